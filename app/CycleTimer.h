@@ -1,0 +1,37 @@
+// A timer that is switched on and given an interval separately, and ticks
+// only while it is on and its interval is above 0: an interval of 0 means
+// "on, but no ticks", never "tick as fast as possible".
+#pragma once
+
+#include <QTimer>
+
+class CycleTimer : public QTimer {
+    Q_OBJECT
+public:
+    using QTimer::QTimer;
+
+    void setOn(bool on) {
+        m_on = on;
+        apply();
+    }
+    bool isOn() const { return m_on; }
+
+    void setIntervalMs(int ms) {
+        m_interval = ms < 0 ? 0 : ms;
+        apply();
+    }
+    int intervalMs() const { return m_interval; }
+
+private:
+    void apply() {
+        if (m_on && m_interval > 0) {
+            if (!isActive() || interval() != m_interval) start(m_interval);
+        } else {
+            stop();
+            setInterval(m_interval);
+        }
+    }
+
+    bool m_on = false;
+    int m_interval = 0;
+};

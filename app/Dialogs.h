@@ -1,0 +1,41 @@
+// Every message box and file dialog of the program goes through here, so
+// tests can answer them without a person.
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace Dialogs {
+
+// The application title, used by message boxes that have none of their own.
+QString applicationTitle();
+
+// A modal message box; returns the button pressed.
+QMessageBox::StandardButton message(QWidget* parent, const QString& text,
+                                    const QString& title = QString(),
+                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                    QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+QString openFileName(QWidget* parent, const QString& folder, const QString& filter);
+QString saveFileName(QWidget* parent, const QString& folder, const QString& filter);
+
+// --- test seam ---------------------------------------------------------------
+
+struct Shown {
+    QString text;
+    QString title;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// From now on no dialog is shown: messages are recorded and answered with
+// the queued answers (OK, or the first button, when none is queued).
+void interceptForTests();
+void setNextAnswer(QMessageBox::StandardButton answer);
+void setNextFileName(const QString& fileName); // empty = cancelled
+QList<Shown> takeShown();
+
+} // namespace Dialogs

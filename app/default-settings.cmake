@@ -1,0 +1,10 @@
+# Writes the default settings files into DEST unless they are already there.
+foreach(pair "comm.set|4,9600" "ModSet.set|1,1,40,1")
+  string(REPLACE "|" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 record)
+  if(NOT EXISTS "${DEST}/${name}")
+    string(ASCII 13 cr)
+    file(WRITE "${DEST}/${name}" "${record}${cr}\n")
+  endif()
+endforeach()

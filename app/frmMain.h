@@ -1,0 +1,152 @@
+// The main window: four pages, the status panel, the value grid, and the
+// handlers of every control. Handlers of each subsystem live in that
+// subsystem's folder; this file declares them all.
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "app/NumberText.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class CycleTimer;
+class SerialControl;
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Settings values, fixed after start-up but for the serial ones.
+    qint16 CommPortNumber = 0;
+    qint16 BaudRate = 0;
+    qint16 DeviceAddress = 0;
+    qint16 ChannelCount = 0;
+    qint16 SensorsPerChannel = 6;
+    qint16 ModuleCount = 0;
+    bool PortIsOpen = false;
+
+    SerialControl* MSComm1 = nullptr;
+
+    // Public routine of the serial panel: receive set-up after opening.
+    void OpenOnComm();
+
+private:
+    // Start-up and layout (app/).
+    void Load();
+    void buildWindow();
+    void buildDataPage(QWidget* page);
+    void buildSensorPage(QWidget* page);
+    void buildSettingsPage(QWidget* page);
+    void buildAboutPage(QWidget* page);
+    void buildStatusPanel(QWidget* tab);
+    void BuildValueGrid();
+    void readSettingsFiles();
+
+    // Serial panel (app/).
+    void cmdOpenComm_Click();
+    void cmdCloseComm_Click();
+    void Combo1_Click();
+    void cmdCom_Click();
+    void portLost(const QString& reason);
+    int selectedPortEntry() const;
+    int selectedBaudEntry() const;
+    QString portOpenFailureText() const;
+
+    // Module settings (app/).
+    void cmdSaveSet_Click();
+
+public:
+    // Controls other parts and tests reach by objectName as well.
+    QTabWidget* SSTab1 = nullptr;
+    QLineEdit* txtCommand = nullptr;
+    QPlainTextEdit* txtState = nullptr;
+    QWidget* Picture2 = nullptr;
+    QLabel* imgConnected = nullptr;
+    QLabel* ImgYellow = nullptr;
+    QLabel* imgNotConnected = nullptr;
+    QLabel* lblCounter = nullptr;
+
+    QLineEdit* txtStationID = nullptr;
+    QLineEdit* txtStartID = nullptr;
+    QLineEdit* txtFunID = nullptr;
+    QLineEdit* txtChannel = nullptr;
+    QLineEdit* txtDataLength = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    std::array<QGroupBox*, 10> FrameShow{};
+    std::array<QVector<QLineEdit*>, 10> txtValue;
+    std::array<QVector<QLabel*>, 10> lblValue;
+    std::array<QLineEdit*, 2> txtTimerSet{};
+    QPushButton* comDoOnce = nullptr;
+    QPushButton* cmdOneM = nullptr;
+    QPushButton* cmdStopOnce = nullptr;
+    QPushButton* cmdOnceDo1 = nullptr;
+    QPushButton* CmdReadDataCircle = nullptr;
+    QPushButton* cmdStopCircle = nullptr;
+
+    QTextEdit* txtSn = nullptr;
+    QTextEdit* txtShowID = nullptr;
+    QPushButton* cmdClearSn = nullptr;
+    QLineEdit* txtSearchAdd = nullptr;
+    QLineEdit* txtSearchChannel = nullptr;
+    QLineEdit* txtSearchNum = nullptr;
+    QPushButton* cmdAutoSearch = nullptr;
+    QLineEdit* txtObjStationID = nullptr;
+    QLineEdit* txtObjChnid = nullptr;
+    QLineEdit* txtSensorReadID = nullptr;
+    QPushButton* cmdAutoInput = nullptr;
+    QLineEdit* txtSta = nullptr;
+    QLineEdit* txtChnId = nullptr;
+    QLineEdit* TXTsensorID = nullptr;
+    QPushButton* cmdReadSensorID = nullptr;
+    QPushButton* cmdSaveSn = nullptr;
+    std::array<QLineEdit*, 8> txtSenseSn{};
+    QLineEdit* txtInputAddid = nullptr;
+    QLineEdit* txtObjChannelID = nullptr;
+    QLineEdit* txtObjSensorid = nullptr;
+    QLineEdit* txtTimer5 = nullptr;
+    QPushButton* cmdOpenFile = nullptr;
+    QPushButton* cmdFirst = nullptr;
+    QPushButton* cmdWriteNext = nullptr;
+    QPushButton* cmdWriteAllSn = nullptr;
+    QPushButton* cmdStopWrite = nullptr;
+
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo2 = nullptr;
+    QPushButton* cmdOpenComm = nullptr;
+    QPushButton* cmdCloseComm = nullptr;
+    QPushButton* cmdCom = nullptr;
+    QLineEdit* txtCurrentAdd = nullptr;
+    QPushButton* cmdReadAdd = nullptr;
+    std::array<QLineEdit*, 2> txtSetID{};
+    QPushButton* cmdChangeID = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QLineEdit* txtCurrentBuad = nullptr;
+    QLineEdit* txtObjectBuad = nullptr;
+    QPushButton* cmdBuadRate = nullptr;
+    QLineEdit* txtDoADDress = nullptr;
+    QLineEdit* txtModuleNum = nullptr;
+    QLineEdit* txtChnnelNum = nullptr;
+    QLineEdit* txtMaxofSensor = nullptr;
+    QPushButton* cmdSaveSet = nullptr;
+
+    CycleTimer* Timer2 = nullptr;
+    CycleTimer* Timer7 = nullptr;
+    CycleTimer* Timer5 = nullptr;
+
+private:
+    // The box's label and objectName, for messages about what it holds.
+    QString describeBox(const QLineEdit* box) const;
+};

@@ -1,0 +1,75 @@
+// One KT9100 module as a pure function from a request frame to its reply and state change.
+#pragma once
+
+#include "sim/Frame.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace sim {
+
+using Serial = std::array<std::uint8_t, 8>; // byte 0 (family code) first, as on the line
+
+struct ModuleConfig {
+    std::uint8_t address = 1; // 1..249
+    int channelsInUse = 4;    // 1..10: channels 1..channelsInUse have sensors attached
+    int sensorsPerChannel = 16; // 0..160
+    std::uint32_t seed = 1;     // the same seed gives the same sensors
+};
+
+class ModuleModel {
+public:
+    static constexpr int kChannels = 10;
+    static constexpr int kPositions = 160;
+    static constexpr std::uint8_t kWildcard = 250;
+    static constexpr std::uint16_t kNotWired = 0xBAD2;
+    static constexpr std::uint16_t kNotIdentified = 0xB492;
+
+    // Throws std::invalid_argument for a configuration out of the ranges above.
+    explicit ModuleModel(const ModuleConfig& config = {});
+
+    // The reply to one request frame, CRC included; empty when the module stays silent (bad
+    // CRC, wrong length, another module's address).
+    Bytes handle(std::span<const std::uint8_t> request);
+
+    // Lets the temperatures drift; the model has no clock of its own.
+    void advanceTime(double seconds);
+
+    std::uint8_t address() const { return address_; }
+    std::uint8_t baudCode() const { return baudCode_; }
+
+    // Channels and positions count from 1; out of range throws std::out_of_range.
+    int attachedCount(int channel) const;
+    Serial attachedSerial(int channel, int position) const; // all zero when none is attached
+    Serial storedSerial(int channel, int position) const;
+    std::uint16_t registerValue(int channel, int position) const; // as a 0x03 reply sends it
+
+private:
+    struct Sensor {
+        Serial serial{};
+        bool identified = true;
+        int base = 0;      // hundredths of a degree
+        int amplitude = 0; // hundredths
+        double period = 1; // seconds
+        double phase = 0;  // radians
+    };
+
+    Bytes dispatch(std::span<const std::uint8_t> body);
+    Bytes readRegisters(std::span<const std::uint8_t> body) const;
+    Bytes writeSetting(std::span<const std::uint8_t> body);
+    Bytes search(std::span<const std::uint8_t> body);
+    Bytes serialRequest(std::span<const std::uint8_t> body);
+    Bytes addressRead(std::span<const std::uint8_t> body) const;
+    Bytes exception(std::uint8_t function, std::uint8_t code) const;
+    const Sensor* sensorAt(int channel, int position) const;
+
+    std::uint8_t address_;
+    std::uint8_t baudCode_ = 2; // 9600 baud
+    double time_ = 0;
+    std::array<std::vector<Sensor>, kChannels> sensors_;
+    std::array<std::array<Serial, kPositions>, kChannels> stored_{};
+};
+
+} // namespace sim

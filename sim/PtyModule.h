@@ -1,0 +1,120 @@
+// The module model on a pseudo-terminal, served by a worker thread, with the timing and the
+// faults that tests of the tool need.
+#pragma once
+
+#include "sim/ModuleModel.h"
+
+#include <chrono>
+#include <deque>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+// Departures from a correct reply, applied to every reply until changed.
+struct Faults {
+    bool silent = false;                     // no reply at all
+    std::optional<std::uint8_t> exception;   // answer with this exception code instead
+    bool corruptCrc = false;                 // invert the last CRC byte
+    std::optional<std::size_t> keepBytes;    // cut the reply after this many bytes
+    Bytes strayBefore;                       // bytes sent just before each reply
+};
+
+class PtyModule {
+public:
+    // Sees each request and the bytes sent for it (empty: none), on the worker thread.
+    using Trace = std::function<void(const Bytes& request, const Bytes& reply)>;
+
+    // Opens the pseudo-terminal and starts serving; throws std::system_error on failure.
+    explicit PtyModule(const ModuleConfig& config = {});
+    ~PtyModule();
+    PtyModule(const PtyModule&) = delete;
+    PtyModule& operator=(const PtyModule&) = delete;
+
+    // The slave device a client opens, e.g. /dev/pts/7.
+    const std::string& devicePath() const { return path_; }
+
+    void setAnswerDelay(std::chrono::milliseconds delay);
+    // Paced replies leave at the line speed: 10 bits a byte at the given baud rate.
+    void setPacing(bool on);
+    void setBaudRate(int baud);
+    void setFaults(Faults faults);
+    void setTrace(Trace trace);
+    // Queues bytes for the line as if the module sent them, after what is already queued.
+    void inject(Bytes bytes);
+
+    // Requests as framed (valid CRC, any address), and every byte received, pad and garbage
+    // included; both keep the most recent entries only.
+    std::vector<Bytes> requests() const;
+    std::size_t requestCount() const; // all requests since the start or the last clearLog()
+    Bytes receivedBytes() const;
+    void clearLog();
+
+    // Runs f(ModuleModel&) under the lock that the worker takes for each request.
+    template <class F> auto withModel(F&& f) {
+        std::lock_guard lock(mutex_);
+        return f(model_);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    class Fd {
+    public:
+        Fd() = default;
+        explicit Fd(int fd) : fd_(fd) {}
+        Fd(const Fd&) = delete;
+        Fd& operator=(const Fd&) = delete;
+        ~Fd();
+        void reset(int fd);
+        int get() const { return fd_; }
+
+    private:
+        int fd_ = -1;
+    };
+
+    struct Outgoing {
+        Bytes bytes;
+        std::size_t sent = 0;
+        Clock::time_point due; // when the next byte may go
+    };
+
+    void run();
+    void receive(Clock::time_point now);
+    void serve(const Bytes& request, Clock::time_point now);
+    void transmit(Clock::time_point now);
+    void wake();
+    Bytes applyFaults(Bytes reply, const Bytes& request) const;
+
+    mutable std::mutex mutex_;
+    ModuleModel model_;
+    Faults faults_;
+    Trace trace_;
+    std::chrono::milliseconds delay_{0};
+    bool pacing_ = false;
+    int baud_ = 9600;
+    std::vector<Bytes> requests_;
+    std::size_t requestCount_ = 0;
+    Bytes received_;
+    std::vector<Bytes> injected_;
+    bool stopping_ = false;
+
+    // Worker-only state.
+    RequestFramer framer_;
+    std::deque<Outgoing> queue_;
+    Clock::time_point lastRequest_;
+
+    Fd master_;
+    Fd slave_; // held open so the pty never hangs up when a client closes it
+    Fd wakeRead_;
+    Fd wakeWrite_;
+    std::string path_;
+    std::thread worker_; // last: starts after everything above exists
+};
+
+} // namespace sim

@@ -1,0 +1,97 @@
+#include "app/SettingsFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using settings::Record;
+
+class TestSettingsFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString file(const QByteArray& content) {
+        const QString p = dir.filePath(QStringLiteral("ModSet.set"));
+        QFile::remove(p);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return p;
+    }
+
+private slots:
+    void read_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("values"); // "-" for an unusable field
+        QTest::addColumn<int>("problems");
+        QTest::newRow("example") << QByteArray("1,1,40,1\r\n") << "1,1,40,1" << 0;
+        QTest::newRow("no line end") << QByteArray("5,4,16,2") << "5,4,16,2" << 0;
+        QTest::newRow("LF only") << QByteArray("5,4,16,2\n") << "5,4,16,2" << 0;
+        QTest::newRow("spaces around fields") << QByteArray(" 5 , 4,16 ,2 \r\n") << "5,4,16,2" << 0;
+        QTest::newRow("extra fields ignored") << QByteArray("1,2,3,4,5,6\r\n") << "1,2,3,4" << 0;
+        QTest::newRow("second line ignored") << QByteArray("1,2,3,4\r\n9,9,9,9\r\n") << "1,2,3,4" << 0;
+        QTest::newRow("negative module count") << QByteArray("1,1,40,-7\r\n") << "1,1,40,-7" << 0;
+        QTest::newRow("short") << QByteArray("1,1,40\r\n") << "1,1,40,-" << 1;
+        QTest::newRow("empty file") << QByteArray("") << "-,-,-,-" << 4;
+        QTest::newRow("not numeric") << QByteArray("1,abc,40,1\r\n") << "1,-,40,1" << 1;
+        QTest::newRow("fraction") << QByteArray("1,2.5,40,1\r\n") << "1,-,40,1" << 1;
+        QTest::newRow("empty field") << QByteArray("1,,40,1\r\n") << "1,-,40,1" << 1;
+        QTest::newRow("above int16") << QByteArray("1,1,40,40000\r\n") << "1,1,40,-" << 1;
+        QTest::newRow("below int16") << QByteArray("-40000,1,40,1\r\n") << "-,1,40,1" << 1;
+        QTest::newRow("channels above 10") << QByteArray("1,11,40,1\r\n") << "1,-,40,1" << 1;
+        QTest::newRow("no channels") << QByteArray("1,0,40,1\r\n") << "1,0,40,1" << 0;
+        QTest::newRow("sensors 0") << QByteArray("1,1,0,1\r\n") << "1,1,-,1" << 1;
+        QTest::newRow("sensors -1") << QByteArray("1,1,-1,1\r\n") << "1,1,-,1" << 1;
+        QTest::newRow("sensors 161") << QByteArray("1,1,161,1\r\n") << "1,1,-,1" << 1;
+        QTest::newRow("binary junk") << QByteArray("\x01\xff\x00,,,", 7) << "-,-,-,-" << 4;
+    }
+    void read() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, values);
+        QFETCH(int, problems);
+        const Record r = settings::readRecord(file(content), QStringLiteral("ModSet.set"), settings::moduleFields);
+        QStringList got;
+        for (const auto& v : r.values) got << (v ? QString::number(*v) : QStringLiteral("-"));
+        QCOMPARE(got.join(QLatin1Char(',')), values);
+        QCOMPARE(r.problems.size(), problems);
+        for (const QString& p : r.problems) QVERIFY2(p.contains(QStringLiteral("ModSet.set")), qPrintable(p));
+    }
+
+    void problemNamesTheField() {
+        const Record r = settings::readRecord(file("1,1,abc,1\r\n"), QStringLiteral("ModSet.set"), settings::moduleFields);
+        QCOMPARE(r.problems.size(), 1);
+        QVERIFY(r.problems[0].contains(QStringLiteral("每个通道支持传感器数")));
+        QVERIFY(r.problems[0].contains(QStringLiteral("abc")));
+    }
+
+    void missingFile() {
+        const Record r = settings::readRecord(dir.filePath(QStringLiteral("none.set")), QStringLiteral("comm.set"),
+                                              settings::commFields);
+        QCOMPARE(r.problems.size(), 1);
+        QVERIFY(r.problems[0].contains(QStringLiteral("comm.set")));
+        QVERIFY(!r.values[0] && !r.values[1]);
+    }
+
+    void writeText() {
+        QCOMPARE(settings::recordText({250, 10, 160, 3}), QByteArray("250,10,160,3\r\n"));
+        QCOMPARE(settings::recordText({3, 19200}), QByteArray("3,19200\r\n"));
+        QCOMPARE(settings::recordText({1, 1, 40, -7}), QByteArray("1,1,40,-7\r\n"));
+    }
+
+    void writeReplacesWholeFile() {
+        const QString p = file("1,2,3,4,5,6,7,8,9,10,11,12,13\r\n");
+        QString error;
+        QVERIFY(settings::writeRecord(p, {4, 9600}, &error));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("4,9600\r\n"));
+    }
+
+    void writeFailureKeepsNothingHalfWritten() {
+        QString error;
+        QVERIFY(!settings::writeRecord(dir.filePath(QStringLiteral("missing/ModSet.set")), {1, 1, 40, 1}, &error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsFiles)
+#include "tst_settingsfiles.moc"

@@ -1,0 +1,382 @@
+// The module model and the framing, without any I/O. Expected CRC bytes are the worked examples
+// of the protocol or were computed by an independent CRC-16/MODBUS tool.
+#include "TestBytes.h"
+#include "sim/ModuleModel.h"
+
+#include <QTest>
+
+#include <set>
+
+using namespace sim;
+
+namespace {
+
+QByteArray ask(ModuleModel& module, const QByteArray& request) {
+    return spaced(module.handle(toBytes(request)));
+}
+
+// Decodes a register value as the tool does: above 40000 is below zero.
+int hundredths(std::uint16_t raw) { return raw > 40000 ? raw - 65536 : raw; }
+
+// Requests built in loops carry a CRC from appendCrc, itself checked against the worked
+// examples in crc16().
+Bytes readRequest(int channel, int start, int count) {
+    Bytes request{1, 0x03, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(start),
+                  0, static_cast<std::uint8_t>(count)};
+    appendCrc(request);
+    return request;
+}
+
+ModuleConfig config(int channels, int sensors, std::uint32_t seed = 1) {
+    ModuleConfig c;
+    c.channelsInUse = channels;
+    c.sensorsPerChannel = sensors;
+    c.seed = seed;
+    return c;
+}
+
+const QByteArray kSerial = QByteArray::fromHex("28A1B2C3D400005F");
+
+} // namespace
+
+class TestSimModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void crc16_data();
+    void crc16();
+    void crc8OfTheOneWireExample();
+
+    void reply_data();
+    void reply();
+    void addressChangeMovesTheModule();
+    void searchFillsTheMemoryThatTheReadReturns();
+    void writeThenReadBack();
+    void readInStoresTheAttachedSensor();
+
+    void serialNumbersAreWellFormedUniqueAndRepeatable();
+    void readingsFollowTheWiring_data();
+    void readingsFollowTheWiring();
+    void readingsIncludeNegativeAndUnidentified();
+    void readingsDriftSlowly();
+    void configOutOfRangeIsRefused_data();
+    void configOutOfRangeIsRefused();
+
+    void framer_data();
+    void framer();
+};
+
+void TestSimModel::crc16_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("crc");
+    QTest::newRow("address read") << QByteArray::fromHex("FA2502000001") << QByteArray::fromHex("99FE");
+    QTest::newRow("read one") << QByteArray::fromHex("010300000001") << QByteArray::fromHex("840A");
+    QTest::newRow("address change") << QByteArray::fromHex("01060B000005") << QByteArray::fromHex("4BED");
+    QTest::newRow("baud 2 to 3") << QByteArray::fromHex("FA060A020003") << QByteArray::fromHex("7E58");
+    QTest::newRow("baud 2 to 0") << QByteArray::fromHex("FA060A020000") << QByteArray::fromHex("3E59");
+    QTest::newRow("read at 2") << QByteArray::fromHex("020304010002") << QByteArray::fromHex("94C8");
+    QTest::newRow("search") << QByteArray::fromHex("01060C010101") << QByteArray::fromHex("1B0A");
+    QTest::newRow("serial read") << QByteArray::fromHex("012202010010") << QByteArray::fromHex("A879");
+    QTest::newRow("read-in") << QByteArray::fromHex("012201010104") << QByteArray::fromHex("A9A2");
+    QTest::newRow("serial write")
+        << QByteArray::fromHex("01220C010128A1B2C3D400005F") << QByteArray::fromHex("8F68");
+    QTest::newRow("reading reply") << QByteArray::fromHex("02030409E2BAD2") << QByteArray::fromHex("99A4");
+}
+
+void TestSimModel::crc16() {
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, crc);
+    Bytes frame = toBytes(data);
+    appendCrc(frame);
+    QCOMPARE(spaced(frame), spaced(data + crc));
+    QVERIFY(hasValidCrc(frame));
+    frame.back() ^= 0x01;
+    QVERIFY(!hasValidCrc(frame));
+}
+
+void TestSimModel::crc8OfTheOneWireExample() {
+    // The 1-wire application note's example ROM code: 02 1C B8 01 00 00 00, check byte A2.
+    const Bytes rom{0x02, 0x1C, 0xB8, 0x01, 0x00, 0x00, 0x00};
+    QCOMPARE(crc8(rom), std::uint8_t{0xA2});
+}
+
+void TestSimModel::reply_data() {
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply"); // empty: the module stays silent
+    auto row = [](const char* name, const char* request, const char* reply) {
+        QTest::newRow(name) << QByteArray::fromHex(request) << QByteArray::fromHex(reply);
+    };
+    // Module at address 1; channels 1..4 carry 16 sensors each.
+    row("read, channel not in use", "0103050100029507", "010304BAD2BAD28C2F");
+    row("read, past the attached sensors", "010301110001D5F3", "010302BAD24B79");
+    row("read at 250, answered from own address", "FA0307A0000190D7", "010302BAD24B79");
+    row("read, channel 0", "010300010001D5CA", "018302C0F1");
+    row("read, channel 11", "01030B010001D7EE", "018302C0F1");
+    row("read, start 0", "01030100000185F6", "018302C0F1");
+    row("read, quantity 0", "01030101000015F6", "018302C0F1");
+    row("read, past position 160", "010301A00002C5D5", "018302C0F1");
+    row("read, quantity 161", "0103010100A1D44E", "018302C0F1");
+    row("address read at 250", "FA250200000199FE", "0125020100B29C");
+    row("address read at own address", "0125020000018C75", "0125020100B29C");
+    row("address read, other sub-function", "FA250100000199BA", "01A5019A90");
+    row("another module's address", "0225020000018C46", "");
+    row("broadcast address 0", "000301010001D5E7", "");
+    row("bad CRC", "FA250200000199FF", "");
+    row("baud code change", "FA060A0200037E58", "01060A0200036BD3");
+    row("baud code 0 refused", "FA060A0200003E59", "0186030261");
+    row("address change", "01060B0000054BED", "01060B0500055BEC");
+    row("address change to 250 refused", "01060B0000FA0BAD", "0186030261");
+    row("address change to 0 refused", "01060B0000008BEE", "0186030261");
+    row("write to a register it lacks", "01060001000119CA", "018602C3A1");
+    row("search, one channel", "01060C0101011B0A", "01060C10E515");
+    row("search, channels 3 to 5", "01060C0301033B0B", "01060C101000869F");
+    row("search, no channel", "01060C010100DACA", "01060C23A5");
+    row("search past channel 10", "01060C0901031B09", "018602C3A1");
+    row("search, byte 4 not 01", "01060C0100011A9A", "0186030261");
+    row("serial read before any search", "0122020100022874",
+        "0122020000000000000000000000000000000012CA");
+    row("serial read, channel 11", "0122020B00014877", "01A202D8A1");
+    row("serial read, 161 serials", "0122020100A1680D", "01A202D8A1");
+    row("read-in, nothing attached", "012201050104E863", "0122010000000000000000AF28");
+    row("read-in, position 0", "012201010004A832", "01A202D8A1");
+    row("read-in, byte 5 not 04", "0122010101056862", "01A2031961");
+    row("serial write", "01220C010128A1B2C3D400005F8F68", "01220C28A1B2C3D400005F62C7");
+    row("serial write, position 161", "01220C01A128A1B2C3D400005F776F", "01A202D8A1");
+    row("serial write sent as 8 bytes", "01220C010104AB0E", "");
+    row("unknown serial sub-function", "012205010104A892", "01A20198A0");
+    row("unknown function", "01040000000131CA", "01840182C0");
+    row("write multiple registers", "011000000001020000A650", "0190018DC0");
+}
+
+void TestSimModel::reply() {
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    ModuleModel module;
+    QCOMPARE(ask(module, request), spaced(reply));
+}
+
+void TestSimModel::addressChangeMovesTheModule() {
+    ModuleModel module;
+    QCOMPARE(ask(module, QByteArray::fromHex("01060B0000054BED")),
+             spaced(QByteArray::fromHex("01060B0500055BEC")));
+    QCOMPARE(module.address(), std::uint8_t{5});
+    QCOMPARE(ask(module, QByteArray::fromHex("0125020000018C75")), QByteArray());
+    QCOMPARE(ask(module, QByteArray::fromHex("0525020000018DF1")),
+             spaced(QByteArray::fromHex("0525020500419C")));
+    QCOMPARE(ask(module, QByteArray::fromHex("FA250200000199FE")),
+             spaced(QByteArray::fromHex("0525020500419C")));
+}
+
+void TestSimModel::searchFillsTheMemoryThatTheReadReturns() {
+    ModuleModel module;
+    // Something stored past the sensors: the search replaces the channel's whole list.
+    QCOMPARE(ask(module, QByteArray::fromHex("01220C011428A1B2C3D400005F7DF8")),
+             spaced(QByteArray::fromHex("01220C28A1B2C3D400005F62C7")));
+
+    QCOMPARE(ask(module, QByteArray::fromHex("01060C0101025B0B")),
+             spaced(QByteArray::fromHex("01060C1010D547")));
+
+    const Bytes reply = module.handle(toBytes(QByteArray::fromHex("01220201001169B9")));
+    QCOMPARE(reply.size(), std::size_t{8 * 17 + 5});
+    QCOMPARE(spaced(Bytes(reply.begin(), reply.begin() + 3)), QByteArray("01 22 02"));
+    QVERIFY(hasValidCrc(reply));
+    for (int k = 1; k <= 17; ++k) {
+        const Serial expected = k <= 16 ? module.attachedSerial(1, k) : Serial{};
+        const auto at = reply.begin() + 3 + 8 * (k - 1);
+        QCOMPARE(spaced(Bytes(at, at + 8)), spaced(expected));
+        QCOMPARE(module.storedSerial(1, k), expected);
+    }
+    QCOMPARE(module.storedSerial(1, 20), Serial{});
+    QCOMPARE(module.storedSerial(2, 1), module.attachedSerial(2, 1));
+    QCOMPARE(module.storedSerial(3, 1), Serial{}); // not searched
+}
+
+void TestSimModel::writeThenReadBack() {
+    ModuleModel module;
+    QCOMPARE(ask(module, QByteArray::fromHex("01220C020328A1B2C3D400005F6607")),
+             spaced(QByteArray::fromHex("01220C28A1B2C3D400005F62C7")));
+    QCOMPARE(spaced(module.storedSerial(2, 3)), spaced(kSerial));
+    QCOMPARE(ask(module, QByteArray::fromHex("01220202000319B4")),
+             spaced(QByteArray::fromHex("012202" "00000000000000000000000000000000"
+                                        "28A1B2C3D400005F7FA6")));
+}
+
+void TestSimModel::readInStoresTheAttachedSensor() {
+    ModuleModel module;
+    const Serial attached = module.attachedSerial(2, 5);
+    QCOMPARE(attached[0], std::uint8_t{0x28});
+    const Bytes reply = module.handle(toBytes(QByteArray::fromHex("0122010205045B62")));
+    QCOMPARE(reply.size(), std::size_t{13});
+    QCOMPARE(spaced(Bytes(reply.begin(), reply.begin() + 3)), QByteArray("01 22 01"));
+    QCOMPARE(spaced(Bytes(reply.begin() + 3, reply.begin() + 11)), spaced(attached));
+    QVERIFY(hasValidCrc(reply));
+    QCOMPARE(module.storedSerial(2, 5), attached);
+    QCOMPARE(module.storedSerial(2, 4), Serial{});
+}
+
+void TestSimModel::serialNumbersAreWellFormedUniqueAndRepeatable() {
+    const ModuleModel module(config(10, 160, 1));
+    const ModuleModel again(config(10, 160, 1));
+    const ModuleModel other(config(10, 160, 2));
+    std::set<Serial> seen;
+    int differ = 0;
+    for (int c = 1; c <= 10; ++c) {
+        QCOMPARE(module.attachedCount(c), 160);
+        for (int p = 1; p <= 160; ++p) {
+            const Serial s = module.attachedSerial(c, p);
+            QCOMPARE(s[0], std::uint8_t{0x28});
+            QVERIFY(s[1] != 0 || s[2] != 0);
+            QCOMPARE(s[5], std::uint8_t{0});
+            QCOMPARE(s[6], std::uint8_t{0});
+            QCOMPARE(s[7], crc8(std::span(s).first(7)));
+            seen.insert(s);
+            QCOMPARE(again.attachedSerial(c, p), s);
+            differ += other.attachedSerial(c, p) != s;
+        }
+    }
+    QCOMPARE(seen.size(), std::size_t{1600});
+    QVERIFY(differ > 1500);
+}
+
+void TestSimModel::readingsFollowTheWiring_data() {
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("sensors");
+    QTest::newRow("3 channels of 5") << 3 << 5;
+    QTest::newRow("no sensors") << 1 << 0;
+    QTest::newRow("everything") << 10 << 160;
+}
+
+void TestSimModel::readingsFollowTheWiring() {
+    QFETCH(int, channels);
+    QFETCH(int, sensors);
+    ModuleModel module(config(channels, sensors));
+    for (int c = 1; c <= 10; ++c) {
+        const Bytes reply = module.handle(readRequest(c, 1, 160));
+        QCOMPARE(reply.size(), std::size_t{325});
+        // 320 does not fit the count byte; its low byte is sent.
+        QCOMPARE(spaced(Bytes(reply.begin(), reply.begin() + 3)), QByteArray("01 03 40"));
+        QVERIFY(hasValidCrc(reply));
+        for (int p = 1; p <= 160; ++p) {
+            const std::uint16_t raw = reply[1 + 2 * p] << 8 | reply[2 + 2 * p];
+            QCOMPARE(raw, module.registerValue(c, p));
+            const bool wired = c <= channels && p <= sensors;
+            QCOMPARE(raw == ModuleModel::kNotWired, !wired);
+            if (wired && raw != ModuleModel::kNotIdentified)
+                QVERIFY2(hundredths(raw) >= -1600 && hundredths(raw) <= 3600,
+                         qPrintable(QString::number(hundredths(raw))));
+        }
+    }
+    const Bytes tail = module.handle(readRequest(1, 160, 1));
+    QCOMPARE(tail.size(), std::size_t{7});
+    QCOMPARE(tail[3] << 8 | tail[4], module.registerValue(1, 160));
+}
+
+void TestSimModel::readingsIncludeNegativeAndUnidentified() {
+    const ModuleModel module(config(10, 160));
+    int negative = 0;
+    int unidentified = 0;
+    for (int c = 1; c <= 10; ++c)
+        for (int p = 1; p <= 160; ++p) {
+            const std::uint16_t raw = module.registerValue(c, p);
+            if (raw == ModuleModel::kNotIdentified)
+                ++unidentified;
+            else
+                negative += hundredths(raw) < 0;
+        }
+    QVERIFY2(negative > 100, qPrintable(QString::number(negative)));
+    QVERIFY2(unidentified > 0 && unidentified < 160, qPrintable(QString::number(unidentified)));
+}
+
+void TestSimModel::readingsDriftSlowly() {
+    ModuleModel module(config(10, 160));
+    auto snapshot = [&module] {
+        std::vector<std::uint16_t> values;
+        for (int c = 1; c <= 10; ++c)
+            for (int p = 1; p <= 160; ++p) values.push_back(module.registerValue(c, p));
+        return values;
+    };
+    const auto start = snapshot();
+    QCOMPARE(snapshot(), start); // no drift without time
+    module.advanceTime(1.0);
+    const auto second = snapshot();
+    int changed = 0;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (start[i] == ModuleModel::kNotIdentified) {
+            QCOMPARE(second[i], start[i]);
+            continue;
+        }
+        QVERIFY2(std::abs(hundredths(second[i]) - hundredths(start[i])) <= 4,
+                 qPrintable(QString("%1 -> %2").arg(hundredths(start[i])).arg(hundredths(second[i]))));
+    }
+    module.advanceTime(100.0);
+    const auto later = snapshot();
+    for (std::size_t i = 0; i < start.size(); ++i) changed += later[i] != start[i];
+    QVERIFY2(changed > 800, qPrintable(QString::number(changed)));
+}
+
+void TestSimModel::configOutOfRangeIsRefused_data() {
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("sensors");
+    QTest::newRow("address 0") << 0 << 4 << 16;
+    QTest::newRow("address 250") << 250 << 4 << 16;
+    QTest::newRow("no channel") << 1 << 0 << 16;
+    QTest::newRow("11 channels") << 1 << 11 << 16;
+    QTest::newRow("negative sensors") << 1 << 4 << -1;
+    QTest::newRow("161 sensors") << 1 << 4 << 161;
+}
+
+void TestSimModel::configOutOfRangeIsRefused() {
+    QFETCH(int, address);
+    QFETCH(int, channels);
+    QFETCH(int, sensors);
+    ModuleConfig c = config(channels, sensors);
+    c.address = static_cast<std::uint8_t>(address);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ModuleModel{c});
+}
+
+void TestSimModel::framer_data() {
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QList<QByteArray>>("frames");
+    QTest::addColumn<int>("left"); // bytes still waiting for the rest of a frame
+    const QByteArray read = QByteArray::fromHex("010300000001840A");
+    const QByteArray address = QByteArray::fromHex("FA250200000199FE");
+    const QByteArray search = QByteArray::fromHex("01060C0101011B0A");
+    const QByteArray write = QByteArray::fromHex("01220C010128A1B2C3D400005F8F68");
+    QTest::newRow("read") << read << QList{read} << 0;
+    QTest::newRow("two back to back") << address + read << QList{address, read} << 0;
+    QTest::newRow("search with its pad, then more")
+        << search + QByteArray(1, '\0') + address << QList{search, address} << 0;
+    QTest::newRow("fifteen-byte write") << write + read << QList{write, read} << 0;
+    QTest::newRow("garbage first") << QByteArray::fromHex("FF13") + read << QList{read} << 0;
+    QTest::newRow("bad CRC, then a good request")
+        << QByteArray::fromHex("010300000001840B") + address << QList{address} << 0;
+    QTest::newRow("write with bad CRC, then a request")
+        << QByteArray::fromHex("01220C010128A1B2C3D400005F8F69") + read << QList{read} << 0;
+    QTest::newRow("stray header claiming a long frame")
+        << QByteArray::fromHex("011000000010FF") + read << QList{read} << 0;
+    QTest::newRow("incomplete request waits") << read.left(5) << QList<QByteArray>{} << 5;
+    QTest::newRow("lone pad") << QByteArray(1, '\0') << QList<QByteArray>{} << 0;
+}
+
+void TestSimModel::framer() {
+    QFETCH(QByteArray, stream);
+    QFETCH(QList<QByteArray>, frames);
+    QFETCH(int, left);
+    // All at once, then one byte at a time as a slow adapter hands them over.
+    for (qsizetype chunk : {stream.size(), qsizetype{1}}) {
+        RequestFramer framer;
+        QList<QByteArray> got;
+        for (qsizetype i = 0; i < stream.size(); i += chunk) {
+            framer.append(toBytes(stream.mid(i, chunk)));
+            while (const auto frame = framer.next()) got.append(spaced(*frame));
+        }
+        QList<QByteArray> expected;
+        for (const QByteArray& frame : frames) expected.append(spaced(frame));
+        QCOMPARE(got, expected);
+        QCOMPARE(framer.pending(), std::size_t(left));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestSimModel)
+#include "tst_sim_model.moc"

@@ -1,0 +1,241 @@
+// The simulator on its pseudo-terminal, driven in-process through the slave device as the tool
+// drives a serial port. Expected CRC bytes are the protocol's worked examples or come from an
+// independent CRC-16/MODBUS tool.
+#include "PtyClient.h"
+#include "TestBytes.h"
+#include "sim/PtyModule.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace sim;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray kAddressRead = QByteArray::fromHex("FA250200000199FE");
+const QByteArray kAddressReply = QByteArray::fromHex("0125020100B29C");
+// Channel 5 is not in use by default: its reply does not drift.
+const QByteArray kUnwiredRead = QByteArray::fromHex("0103050100029507");
+const QByteArray kUnwiredReply = QByteArray::fromHex("010304BAD2BAD28C2F");
+
+QList<QByteArray> spacedRequests(const PtyModule& module) {
+    QList<QByteArray> list;
+    for (const Bytes& request : module.requests()) list.append(spaced(request));
+    return list;
+}
+
+} // namespace
+
+class TestSimPty : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answersOnTheDevice();
+    void searchPadIsAcceptedAndLogged();
+    void requestSplitAcrossWrites();
+    void clientCanCloseAndReopen();
+    void lineStaysRawForClientsThatSetNothing();
+    void faults_data();
+    void faults();
+    void injectSendsWithoutARequest();
+    void answerDelay();
+    void pacing_data();
+    void pacing();
+    void modelStateFollowsRequests();
+    void standardMasterReadsRegisters();
+};
+
+void TestSimPty::answersOnTheDevice() {
+    PtyModule module;
+    QVERIFY(module.devicePath().rfind("/dev/", 0) == 0);
+    PtyClient client(module.devicePath());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.write(kAddressRead));
+    QCOMPARE(spaced(client.read(kAddressReply.size())), spaced(kAddressReply));
+    QCOMPARE(module.requestCount(), std::size_t{1});
+    QCOMPARE(spacedRequests(module), QList{spaced(kAddressRead)});
+}
+
+void TestSimPty::searchPadIsAcceptedAndLogged() {
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    const QByteArray search = QByteArray::fromHex("01060C0101011B0A");
+    QVERIFY(client.write(search + QByteArray(1, '\0')));
+    QCOMPARE(spaced(client.read(6)), spaced(QByteArray::fromHex("01060C10E515")));
+    // The pad is on the line but is no request, and does not upset the next one.
+    QTRY_COMPARE(spaced(module.receivedBytes()), spaced(search + QByteArray(1, '\0')));
+    QVERIFY(client.write(kAddressRead));
+    QCOMPARE(spaced(client.read(kAddressReply.size())), spaced(kAddressReply));
+    QCOMPARE(spacedRequests(module), (QList{spaced(search), spaced(kAddressRead)}));
+}
+
+void TestSimPty::requestSplitAcrossWrites() {
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    const QByteArray write = QByteArray::fromHex("01220C010128A1B2C3D400005F8F68");
+    QVERIFY(client.write(write.left(5)));
+    QTRY_COMPARE(module.receivedBytes().size(), std::size_t{5});
+    QCOMPARE(module.requestCount(), std::size_t{0});
+    QVERIFY(client.write(write.mid(5)));
+    QCOMPARE(spaced(client.read(13)), spaced(QByteArray::fromHex("01220C28A1B2C3D400005F62C7")));
+    const Serial stored = module.withModel([](ModuleModel& m) { return m.storedSerial(1, 1); });
+    QCOMPARE(spaced(stored), spaced(write.mid(5, 8)));
+}
+
+void TestSimPty::clientCanCloseAndReopen() {
+    PtyModule module;
+    for (int round = 0; round < 3; ++round) {
+        PtyClient client(module.devicePath());
+        QVERIFY(client.isOpen());
+        QVERIFY(client.write(kAddressRead));
+        QCOMPARE(spaced(client.read(kAddressReply.size())), spaced(kAddressReply));
+    }
+}
+
+void TestSimPty::lineStaysRawForClientsThatSetNothing() {
+    PtyModule module;
+    // 0x0A in the request: a cooked line would send it on as 0D 0A.
+    const QByteArray baudChange = QByteArray::fromHex("FA060A0200037E58");
+    for (int round = 0; round < 3; ++round) {
+        PtyClient client(module.devicePath(), PtyClient::Mode::AsFound);
+        QVERIFY(client.write(baudChange));
+        QCOMPARE(spaced(client.read(8)), spaced(QByteArray::fromHex("01060A0200036BD3")));
+    }
+}
+
+void TestSimPty::faults_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<int>("exception"); // -1: none
+    QTest::addColumn<bool>("corrupt");
+    QTest::addColumn<int>("keep"); // -1: whole reply
+    QTest::addColumn<QByteArray>("stray");
+    QTest::addColumn<QByteArray>("sent"); // what the address read brings
+    const QByteArray none;
+    QTest::newRow("none") << false << -1 << false << -1 << none << kAddressReply;
+    QTest::newRow("no answer") << true << -1 << false << -1 << none << QByteArray();
+    QTest::newRow("exception 04") << false << 4 << false << -1 << none
+                                  << QByteArray::fromHex("01A5045A93");
+    QTest::newRow("corrupted CRC") << false << -1 << true << -1 << none
+                                   << QByteArray::fromHex("0125020100B263");
+    QTest::newRow("cut short") << false << -1 << false << 4 << none
+                               << QByteArray::fromHex("01250201");
+    QTest::newRow("stray bytes first") << false << -1 << false << -1 << QByteArray::fromHex("AA55")
+                                       << QByteArray::fromHex("AA55") + kAddressReply;
+    QTest::newRow("stray bytes, reply cut") << false << -1 << false << 3
+                                            << QByteArray::fromHex("00FF")
+                                            << QByteArray::fromHex("00FF012502");
+}
+
+void TestSimPty::faults() {
+    QFETCH(bool, silent);
+    QFETCH(int, exception);
+    QFETCH(bool, corrupt);
+    QFETCH(int, keep);
+    QFETCH(QByteArray, stray);
+    QFETCH(QByteArray, sent);
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    Faults faults;
+    faults.silent = silent;
+    if (exception >= 0) faults.exception = static_cast<std::uint8_t>(exception);
+    faults.corruptCrc = corrupt;
+    if (keep >= 0) faults.keepBytes = static_cast<std::size_t>(keep);
+    faults.strayBefore = toBytes(stray);
+    module.setFaults(faults);
+
+    QVERIFY(client.write(kAddressRead));
+    QTRY_COMPARE(module.requestCount(), std::size_t{1});
+    // A correct reply to a different request, after the faulty one, shows that nothing more
+    // than the expected bytes came for the first.
+    module.setFaults({});
+    QVERIFY(client.write(kUnwiredRead));
+    const QByteArray expected = sent + kUnwiredReply;
+    QCOMPARE(spaced(client.read(expected.size())), spaced(expected));
+}
+
+void TestSimPty::injectSendsWithoutARequest() {
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    module.inject({0xDE, 0xAD, 0xBE, 0xEF});
+    QCOMPARE(spaced(client.read(4)), QByteArray("DE AD BE EF"));
+    QCOMPARE(module.requestCount(), std::size_t{0});
+}
+
+void TestSimPty::answerDelay() {
+    PtyModule module;
+    module.setAnswerDelay(250ms);
+    PtyClient client(module.devicePath());
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(client.write(kAddressRead));
+    const QByteArray first = client.read(1);
+    QVERIFY2(timer.elapsed() >= 250, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(spaced(first + client.read(kAddressReply.size() - 1)), spaced(kAddressReply));
+}
+
+void TestSimPty::pacing_data() {
+    QTest::addColumn<bool>("pace");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<int>("atMostMs");
+    // 325 bytes of ten bits: the last leaves 324 byte times after the first.
+    QTest::newRow("9600 baud") << true << 9600 << 330 << 650;
+    QTest::newRow("19200 baud") << true << 19200 << 165 << 400;
+    QTest::newRow("unpaced") << false << 9600 << 0 << 250;
+}
+
+void TestSimPty::pacing() {
+    QFETCH(bool, pace);
+    QFETCH(int, baud);
+    QFETCH(int, atLeastMs);
+    QFETCH(int, atMostMs);
+    PtyModule module;
+    module.setPacing(pace);
+    module.setBaudRate(baud);
+    PtyClient client(module.devicePath());
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(client.write(QByteArray::fromHex("0103010100A0158E"))); // all 160 of channel 1
+    const QByteArray reply = client.read(325);
+    const qint64 took = timer.elapsed();
+    QCOMPARE(reply.size(), 325);
+    QCOMPARE(spaced(reply.left(3)), QByteArray("01 03 40"));
+    QVERIFY(hasValidCrc(toBytes(reply)));
+    QVERIFY2(took >= atLeastMs && took <= atMostMs, qPrintable(QString::number(took)));
+}
+
+void TestSimPty::modelStateFollowsRequests() {
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    QVERIFY(client.write(QByteArray::fromHex("FA060A0200037E58")));
+    QCOMPARE(spaced(client.read(8)), spaced(QByteArray::fromHex("01060A0200036BD3")));
+    QVERIFY(client.write(QByteArray::fromHex("01060B0000054BED")));
+    QCOMPARE(spaced(client.read(8)), spaced(QByteArray::fromHex("01060B0500055BEC")));
+    QCOMPARE(module.withModel([](ModuleModel& m) { return m.baudCode(); }), std::uint8_t{3});
+    QCOMPARE(module.withModel([](ModuleModel& m) { return m.address(); }), std::uint8_t{5});
+}
+
+void TestSimPty::standardMasterReadsRegisters() {
+    const QString mbpoll = QStandardPaths::findExecutable("mbpoll");
+    if (mbpoll.isEmpty()) QSKIP("mbpoll is not installed");
+    ModuleConfig config;
+    config.channelsInUse = 3; // channel 4 unwired: values that do not drift
+    PtyModule module(config);
+    QProcess master;
+    master.start(mbpoll, {"-m", "rtu", "-a", "1", "-b", "9600", "-P", "none", "-t", "4:hex", "-r",
+                          "1025", "-c", "4", "-0", "-1",
+                          QString::fromStdString(module.devicePath())});
+    QVERIFY(master.waitForFinished(20000));
+    const QByteArray output = master.readAllStandardOutput();
+    QCOMPARE(master.exitCode(), 0);
+    for (const char* line : {"[1025]: \t0xBAD2", "[1026]: \t0xBAD2", "[1027]: \t0xBAD2",
+                             "[1028]: \t0xBAD2"})
+        QVERIFY2(output.contains(line), output.constData());
+    QCOMPARE(spacedRequests(module).value(0), spaced(QByteArray::fromHex("01030401000414F9")));
+}
+
+QTEST_GUILESS_MAIN(TestSimPty)
+#include "tst_sim_pty.moc"

@@ -1,0 +1,35 @@
+// Small helpers for tests that drive the real window offscreen.
+#pragma once
+
+#include "app/frmMain.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+namespace WindowTest {
+
+template <class T> T* find(const QWidget& window, const QString& name) {
+    T* w = window.findChild<T*>(name);
+    if (!w) qWarning("no control named %s", qPrintable(name));
+    return w;
+}
+
+inline QString text(const QWidget& window, const QString& boxName) {
+    const auto* b = find<QLineEdit>(window, boxName);
+    return b ? b->text() : QStringLiteral("<missing %1>").arg(boxName);
+}
+
+// The lamp in front is the one of the three raised last.
+inline QString frontLamp(const QWidget& window) {
+    const QWidget* picture = find<QWidget>(window, QStringLiteral("Picture2"));
+    QString front;
+    if (picture)
+        for (const QObject* c : picture->children())
+            if (c->isWidgetType()) front = c->objectName();
+    return front;
+}
+
+inline QColor textColour(const QLineEdit* box) { return box->palette().color(QPalette::Text); }
+
+} // namespace WindowTest
