@@ -38,6 +38,10 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     connect(cmdCom, &QPushButton::clicked, this, &frmMain::cmdCom_Click);
     connect(cmdSaveSet, &QPushButton::clicked, this, &frmMain::cmdSaveSet_Click);
     connect(MSComm1, &SerialControl::portLost, this, &frmMain::portLost);
+    connect(MSComm1, &SerialControl::OnComm, this, &frmMain::MSComm1_OnComm);
+    connect(cmdReadAdd, &QPushButton::clicked, this, &frmMain::cmdReadAdd_Click);
+    connect(cmdChangeID, &QPushButton::clicked, this, &frmMain::cmdChangeID_Click);
+    connect(cmdBuadRate, &QPushButton::clicked, this, &frmMain::cmdBuadRate_Click);
 
     Load();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/NumberText.h"
+#include "link/Requests.h"
 
 class QComboBox;
 class QGroupBox;
@@ -40,6 +41,11 @@ public:
 
     SerialControl* MSComm1 = nullptr;
 
+    // Request state: the last request prepared, answered or not.
+    qint16 PendingOp = OpNone;
+    std::uint32_t ExpectedReplyLen = 0;
+    QString CommandHex;
+
     // Public routine of the serial panel: receive set-up after opening.
     void OpenOnComm();
 
@@ -67,6 +73,27 @@ private:
 
     // Module settings (app/).
     void cmdSaveSet_Click();
+
+    // Request sending and the reply receiver (link/).
+    void sendStandard(const Request& request);
+    bool guardPasses();
+    void prepareReceive(int inputLen);
+    bool writeRequest(const QByteArray& frame);
+    void MSComm1_OnComm();
+    bool dispatchReply(const QByteArray& reply);
+    void showLamp(QLabel* lamp);
+    void colourGroup(int group, const QColor& colour, bool clearText);
+    // A box's text as one frame byte; on failure the operator is told what
+    // the box holds and nothing is sent.
+    std::optional<std::uint8_t> byteFromBox(QLineEdit* box, numtext::Rounding rounding);
+
+    // Device address and baud rate (device/).
+    void cmdReadAdd_Click();
+    void cmdChangeID_Click();
+    void cmdBuadRate_Click();
+    bool addressReadReply(const QByteArray& reply);
+    bool addressChangeReply(const QByteArray& reply);
+    bool takeAddress(const QByteArray& reply, std::uint8_t function);
 
 public:
     // Controls other parts and tests reach by objectName as well.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the tool from a demo folder of its own, so what the operator saves
-# in the demo stays in the demo.
+# Starts the module simulator on a pseudo-terminal, points COM4 at it and
+# starts the tool from a demo folder of its own, so what the operator saves
+# in the demo stays in the demo. The simulator stops when the tool closes.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,4 +16,14 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "No display found: run 'make demo' from a desktop session (or under xvfb-run)." >&2
   exit 1
 fi
-exec "$demo/kt9100tool"
+
+coproc SIM { exec "$build/sim/kt9100-sim" --channels 4 --sensors 16 --link "$demo/ttyKT9100"; }
+sim_pid=$SIM_PID
+trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
+if ! read -r -t 10 -u "${SIM[0]}" ready; then
+  echo "The module simulator did not start." >&2
+  exit 1
+fi
+echo "$ready"
+echo "COM4 is the simulated module; the tool opens it at start."
+KT9100_COM4="$demo/ttyKT9100" "$demo/kt9100tool"

@@ -45,12 +45,12 @@ FrameCut cutFrame(std::span<const std::uint8_t> buffer);
 
 // Collects received bytes and hands out the complete requests among them, in order.
 class RequestFramer {
-public:
+  public:
     void append(std::span<const std::uint8_t> bytes);
     std::optional<Bytes> next();
     std::size_t pending() const { return buffer_.size(); }
 
-private:
+  private:
     Bytes buffer_;
 };
 

@@ -15,11 +15,19 @@ constexpr std::uint8_t kIllegalFunction = 0x01;
 constexpr std::uint8_t kIllegalAddress = 0x02;
 constexpr std::uint8_t kIllegalValue = 0x03;
 
-std::uint8_t low(unsigned value) { return static_cast<std::uint8_t>(value & 0xFF); }
-std::uint8_t high(unsigned value) { return static_cast<std::uint8_t>((value >> 8) & 0xFF); }
+std::uint8_t low(unsigned value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+std::uint8_t high(unsigned value) {
+    return static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
 
-bool validChannel(int channel) { return channel >= 1 && channel <= ModuleModel::kChannels; }
-bool validPosition(int position) { return position >= 1 && position <= ModuleModel::kPositions; }
+bool validChannel(int channel) {
+    return channel >= 1 && channel <= ModuleModel::kChannels;
+}
+bool validPosition(int position) {
+    return position >= 1 && position <= ModuleModel::kPositions;
+}
 
 } // namespace
 
@@ -66,7 +74,9 @@ Bytes ModuleModel::handle(std::span<const std::uint8_t> request) {
     return reply;
 }
 
-void ModuleModel::advanceTime(double seconds) { time_ += seconds; }
+void ModuleModel::advanceTime(double seconds) {
+    time_ += seconds;
+}
 
 int ModuleModel::attachedCount(int channel) const {
     if (!validChannel(channel)) throw std::out_of_range("channel");

@@ -13,14 +13,14 @@ namespace sim {
 using Serial = std::array<std::uint8_t, 8>; // byte 0 (family code) first, as on the line
 
 struct ModuleConfig {
-    std::uint8_t address = 1; // 1..249
-    int channelsInUse = 4;    // 1..10: channels 1..channelsInUse have sensors attached
+    std::uint8_t address = 1;   // 1..249
+    int channelsInUse = 4;      // 1..10: channels 1..channelsInUse have sensors attached
     int sensorsPerChannel = 16; // 0..160
     std::uint32_t seed = 1;     // the same seed gives the same sensors
 };
 
 class ModuleModel {
-public:
+  public:
     static constexpr int kChannels = 10;
     static constexpr int kPositions = 160;
     static constexpr std::uint8_t kWildcard = 250;
@@ -46,7 +46,7 @@ public:
     Serial storedSerial(int channel, int position) const;
     std::uint16_t registerValue(int channel, int position) const; // as a 0x03 reply sends it
 
-private:
+  private:
     struct Sensor {
         Serial serial{};
         bool identified = true;

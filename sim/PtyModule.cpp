@@ -38,7 +38,9 @@ template <class Log> void trim(Log& log, std::size_t limit) {
 
 } // namespace
 
-PtyModule::Fd::~Fd() { reset(-1); }
+PtyModule::Fd::~Fd() {
+    reset(-1);
+}
 
 void PtyModule::Fd::reset(int fd) {
     if (fd_ >= 0) ::close(fd_);

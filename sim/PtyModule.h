@@ -5,8 +5,8 @@
 #include "sim/ModuleModel.h"
 
 #include <chrono>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,15 +18,15 @@ namespace sim {
 
 // Departures from a correct reply, applied to every reply until changed.
 struct Faults {
-    bool silent = false;                     // no reply at all
-    std::optional<std::uint8_t> exception;   // answer with this exception code instead
-    bool corruptCrc = false;                 // invert the last CRC byte
-    std::optional<std::size_t> keepBytes;    // cut the reply after this many bytes
-    Bytes strayBefore;                       // bytes sent just before each reply
+    bool silent = false;                   // no reply at all
+    std::optional<std::uint8_t> exception; // answer with this exception code instead
+    bool corruptCrc = false;               // invert the last CRC byte
+    std::optional<std::size_t> keepBytes;  // cut the reply after this many bytes
+    Bytes strayBefore;                     // bytes sent just before each reply
 };
 
 class PtyModule {
-public:
+  public:
     // Sees each request and the bytes sent for it (empty: none), on the worker thread.
     using Trace = std::function<void(const Bytes& request, const Bytes& reply)>;
 
@@ -61,20 +61,19 @@ public:
         return f(model_);
     }
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
 
     class Fd {
-    public:
+      public:
         Fd() = default;
-        explicit Fd(int fd) : fd_(fd) {}
         Fd(const Fd&) = delete;
         Fd& operator=(const Fd&) = delete;
         ~Fd();
         void reset(int fd);
         int get() const { return fd_; }
 
-    private:
+      private:
         int fd_ = -1;
     };
 

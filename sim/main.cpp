@@ -81,8 +81,7 @@ bool makeLink(const std::string& link, const std::string& target) {
 void removeLink(const std::string& link, const std::string& target) {
     char buffer[256];
     const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
-    if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target)
-        ::unlink(link.c_str());
+    if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target) ::unlink(link.c_str());
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 class PtyClient {
-public:
+  public:
     // Raw: set the line up as a serial port is; AsFound: leave its settings as they are.
     enum class Mode { Raw, AsFound };
 
@@ -56,7 +56,8 @@ public:
         timer.start();
         while (got.size() < count) {
             char buffer[512];
-            const ssize_t n = ::read(fd_, buffer, std::min<qsizetype>(sizeof buffer, count - got.size()));
+            const ssize_t n =
+                ::read(fd_, buffer, std::min<qsizetype>(sizeof buffer, count - got.size()));
             if (n > 0) {
                 got.append(buffer, n);
                 continue;
@@ -67,7 +68,7 @@ public:
         return got;
     }
 
-private:
+  private:
     bool waitFor(short events, int ms) {
         pollfd p{fd_, events, 0};
         return ::poll(&p, 1, ms) > 0;

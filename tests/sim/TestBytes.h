@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 
-inline sim::Bytes toBytes(const QByteArray& bytes) { return sim::Bytes(bytes.begin(), bytes.end()); }
+inline sim::Bytes toBytes(const QByteArray& bytes) {
+    return sim::Bytes(bytes.begin(), bytes.end());
+}
 
 inline QByteArray toQt(const sim::Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()),
@@ -18,6 +20,12 @@ inline QByteArray toQt(const sim::Serial& serial) {
 }
 
 // Frames compare as spaced hex, so a failure shows which byte differs.
-inline QByteArray spaced(const QByteArray& bytes) { return bytes.toHex(' ').toUpper(); }
-inline QByteArray spaced(const sim::Bytes& bytes) { return spaced(toQt(bytes)); }
-inline QByteArray spaced(const sim::Serial& serial) { return spaced(toQt(serial)); }
+inline QByteArray spaced(const QByteArray& bytes) {
+    return bytes.toHex(' ').toUpper();
+}
+inline QByteArray spaced(const sim::Bytes& bytes) {
+    return spaced(toQt(bytes));
+}
+inline QByteArray spaced(const sim::Serial& serial) {
+    return spaced(toQt(serial));
+}

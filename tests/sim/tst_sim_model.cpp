@@ -16,13 +16,19 @@ QByteArray ask(ModuleModel& module, const QByteArray& request) {
 }
 
 // Decodes a register value as the tool does: above 40000 is below zero.
-int hundredths(std::uint16_t raw) { return raw > 40000 ? raw - 65536 : raw; }
+int hundredths(std::uint16_t raw) {
+    return raw > 40000 ? raw - 65536 : raw;
+}
 
 // Requests built in loops carry a CRC from appendCrc, itself checked against the worked
 // examples in crc16().
 Bytes readRequest(int channel, int start, int count) {
-    Bytes request{1, 0x03, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(start),
-                  0, static_cast<std::uint8_t>(count)};
+    Bytes request{1,
+                  0x03,
+                  static_cast<std::uint8_t>(channel),
+                  static_cast<std::uint8_t>(start),
+                  0,
+                  static_cast<std::uint8_t>(count)};
     appendCrc(request);
     return request;
 }
@@ -42,7 +48,7 @@ const QByteArray kSerial = QByteArray::fromHex("28A1B2C3D400005F");
 class TestSimModel : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void crc16_data();
     void crc16();
     void crc8OfTheOneWireExample();
@@ -69,18 +75,25 @@ private slots:
 void TestSimModel::crc16_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("crc");
-    QTest::newRow("address read") << QByteArray::fromHex("FA2502000001") << QByteArray::fromHex("99FE");
+    QTest::newRow("address read") << QByteArray::fromHex("FA2502000001")
+                                  << QByteArray::fromHex("99FE");
     QTest::newRow("read one") << QByteArray::fromHex("010300000001") << QByteArray::fromHex("840A");
-    QTest::newRow("address change") << QByteArray::fromHex("01060B000005") << QByteArray::fromHex("4BED");
-    QTest::newRow("baud 2 to 3") << QByteArray::fromHex("FA060A020003") << QByteArray::fromHex("7E58");
-    QTest::newRow("baud 2 to 0") << QByteArray::fromHex("FA060A020000") << QByteArray::fromHex("3E59");
-    QTest::newRow("read at 2") << QByteArray::fromHex("020304010002") << QByteArray::fromHex("94C8");
+    QTest::newRow("address change")
+        << QByteArray::fromHex("01060B000005") << QByteArray::fromHex("4BED");
+    QTest::newRow("baud 2 to 3") << QByteArray::fromHex("FA060A020003")
+                                 << QByteArray::fromHex("7E58");
+    QTest::newRow("baud 2 to 0") << QByteArray::fromHex("FA060A020000")
+                                 << QByteArray::fromHex("3E59");
+    QTest::newRow("read at 2") << QByteArray::fromHex("020304010002")
+                               << QByteArray::fromHex("94C8");
     QTest::newRow("search") << QByteArray::fromHex("01060C010101") << QByteArray::fromHex("1B0A");
-    QTest::newRow("serial read") << QByteArray::fromHex("012202010010") << QByteArray::fromHex("A879");
+    QTest::newRow("serial read") << QByteArray::fromHex("012202010010")
+                                 << QByteArray::fromHex("A879");
     QTest::newRow("read-in") << QByteArray::fromHex("012201010104") << QByteArray::fromHex("A9A2");
-    QTest::newRow("serial write")
-        << QByteArray::fromHex("01220C010128A1B2C3D400005F") << QByteArray::fromHex("8F68");
-    QTest::newRow("reading reply") << QByteArray::fromHex("02030409E2BAD2") << QByteArray::fromHex("99A4");
+    QTest::newRow("serial write") << QByteArray::fromHex("01220C010128A1B2C3D400005F")
+                                  << QByteArray::fromHex("8F68");
+    QTest::newRow("reading reply")
+        << QByteArray::fromHex("02030409E2BAD2") << QByteArray::fromHex("99A4");
 }
 
 void TestSimModel::crc16() {
@@ -197,7 +210,8 @@ void TestSimModel::writeThenReadBack() {
              spaced(QByteArray::fromHex("01220C28A1B2C3D400005F62C7")));
     QCOMPARE(spaced(module.storedSerial(2, 3)), spaced(kSerial));
     QCOMPARE(ask(module, QByteArray::fromHex("01220202000319B4")),
-             spaced(QByteArray::fromHex("012202" "00000000000000000000000000000000"
+             spaced(QByteArray::fromHex("012202"
+                                        "00000000000000000000000000000000"
                                         "28A1B2C3D400005F7FA6")));
 }
 
@@ -305,8 +319,9 @@ void TestSimModel::readingsDriftSlowly() {
             QCOMPARE(second[i], start[i]);
             continue;
         }
-        QVERIFY2(std::abs(hundredths(second[i]) - hundredths(start[i])) <= 4,
-                 qPrintable(QString("%1 -> %2").arg(hundredths(start[i])).arg(hundredths(second[i]))));
+        QVERIFY2(
+            std::abs(hundredths(second[i]) - hundredths(start[i])) <= 4,
+            qPrintable(QString("%1 -> %2").arg(hundredths(start[i])).arg(hundredths(second[i]))));
     }
     module.advanceTime(100.0);
     const auto later = snapshot();

@@ -37,7 +37,7 @@ bool processEnded(qint64 pid) {
 class TestSimProgram : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void readyLineWithoutLink();
     void linkAndVerboseLog();
     void endsCleanlyOnSignal_data();
@@ -69,8 +69,8 @@ void TestSimProgram::linkAndVerboseLog() {
     QProcess sim;
     sim.start(kProgram, {"--link", link, "--verbose", "--address", "7"});
     const QString line = readyLine(sim);
-    const auto match = QRegularExpression("^kt9100-sim ready on (/dev/\\S+) \\(link (.+)\\)\\n$")
-                           .match(line);
+    const auto match =
+        QRegularExpression("^kt9100-sim ready on (/dev/\\S+) \\(link (.+)\\)\\n$").match(line);
     QVERIFY2(match.hasMatch(), qPrintable(line));
     QCOMPARE(match.captured(2), link);
     QCOMPARE(QFileInfo(link).symLinkTarget(), match.captured(1));

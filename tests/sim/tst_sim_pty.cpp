@@ -32,7 +32,7 @@ QList<QByteArray> spacedRequests(const PtyModule& module) {
 class TestSimPty : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void answersOnTheDevice();
     void searchPadIsAcceptedAndLogged();
     void requestSplitAcrossWrites();
@@ -118,15 +118,15 @@ void TestSimPty::faults_data() {
     QTest::newRow("no answer") << true << -1 << false << -1 << none << QByteArray();
     QTest::newRow("exception 04") << false << 4 << false << -1 << none
                                   << QByteArray::fromHex("01A5045A93");
-    QTest::newRow("corrupted CRC") << false << -1 << true << -1 << none
-                                   << QByteArray::fromHex("0125020100B263");
+    QTest::newRow("corrupted CRC")
+        << false << -1 << true << -1 << none << QByteArray::fromHex("0125020100B263");
     QTest::newRow("cut short") << false << -1 << false << 4 << none
                                << QByteArray::fromHex("01250201");
     QTest::newRow("stray bytes first") << false << -1 << false << -1 << QByteArray::fromHex("AA55")
                                        << QByteArray::fromHex("AA55") + kAddressReply;
-    QTest::newRow("stray bytes, reply cut") << false << -1 << false << 3
-                                            << QByteArray::fromHex("00FF")
-                                            << QByteArray::fromHex("00FF012502");
+    QTest::newRow("stray bytes, reply cut")
+        << false << -1 << false << 3 << QByteArray::fromHex("00FF")
+        << QByteArray::fromHex("00FF012502");
 }
 
 void TestSimPty::faults() {
@@ -225,14 +225,14 @@ void TestSimPty::standardMasterReadsRegisters() {
     config.channelsInUse = 3; // channel 4 unwired: values that do not drift
     PtyModule module(config);
     QProcess master;
-    master.start(mbpoll, {"-m", "rtu", "-a", "1", "-b", "9600", "-P", "none", "-t", "4:hex", "-r",
-                          "1025", "-c", "4", "-0", "-1",
-                          QString::fromStdString(module.devicePath())});
+    master.start(mbpoll,
+                 {"-m", "rtu", "-a", "1", "-b", "9600", "-P", "none", "-t", "4:hex", "-r", "1025",
+                  "-c", "4", "-0", "-1", QString::fromStdString(module.devicePath())});
     QVERIFY(master.waitForFinished(20000));
     const QByteArray output = master.readAllStandardOutput();
     QCOMPARE(master.exitCode(), 0);
-    for (const char* line : {"[1025]: \t0xBAD2", "[1026]: \t0xBAD2", "[1027]: \t0xBAD2",
-                             "[1028]: \t0xBAD2"})
+    for (const char* line :
+         {"[1025]: \t0xBAD2", "[1026]: \t0xBAD2", "[1027]: \t0xBAD2", "[1028]: \t0xBAD2"})
         QVERIFY2(output.contains(line), output.constData());
     QCOMPARE(spacedRequests(module).value(0), spaced(QByteArray::fromHex("01030401000414F9")));
 }

@@ -1,7 +1,11 @@
 // Small helpers for tests that drive the real window offscreen.
 #pragma once
 
+#include "app/CycleTimer.h"
 #include "app/frmMain.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,0 +1,257 @@
+// Request frames and the reply receiver, with the test playing the module
+// on a raw pseudo-terminal so every byte and every moment is its own.
+#include "Pty.h"
+#include "ProgramFolder.h"
+#include "WindowTest.h"
+
+#include "app/Dialogs.h"
+#include "app/SerialControl.h"
+#include "device/DeviceFrames.h"
+#include "link/Crc16.h"
+#include "link/Requests.h"
+#include "link/WaitMs.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+using namespace WindowTest;
+
+class TestRequests : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Pty> line;
+    std::unique_ptr<frmMain> w;
+
+    QString state() const { return w->txtState->toPlainText(); }
+
+private slots:
+    void initTestCase() { Dialogs::interceptForTests(); }
+    void init() {
+        line = std::make_unique<Pty>();
+        qputenv("KT9100_COM4", line->device().toLocal8Bit());
+        ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
+        ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,40,1\r\n");
+        w = std::make_unique<frmMain>();
+        QVERIFY(w->PortIsOpen);
+        Dialogs::takeShown();
+    }
+    void cleanup() {
+        w.reset();
+        line.reset();
+    }
+
+    void replyBound_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<uint>("bound");
+        QTest::newRow("address read") << QByteArray::fromHex("FA2502000001") << 7u;
+        QTest::newRow("change to 5") << QByteArray::fromHex("01060B000005") << 15u;
+        QTest::newRow("read-in at 160") << QByteArray::fromHex("012201 01A004") << 40813u;
+        QTest::newRow("byte 4 counts 255") << QByteArray::fromHex("000000 00FFFF") << 255u * 255 + 2 * 255 + 5;
+    }
+    void replyBound() {
+        QFETCH(QByteArray, frame);
+        QFETCH(uint, bound);
+        QCOMPARE(::replyBound(frame), bound);
+    }
+
+    void deviceFrames() {
+        QCOMPARE(addressReadFrame(), QByteArray::fromHex("FA250200000199FE"));
+        QCOMPARE(addressChangeFrame(1, 5), QByteArray::fromHex("01060B0000054BED"));
+        QCOMPARE(baudChangeFrame(2, 3), QByteArray::fromHex("FA060A0200037E58"));
+        QCOMPARE(baudChangeFrame(2, 0), QByteArray::fromHex("FA060A0200003E59"));
+    }
+
+    void addressFromReply_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("function");
+        QTest::addColumn<int>("address"); // -1: none
+        QTest::newRow("read") << QByteArray::fromHex("05250205000000") << 0x25 << 5;
+        QTest::newRow("zero") << QByteArray::fromHex("00250200000000") << 0x25 << 0;
+        QTest::newRow("change") << QByteArray::fromHex("01060B0500050000") << 0x06 << 5;
+        QTest::newRow("foreign function") << QByteArray::fromHex("05A50205000000") << 0x25 << -1;
+        QTest::newRow("echo of a baud change") << QByteArray::fromHex("FA060A0200037E58") << 0x25 << -1;
+        QTest::newRow("three bytes") << QByteArray::fromHex("052502") << 0x25 << -1;
+        QTest::newRow("empty") << QByteArray() << 0x25 << -1;
+    }
+    void addressFromReply() {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, function);
+        QFETCH(int, address);
+        const auto a = ::addressFromReply(reply, std::uint8_t(function));
+        QCOMPARE(a ? int(*a) : -1, address);
+    }
+
+    void bytesBeforeAnyRequestAreShownOneByOne() {
+        line->write(QByteArray::fromHex("55"));
+        QTRY_COMPARE(state(), QStringLiteral(" 55"));
+        QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
+        QCOMPARE(w->PendingOp, qint16(0));
+        line->write(QByteArray::fromHex("AA"));
+        QTRY_COMPARE(state(), QStringLiteral(" AA"));
+    }
+
+    void replyWithoutHandlerIsOnlyShown() {
+        w->PendingOp = 7;
+        line->write(QByteArray::fromHex("000F10AB"));
+        QTRY_COMPARE(state(), QStringLiteral(" 00 0F 10 AB"));
+        QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
+    }
+
+    void eventOfAnotherKindChangesNothing() {
+        w->txtState->setPlainText(QStringLiteral("unchanged"));
+        w->imgNotConnected->raise();
+        bool sendEventSeen = false;
+        connect(w->MSComm1, &SerialControl::OnComm, this,
+                [&] { sendEventSeen |= w->MSComm1->commEvent() == SerialControl::EventSend; });
+        w->MSComm1->setSThreshold(1);
+        w->MSComm1->output(QByteArray::fromHex("0102"));
+        QTRY_VERIFY(sendEventSeen);
+        QCOMPARE(state(), QStringLiteral("unchanged"));
+        QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
+    }
+
+    void addressReadIsWrittenAndAwaited() {
+        w->cmdReadAdd->click();
+        QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
+        QCOMPARE(text(*w, QStringLiteral("txtCommand")), QStringLiteral("FA 25 02 00 00 01 99 FE "));
+        QCOMPARE(state(), waitingText());
+        QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
+        QCOMPARE(w->PendingOp, qint16(OpAddressRead));
+        QCOMPARE(w->ExpectedReplyLen, 7u);
+        QCOMPARE(w->MSComm1->rThreshold(), 6);
+
+        // Five bytes stay below the threshold of six: nothing happens yet.
+        w->ImgYellow->raise();
+        line->write(QByteArray::fromHex("0525020500"));
+        QTRY_COMPARE(w->MSComm1->inBufferCount(), 5);
+        WaitMs(30);
+        QCOMPARE(state(), waitingText());
+        // The sixth byte raises the event; up to seven are read, the rest
+        // is discarded.
+        line->write(QByteArray::fromHex("AABBCCDD"));
+        QTRY_COMPARE(state(), QStringLiteral(" 05 25 02 05 00 AA BB"));
+        QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
+        QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
+        QTRY_COMPARE(w->MSComm1->inBufferCount(), 0);
+    }
+
+    void foreignFunctionByteChangesNoBox() {
+        w->cmdReadAdd->click();
+        QCOMPARE(line->read(8).size(), 8);
+        line->write(QByteArray::fromHex("05A502050000 00"));
+        QTRY_COMPARE(state(), QStringLiteral(" 05 A5 02 05 00 00 00"));
+        for (const char* b : {"txtCurrentAdd", "txtStationID", "txtObjStationID", "txtSta"})
+            QCOMPARE(text(*w, QString::fromLatin1(b)), b == QByteArray("txtCurrentAdd") ? QStringLiteral("0")
+                                                                                       : QStringLiteral("1"));
+        QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
+    }
+
+    void secondReadDiscardsWhatIsLeftOfTheFirstReply() {
+        w->cmdReadAdd->click();
+        QCOMPARE(line->read(8).size(), 8);
+        line->write(QByteArray::fromHex("052502"));
+        QTRY_COMPARE(w->MSComm1->inBufferCount(), 3);
+        w->cmdReadAdd->click();
+        QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
+        QCOMPARE(w->MSComm1->inBufferCount(), 0);
+        line->write(QByteArray::fromHex("09250209000000"));
+        QTRY_COMPARE(state(), QStringLiteral(" 09 25 02 09 00 00 00"));
+        QCOMPARE(text(*w, QStringLiteral("txtStationID")), QStringLiteral("9"));
+    }
+
+    void portClosedWritesNothing() {
+        w->cmdCloseComm->click();
+        w->cmdReadAdd->click();
+        QCOMPARE(text(*w, QStringLiteral("txtCommand")), QStringLiteral("FA 25 02 00 00 01 99 FE "));
+        QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
+        QCOMPARE(state(), QString());
+        QCOMPARE(w->PendingOp, qint16(OpAddressRead));
+        QCOMPARE(w->ExpectedReplyLen, 7u);
+        // Reopen and send again: the first bytes on the line are the new
+        // request, so nothing was written while the port was closed.
+        w->cmdOpenComm->click();
+        w->txtSetID[0]->setText(QStringLiteral("1"));
+        w->txtSetID[1]->setText(QStringLiteral("5"));
+        w->cmdChangeID->click();
+        QCOMPARE(line->read(8), QByteArray::fromHex("01060B0000054BED"));
+    }
+
+    void guardStopsTheSequence_data() {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<bool>("guardMessage"); // else: the bad-box message
+        QTest::newRow("0") << "0" << true;
+        QTest::newRow("0.5") << "0.5" << true;
+        QTest::newRow("0.99") << "0.99" << true;
+        QTest::newRow("not a number") << "x" << false;
+        QTest::newRow("beyond a byte") << "300" << false;
+    }
+    void guardStopsTheSequence() {
+        QFETCH(QString, channel);
+        QFETCH(bool, guardMessage);
+        w->cmdReadAdd->click();
+        QCOMPARE(line->read(8).size(), 8);
+        w->txtState->setPlainText(QStringLiteral("old"));
+        w->PendingOp = 0;
+        w->Timer2->setIntervalMs(1000);
+        w->Timer2->setOn(true);
+        w->Timer7->setIntervalMs(1000);
+        w->Timer7->setOn(true);
+        w->txtObjChnid->setText(channel);
+        w->txtSetID[0]->setText(QStringLiteral("1"));
+        w->txtSetID[1]->setText(QStringLiteral("5"));
+        w->cmdChangeID->click();
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        if (guardMessage) {
+            QCOMPARE(shown[0].text, QStringLiteral("请指定正确的模块及通道编号"));
+            QCOMPARE(shown[0].title, Dialogs::applicationTitle());
+        } else {
+            QVERIFY2(shown[0].text.contains(QStringLiteral("txtObjChnid")) && shown[0].text.contains(channel),
+                     qPrintable(shown[0].text));
+        }
+        QCOMPARE(text(*w, QStringLiteral("txtCommand")), QStringLiteral("FA 25 02 00 00 01 99 FE "));
+        QCOMPARE(state(), QString());
+        QCOMPARE(w->PendingOp, qint16(OpAddressChange));
+        QVERIFY(!w->Timer2->isOn() && !w->Timer7->isOn());
+        for (int k = 0; k < 40; ++k) QCOMPARE(textColour(w->txtValue[0][k]), QColor(Qt::red));
+        // Nothing went out: the next bytes on the line are a later request.
+        w->txtObjChnid->setText(QStringLiteral("1"));
+        w->cmdReadAdd->click();
+        QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
+    }
+
+    void badBoxWritesNothingAndChangesNothing_data() {
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("old address not a number") << "txtSetID(0)" << "abc" << "cmdChangeID";
+        QTest::newRow("new address 256") << "txtSetID(1)" << "256" << "cmdChangeID";
+        QTest::newRow("new address -1") << "txtSetID(1)" << "-1" << "cmdChangeID";
+        QTest::newRow("new address empty") << "txtSetID(1)" << "" << "cmdChangeID";
+        QTest::newRow("current code not a number") << "txtCurrentBuad" << "two" << "cmdBuadRate";
+        QTest::newRow("new code 255.5") << "txtObjectBuad" << "255.5" << "cmdBuadRate";
+    }
+    void badBoxWritesNothingAndChangesNothing() {
+        QFETCH(QString, boxName);
+        QFETCH(QString, content);
+        QFETCH(QString, button);
+        find<QLineEdit>(*w, boxName)->setText(content);
+        w->txtState->setPlainText(QStringLiteral("old"));
+        w->Timer2->setIntervalMs(1000);
+        w->Timer2->setOn(true);
+        find<QPushButton>(*w, button)->click();
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)), qPrintable(shown[0].text));
+        QCOMPARE(w->PendingOp, qint16(0));
+        QCOMPARE(state(), QStringLiteral("old"));
+        QVERIFY(w->Timer2->isOn());
+        QCOMPARE(text(*w, QStringLiteral("txtCommand")), QString());
+        w->cmdReadAdd->click();
+        QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
+    }
+};
+
+QTEST_MAIN(TestRequests)
+#include "tst_requests.moc"
