@@ -39,6 +39,14 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     connect(cmdSaveSet, &QPushButton::clicked, this, &frmMain::cmdSaveSet_Click);
     connect(MSComm1, &SerialControl::portLost, this, &frmMain::portLost);
     connect(MSComm1, &SerialControl::OnComm, this, &frmMain::MSComm1_OnComm);
+    connect(comDoOnce, &QPushButton::clicked, this, &frmMain::comDoOnce_Click);
+    connect(cmdOneM, &QPushButton::clicked, this, &frmMain::cmdOneM_Click);
+    connect(cmdStopOnce, &QPushButton::clicked, this, &frmMain::cmdStopOnce_Click);
+    connect(Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
+    connect(cmdOnceDo1, &QPushButton::clicked, this, &frmMain::cmdOnceDo1_Click);
+    connect(CmdReadDataCircle, &QPushButton::clicked, this, &frmMain::CmdReadDataCircle_Click);
+    connect(cmdStopCircle, &QPushButton::clicked, this, &frmMain::cmdStopCircle_Click);
+    connect(Timer7, &QTimer::timeout, this, &frmMain::Timer7_Timer);
     connect(cmdReadAdd, &QPushButton::clicked, this, &frmMain::cmdReadAdd_Click);
     connect(cmdChangeID, &QPushButton::clicked, this, &frmMain::cmdChangeID_Click);
     connect(cmdBuadRate, &QPushButton::clicked, this, &frmMain::cmdBuadRate_Click);

@@ -49,6 +49,17 @@ public:
     // Public routine of the serial panel: receive set-up after opening.
     void OpenOnComm();
 
+    // Measurement (measure/): the read request of one channel, and the
+    // decoding of a reply into one group of the grid.
+    void ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start, std::uint8_t count,
+                    std::uint8_t channel);
+    void DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t count);
+    std::uint8_t ReadStation = 0;
+    std::uint8_t ReadFunction = 0;
+    std::uint8_t ReadStart = 0;
+    std::uint8_t ReadCount = 0;
+    std::uint8_t ReadChannel = 0;
+
 private:
     // Start-up and layout (app/).
     void Load();
@@ -86,6 +97,29 @@ private:
     // A box's text as one frame byte; on failure the operator is told what
     // the box holds and nothing is sent.
     std::optional<std::uint8_t> byteFromBox(QLineEdit* box, numtext::Rounding rounding);
+
+    // Single-channel and all-channel measurement (measure/).
+    void comDoOnce_Click();
+    void cmdOneM_Click();
+    void cmdStopOnce_Click();
+    void Timer2_Timer();
+    void cmdOnceDo1_Click();
+    void CmdReadDataCircle_Click();
+    void cmdStopCircle_Click();
+    void Timer7_Timer();
+    void runPass();
+    bool channelReadReply(const QByteArray& reply);
+    bool readRequestBoxes(numtext::Rounding rounding);
+    std::optional<int> intervalFromBox(QLineEdit* box);
+    int counterValue() const;
+    // One measurement at a time: a click or tick that falls due while one
+    // waits is kept (once per kind) and run when it has ended.
+    enum class Deferred { SingleClick, SingleTick, PassClick, PassTick };
+    bool deferIfMeasuring(Deferred kind);
+    void endMeasurement();
+    void runDeferred();
+    bool m_measuring = false;
+    QList<Deferred> m_deferred;
 
     // Device address and baud rate (device/).
     void cmdReadAdd_Click();

@@ -23,6 +23,7 @@ struct Dispatch {
 
 bool frmMain::dispatchReply(const QByteArray& reply) {
     static const Dispatch table[] = {
+        {OpChannelRead, &frmMain::channelReadReply},
         {OpAddressChange, &frmMain::addressChangeReply},
         {OpAddressRead, &frmMain::addressReadReply},
     };

@@ -1,0 +1,42 @@
+#include "measure/Readings.h"
+
+#include "link/Requests.h"
+
+#include <algorithm>
+
+QString readingText(std::uint16_t raw) {
+    int v;
+    if (raw == 0xFFFF) v = 0;
+    else if (raw > 40000) v = int(raw) - 65536;
+    else v = raw;
+    if (v == -17710) return QStringLiteral("未接线");
+    if (v == -19310) return QStringLiteral("未识别");
+    // Whole hundredths, so the text is exact: no floating point involved.
+    const int magnitude = v < 0 ? -v : v;
+    return QStringLiteral("%1%2.%3")
+        .arg(v < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+int valuesLetThrough(int length, int count) {
+    if (length < kShortestReading || count <= 0) return 0;
+    return std::min(count, (length - 5) / 2);
+}
+
+QStringList decodeReadings(const QByteArray& reply, int count) {
+    const int n = valuesLetThrough(int(reply.size()), count);
+    QStringList texts;
+    texts.reserve(n);
+    for (int k = 0; k < n; ++k) {
+        const int i = 3 + 2 * k;
+        const auto raw = std::uint16_t(std::uint8_t(reply[i]) << 8 | std::uint8_t(reply[i + 1]));
+        texts << readingText(raw);
+    }
+    return texts;
+}
+
+QByteArray readRequestFrame(std::uint8_t station, std::uint8_t function, std::uint8_t channel,
+                            std::uint8_t start, std::uint8_t count) {
+    return frameWithCrc({station, function, channel, start, 0x00, count});
+}

@@ -1,0 +1,398 @@
+// One channel, once or cyclically, end to end over a pseudo-terminal.
+#include "PtyWindow.h"
+#include "SimWindow.h"
+#include "WindowTest.h"
+
+#include "app/Dialogs.h"
+#include "app/SerialControl.h"
+#include "link/Crc16.h"
+#include "link/Requests.h"
+#include "link/WaitMs.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMutex>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace WindowTest;
+
+namespace {
+
+// A reply of the given raw values, with its CRC.
+QByteArray registersReply(std::uint8_t station, const QList<std::uint16_t>& values) {
+    QByteArray r;
+    r.append(char(station)).append(char(3)).append(char(2 * values.size()));
+    for (std::uint16_t v : values) r.append(char(v >> 8)).append(char(v & 0xFF));
+    appendCrc(r, int(r.size()) - 1);
+    return r;
+}
+
+QStringList cellTexts(const frmMain& w, int group, int n) {
+    QStringList t;
+    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
+    return t;
+}
+
+QList<QColor> cellColours(const frmMain& w, int group, int n) {
+    QList<QColor> c;
+    for (int k = 0; k < n; ++k) c << textColour(w.txtValue[group - 1][k]);
+    return c;
+}
+
+const QColor red(255, 0, 0), black(0, 0, 0);
+
+} // namespace
+
+class TestSingleChannel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Dialogs::interceptForTests(); }
+    void cleanup() { Dialogs::takeShown(); }
+
+    void onceReadsTheChannelIntoItsGroup() {
+        PtyWindow p("2,1,2,1\r\n");
+        frmMain& w = *p.window;
+        QByteArray written;
+        QStringList textsDuringWait;
+        QList<QColor> coloursDuringWait;
+        QString lampDuringWait, stateDuringWait;
+        p.onRequest(8, [&](const QByteArray& request) {
+            written = request;
+            textsDuringWait = cellTexts(w, 4, 2);
+            coloursDuringWait = cellColours(w, 4, 2);
+            lampDuringWait = frontLamp(w);
+            stateDuringWait = w.txtState->toPlainText();
+            p.line.write(QByteArray::fromHex("02030409E2BAD299A4"));
+        });
+        w.comDoOnce->click();
+        QCOMPARE(written, QByteArray::fromHex("020304010002 94C8"));
+        QCOMPARE(textsDuringWait, (QStringList{"", ""}));
+        QCOMPARE(coloursDuringWait, (QList<QColor>{red, red}));
+        QCOMPARE(lampDuringWait, QStringLiteral("ImgYellow"));
+        QCOMPARE(stateDuringWait, waitingText());
+        QCOMPARE(w.ExpectedReplyLen, 9u);
+        QCOMPARE(w.MSComm1->rThreshold(), 9);
+        QCOMPARE(w.PendingOp, qint16(OpChannelRead));
+        QTRY_COMPARE(cellTexts(w, 4, 2), (QStringList{"25.30", "未接线"}));
+        QCOMPARE(cellColours(w, 4, 2), (QList<QColor>{black, black}));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
+        QCOMPARE(w.txtState->toPlainText(), QStringLiteral(" 02 03 04 09 E2 BA D2 99 A4"));
+        QCOMPARE(text(w, QStringLiteral("txtCommand")), QStringLiteral("02 03 04 01 00 02 94 C8 "));
+    }
+
+    void channelBoxDecidesRequestAndGroup_data() {
+        QTest::addColumn<QString>("channel");     // at the click
+        QTest::addColumn<QString>("replyTime");   // in the box when the reply comes
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("cleared");         // group cleared, 0: none
+        QTest::addColumn<int>("filled");          // group filled, 0: none
+        QTest::newRow("4") << "4" << "4" << 4 << 4 << 4;
+        QTest::newRow("11: shown only") << "11" << "11" << 11 << 0 << 0;
+        QTest::newRow("changed to 5 before the reply") << "4" << "5" << 4 << 4 << 5;
+        QTest::newRow("4.7: asks 4, fills 5") << "4.7" << "4.7" << 4 << 4 << 5;
+    }
+    void channelBoxDecidesRequestAndGroup() {
+        QFETCH(QString, channel);
+        QFETCH(QString, replyTime);
+        QFETCH(int, requested);
+        QFETCH(int, cleared);
+        QFETCH(int, filled);
+        PtyWindow p("2,5,2,1\r\n");
+        frmMain& w = *p.window;
+        w.txtChannel->setText(channel);
+        QByteArray written;
+        p.onRequest(8, [&](const QByteArray& request) {
+            written = request;
+            w.txtChannel->setText(replyTime);
+            p.line.write(QByteArray::fromHex("02030409E2BAD299A4"));
+        });
+        w.comDoOnce->click();
+        QTRY_COMPARE(w.txtState->toPlainText(), QStringLiteral(" 02 03 04 09 E2 BA D2 99 A4"));
+        QCOMPARE(int(std::uint8_t(written[2])), requested);
+        for (int g = 1; g <= 10; ++g) {
+            const QStringList expected = g == filled    ? QStringList{"25.30", "未接线"}
+                                         : g == cleared ? QStringList{"", ""}
+                                                        : QStringList{"0", "0"};
+            QCOMPARE(cellTexts(w, g, 2), expected);
+        }
+    }
+
+    void moreValuesAskedThanCells() {
+        PtyWindow p("1,1,2,1\r\n");
+        frmMain& w = *p.window;
+        w.txtDataLength->setText(QStringLiteral("4"));
+        w.txtStartID->setText(QStringLiteral("5"));
+        QByteArray written;
+        p.onRequest(8, [&](const QByteArray& request) {
+            written = request;
+            p.line.write(registersReply(1, {100, 200, 300}));
+        });
+        w.comDoOnce->click();
+        QCOMPARE(written.left(6), QByteArray::fromHex("010304050004"));
+        QCOMPARE(w.MSComm1->rThreshold(), 13);
+        // Eleven bytes are below the threshold of thirteen: nothing yet.
+        QCOMPARE(cellTexts(w, 4, 2), (QStringList{"", ""}));
+        p.line.write(registersReply(1, {100, 200, 300, 400}));
+        QTRY_COMPARE(cellTexts(w, 4, 2), (QStringList{"1.00", "2.00"}));
+    }
+
+    void stationBoxRoundsDown_data() {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("2.5") << "2.5" << 2;
+        QTest::newRow("3.5") << "3.5" << 3;
+    }
+    void stationBoxRoundsDown() {
+        QFETCH(QString, station);
+        QFETCH(int, sent);
+        PtyWindow p;
+        p.window->txtStationID->setText(station);
+        p.window->comDoOnce->click();
+        const QByteArray request = p.line.read(8);
+        QVERIFY(!request.isEmpty());
+        QCOMPARE(int(std::uint8_t(request[0])), sent);
+    }
+
+    void badBoxSendsNothing_data() {
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("station text") << "txtStationID" << "two";
+        QTest::newRow("function 256") << "txtFunID" << "256";
+        QTest::newRow("start empty") << "txtStartID" << "";
+        QTest::newRow("count -1") << "txtDataLength" << "-1";
+        QTest::newRow("channel text") << "txtChannel" << "4a";
+    }
+    void badBoxSendsNothing() {
+        QFETCH(QString, boxName);
+        QFETCH(QString, content);
+        PtyWindow p;
+        frmMain& w = *p.window;
+        find<QLineEdit>(w, boxName)->setText(content);
+        w.comDoOnce->click();
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
+        QCOMPARE(cellTexts(w, 4, 1), QStringList{"0"});
+        QCOMPARE(w.PendingOp, qint16(0));
+        find<QLineEdit>(w, boxName)->setText(QStringLiteral("4"));
+        w.comDoOnce->click();
+        QCOMPARE(p.line.read(8).size(), 8); // the first bytes on the line are this request
+        QCOMPARE(p.line.readAvailable(), QByteArray());
+    }
+
+    void portClosed() {
+        PtyWindow p;
+        frmMain& w = *p.window;
+        w.cmdCloseComm->click();
+        w.txtCommand->setText(QStringLiteral("old"));
+        w.txtState->setPlainText(QStringLiteral("old"));
+        const QString lamp = frontLamp(w);
+        w.comDoOnce->click();
+        QCOMPARE(cellTexts(w, 4, 40), QStringList(40, QString()));
+        QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
+        QCOMPARE(w.txtState->toPlainText(), QString());
+        QCOMPARE(frontLamp(w), lamp);
+        QCOMPARE(w.PendingOp, qint16(0));
+    }
+
+    void cycleCountsItsRequests() {
+        SimWindow s("1,4,4,1\r\n");
+        frmMain& w = *s.window;
+        w.txtTimerSet[0]->setText(QStringLiteral("300"));
+        w.cmdOneM->click();
+        QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
+        QVERIFY(s.requests().isEmpty()); // the first request goes out at the first tick
+        QTRY_COMPARE(s.module.requestCount(), size_t(1));
+        QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("2"));
+        QTRY_COMPARE(s.module.requestCount(), size_t(2));
+        QTRY_VERIFY(cellTexts(w, 4, 4) != QStringList(4, QStringLiteral("0")));
+        w.cmdStopOnce->click();
+        QVERIFY(!w.Timer2->isOn());
+        const QString counter = find<QLabel>(w, QStringLiteral("lblCounter"))->text();
+        const size_t requests = s.module.requestCount();
+        QCOMPARE(counter.toInt(), int(requests) + 1);
+    }
+
+    void cycleWithPortClosedKeepsTicking() {
+        PtyWindow p;
+        frmMain& w = *p.window;
+        w.cmdCloseComm->click();
+        w.txtTimerSet[0]->setText(QStringLiteral("20"));
+        int ticks = 0;
+        connect(w.Timer2, &QTimer::timeout, this, [&] { ++ticks; });
+        w.cmdOneM->click();
+        QTRY_VERIFY(ticks >= 3);
+        QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
+        QVERIFY(w.Timer2->isOn());
+        QCOMPARE(p.line.readAvailable(), QByteArray());
+    }
+
+    void counterWrapsAt65536() {
+        SimWindow s("1,4,4,1\r\n");
+        frmMain& w = *s.window;
+        w.txtTimerSet[0]->setText(QStringLiteral("50"));
+        w.cmdOneM->click();
+        find<QLabel>(w, QStringLiteral("lblCounter"))->setText(QStringLiteral("65536"));
+        QTRY_COMPARE(s.module.requestCount(), size_t(1));
+        QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
+        w.cmdStopOnce->click();
+    }
+
+    void intervalBoxMustBeAWholeNumber_data() {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("1000") << "1000" << true;
+        QTest::newRow("0: on without ticks") << "0" << true;
+        QTest::newRow("65535") << "65535" << true;
+        QTest::newRow("65536") << "65536" << false;
+        QTest::newRow("-1") << "-1" << false;
+        QTest::newRow("fraction") << "10.5" << false;
+        QTest::newRow("text") << "fast" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void intervalBoxMustBeAWholeNumber() {
+        QFETCH(QString, interval);
+        QFETCH(bool, starts);
+        PtyWindow p;
+        frmMain& w = *p.window;
+        for (int i = 0; i < 2; ++i) {
+            w.txtTimerSet[i]->setText(interval);
+            find<QLabel>(w, QStringLiteral("lblCounter"))->setText(QStringLiteral("7"));
+            (i == 0 ? w.cmdOneM : w.CmdReadDataCircle)->click();
+            CycleTimer* timer = i == 0 ? w.Timer2 : w.Timer7;
+            QCOMPARE(timer->isOn(), starts);
+            const auto shown = Dialogs::takeShown();
+            QCOMPARE(shown.size(), starts ? 0 : 1);
+            if (!starts) {
+                QVERIFY(shown[0].text.contains(QStringLiteral("txtTimerSet(%1)").arg(i)));
+                if (i == 0) QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("7"));
+            }
+            timer->setOn(false);
+        }
+        QCOMPARE(w.Timer2->intervalMs() == 0 && w.Timer2->isActive(), false);
+    }
+
+    void cyclesExcludeEachOther() {
+        PtyWindow p;
+        frmMain& w = *p.window;
+        w.cmdOneM->click();
+        QVERIFY(w.Timer2->isOn());
+        w.CmdReadDataCircle->click();
+        QVERIFY(w.Timer7->isOn());
+        QVERIFY(!w.Timer2->isOn());
+        w.cmdOneM->click();
+        QVERIFY(w.Timer2->isOn());
+        QVERIFY(!w.Timer7->isOn());
+        // The single "单次" stops the all-channel cycle and keeps its own.
+        w.CmdReadDataCircle->click();
+        w.Timer2->setOn(true);
+        w.comDoOnce->click();
+        QVERIFY(!w.Timer7->isOn());
+        QVERIFY(w.Timer2->isOn());
+        w.Timer2->setOn(false);
+    }
+
+    void noSecondReadInsideTheFirstsWait() {
+        // Ticks every 50 ms fall due inside each 200 ms wait; they wait for
+        // it to end, so requests go out no closer than the wait.
+        SimWindow s("1,4,4,1\r\n");
+        frmMain& w = *s.window;
+        QMutex mutex;
+        QList<qint64> times;
+        QElapsedTimer clock;
+        clock.start();
+        s.module.setTrace([&](const sim::Bytes&, const sim::Bytes&) {
+            QMutexLocker lock(&mutex);
+            times << clock.elapsed();
+        });
+        w.txtTimerSet[0]->setText(QStringLiteral("50"));
+        w.cmdOneM->click();
+        QTRY_VERIFY(s.module.requestCount() >= 4);
+        w.cmdStopOnce->click();
+        QMutexLocker lock(&mutex);
+        for (int i = 1; i < 4; ++i) QVERIFY2(times[i] - times[i - 1] >= 190, qPrintable(QString::number(times[i] - times[i - 1])));
+        lock.unlock();
+        s.module.setTrace({});
+    }
+
+    void clickDuringAWaitRunsAfterIt() {
+        SimWindow s("1,4,4,1\r\n");
+        frmMain& w = *s.window;
+        QTimer::singleShot(50, this, [&] { w.comDoOnce->click(); });
+        w.comDoOnce->click();
+        QCOMPARE(s.module.requestCount(), size_t(1));
+        QTRY_COMPARE(s.module.requestCount(), size_t(2));
+    }
+
+    void onceDuringTheCycleKeepsIt() {
+        SimWindow s("1,4,4,1\r\n");
+        frmMain& w = *s.window;
+        w.txtTimerSet[0]->setText(QStringLiteral("60000"));
+        w.cmdOneM->click();
+        w.txtChannel->setText(QStringLiteral("2"));
+        w.comDoOnce->click();
+        QTRY_VERIFY(cellTexts(w, 2, 4) != QStringList(4, QString()));
+        QVERIFY(w.Timer2->isOn());
+        w.cmdStopOnce->click();
+    }
+
+    void longReplyStillArrivingWhenTheWaitEndsIsKept() {
+        // 160 values at 9600 baud take about 340 ms, longer than the wait:
+        // the bytes are left to the receiver, which fills the whole group.
+        SimWindow s("1,1,160,1\r\n", sim::ModuleConfig{1, 4, 160, 7});
+        frmMain& w = *s.window;
+        s.module.setPacing(true);
+        QElapsedTimer t;
+        t.start();
+        w.comDoOnce->click();
+        QVERIFY(t.elapsed() < 330);
+        QCOMPARE(w.txtValue[3][159]->text(), QString());
+        QTRY_VERIFY(!w.txtValue[3][159]->text().isEmpty());
+        QCOMPARE(w.txtState->toPlainText().size(), 325 * 3);
+        for (int k = 0; k < 160; ++k) QCOMPARE(textColour(w.txtValue[3][k]), black);
+    }
+
+    void shortAndBrokenReplies() {
+        SimWindow s("1,4,4,1\r\n");
+        frmMain& w = *s.window;
+        // An exception reply stays below the threshold: nothing is shown.
+        sim::Faults f;
+        f.exception = 2;
+        s.module.setFaults(f);
+        w.comDoOnce->click();
+        QCOMPARE(w.txtState->toPlainText(), waitingText());
+        QCOMPARE(cellTexts(w, 4, 4), QStringList(4, QString()));
+        // Cut short: what came is shown once it reaches the threshold only.
+        f = {};
+        f.keepBytes = 9;
+        s.module.setFaults(f);
+        w.txtDataLength->setText(QStringLiteral("2"));
+        w.comDoOnce->click();
+        QTRY_COMPARE(w.txtState->toPlainText().size(), 27);
+        QVERIFY(cellTexts(w, 4, 2) != QStringList(2, QString()));
+        QCOMPARE(cellTexts(w, 4, 4).mid(2), QStringList(2, QString()));
+        // A corrupted CRC is not noticed: the values are shown.
+        f = {};
+        f.corruptCrc = true;
+        s.module.setFaults(f);
+        w.txtDataLength->setText(QStringLiteral("4"));
+        w.comDoOnce->click();
+        QTRY_VERIFY(!w.txtValue[3][3]->text().isEmpty());
+    }
+
+    void badChannelBoxTickStopsTheCycleOnce() {
+        SimWindow s("1,4,4,1\r\n");
+        frmMain& w = *s.window;
+        w.txtTimerSet[0]->setText(QStringLiteral("20"));
+        w.cmdOneM->click();
+        w.txtChannel->setText(QStringLiteral("x"));
+        QTRY_VERIFY(!w.Timer2->isOn());
+        WaitMs(100);
+        QCOMPARE(Dialogs::takeShown().size(), 1);
+        QCOMPARE(s.module.requestCount(), size_t(0));
+    }
+};
+
+QTEST_MAIN(TestSingleChannel)
+#include "tst_singlechannel.moc"
