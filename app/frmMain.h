@@ -93,6 +93,10 @@ private:
     void MSComm1_OnComm();
     bool dispatchReply(const QByteArray& reply);
     void showLamp(QLabel* lamp);
+    // The state box's text; a text it already shows is not set again.
+    void setStateText(const QString& text);
+    QString m_stateText;
+    int m_stateRevision = -1;
     void colourGroup(int group, const QColor& colour, bool clearText);
     // A box's text as one frame byte; on failure the operator is told what
     // the box holds and nothing is sent.

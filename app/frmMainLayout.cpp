@@ -56,6 +56,13 @@ private:
     QStackedWidget* m_stack = nullptr;
 };
 
+// Hex digits and readings need no text shaping; skipping it makes the
+// texts that change with every reply several times cheaper to lay out.
+QFont unshapedFont(QFont f) {
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
 QGroupBox* panel(QWidget* parent, const QString& name, const QString& caption, double x, double y,
                  double w, double h) {
     auto* p = new QGroupBox(caption, parent);
@@ -190,6 +197,8 @@ void frmMain::buildStatusPanel(QWidget* tab) {
     txtState->setObjectName(QStringLiteral("txtState"));
     txtState->setGeometry(twipRect(120, 600, 15135, 1095));
     txtState->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtState->setUndoRedoEnabled(false); // replaced whole, many times a second
+    txtState->setFont(unshapedFont(txtState->font()));
     f->raise();
 }
 
@@ -228,6 +237,11 @@ void frmMain::buildDataPage(QWidget* page) {
 
     Frame3 = panel(page, QStringLiteral("Frame3"), QString(), 120, 1200, 15375, 6495);
     Frame3->setFlat(true);
+    // Inherited by every cell and label; a little smaller than the rest so
+    // that "160#" fits its narrow label.
+    QFont gridFont = unshapedFont(Frame3->font());
+    gridFont.setPointSizeF(gridFont.pointSizeF() * 0.85);
+    Frame3->setFont(gridFont);
     for (int g = 0; g < 10; ++g) {
         FrameShow[g] = panel(Frame3, QStringLiteral("FrameShow(%1)").arg(g),
                              QStringLiteral("温度组%1").arg(g + 1), 120 + g * 1500, 0, 1395, 6315);

@@ -16,22 +16,32 @@ void appendCrc(QByteArray& frame, int n) {
     frame[n + 2] = static_cast<char>(crc.high);
 }
 
+namespace {
+
+const char kDigits[] = "0123456789ABCDEF";
+
+// One pass into a buffer of the final size: these texts are built for
+// every reply, up to 160 values long.
+QString hexText(const QByteArray& bytes, bool spaceFirst) {
+    QString text(bytes.size() * 3, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (spaceFirst) *out++ = QLatin1Char(' ');
+        *out++ = QLatin1Char(kDigits[b >> 4]);
+        *out++ = QLatin1Char(kDigits[b & 0xF]);
+        if (!spaceFirst) *out++ = QLatin1Char(' ');
+    }
+    return text;
+}
+
+} // namespace
+
 QString FormatHex(std::uint8_t byte) {
-    static const char digits[] = "0123456789ABCDEF";
-    const QChar text[2] = {QLatin1Char(digits[byte >> 4]), QLatin1Char(digits[byte & 0xF])};
+    const QChar text[2] = {QLatin1Char(kDigits[byte >> 4]), QLatin1Char(kDigits[byte & 0xF])};
     return QString(text, 2);
 }
 
-QString requestText(const QByteArray& frame) {
-    QString text;
-    text.reserve(frame.size() * 3);
-    for (char b : frame) text += FormatHex(static_cast<std::uint8_t>(b)) + QLatin1Char(' ');
-    return text;
-}
+QString requestText(const QByteArray& frame) { return hexText(frame, false); }
 
-QString replyText(const QByteArray& reply) {
-    QString text;
-    text.reserve(reply.size() * 3);
-    for (char b : reply) text += QLatin1Char(' ') + FormatHex(static_cast<std::uint8_t>(b));
-    return text;
-}
+QString replyText(const QByteArray& reply) { return hexText(reply, true); }

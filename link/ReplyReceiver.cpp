@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <limits>
 
 namespace {
@@ -20,6 +21,16 @@ struct Dispatch {
 };
 
 } // namespace
+
+void frmMain::setStateText(const QString& text) {
+    QTextDocument* doc = txtState->document();
+    // The decoder shows the text the receiver has just shown: laying out a
+    // long reply twice would double the cost of every reading.
+    if (doc->revision() == m_stateRevision && text == m_stateText) return;
+    txtState->setPlainText(text);
+    m_stateText = text;
+    m_stateRevision = doc->revision();
+}
 
 bool frmMain::dispatchReply(const QByteArray& reply) {
     static const Dispatch table[] = {
@@ -39,6 +50,6 @@ void frmMain::MSComm1_OnComm() {
     MSComm1->setInBufferCount(0);
     // Another routine may have taken the bytes already; nothing to show then.
     if (reply.isEmpty()) return;
-    txtState->setPlainText(replyText(reply));
+    setStateText(replyText(reply));
     if (dispatchReply(reply)) showLamp(imgConnected);
 }

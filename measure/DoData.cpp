@@ -9,13 +9,13 @@
 
 void frmMain::DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t count) {
     if (reply.size() < kShortestReading) return;
-    txtState->setPlainText(replyText(reply));
+    setStateText(replyText(reply));
     const QStringList texts = decodeReadings(reply, count);
     if (channel < 1 || channel > 10) return;
     const QVector<QLineEdit*>& cells = txtValue[channel - 1];
     for (int k = 0; k < texts.size() && k < cells.size(); ++k) {
         QLineEdit* cell = cells[k];
-        cell->setText(texts[k]);
+        if (cell->text() != texts[k]) cell->setText(texts[k]);
         // Changing a palette re-polishes the widget: only when it differs.
         if (cell->palette().color(QPalette::Text) != Qt::black) {
             QPalette p = cell->palette();

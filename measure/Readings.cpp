@@ -12,11 +12,18 @@ QString readingText(std::uint16_t raw) {
     if (v == -17710) return QStringLiteral("未接线");
     if (v == -19310) return QStringLiteral("未识别");
     // Whole hundredths, so the text is exact: no floating point involved.
-    const int magnitude = v < 0 ? -v : v;
-    return QStringLiteral("%1%2.%3")
-        .arg(v < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    // Written backwards into a small buffer: this runs for every value.
+    char buf[8];
+    char* p = buf + sizeof buf;
+    unsigned m = unsigned(v < 0 ? -v : v);
+    *--p = char('0' + m % 10);
+    *--p = char('0' + m / 10 % 10);
+    *--p = '.';
+    m /= 100;
+    do *--p = char('0' + m % 10);
+    while (m /= 10);
+    if (v < 0) *--p = '-';
+    return QString::fromLatin1(p, buf + sizeof buf - p);
 }
 
 int valuesLetThrough(int length, int count) {
