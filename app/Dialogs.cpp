@@ -1,7 +1,9 @@
 #include "app/Dialogs.h"
 
 #include <QFileDialog>
+#include <QEventLoop>
 #include <QQueue>
+#include <QTimer>
 
 namespace Dialogs {
 
@@ -12,6 +14,7 @@ struct Interceptor {
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<QString> fileNames;
     QList<Shown> shown;
+    int modalMs = 0;
 };
 
 Interceptor& interceptor() {
@@ -35,6 +38,11 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& text, const 
     Interceptor& i = interceptor();
     if (i.active) {
         i.shown.append({text, shownTitle, buttons, icon});
+        if (i.modalMs > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(i.modalMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         return i.answers.isEmpty() ? firstButton(buttons) : i.answers.dequeue();
     }
     QMessageBox box(icon, shownTitle, text, buttons, parent);
@@ -55,6 +63,7 @@ QString saveFileName(QWidget* parent, const QString& folder, const QString& filt
 }
 
 void interceptForTests() { interceptor().active = true; }
+void setModalTimeForTests(int ms) { interceptor().modalMs = ms; }
 void setNextAnswer(QMessageBox::StandardButton answer) { interceptor().answers.enqueue(answer); }
 void setNextFileName(const QString& fileName) { interceptor().fileNames.enqueue(fileName); }
 

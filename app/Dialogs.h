@@ -34,6 +34,9 @@ struct Shown {
 // From now on no dialog is shown: messages are recorded and answered with
 // the queued answers (OK, or the first button, when none is queued).
 void interceptForTests();
+// Intercepted messages then stay "open" for `ms` milliseconds with events
+// running, as a modal box does, so tests see what runs meanwhile.
+void setModalTimeForTests(int ms);
 void setNextAnswer(QMessageBox::StandardButton answer);
 void setNextFileName(const QString& fileName); // empty = cancelled
 QList<Shown> takeShown();

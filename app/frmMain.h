@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 
@@ -101,6 +103,10 @@ private:
     // A box's text as one frame byte; on failure the operator is told what
     // the box holds and nothing is sent.
     std::optional<std::uint8_t> byteFromBox(QLineEdit* box, numtext::Rounding rounding);
+    // Several boxes into out[0], out[1], ...; `beforeMessage` runs before a
+    // bad box is reported.
+    bool bytesFromBoxes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding, std::uint8_t* out,
+                        const std::function<void()>& beforeMessage = {});
 
     // Single-channel and all-channel measurement (measure/).
     void comDoOnce_Click();
@@ -113,7 +119,7 @@ private:
     void Timer7_Timer();
     void runPass();
     bool channelReadReply(const QByteArray& reply);
-    bool readRequestBoxes(numtext::Rounding rounding);
+    bool readRequestBoxes(numtext::Rounding rounding, const std::function<void()>& beforeMessage = {});
     std::optional<int> intervalFromBox(QLineEdit* box);
     int counterValue() const;
     // One measurement at a time: a click or tick that falls due while one

@@ -24,14 +24,30 @@ void frmMain::colourGroup(int group, const QColor& colour, bool clearText) {
     }
 }
 
+bool frmMain::bytesFromBoxes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding, std::uint8_t* out,
+                             const std::function<void()>& beforeMessage) {
+    for (QLineEdit* box : boxes) {
+        const numtext::ByteResult r = numtext::readByte(box->text().toStdString(), rounding);
+        if (!r) {
+            // A message box lets timers tick: whoever must stop a cycle does
+            // so before it opens.
+            if (beforeMessage) beforeMessage();
+            const QString what = r.error == numtext::ByteError::NotANumber
+                                     ? QStringLiteral("%1 的内容“%2”不是数字").arg(describeBox(box), box->text())
+                                     : QStringLiteral("%1 的值“%2”不在 0 到 255 之间").arg(describeBox(box), box->text());
+            Dialogs::message(this, what + QStringLiteral("，命令未发送。"), QString(), QMessageBox::Ok,
+                             QMessageBox::Warning);
+            return false;
+        }
+        *out++ = r.value;
+    }
+    return true;
+}
+
 std::optional<std::uint8_t> frmMain::byteFromBox(QLineEdit* box, numtext::Rounding rounding) {
-    const numtext::ByteResult r = numtext::readByte(box->text().toStdString(), rounding);
-    if (r) return r.value;
-    const QString what = r.error == numtext::ByteError::NotANumber
-                             ? QStringLiteral("%1 的内容“%2”不是数字").arg(describeBox(box), box->text())
-                             : QStringLiteral("%1 的值“%2”不在 0 到 255 之间").arg(describeBox(box), box->text());
-    Dialogs::message(this, what + QStringLiteral("，命令未发送。"), QString(), QMessageBox::Ok, QMessageBox::Warning);
-    return std::nullopt;
+    std::uint8_t value;
+    if (!bytesFromBoxes({box}, rounding, &value)) return std::nullopt;
+    return value;
 }
 
 bool frmMain::guardPasses() {

@@ -22,18 +22,11 @@ void frmMain::runPass() {
     for (int c = 1; c <= n; ++c) {
         // The boxes are read anew for every channel; this path rounds to
         // the nearest whole number.
-        std::uint8_t station, function, start, count;
-        {
-            const auto s = byteFromBox(txtStationID, numtext::Rounding::HalfEven);
-            const auto f = s ? byteFromBox(txtFunID, numtext::Rounding::HalfEven) : std::nullopt;
-            const auto b = f ? byteFromBox(txtStartID, numtext::Rounding::HalfEven) : std::nullopt;
-            const auto q = b ? byteFromBox(txtDataLength, numtext::Rounding::HalfEven) : std::nullopt;
-            if (!q) {
-                Timer7->setOn(false); // one message, not one a tick
-                break;
-            }
-            station = *s, function = *f, start = *b, count = *q;
-        }
+        std::uint8_t b[4];
+        if (!bytesFromBoxes({txtStationID, txtFunID, txtStartID, txtDataLength}, numtext::Rounding::HalfEven, b,
+                            [this] { Timer7->setOn(false); })) // one message, not one a tick
+            break;
+        const std::uint8_t station = b[0], function = b[1], start = b[2], count = b[3];
         ReadChannel = std::uint8_t(c);
         txtChannel->setText(QString::number(c));
         CommandHex.clear();

@@ -12,22 +12,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-bool frmMain::readRequestBoxes(numtext::Rounding rounding) {
-    const auto station = byteFromBox(txtStationID, rounding);
-    if (!station) return false;
-    const auto function = byteFromBox(txtFunID, rounding);
-    if (!function) return false;
-    const auto start = byteFromBox(txtStartID, rounding);
-    if (!start) return false;
-    const auto count = byteFromBox(txtDataLength, rounding);
-    if (!count) return false;
-    const auto channel = byteFromBox(txtChannel, rounding);
-    if (!channel) return false;
-    ReadStation = *station;
-    ReadFunction = *function;
-    ReadStart = *start;
-    ReadCount = *count;
-    ReadChannel = *channel;
+bool frmMain::readRequestBoxes(numtext::Rounding rounding, const std::function<void()>& beforeMessage) {
+    std::uint8_t b[5];
+    if (!bytesFromBoxes({txtStationID, txtFunID, txtStartID, txtDataLength, txtChannel}, rounding, b, beforeMessage))
+        return false;
+    ReadStation = b[0];
+    ReadFunction = b[1];
+    ReadStart = b[2];
+    ReadCount = b[3];
+    ReadChannel = b[4];
     return true;
 }
 
@@ -126,11 +119,8 @@ void frmMain::cmdStopOnce_Click() { Timer2->setOn(false); }
 
 void frmMain::Timer2_Timer() {
     if (deferIfMeasuring(Deferred::SingleTick)) return;
-    if (!readRequestBoxes(numtext::Rounding::Down)) {
-        // One message, not one a tick.
-        Timer2->setOn(false);
-        return;
-    }
+    // One message, not one a tick.
+    if (!readRequestBoxes(numtext::Rounding::Down, [this] { Timer2->setOn(false); })) return;
     if (counterValue() > 65535) lblCounter->setText(QStringLiteral("0"));
     if (!PortIsOpen) return;
     lblCounter->setText(QString::number(counterValue() + 1));

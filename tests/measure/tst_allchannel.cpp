@@ -167,9 +167,11 @@ private slots:
         frmMain& w = *s.window;
         w.txtTimerSet[1]->setText(QStringLiteral("20"));
         w.txtDataLength->setText(QStringLiteral("300"));
+        Dialogs::setModalTimeForTests(150);
         w.CmdReadDataCircle->click();
         QTRY_VERIFY(!w.Timer7->isOn());
-        WaitMs(100);
+        WaitMs(200);
+        Dialogs::setModalTimeForTests(0);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("txtDataLength")));

@@ -387,8 +387,11 @@ private slots:
         w.txtTimerSet[0]->setText(QStringLiteral("20"));
         w.cmdOneM->click();
         w.txtChannel->setText(QStringLiteral("x"));
+        // While the message is open, ticks keep coming: none may add another.
+        Dialogs::setModalTimeForTests(150);
         QTRY_VERIFY(!w.Timer2->isOn());
-        WaitMs(100);
+        WaitMs(200);
+        Dialogs::setModalTimeForTests(0);
         QCOMPARE(Dialogs::takeShown().size(), 1);
         QCOMPARE(s.module.requestCount(), size_t(0));
     }
