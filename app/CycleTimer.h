@@ -7,7 +7,7 @@
 
 class CycleTimer : public QTimer {
     Q_OBJECT
-public:
+  public:
     using QTimer::QTimer;
 
     void setOn(bool on) {
@@ -22,7 +22,7 @@ public:
     }
     int intervalMs() const { return m_interval; }
 
-private:
+  private:
     void apply() {
         if (m_on && m_interval > 0) {
             if (!isActive() || interval() != m_interval) start(m_interval);

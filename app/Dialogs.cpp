@@ -1,7 +1,7 @@
 #include "app/Dialogs.h"
 
-#include <QFileDialog>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QQueue>
 #include <QTimer>
 
@@ -30,7 +30,9 @@ QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons) {
 
 } // namespace
 
-QString applicationTitle() { return QStringLiteral("KT9100多通道温度采集模块工具软件"); }
+QString applicationTitle() {
+    return QStringLiteral("KT9100多通道温度采集模块工具软件");
+}
 
 QMessageBox::StandardButton message(QWidget* parent, const QString& text, const QString& title,
                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
@@ -62,10 +64,18 @@ QString saveFileName(QWidget* parent, const QString& folder, const QString& filt
     return QFileDialog::getSaveFileName(parent, QString(), folder, filter);
 }
 
-void interceptForTests() { interceptor().active = true; }
-void setModalTimeForTests(int ms) { interceptor().modalMs = ms; }
-void setNextAnswer(QMessageBox::StandardButton answer) { interceptor().answers.enqueue(answer); }
-void setNextFileName(const QString& fileName) { interceptor().fileNames.enqueue(fileName); }
+void interceptForTests() {
+    interceptor().active = true;
+}
+void setModalTimeForTests(int ms) {
+    interceptor().modalMs = ms;
+}
+void setNextAnswer(QMessageBox::StandardButton answer) {
+    interceptor().answers.enqueue(answer);
+}
+void setNextFileName(const QString& fileName) {
+    interceptor().fileNames.enqueue(fileName);
+}
 
 QList<Shown> takeShown() {
     QList<Shown> shown;

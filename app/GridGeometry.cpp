@@ -12,7 +12,8 @@ Geometry compute(int channels, int sensors) {
         g.panelWidth = (kFrameWidth - 1000) / float(channels);
         const double gap = 1000.0 / (channels + 1);
         for (int i = 0; i < c; ++i) {
-            const float left = i == 0 ? float(gap) : float(gap + (g.panelWidth + g.panelLefts[i - 1]));
+            const float left =
+                i == 0 ? float(gap) : float(gap + (g.panelWidth + g.panelLefts[i - 1]));
             g.panelLefts.push_back(left);
         }
     }

@@ -8,17 +8,17 @@ namespace grid {
 
 constexpr int kGroups = 10;
 constexpr int kRowsPerColumn = 20;
-constexpr float kFrameWidth = 15375;     // the grid's container
-constexpr float kPanelHeight = 6315;     // every group panel
+constexpr float kFrameWidth = 15375; // the grid's container
+constexpr float kPanelHeight = 6315; // every group panel
 constexpr float kPanelTop = 0;
 constexpr float kPanelDesignWidth = 1395;
 constexpr float kCellLeft = 420;
-constexpr float kLabelOffset = 300;      // a label stands this far left of its cell
+constexpr float kLabelOffset = 300; // a label stands this far left of its cell
 
 struct Geometry {
     std::vector<float> panelLefts; // one per visible panel
     float panelWidth = kPanelDesignWidth;
-    float step = 0;                // row step
+    float step = 0; // row step
     int columns = 1;
     float columnWidth = 0;
 

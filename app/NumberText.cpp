@@ -13,7 +13,9 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -44,7 +46,9 @@ std::optional<double> parseDecimal(std::string_view text) {
     return negative ? -value : value;
 }
 
-long long floorWhole(double value) { return static_cast<long long>(std::floor(value)); }
+long long floorWhole(double value) {
+    return static_cast<long long>(std::floor(value));
+}
 
 long long roundHalfEven(double value) {
     double lower = std::floor(value);
@@ -77,10 +81,14 @@ std::optional<std::uint8_t> parseHexByte(std::string_view text) {
     unsigned v = 0;
     for (char c : s) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
         v = v * 16 + unsigned(d);
         if (v > 255) return std::nullopt;
     }

@@ -24,8 +24,12 @@ long long roundHalfEven(double value);
 // surrounding spaces, as the settings files hold it.
 std::optional<long long> parseWhole(std::string_view text);
 
-constexpr bool fitsByte(long long v) { return v >= 0 && v <= 255; }
-constexpr bool fitsInt16(long long v) { return v >= -32768 && v <= 32767; }
+constexpr bool fitsByte(long long v) {
+    return v >= 0 && v <= 255;
+}
+constexpr bool fitsInt16(long long v) {
+    return v >= -32768 && v <= 32767;
+}
 
 // One or more hexadecimal digits, either case, with surrounding spaces,
 // giving 0 to 255.

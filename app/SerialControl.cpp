@@ -18,10 +18,13 @@ bool SerialControl::setCommPort(int number) {
     return true;
 }
 
-QString SerialControl::deviceName() const { return deviceForPort(m_commPort); }
+QString SerialControl::deviceName() const {
+    return deviceForPort(m_commPort);
+}
 
 bool SerialControl::setSettings(const QString& settings) {
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d+)\\s*,\\s*[Nn]\\s*,\\s*8\\s*,\\s*1\\s*$"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(\\d+)\\s*,\\s*[Nn]\\s*,\\s*8\\s*,\\s*1\\s*$"));
     const QRegularExpressionMatch m = form.match(settings);
     if (!m.hasMatch()) return false;
     bool ok = false;
@@ -32,7 +35,9 @@ bool SerialControl::setSettings(const QString& settings) {
     return true;
 }
 
-QString SerialControl::settings() const { return QStringLiteral("%1,N,8,1").arg(m_baud); }
+QString SerialControl::settings() const {
+    return QStringLiteral("%1,N,8,1").arg(m_baud);
+}
 
 bool SerialControl::setPortOpen(bool open) {
     if (!open) {
@@ -87,7 +92,9 @@ void SerialControl::setRThreshold(int count) {
     if (m_rThreshold > 0) scheduleReceiveCheck();
 }
 
-void SerialControl::setSThreshold(int count) { m_sThreshold = count < 0 ? 0 : count; }
+void SerialControl::setSThreshold(int count) {
+    m_sThreshold = count < 0 ? 0 : count;
+}
 
 QByteArray SerialControl::input() {
     if (!m_port.isOpen()) return {};

@@ -10,7 +10,7 @@
 
 class SerialControl : public QObject {
     Q_OBJECT
-public:
+  public:
     enum Event { EventNone = 0, EventSend = 1, EventReceive = 2 };
 
     explicit SerialControl(QObject* parent = nullptr);
@@ -54,12 +54,12 @@ public:
     // The kind of the event being handled.
     int commEvent() const { return m_commEvent; }
 
-signals:
+  signals:
     void OnComm();
     // The device went away while open; the port has been closed.
     void portLost(const QString& reason);
 
-private:
+  private:
     void scheduleReceiveCheck();
     void checkReceive();
     void onBytesWritten();

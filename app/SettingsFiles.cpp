@@ -22,8 +22,12 @@ const QList<Field> moduleFields = {
     {"模块总数", -32768, 32767},
 };
 
-QString commPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/comm.set"); }
-QString modulePath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ModSet.set"); }
+QString commPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/comm.set");
+}
+QString modulePath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/ModSet.set");
+}
 
 Record readRecord(const QString& path, const QString& fileName, const QList<Field>& fields) {
     Record record;
@@ -43,7 +47,10 @@ Record readRecord(const QString& path, const QString& fileName, const QList<Fiel
 
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
-        const QString where = QStringLiteral("%1 第%2项（%3）").arg(fileName).arg(i + 1).arg(QString::fromUtf8(f.name));
+        const QString where = QStringLiteral("%1 第%2项（%3）")
+                                  .arg(fileName)
+                                  .arg(i + 1)
+                                  .arg(QString::fromUtf8(f.name));
         if (i >= parts.size()) {
             record.problems.append(QStringLiteral("%1 缺失").arg(where));
             continue;
@@ -54,7 +61,10 @@ Record readRecord(const QString& path, const QString& fileName, const QList<Fiel
         if (!v) {
             record.problems.append(QStringLiteral("%1 的内容“%2”不是整数").arg(where, shown));
         } else if (*v < f.min || *v > f.max) {
-            record.problems.append(QStringLiteral("%1 的值 %2 超出范围 %3 到 %4").arg(where, shown).arg(f.min).arg(f.max));
+            record.problems.append(QStringLiteral("%1 的值 %2 超出范围 %3 到 %4")
+                                       .arg(where, shown)
+                                       .arg(f.min)
+                                       .arg(f.max));
         } else {
             record.values[i] = static_cast<qint16>(*v);
         }

@@ -16,9 +16,13 @@
 
 namespace {
 
-int px(double twips) { return qRound(twips / 15.0); }
+int px(double twips) {
+    return qRound(twips / 15.0);
+}
 
-int listIndex(const QComboBox* combo) { return combo->property("listIndex").toInt(); }
+int listIndex(const QComboBox* combo) {
+    return combo->property("listIndex").toInt();
+}
 
 void selectEntry(QComboBox* combo, int index) {
     combo->setCurrentIndex(index);
@@ -58,12 +62,14 @@ frmMain::~frmMain() = default;
 
 void frmMain::readSettingsFiles() {
     QStringList problems;
-    const settings::Record comm = settings::readRecord(settings::commPath(), QStringLiteral("comm.set"), settings::commFields);
+    const settings::Record comm = settings::readRecord(
+        settings::commPath(), QStringLiteral("comm.set"), settings::commFields);
     if (comm.values[0]) CommPortNumber = *comm.values[0];
     if (comm.values[1]) BaudRate = *comm.values[1];
     problems += comm.problems;
 
-    const settings::Record mod = settings::readRecord(settings::modulePath(), QStringLiteral("ModSet.set"), settings::moduleFields);
+    const settings::Record mod = settings::readRecord(
+        settings::modulePath(), QStringLiteral("ModSet.set"), settings::moduleFields);
     if (mod.values[0]) DeviceAddress = *mod.values[0];
     if (mod.values[1]) ChannelCount = *mod.values[1];
     if (mod.values[2]) SensorsPerChannel = *mod.values[2];
@@ -71,7 +77,9 @@ void frmMain::readSettingsFiles() {
     problems += mod.problems;
 
     if (!problems.isEmpty())
-        Dialogs::message(this, QStringLiteral("设置文件有误，以下各项未能使用，程序沿用原有值：\n") + problems.join(QLatin1Char('\n')),
+        Dialogs::message(this,
+                         QStringLiteral("设置文件有误，以下各项未能使用，程序沿用原有值：\n") +
+                             problems.join(QLatin1Char('\n')),
                          QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
 }
 
@@ -79,7 +87,8 @@ void frmMain::Load() {
     readSettingsFiles();
 
     const QString address = QString::number(DeviceAddress);
-    for (QLineEdit* b : {txtStationID, txtObjStationID, txtSetID[0], txtSta, txtDoADDress, txtInputAddid, txtSearchAdd})
+    for (QLineEdit* b : {txtStationID, txtObjStationID, txtSetID[0], txtSta, txtDoADDress,
+                         txtInputAddid, txtSearchAdd})
         b->setText(address);
     txtChnnelNum->setText(QString::number(ChannelCount));
     txtMaxofSensor->setText(QString::number(SensorsPerChannel));
@@ -107,7 +116,8 @@ void frmMain::Load() {
             break;
         }
 
-    const int portEntry = Combo1->findText(QStringLiteral("COM%1").arg(CommPortNumber), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int portEntry = Combo1->findText(QStringLiteral("COM%1").arg(CommPortNumber),
+                                           Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (portEntry >= 0) {
         selectEntry(Combo1, portEntry);
         // The control refuses a port number it cannot stand for; then it
@@ -116,7 +126,8 @@ void frmMain::Load() {
     }
     PortIsOpen = MSComm1->portOpen();
     if (!PortIsOpen)
-        Dialogs::message(this, QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber),
+        Dialogs::message(this,
+                         QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber),
                          QStringLiteral("系统提示"));
 
     SSTab1->setCurrentIndex(2);
@@ -127,7 +138,8 @@ void frmMain::BuildValueGrid() {
     const grid::Geometry g = grid::compute(ChannelCount, SensorsPerChannel);
     for (QGroupBox* p : FrameShow) p->hide();
     for (int i = 0; i < int(g.panelLefts.size()); ++i) {
-        FrameShow[i]->setGeometry(px(g.panelLefts[i]), px(grid::kPanelTop), px(g.panelWidth), px(grid::kPanelHeight));
+        FrameShow[i]->setGeometry(px(g.panelLefts[i]), px(grid::kPanelTop), px(g.panelWidth),
+                                  px(grid::kPanelHeight));
         FrameShow[i]->show();
     }
     for (int grp = 0; grp < grid::kGroups; ++grp) {
@@ -158,8 +170,12 @@ void frmMain::BuildValueGrid() {
 
 // --- serial panel ------------------------------------------------------------
 
-int frmMain::selectedPortEntry() const { return listIndex(Combo1); }
-int frmMain::selectedBaudEntry() const { return listIndex(Combo2); }
+int frmMain::selectedPortEntry() const {
+    return listIndex(Combo1);
+}
+int frmMain::selectedBaudEntry() const {
+    return listIndex(Combo2);
+}
 
 void frmMain::OpenOnComm() {
     MSComm1->setRThreshold(1);
@@ -177,7 +193,9 @@ void frmMain::cmdOpenComm_Click() {
     const int entry = selectedPortEntry();
     if (entry < 0) {
         PortIsOpen = false;
-        Dialogs::message(this, QStringLiteral("串口号“%1”不在列表中，请选择 COM1 到 COM25 中的一个。").arg(Combo1->currentText()),
+        Dialogs::message(this,
+                         QStringLiteral("串口号“%1”不在列表中，请选择 COM1 到 COM25 中的一个。")
+                             .arg(Combo1->currentText()),
                          QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
@@ -194,7 +212,8 @@ void frmMain::cmdOpenComm_Click() {
     MSComm1->setRThreshold(1);
     if (!MSComm1->setPortOpen(true)) {
         PortIsOpen = false;
-        Dialogs::message(this, portOpenFailureText(), QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(this, portOpenFailureText(), QStringLiteral("系统提示"), QMessageBox::Ok,
+                         QMessageBox::Warning);
         return;
     }
     PortIsOpen = true;
@@ -210,8 +229,8 @@ void frmMain::Combo1_Click() {
     if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
     MSComm1->setCommPort(selectedPortEntry() + 1);
     if (!MSComm1->setPortOpen(true)) {
-        Dialogs::message(this, QStringLiteral("所选的串行端口已被其他设备所使用!"), QStringLiteral("系统信息"),
-                         QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(this, QStringLiteral("所选的串行端口已被其他设备所使用!"),
+                         QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     OpenOnComm();
@@ -227,16 +246,16 @@ void frmMain::cmdCom_Click() {
     BaudRate = qint16(Combo2->itemText(baudEntry >= 0 ? baudEntry : 0).toInt());
     MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
     if (!MSComm1->setPortOpen(true)) {
-        Dialogs::message(this, QStringLiteral("所选的串行端口已被其他设备所使用!"), QStringLiteral("系统信息"),
-                         QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(this, QStringLiteral("所选的串行端口已被其他设备所使用!"),
+                         QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     OpenOnComm();
     PortIsOpen = true;
     QString error;
     if (!settings::writeRecord(settings::commPath(), {CommPortNumber, BaudRate}, &error)) {
-        Dialogs::message(this, QStringLiteral("串口设置无法保存到 comm.set：%1").arg(error), QStringLiteral("系统提示"),
-                         QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(this, QStringLiteral("串口设置无法保存到 comm.set：%1").arg(error),
+                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     Dialogs::message(this, QStringLiteral("串口设置保存成功"), QStringLiteral("系统提示"));
@@ -258,15 +277,18 @@ QString frmMain::describeBox(const QLineEdit* box) const {
     QString caption;
     if (const QWidget* parent = box->parentWidget()) {
         int best = -1;
-        for (const QLabel* l : parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (const QLabel* l :
+             parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
             const QRect r = l->geometry();
-            if (r.right() <= box->x() + 2 && qAbs(r.center().y() - box->geometry().center().y()) <= 10 && r.right() > best) {
+            if (r.right() <= box->x() + 2 &&
+                qAbs(r.center().y() - box->geometry().center().y()) <= 10 && r.right() > best) {
                 best = r.right();
                 caption = l->text();
             }
         }
     }
-    return caption.isEmpty() ? box->objectName() : QStringLiteral("“%1”（%2）").arg(caption, box->objectName());
+    return caption.isEmpty() ? box->objectName()
+                             : QStringLiteral("“%1”（%2）").arg(caption, box->objectName());
 }
 
 void frmMain::cmdSaveSet_Click() {
@@ -285,7 +307,8 @@ void frmMain::cmdSaveSet_Click() {
     for (const Check& c : checks) {
         const std::optional<double> v = numtext::parseDecimal(c.box->text().toStdString());
         if (!v) {
-            Dialogs::message(this, QStringLiteral("%1 的内容“%2”不是数字，请检查后再保存").arg(describeBox(c.box), c.box->text()));
+            Dialogs::message(this, QStringLiteral("%1 的内容“%2”不是数字，请检查后再保存")
+                                       .arg(describeBox(c.box), c.box->text()));
             failed = true;
         } else if (*v < c.min || *v > c.max) {
             Dialogs::message(this, QString::fromUtf8(c.rangeMessage));
@@ -296,21 +319,26 @@ void frmMain::cmdSaveSet_Click() {
     // as a signed 16-bit number: a value it could not read is refused here.
     const std::optional<double> modules = numtext::parseDecimal(txtModuleNum->text().toStdString());
     if (!modules) {
-        Dialogs::message(this, QStringLiteral("%1 的内容“%2”不是数字，请检查后再保存").arg(describeBox(txtModuleNum), txtModuleNum->text()));
+        Dialogs::message(this, QStringLiteral("%1 的内容“%2”不是数字，请检查后再保存")
+                                   .arg(describeBox(txtModuleNum), txtModuleNum->text()));
         failed = true;
     } else if (!numtext::fitsInt16(numtext::floorWhole(std::max(-1e9, std::min(1e9, *modules))))) {
-        Dialogs::message(this, QStringLiteral("%1 的值 %2 超出 -32768 到 32767，请检查后再保存").arg(describeBox(txtModuleNum), txtModuleNum->text()));
+        Dialogs::message(this, QStringLiteral("%1 的值 %2 超出 -32768 到 32767，请检查后再保存")
+                                   .arg(describeBox(txtModuleNum), txtModuleNum->text()));
         failed = true;
     }
     if (failed) return;
 
-    auto whole = [](const QLineEdit* b) { return numtext::floorWhole(*numtext::parseDecimal(b->text().toStdString())); };
+    auto whole = [](const QLineEdit* b) {
+        return numtext::floorWhole(*numtext::parseDecimal(b->text().toStdString()));
+    };
     QString error;
-    if (!settings::writeRecord(settings::modulePath(),
-                               {whole(txtDoADDress), whole(txtChnnelNum), whole(txtMaxofSensor), whole(txtModuleNum)},
-                               &error)) {
-        Dialogs::message(this, QStringLiteral("模块设置无法保存到 ModSet.set：%1").arg(error), QStringLiteral("系统提示"),
-                         QMessageBox::Ok, QMessageBox::Warning);
+    if (!settings::writeRecord(
+            settings::modulePath(),
+            {whole(txtDoADDress), whole(txtChnnelNum), whole(txtMaxofSensor), whole(txtModuleNum)},
+            &error)) {
+        Dialogs::message(this, QStringLiteral("模块设置无法保存到 ModSet.set：%1").arg(error),
+                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     Dialogs::message(this, QStringLiteral("设备初始设置保存成功"), QStringLiteral("系统提示"));

@@ -7,9 +7,9 @@
 #include <QVector>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <cstdint>
 #include <optional>
 
 #include "app/NumberText.h"
@@ -28,7 +28,7 @@ class SerialControl;
 
 class frmMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
@@ -53,8 +53,8 @@ public:
 
     // Measurement (measure/): the read request of one channel, and the
     // decoding of a reply into one group of the grid.
-    void ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start, std::uint8_t count,
-                    std::uint8_t channel);
+    void ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start,
+                    std::uint8_t count, std::uint8_t channel);
     void DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t count);
     std::uint8_t ReadStation = 0;
     std::uint8_t ReadFunction = 0;
@@ -62,7 +62,7 @@ public:
     std::uint8_t ReadCount = 0;
     std::uint8_t ReadChannel = 0;
 
-private:
+  private:
     // Start-up and layout (app/).
     void Load();
     void buildWindow();
@@ -90,7 +90,7 @@ private:
     // Request sending and the reply receiver (link/).
     void sendStandard(const Request& request);
     bool guardPasses();
-    void prepareReceive(int inputLen);
+    void prepareReceive();
     bool writeRequest(const QByteArray& frame);
     void MSComm1_OnComm();
     bool dispatchReply(const QByteArray& reply);
@@ -105,8 +105,8 @@ private:
     std::optional<std::uint8_t> byteFromBox(QLineEdit* box, numtext::Rounding rounding);
     // Several boxes into out[0], out[1], ...; `beforeMessage` runs before a
     // bad box is reported.
-    bool bytesFromBoxes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding, std::uint8_t* out,
-                        const std::function<void()>& beforeMessage = {});
+    bool bytesFromBoxes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding,
+                        std::uint8_t* out, const std::function<void()>& beforeMessage = {});
 
     // Single-channel and all-channel measurement (measure/).
     void comDoOnce_Click();
@@ -119,7 +119,8 @@ private:
     void Timer7_Timer();
     void runPass();
     bool channelReadReply(const QByteArray& reply);
-    bool readRequestBoxes(numtext::Rounding rounding, const std::function<void()>& beforeMessage = {});
+    bool readRequestBoxes(numtext::Rounding rounding,
+                          const std::function<void()>& beforeMessage = {});
     std::optional<int> intervalFromBox(QLineEdit* box);
     int counterValue() const;
     // One measurement at a time: a click or tick that falls due while one
@@ -139,7 +140,7 @@ private:
     bool addressChangeReply(const QByteArray& reply);
     bool takeAddress(const QByteArray& reply, std::uint8_t function);
 
-public:
+  public:
     // Controls other parts and tests reach by objectName as well.
     QTabWidget* SSTab1 = nullptr;
     QLineEdit* txtCommand = nullptr;
@@ -217,7 +218,7 @@ public:
     CycleTimer* Timer7 = nullptr;
     CycleTimer* Timer5 = nullptr;
 
-private:
+  private:
     // The box's label and objectName, for messages about what it holds.
     QString describeBox(const QLineEdit* box) const;
 };

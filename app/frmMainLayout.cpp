@@ -21,25 +21,30 @@
 
 namespace {
 
-int px(double twips) { return qRound(twips / 15.0); }
+int px(double twips) {
+    return qRound(twips / 15.0);
+}
 
-QRect twipRect(double x, double y, double w, double h) { return {px(x), px(y), px(w), px(h)}; }
+QRect twipRect(double x, double y, double w, double h) {
+    return {px(x), px(y), px(w), px(h)};
+}
 
 // Pages cover the whole tab control, as in the design, so that a panel's
 // place on a page is its place relative to the control; the tab bar lies
 // above the pages' empty top strip.
 class TabControl : public QTabWidget {
-public:
+  public:
     explicit TabControl(QWidget* parent) : QTabWidget(parent) {
         m_stack = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
         if (m_stack) m_stack->installEventFilter(this);
     }
 
-protected:
+  protected:
     // QTabWidget lays its pages out below the tab bar whenever it likes;
     // put them back over the whole control each time.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_stack && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        if (watched == m_stack &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
             m_stack->geometry() != rect()) {
             m_stack->setGeometry(rect());
             tabBar()->raise();
@@ -52,7 +57,7 @@ protected:
         tabBar()->raise();
     }
 
-private:
+  private:
     QStackedWidget* m_stack = nullptr;
 };
 
@@ -157,7 +162,8 @@ QPixmap logo(int w, int h) {
 } // namespace
 
 void frmMain::buildWindow() {
-    setWindowTitle(Dialogs::applicationTitle() + QStringLiteral("-KT9100工具项目组 服务电话：000-0000-0000"));
+    setWindowTitle(Dialogs::applicationTitle() +
+                   QStringLiteral("-KT9100工具项目组 服务电话：000-0000-0000"));
     setWindowIcon(QIcon(lamp(QColor(0, 90, 170), 32, 32)));
     setFixedSize(px(15765), px(11115));
 
@@ -190,9 +196,11 @@ void frmMain::buildWindow() {
 }
 
 void frmMain::buildStatusPanel(QWidget* tab) {
-    QGroupBox* f = panel(tab, QStringLiteral("Frame1(0)"), QStringLiteral("命令执行状态"), 120, 9120, 15375, 1815);
+    QGroupBox* f = panel(tab, QStringLiteral("Frame1(0)"), QStringLiteral("命令执行状态"), 120,
+                         9120, 15375, 1815);
     label(f, QStringLiteral("Label7"), QStringLiteral("发送命令:"), 240, 240, 855, 255);
-    txtCommand = box(f, QStringLiteral("txtCommand"), QString(), 1080, 240, 10575, Qt::AlignLeft, 315);
+    txtCommand =
+        box(f, QStringLiteral("txtCommand"), QString(), 1080, 240, 10575, Qt::AlignLeft, 315);
     txtState = new QPlainTextEdit(f);
     txtState->setObjectName(QStringLiteral("txtState"));
     txtState->setGeometry(twipRect(120, 600, 15135, 1095));
@@ -203,7 +211,8 @@ void frmMain::buildStatusPanel(QWidget* tab) {
 }
 
 void frmMain::buildDataPage(QWidget* page) {
-    QGroupBox* f10 = panel(page, QStringLiteral("Frame10"), QStringLiteral("MODBUS设置"), 120, 360, 11535, 735);
+    QGroupBox* f10 =
+        panel(page, QStringLiteral("Frame10"), QStringLiteral("MODBUS设置"), 120, 360, 11535, 735);
     struct Row {
         const char* label;
         const char* labelName;
@@ -220,16 +229,19 @@ void frmMain::buildDataPage(QWidget* page) {
         {"数据长度", "lblDataLength", &txtDataLength, "txtDataLength", "2", 9480},
     };
     for (const Row& r : rows) {
-        *r.box = box(f10, QString::fromUtf8(r.name), QString::fromUtf8(r.text), r.left, 360, 495, Qt::AlignHCenter);
+        *r.box = box(f10, QString::fromUtf8(r.name), QString::fromUtf8(r.text), r.left, 360, 495,
+                     Qt::AlignHCenter);
         labelBefore(f10, QString::fromUtf8(r.labelName), QString::fromUtf8(r.label), r.left, 360);
     }
 
-    QGroupBox* f6 = panel(page, QStringLiteral("Frame6"), QStringLiteral("运行状态指示"), 11760, 360, 3735, 735);
+    QGroupBox* f6 = panel(page, QStringLiteral("Frame6"), QStringLiteral("运行状态指示"), 11760,
+                          360, 3735, 735);
     Picture2 = new QWidget(f6);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(twipRect(240, 360, 900, 255));
     imgConnected = lampImage(Picture2, QStringLiteral("imgConnected"), QColor(0, 200, 0), 240, 240);
-    imgNotConnected = lampImage(Picture2, QStringLiteral("imgNotConnected"), QColor(220, 0, 0), 225, 240);
+    imgNotConnected =
+        lampImage(Picture2, QStringLiteral("imgNotConnected"), QColor(220, 0, 0), 225, 240);
     // No exchange has happened yet: the yellow lamp is in front.
     ImgYellow = lampImage(Picture2, QStringLiteral("ImgYellow"), QColor(240, 200, 0), 240, 240);
     lblCounter = label(f6, QStringLiteral("lblCounter"), QStringLiteral("0"), 1200, 360, 1215, 255);
@@ -245,31 +257,41 @@ void frmMain::buildDataPage(QWidget* page) {
     for (int g = 0; g < 10; ++g) {
         FrameShow[g] = panel(Frame3, QStringLiteral("FrameShow(%1)").arg(g),
                              QStringLiteral("温度组%1").arg(g + 1), 120 + g * 1500, 0, 1395, 6315);
-        auto* cell = box(FrameShow[g], QStringLiteral("txtValue%1(0)").arg(g + 1), QStringLiteral("0"), 420,
-                         grid::firstCellTop(g + 1), 735);
-        auto* lbl = label(FrameShow[g], QStringLiteral("lblValue%1(0)").arg(g + 1), QStringLiteral("1#"), 120,
-                          300, g == 9 ? 375 : 255, 255);
+        auto* cell = box(FrameShow[g], QStringLiteral("txtValue%1(0)").arg(g + 1),
+                         QStringLiteral("0"), 420, grid::firstCellTop(g + 1), 735);
+        auto* lbl = label(FrameShow[g], QStringLiteral("lblValue%1(0)").arg(g + 1),
+                          QStringLiteral("1#"), 120, 300, g == 9 ? 375 : 255, 255);
         txtValue[g].append(cell);
         lblValue[g].append(lbl);
     }
 
-    QGroupBox* f11 = panel(page, QStringLiteral("Frame11"), QStringLiteral("单通道操作"), 120, 7800, 7695, 1215);
+    QGroupBox* f11 =
+        panel(page, QStringLiteral("Frame11"), QStringLiteral("单通道操作"), 120, 7800, 7695, 1215);
     label(f11, QStringLiteral("lblTimerSet0"), QStringLiteral("定时时长(ms)"), 120, 360);
-    txtTimerSet[0] = box(f11, QStringLiteral("txtTimerSet(0)"), QStringLiteral("1000"), 360, 600, 615);
-    comDoOnce = button(f11, QStringLiteral("comDoOnce"), QStringLiteral("单次"), 1560, 360, 855, 615);
+    txtTimerSet[0] =
+        box(f11, QStringLiteral("txtTimerSet(0)"), QStringLiteral("1000"), 360, 600, 615);
+    comDoOnce =
+        button(f11, QStringLiteral("comDoOnce"), QStringLiteral("单次"), 1560, 360, 855, 615);
     cmdOneM = button(f11, QStringLiteral("cmdOneM"), QStringLiteral("循环"), 2880, 360, 855, 615);
-    cmdStopOnce = button(f11, QStringLiteral("cmdStopOnce"), QStringLiteral("停止"), 4080, 360, 855, 615);
+    cmdStopOnce =
+        button(f11, QStringLiteral("cmdStopOnce"), QStringLiteral("停止"), 4080, 360, 855, 615);
 
-    QGroupBox* f18 = panel(page, QStringLiteral("Frame18"), QStringLiteral("10通道操作"), 7920, 7800, 7575, 1215);
+    QGroupBox* f18 = panel(page, QStringLiteral("Frame18"), QStringLiteral("10通道操作"), 7920,
+                           7800, 7575, 1215);
     label(f18, QStringLiteral("lblTimerSet1"), QStringLiteral("定时时长(ms)"), 240, 360);
-    txtTimerSet[1] = box(f18, QStringLiteral("txtTimerSet(1)"), QStringLiteral("3000"), 480, 600, 615);
-    cmdOnceDo1 = button(f18, QStringLiteral("cmdOnceDo1"), QStringLiteral("单次"), 2500, 420, 795, 495);
-    CmdReadDataCircle = button(f18, QStringLiteral("CmdReadDataCircle"), QStringLiteral("循 坏"), 4080, 420, 855, 495);
-    cmdStopCircle = button(f18, QStringLiteral("cmdStopCircle"), QStringLiteral("停止"), 5760, 360, 735, 615);
+    txtTimerSet[1] =
+        box(f18, QStringLiteral("txtTimerSet(1)"), QStringLiteral("3000"), 480, 600, 615);
+    cmdOnceDo1 =
+        button(f18, QStringLiteral("cmdOnceDo1"), QStringLiteral("单次"), 2500, 420, 795, 495);
+    CmdReadDataCircle = button(f18, QStringLiteral("CmdReadDataCircle"), QStringLiteral("循 坏"),
+                               4080, 420, 855, 495);
+    cmdStopCircle =
+        button(f18, QStringLiteral("cmdStopCircle"), QStringLiteral("停止"), 5760, 360, 735, 615);
 }
 
 void frmMain::buildSensorPage(QWidget* page) {
-    QGroupBox* view = panel(page, QStringLiteral("frmView"), QStringLiteral("状态观察窗"), 120, 480, 6375, 8415);
+    QGroupBox* view =
+        panel(page, QStringLiteral("frmView"), QStringLiteral("状态观察窗"), 120, 480, 6375, 8415);
     txtSn = new QTextEdit(view);
     txtSn->setObjectName(QStringLiteral("txtSn"));
     txtSn->setGeometry(twipRect(600, 240, 5175, 7335));
@@ -278,46 +300,62 @@ void frmMain::buildSensorPage(QWidget* page) {
     txtShowID->setGeometry(twipRect(240, 240, 375, 7335));
     txtShowID->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtShowID->hide();
-    cmdClearSn = button(view, QStringLiteral("cmdClearSn"), QStringLiteral("清空观察窗"), 4200, 7680, 1395, 495);
+    cmdClearSn = button(view, QStringLiteral("cmdClearSn"), QStringLiteral("清空观察窗"), 4200,
+                        7680, 1395, 495);
 
-    QGroupBox* f4 = panel(page, QStringLiteral("Frame4"), QStringLiteral("传感器序列号自动搜索"), 6720, 480, 8775, 975);
-    txtSearchAdd = box(f4, QStringLiteral("txtSearchAdd"), QStringLiteral("1"), 960, 480, 375, Qt::AlignHCenter);
+    QGroupBox* f4 = panel(page, QStringLiteral("Frame4"), QStringLiteral("传感器序列号自动搜索"),
+                          6720, 480, 8775, 975);
+    txtSearchAdd = box(f4, QStringLiteral("txtSearchAdd"), QStringLiteral("1"), 960, 480, 375,
+                       Qt::AlignHCenter);
     labelBefore(f4, QStringLiteral("lblSearchAdd"), QStringLiteral("地址"), 960, 480);
-    txtSearchChannel = box(f4, QStringLiteral("txtSearchChannel"), QStringLiteral("1"), 3240, 480, 375, Qt::AlignHCenter);
+    txtSearchChannel = box(f4, QStringLiteral("txtSearchChannel"), QStringLiteral("1"), 3240, 480,
+                           375, Qt::AlignHCenter);
     labelBefore(f4, QStringLiteral("lblSearchChannel"), QStringLiteral("通道号"), 3240, 480);
-    txtSearchNum = box(f4, QStringLiteral("txtSearchNum"), QStringLiteral("1"), 5640, 480, 375, Qt::AlignHCenter);
+    txtSearchNum = box(f4, QStringLiteral("txtSearchNum"), QStringLiteral("1"), 5640, 480, 375,
+                       Qt::AlignHCenter);
     labelBefore(f4, QStringLiteral("lblSearchNum"), QStringLiteral("通道数"), 5640, 480);
-    cmdAutoSearch = button(f4, QStringLiteral("cmdAutoSearch"), QStringLiteral("自动搜索"), 7200, 360, 1095, 435);
+    cmdAutoSearch = button(f4, QStringLiteral("cmdAutoSearch"), QStringLiteral("自动搜索"), 7200,
+                           360, 1095, 435);
 
-    QGroupBox* f9 = panel(page, QStringLiteral("Frame9"), QStringLiteral("写传感器序列号"), 6720, 1800, 8775, 1095);
+    QGroupBox* f9 = panel(page, QStringLiteral("Frame9"), QStringLiteral("写传感器序列号"), 6720,
+                          1800, 8775, 1095);
     txtObjStationID = box(f9, QStringLiteral("txtObjStationID"), QStringLiteral("1"), 960, 240);
     labelBefore(f9, QStringLiteral("lblObjStationID"), QStringLiteral("地址"), 960, 240);
     txtObjChnid = box(f9, QStringLiteral("txtObjChnid"), QStringLiteral("1"), 2520, 360);
     labelBefore(f9, QStringLiteral("lblObjChnid"), QStringLiteral("通道号"), 2520, 360);
-    txtSensorReadID = box(f9, QStringLiteral("txtSensorReadID"), QStringLiteral("1"), 4320, 360, 420);
+    txtSensorReadID =
+        box(f9, QStringLiteral("txtSensorReadID"), QStringLiteral("1"), 4320, 360, 420);
     labelBefore(f9, QStringLiteral("lblSensorReadID"), QStringLiteral("位置编号"), 4320, 360);
-    cmdAutoInput = button(f9, QStringLiteral("cmdAutoInput"), QStringLiteral("手动读入"), 7320, 360, 1095, 435);
-    label(f9, QStringLiteral("lblAttachHint"), QStringLiteral("操作前请确保传感器已接入到需要操作的设备指定通道"), 240, 720);
+    cmdAutoInput = button(f9, QStringLiteral("cmdAutoInput"), QStringLiteral("手动读入"), 7320, 360,
+                          1095, 435);
+    label(f9, QStringLiteral("lblAttachHint"),
+          QStringLiteral("操作前请确保传感器已接入到需要操作的设备指定通道"), 240, 720);
 
-    QGroupBox* f13 = panel(page, QStringLiteral("Frame13"), QStringLiteral("读传感器序列号"), 6720, 3360, 8775, 1215);
+    QGroupBox* f13 = panel(page, QStringLiteral("Frame13"), QStringLiteral("读传感器序列号"), 6720,
+                           3360, 8775, 1215);
     txtSta = box(f13, QStringLiteral("txtSta"), QStringLiteral("01"), 960, 570, 615);
     labelBefore(f13, QStringLiteral("lblSta"), QStringLiteral("地址"), 960, 570);
     txtChnId = box(f13, QStringLiteral("txtChnId"), QStringLiteral("01"), 2400, 570, 495);
     labelBefore(f13, QStringLiteral("lblChnId"), QStringLiteral("通道号"), 2400, 570);
     TXTsensorID = box(f13, QStringLiteral("TXTsensorID"), QStringLiteral("16"), 3960, 600, 615);
     labelBefore(f13, QStringLiteral("lblSensorCount"), QStringLiteral("读取总数"), 3960, 600);
-    cmdReadSensorID = button(f13, QStringLiteral("cmdReadSensorID"), QStringLiteral("读序列号"), 5160, 480, 1395, 495);
-    cmdSaveSn = button(f13, QStringLiteral("cmdSaveSn"), QStringLiteral("保存序列号"), 7080, 480, 1395, 495);
+    cmdReadSensorID = button(f13, QStringLiteral("cmdReadSensorID"), QStringLiteral("读序列号"),
+                             5160, 480, 1395, 495);
+    cmdSaveSn = button(f13, QStringLiteral("cmdSaveSn"), QStringLiteral("保存序列号"), 7080, 480,
+                       1395, 495);
 
-    QGroupBox* f16 = panel(page, QStringLiteral("Frame16"), QStringLiteral("批量导入序列号到设备"), 6720, 4920, 8835, 3915);
-    QGroupBox* f2 = panel(f16, QStringLiteral("Frame2"), QStringLiteral("序列号校对窗口"), 240, 360, 3855, 1455);
+    QGroupBox* f16 = panel(page, QStringLiteral("Frame16"), QStringLiteral("批量导入序列号到设备"),
+                           6720, 4920, 8835, 3915);
+    QGroupBox* f2 = panel(f16, QStringLiteral("Frame2"), QStringLiteral("序列号校对窗口"), 240, 360,
+                          3855, 1455);
     label(f2, QStringLiteral("lblSnTitle"), QStringLiteral("64位一线传感器序列号"), 240, 300);
     label(f2, QStringLiteral("lblSnHex"), QStringLiteral("(十六进制)"), 2640, 300);
     for (int b = 0; b < 8; ++b) {
         const double x = 240 + (b % 4) * 900;
         const double y = b < 4 ? 660 : 1020;
-        txtSenseSn[b] = box(f2, QStringLiteral("txtSenseSn(%1)").arg(b), b == 0 ? QStringLiteral("40") : QStringLiteral("0"),
-                            x, y, 600, Qt::AlignHCenter);
+        txtSenseSn[b] =
+            box(f2, QStringLiteral("txtSenseSn(%1)").arg(b),
+                b == 0 ? QStringLiteral("40") : QStringLiteral("0"), x, y, 600, Qt::AlignHCenter);
     }
     txtInputAddid = box(f16, QStringLiteral("txtInputAddid"), QStringLiteral("1"), 6000, 600);
     labelBefore(f16, QStringLiteral("lblInputAddid"), QStringLiteral("地址"), 6000, 600);
@@ -338,12 +376,14 @@ void frmMain::buildSensorPage(QWidget* page) {
         {&cmdStopWrite, "cmdStopWrite", "停止导入"},
     };
     for (int i = 0; i < 5; ++i)
-        *buttons[i].button = button(f16, QString::fromUtf8(buttons[i].name), QString::fromUtf8(buttons[i].text),
-                                    240 + i * 1700, 2640, 1455, 615);
+        *buttons[i].button =
+            button(f16, QString::fromUtf8(buttons[i].name), QString::fromUtf8(buttons[i].text),
+                   240 + i * 1700, 2640, 1455, 615);
 }
 
 void frmMain::buildSettingsPage(QWidget* page) {
-    QGroupBox* f5 = panel(page, QStringLiteral("Frame5"), QStringLiteral("串口设置"), 360, 600, 14655, 1215);
+    QGroupBox* f5 =
+        panel(page, QStringLiteral("Frame5"), QStringLiteral("串口设置"), 360, 600, 14655, 1215);
     label(f5, QStringLiteral("lblCombo1"), QStringLiteral("串口号"), 240, 400);
     Combo1 = new QComboBox(f5);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -360,7 +400,8 @@ void frmMain::buildSettingsPage(QWidget* page) {
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
     Combo2->setGeometry(twipRect(7080, 360, 1095, 315));
-    Combo2->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("14400"), QStringLiteral("19200")});
+    Combo2->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("14400"),
+                      QStringLiteral("19200")});
     // A list's selection follows the operator's picks and, for typed text,
     // the entry that text names exactly (none when it names none).
     for (QComboBox* combo : {Combo1, Combo2}) {
@@ -368,57 +409,80 @@ void frmMain::buildSettingsPage(QWidget* page) {
         connect(combo, &QComboBox::currentIndexChanged, combo,
                 [combo](int i) { combo->setProperty("listIndex", i); });
         connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo](const QString& text) {
-            combo->setProperty("listIndex", combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            combo->setProperty("listIndex",
+                               combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         });
     }
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QStringLiteral("COM4"));
     Combo2->setCurrentIndex(-1);
     Combo2->setEditText(QStringLiteral("9600"));
-    cmdOpenComm = button(f5, QStringLiteral("cmdOpenComm"), QStringLiteral("打开端口"), 9120, 480, 1095, 375);
-    cmdCloseComm = button(f5, QStringLiteral("cmdCloseComm"), QStringLiteral("关闭端口"), 10560, 480, 1095, 375);
-    cmdCom = button(f5, QStringLiteral("cmdCom"), QStringLiteral("保存设置"), 12120, 360, 1335, 375);
+    cmdOpenComm =
+        button(f5, QStringLiteral("cmdOpenComm"), QStringLiteral("打开端口"), 9120, 480, 1095, 375);
+    cmdCloseComm = button(f5, QStringLiteral("cmdCloseComm"), QStringLiteral("关闭端口"), 10560,
+                          480, 1095, 375);
+    cmdCom =
+        button(f5, QStringLiteral("cmdCom"), QStringLiteral("保存设置"), 12120, 360, 1335, 375);
 
-    QGroupBox* f12 = panel(page, QStringLiteral("Frame12"), QStringLiteral("设备ID修改操作(子功能号0x0B )"), 360, 2040, 7815, 2775);
+    QGroupBox* f12 = panel(page, QStringLiteral("Frame12"),
+                           QStringLiteral("设备ID修改操作(子功能号0x0B )"), 360, 2040, 7815, 2775);
     label(f12, QStringLiteral("Label2(8)"), QStringLiteral("当前地址："), 240, 480);
     txtCurrentAdd = box(f12, QStringLiteral("txtCurrentAdd"), QStringLiteral("0"), 1440, 465, 855);
-    cmdReadAdd = button(f12, QStringLiteral("cmdReadAdd"), QStringLiteral("读取地址"), 5280, 600, 1095, 495);
-    label(f12, QStringLiteral("Label10"), QStringLiteral("设备地址的值范围为1-249,250为通配地址"), 240, 840);
+    cmdReadAdd =
+        button(f12, QStringLiteral("cmdReadAdd"), QStringLiteral("读取地址"), 5280, 600, 1095, 495);
+    label(f12, QStringLiteral("Label10"), QStringLiteral("设备地址的值范围为1-249,250为通配地址"),
+          240, 840);
     QPalette red;
     red.setColor(QPalette::WindowText, Qt::red);
-    label(f12, QStringLiteral("Label2(13)"), QStringLiteral("地址不允许为00,若为00，下位机不响应"), 240, 1320)->setPalette(red);
-    label(f12, QStringLiteral("Label2(11)"), QStringLiteral("以下仅限于无拔码开关的设备进行地址修改操作"), 240, 1680)->setPalette(red);
+    label(f12, QStringLiteral("Label2(13)"), QStringLiteral("地址不允许为00,若为00，下位机不响应"),
+          240, 1320)
+        ->setPalette(red);
+    label(f12, QStringLiteral("Label2(11)"),
+          QStringLiteral("以下仅限于无拔码开关的设备进行地址修改操作"), 240, 1680)
+        ->setPalette(red);
     // The address-change row exists but is never shown.
     label(f12, QStringLiteral("Label2(7)"), QStringLiteral("将地址      改为"), 2640, 2160)->hide();
     txtSetID[0] = box(f12, QStringLiteral("txtSetID(0)"), QStringLiteral("1"), 3240, 2145);
     txtSetID[1] = box(f12, QStringLiteral("txtSetID(1)"), QStringLiteral("1"), 4200, 2145);
-    cmdChangeID = button(f12, QStringLiteral("cmdChangeID"), QStringLiteral("修改"), 5280, 2040, 1215, 495);
+    cmdChangeID =
+        button(f12, QStringLiteral("cmdChangeID"), QStringLiteral("修改"), 5280, 2040, 1215, 495);
     txtSetID[0]->hide();
     txtSetID[1]->hide();
     cmdChangeID->hide();
 
-    Frame7 = panel(page, QStringLiteral("Frame7"), QStringLiteral("波特率"), 8280, 2040, 6735, 2775);
-    label(Frame7, QStringLiteral("Label2(12)"), QStringLiteral("当前波特率：       更改为"), 360, 480);
-    txtCurrentBuad = box(Frame7, QStringLiteral("txtCurrentBuad"), QStringLiteral("2"), 1440, 465, 495, Qt::AlignHCenter);
-    txtObjectBuad = box(Frame7, QStringLiteral("txtObjectBuad"), QStringLiteral("0"), 2760, 480, 495, Qt::AlignHCenter);
-    cmdBuadRate = button(Frame7, QStringLiteral("cmdBuadRate"), QStringLiteral("修改"), 4440, 360, 1095, 495);
-    label(Frame7, QStringLiteral("Label1"), QStringLiteral("值对应波特率 1-4800 2-9600 3-19200 4-19200 "), 360, 960);
+    Frame7 =
+        panel(page, QStringLiteral("Frame7"), QStringLiteral("波特率"), 8280, 2040, 6735, 2775);
+    label(Frame7, QStringLiteral("Label2(12)"), QStringLiteral("当前波特率：       更改为"), 360,
+          480);
+    txtCurrentBuad = box(Frame7, QStringLiteral("txtCurrentBuad"), QStringLiteral("2"), 1440, 465,
+                         495, Qt::AlignHCenter);
+    txtObjectBuad = box(Frame7, QStringLiteral("txtObjectBuad"), QStringLiteral("0"), 2760, 480,
+                        495, Qt::AlignHCenter);
+    cmdBuadRate =
+        button(Frame7, QStringLiteral("cmdBuadRate"), QStringLiteral("修改"), 4440, 360, 1095, 495);
+    label(Frame7, QStringLiteral("Label1"),
+          QStringLiteral("值对应波特率 1-4800 2-9600 3-19200 4-19200 "), 360, 960);
     Frame7->hide();
 
-    QGroupBox* f17 = panel(page, QStringLiteral("Frame17"), QStringLiteral("模块设置"), 360, 5160, 14655, 3135);
+    QGroupBox* f17 =
+        panel(page, QStringLiteral("Frame17"), QStringLiteral("模块设置"), 360, 5160, 14655, 3135);
     label(f17, QStringLiteral("lblDoADDress"), QStringLiteral("默认操作设备地址"), 240, 600);
     txtDoADDress = box(f17, QStringLiteral("txtDoADDress"), QStringLiteral("1"), 1920, 600, 555);
     label(f17, QStringLiteral("lblModuleNum"), QStringLiteral("模块总数"), 240, 1200);
     txtModuleNum = box(f17, QStringLiteral("txtModuleNum"), QStringLiteral("1"), 1920, 1200);
     label(f17, QStringLiteral("lblModuleNumHint"),
-          QStringLiteral("检测系统中存储的模块总数，本设置表示检测循环中，被检测到的模块总数"), 2640, 1200);
+          QStringLiteral("检测系统中存储的模块总数，本设置表示检测循环中，被检测到的模块总数"),
+          2640, 1200);
     label(f17, QStringLiteral("lblChnnelNum"), QStringLiteral("通道数"), 240, 1800);
     txtChnnelNum = box(f17, QStringLiteral("txtChnnelNum"), QStringLiteral("1"), 1920, 1800);
     label(f17, QStringLiteral("lblChnnelNumHint"),
-          QStringLiteral("每个模块包含通道数，KT9100B共10通道，使用几通道，此处可输入几"), 2640, 1800);
+          QStringLiteral("每个模块包含通道数，KT9100B共10通道，使用几通道，此处可输入几"), 2640,
+          1800);
     label(f17, QStringLiteral("lblMaxofSensor"), QStringLiteral("每个通道支持传感器数"), 240, 2400);
-    txtMaxofSensor = box(f17, QStringLiteral("txtMaxofSensor"), QStringLiteral("40"), 2520, 2400, 675);
-    cmdSaveSet = button(f17, QStringLiteral("cmdSaveSet"), QStringLiteral("保存设置"), 11640, 2160, 1455, 675);
+    txtMaxofSensor =
+        box(f17, QStringLiteral("txtMaxofSensor"), QStringLiteral("40"), 2520, 2400, 675);
+    cmdSaveSet = button(f17, QStringLiteral("cmdSaveSet"), QStringLiteral("保存设置"), 11640, 2160,
+                        1455, 675);
 }
 
 void frmMain::buildAboutPage(QWidget* page) {
@@ -428,17 +492,19 @@ void frmMain::buildAboutPage(QWidget* page) {
     picture->setObjectName(QStringLiteral("picLogo"));
     picture->setGeometry(twipRect(3120, 3840, 6375, 1215));
     picture->setPixmap(logo(picture->width(), picture->height()));
-    auto* about = label(page, QStringLiteral("lblAbout"),
-                        QStringLiteral("本软件配合KT9100B多通道温度采集模块使用。软件基于标准MODBUS-RTU协议，"
-                                       "也可用于其他采用该协议的模块和仪表。"),
-                        3240, 2040, 9975, 1335);
+    auto* about =
+        label(page, QStringLiteral("lblAbout"),
+              QStringLiteral("本软件配合KT9100B多通道温度采集模块使用。软件基于标准MODBUS-RTU协议，"
+                             "也可用于其他采用该协议的模块和仪表。"),
+              3240, 2040, 9975, 1335);
     about->setWordWrap(true);
     about->setFont(song);
-    const char* lines[] = {"网址：（本项目主页）", "电话：000-0000-0000", "KT9100工具项目组 版权所有",
-                           "2026-2027"};
+    const char* lines[] = {"网址：（本项目主页）", "电话：000-0000-0000",
+                           "KT9100工具项目组 版权所有", "2026-2027"};
     const double tops[] = {5760, 6180, 6660, 7140};
     for (int i = 0; i < 4; ++i) {
-        QLabel* l = label(page, QStringLiteral("lblMaker%1").arg(i), QString::fromUtf8(lines[i]), 3120, tops[i]);
+        QLabel* l = label(page, QStringLiteral("lblMaker%1").arg(i), QString::fromUtf8(lines[i]),
+                          3120, tops[i]);
         l->setFont(song);
         l->adjustSize();
     }

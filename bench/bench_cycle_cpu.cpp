@@ -20,7 +20,8 @@ namespace {
 double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 void put(const QString& name, const QByteArray& content) {
@@ -35,14 +36,16 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
-    const int seconds = qEnvironmentVariableIntValue("BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("BENCH_SECONDS") : 60;
+    const int seconds = qEnvironmentVariableIntValue("BENCH_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("BENCH_SECONDS")
+                            : 60;
 
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("tty"));
     QProcess sim;
     sim.start(QStringLiteral(KT9100_SIM),
-              {QStringLiteral("--channels"), QStringLiteral("10"), QStringLiteral("--sensors"), QStringLiteral("40"),
-               QStringLiteral("--pace"), QStringLiteral("--link"), link});
+              {QStringLiteral("--channels"), QStringLiteral("10"), QStringLiteral("--sensors"),
+               QStringLiteral("40"), QStringLiteral("--pace"), QStringLiteral("--link"), link});
     if (!sim.waitForReadyRead(10000)) {
         std::fprintf(stderr, "the simulator did not start\n");
         return 1;
@@ -65,7 +68,8 @@ int main(int argc, char* argv[]) {
     const double cpu = cpuSeconds() - cpu0;
     const double elapsed = double(wall.elapsed()) / 1000;
     w.cmdStopCircle->click();
-    std::printf("10-channel cycle for %.0f s: %.3f processor seconds per wall second (target at most 0.05)\n",
+    std::printf("10-channel cycle for %.0f s: %.3f processor seconds per wall second (target at "
+                "most 0.05)\n",
                 elapsed, cpu / elapsed);
     sim.terminate();
     sim.waitForFinished(5000);

@@ -26,7 +26,8 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
-    for (auto [name, content] : {std::pair{"comm.set", "30,9600\r\n"}, std::pair{"ModSet.set", "1,1,160,1\r\n"}}) {
+    for (auto [name, content] :
+         {std::pair{"comm.set", "30,9600\r\n"}, std::pair{"ModSet.set", "1,1,160,1\r\n"}}) {
         QFile f(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name));
         f.open(QIODevice::WriteOnly);
         f.write(content);
@@ -60,9 +61,12 @@ int main(int argc, char* argv[]) {
     }
     const double lineMs = 325 * 10 * 1000.0 / 9600;
     const double d = median(decode), p = median(painted);
-    std::printf("decode and show 160 values: median %.3f ms = %.2f%% of the reply's %.0f ms on the line "
-                "(target under 0.5%%)\n", d, 100 * d / lineMs, lineMs);
-    std::printf("  with the group repainted at once by the offscreen software renderer: %.3f ms = %.2f%%\n", p,
-                100 * p / lineMs);
+    std::printf(
+        "decode and show 160 values: median %.3f ms = %.2f%% of the reply's %.0f ms on the line "
+        "(target under 0.5%%)\n",
+        d, 100 * d / lineMs, lineMs);
+    std::printf(
+        "  with the group repainted at once by the offscreen software renderer: %.3f ms = %.2f%%\n",
+        p, 100 * p / lineMs);
     return 0;
 }

@@ -49,7 +49,8 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
-    for (auto [name, content] : {std::pair{"comm.set", "30,9600\r\n"}, std::pair{"ModSet.set", "1,10,160,1\r\n"}}) {
+    for (auto [name, content] :
+         {std::pair{"comm.set", "30,9600\r\n"}, std::pair{"ModSet.set", "1,10,160,1\r\n"}}) {
         QFile f(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name));
         f.open(QIODevice::WriteOnly);
         f.write(content);
@@ -63,7 +64,8 @@ int main(int argc, char* argv[]) {
         window.push_back(windowStartup());
     }
     const double ratio = median(window) / median(bare);
-    std::printf("bare widgets: %.1f ms, window start-up: %.1f ms, ratio %.2f (target at most 1.30)\n",
-                median(bare), median(window), ratio);
+    std::printf(
+        "bare widgets: %.1f ms, window start-up: %.1f ms, ratio %.2f (target at most 1.30)\n",
+        median(bare), median(window), ratio);
     return 0;
 }

@@ -31,10 +31,15 @@ void frmMain::cmdBuadRate_Click() {
 bool frmMain::takeAddress(const QByteArray& reply, std::uint8_t function) {
     if (const auto address = addressFromReply(reply, function)) {
         const QString text = QString::number(*address);
-        for (QLineEdit* b : {txtCurrentAdd, txtStationID, txtObjStationID, txtSta}) b->setText(text);
+        for (QLineEdit* b : {txtCurrentAdd, txtStationID, txtObjStationID, txtSta})
+            b->setText(text);
     }
     return true;
 }
 
-bool frmMain::addressReadReply(const QByteArray& reply) { return takeAddress(reply, kAddressReadFunction); }
-bool frmMain::addressChangeReply(const QByteArray& reply) { return takeAddress(reply, kWriteFunction); }
+bool frmMain::addressReadReply(const QByteArray& reply) {
+    return takeAddress(reply, kAddressReadFunction);
+}
+bool frmMain::addressChangeReply(const QByteArray& reply) {
+    return takeAddress(reply, kWriteFunction);
+}

@@ -2,7 +2,9 @@
 
 #include "link/Requests.h"
 
-QByteArray addressReadFrame() { return frameWithCrc({kWildcardAddress, kAddressReadFunction, 0x02, 0x00, 0x00, 0x01}); }
+QByteArray addressReadFrame() {
+    return frameWithCrc({kWildcardAddress, kAddressReadFunction, 0x02, 0x00, 0x00, 0x01});
+}
 
 QByteArray addressChangeFrame(std::uint8_t current, std::uint8_t newAddress) {
     return frameWithCrc({current, kWriteFunction, 0x0B, 0x00, 0x00, newAddress});

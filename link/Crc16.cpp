@@ -42,6 +42,10 @@ QString FormatHex(std::uint8_t byte) {
     return QString(text, 2);
 }
 
-QString requestText(const QByteArray& frame) { return hexText(frame, false); }
+QString requestText(const QByteArray& frame) {
+    return hexText(frame, false);
+}
 
-QString replyText(const QByteArray& reply) { return hexText(reply, true); }
+QString replyText(const QByteArray& reply) {
+    return hexText(reply, true);
+}

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct CrcBytes {
-    std::uint8_t low = 0;  // sent first
+    std::uint8_t low = 0; // sent first
     std::uint8_t high = 0;
 };
 

@@ -45,7 +45,8 @@ bool frmMain::dispatchReply(const QByteArray& reply) {
 
 void frmMain::MSComm1_OnComm() {
     if (MSComm1->commEvent() != SerialControl::EventReceive) return;
-    MSComm1->setInputLen(int(qMin<std::uint32_t>(ExpectedReplyLen, std::numeric_limits<int>::max())));
+    MSComm1->setInputLen(
+        int(qMin<std::uint32_t>(ExpectedReplyLen, std::numeric_limits<int>::max())));
     const QByteArray reply = MSComm1->input();
     MSComm1->setInBufferCount(0);
     // Another routine may have taken the bytes already; nothing to show then.

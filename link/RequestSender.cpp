@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-void frmMain::showLamp(QLabel* lamp) { lamp->raise(); }
+void frmMain::showLamp(QLabel* lamp) {
+    lamp->raise();
+}
 
 void frmMain::colourGroup(int group, const QColor& colour, bool clearText) {
     if (group < 1 || group > 10) return;
@@ -24,19 +26,21 @@ void frmMain::colourGroup(int group, const QColor& colour, bool clearText) {
     }
 }
 
-bool frmMain::bytesFromBoxes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding, std::uint8_t* out,
-                             const std::function<void()>& beforeMessage) {
+bool frmMain::bytesFromBoxes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding,
+                             std::uint8_t* out, const std::function<void()>& beforeMessage) {
     for (QLineEdit* box : boxes) {
         const numtext::ByteResult r = numtext::readByte(box->text().toStdString(), rounding);
         if (!r) {
             // A message box lets timers tick: whoever must stop a cycle does
             // so before it opens.
             if (beforeMessage) beforeMessage();
-            const QString what = r.error == numtext::ByteError::NotANumber
-                                     ? QStringLiteral("%1 的内容“%2”不是数字").arg(describeBox(box), box->text())
-                                     : QStringLiteral("%1 的值“%2”不在 0 到 255 之间").arg(describeBox(box), box->text());
-            Dialogs::message(this, what + QStringLiteral("，命令未发送。"), QString(), QMessageBox::Ok,
-                             QMessageBox::Warning);
+            const QString what =
+                r.error == numtext::ByteError::NotANumber
+                    ? QStringLiteral("%1 的内容“%2”不是数字").arg(describeBox(box), box->text())
+                    : QStringLiteral("%1 的值“%2”不在 0 到 255 之间")
+                          .arg(describeBox(box), box->text());
+            Dialogs::message(this, what + QStringLiteral("，命令未发送。"), QString(),
+                             QMessageBox::Ok, QMessageBox::Warning);
             return false;
         }
         *out++ = r.value;
@@ -51,7 +55,8 @@ std::optional<std::uint8_t> frmMain::byteFromBox(QLineEdit* box, numtext::Roundi
 }
 
 bool frmMain::guardPasses() {
-    const numtext::ByteResult r = numtext::readByte(txtObjChnid->text().toStdString(), numtext::Rounding::Down);
+    const numtext::ByteResult r =
+        numtext::readByte(txtObjChnid->text().toStdString(), numtext::Rounding::Down);
     if (!r) {
         // Not a channel number at all: the shared rule for bad boxes.
         byteFromBox(txtObjChnid, numtext::Rounding::Down);
@@ -64,10 +69,10 @@ bool frmMain::guardPasses() {
     return true;
 }
 
-void frmMain::prepareReceive(int inputLen) {
+void frmMain::prepareReceive() {
     // No receive event while the request is being prepared.
     MSComm1->setInBufferCount(0);
-    MSComm1->setInputLen(inputLen);
+    MSComm1->setInputLen(0);
     MSComm1->setInputMode(1);
     MSComm1->setRThreshold(0);
 }
@@ -91,9 +96,10 @@ void frmMain::sendStandard(const Request& request) {
     PendingOp = request.op;
     CommandHex.clear();
     if (!guardPasses()) return;
-    prepareReceive(0);
+    prepareReceive();
     ExpectedReplyLen = request.expectedLen;
-    CommandHex = requestText(request.shownBytes < 0 ? request.frame : request.frame.left(request.shownBytes));
+    CommandHex = requestText(request.shownBytes < 0 ? request.frame
+                                                    : request.frame.left(request.shownBytes));
     MSComm1->setRThreshold(request.threshold);
     txtCommand->setText(CommandHex);
     writeRequest(request.frame);

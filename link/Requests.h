@@ -31,8 +31,8 @@ std::uint32_t replyBound(const QByteArray& frame);
 
 struct Request {
     qint16 op = OpNone;
-    QByteArray frame;          // everything written to the port
-    int shownBytes = -1;       // how many bytes the request text shows; -1: all
+    QByteArray frame;    // everything written to the port
+    int shownBytes = -1; // how many bytes the request text shows; -1: all
     std::uint32_t expectedLen = 0;
-    int threshold = 0;         // receive event once this many bytes wait
+    int threshold = 0; // receive event once this many bytes wait
 };

@@ -24,7 +24,9 @@ std::uint32_t tickCount() {
     return static_cast<std::uint32_t>(sinceStart().elapsed()) + tickOffset;
 }
 
-void setTickOffsetForTest(std::uint32_t offset) { tickOffset = offset; }
+void setTickOffsetForTest(std::uint32_t offset) {
+    tickOffset = offset;
+}
 
 void WaitMs(std::int32_t durationMs) {
     const std::uint32_t start = tickCount();

@@ -17,13 +17,14 @@ void frmMain::runPass() {
     Timer2->setOn(false);
     if (!MSComm1->portOpen()) return;
     m_measuring = true;
-    prepareReceive(0);
+    prepareReceive();
     const int n = ChannelCount;
     for (int c = 1; c <= n; ++c) {
         // The boxes are read anew for every channel; this path rounds to
         // the nearest whole number.
         std::uint8_t b[4];
-        if (!bytesFromBoxes({txtStationID, txtFunID, txtStartID, txtDataLength}, numtext::Rounding::HalfEven, b,
+        if (!bytesFromBoxes({txtStationID, txtFunID, txtStartID, txtDataLength},
+                            numtext::Rounding::HalfEven, b,
                             [this] { Timer7->setOn(false); })) // one message, not one a tick
             break;
         const std::uint8_t station = b[0], function = b[1], start = b[2], count = b[3];
@@ -63,4 +64,6 @@ void frmMain::CmdReadDataCircle_Click() {
     Timer7->setOn(true);
 }
 
-void frmMain::cmdStopCircle_Click() { Timer7->setIntervalMs(0); }
+void frmMain::cmdStopCircle_Click() {
+    Timer7->setIntervalMs(0);
+}

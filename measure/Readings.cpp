@@ -6,9 +6,12 @@
 
 QString readingText(std::uint16_t raw) {
     int v;
-    if (raw == 0xFFFF) v = 0;
-    else if (raw > 40000) v = int(raw) - 65536;
-    else v = raw;
+    if (raw == 0xFFFF)
+        v = 0;
+    else if (raw > 40000)
+        v = int(raw) - 65536;
+    else
+        v = raw;
     if (v == -17710) return QStringLiteral("未接线");
     if (v == -19310) return QStringLiteral("未识别");
     // Whole hundredths, so the text is exact: no floating point involved.

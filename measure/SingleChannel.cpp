@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-bool frmMain::readRequestBoxes(numtext::Rounding rounding, const std::function<void()>& beforeMessage) {
+bool frmMain::readRequestBoxes(numtext::Rounding rounding,
+                               const std::function<void()>& beforeMessage) {
     std::uint8_t b[5];
-    if (!bytesFromBoxes({txtStationID, txtFunID, txtStartID, txtDataLength, txtChannel}, rounding, b, beforeMessage))
+    if (!bytesFromBoxes({txtStationID, txtFunID, txtStartID, txtDataLength, txtChannel}, rounding,
+                        b, beforeMessage))
         return false;
     ReadStation = b[0];
     ReadFunction = b[1];
@@ -42,14 +44,19 @@ bool frmMain::deferIfMeasuring(Deferred kind) {
 
 void frmMain::endMeasurement() {
     m_measuring = false;
-    if (!m_deferred.isEmpty()) QMetaObject::invokeMethod(this, &frmMain::runDeferred, Qt::QueuedConnection);
+    if (!m_deferred.isEmpty())
+        QMetaObject::invokeMethod(this, &frmMain::runDeferred, Qt::QueuedConnection);
 }
 
 void frmMain::runDeferred() {
     while (!m_measuring && !m_deferred.isEmpty()) {
         switch (m_deferred.takeFirst()) {
-        case Deferred::SingleClick: comDoOnce_Click(); break;
-        case Deferred::PassClick: cmdOnceDo1_Click(); break;
+        case Deferred::SingleClick:
+            comDoOnce_Click();
+            break;
+        case Deferred::PassClick:
+            cmdOnceDo1_Click();
+            break;
         // A tick is only worth keeping while its cycle still runs.
         case Deferred::SingleTick:
             if (Timer2->isActive()) Timer2_Timer();
@@ -61,8 +68,8 @@ void frmMain::runDeferred() {
     }
 }
 
-void frmMain::ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start, std::uint8_t count,
-                         std::uint8_t channel) {
+void frmMain::ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start,
+                         std::uint8_t count, std::uint8_t channel) {
     if (m_measuring) return; // never a second read inside the first one's wait
     CommandHex.clear();
     txtState->clear();
@@ -70,7 +77,7 @@ void frmMain::ReadModule(std::uint8_t station, std::uint8_t function, std::uint8
     if (!MSComm1->portOpen()) return;
     m_measuring = true;
     showLamp(ImgYellow);
-    prepareReceive(0);
+    prepareReceive();
     const QByteArray frame = readRequestFrame(station, function, channel, start, count);
     ExpectedReplyLen = 2u * count + 5u;
     MSComm1->setRThreshold(int(ExpectedReplyLen));
@@ -87,7 +94,8 @@ void frmMain::ReadModule(std::uint8_t station, std::uint8_t function, std::uint8
 }
 
 bool frmMain::channelReadReply(const QByteArray& reply) {
-    const numtext::ByteResult channel = numtext::readByte(txtChannel->text().toStdString(), numtext::Rounding::HalfEven);
+    const numtext::ByteResult channel =
+        numtext::readByte(txtChannel->text().toStdString(), numtext::Rounding::HalfEven);
     if (!channel) {
         byteFromBox(txtChannel, numtext::Rounding::HalfEven); // tells the operator
         return true;
@@ -104,7 +112,9 @@ void frmMain::comDoOnce_Click() {
     ReadModule(ReadStation, ReadFunction, ReadStart, ReadCount, ReadChannel);
 }
 
-int frmMain::counterValue() const { return lblCounter->text().toInt(); }
+int frmMain::counterValue() const {
+    return lblCounter->text().toInt();
+}
 
 void frmMain::cmdOneM_Click() {
     const std::optional<int> interval = intervalFromBox(txtTimerSet[0]);
@@ -115,7 +125,9 @@ void frmMain::cmdOneM_Click() {
     Timer2->setOn(true);
 }
 
-void frmMain::cmdStopOnce_Click() { Timer2->setOn(false); }
+void frmMain::cmdStopOnce_Click() {
+    Timer2->setOn(false);
+}
 
 void frmMain::Timer2_Timer() {
     if (deferIfMeasuring(Deferred::SingleTick)) return;

@@ -6,7 +6,7 @@ using FloatList = QList<double>;
 
 class TestGridGeometry : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void workedLayouts_data() {
         QTest::addColumn<int>("channels");
         QTest::addColumn<int>("sensors");
@@ -15,12 +15,14 @@ private slots:
         QTest::addColumn<double>("step");
         QTest::addColumn<FloatList>("columnLefts");
         const double step21 = 6315.0 / 21;
-        QTest::newRow("1,40") << 1 << 40 << 14375.0 << FloatList{500} << step21 << FloatList{420, 7607.5};
-        QTest::newRow("4,40") << 4 << 40 << 3593.75 << FloatList{200, 3993.75, 7787.5, 11581.25} << step21
-                              << FloatList{420, 2216.875};
+        QTest::newRow("1,40") << 1 << 40 << 14375.0 << FloatList{500} << step21
+                              << FloatList{420, 7607.5};
+        QTest::newRow("4,40") << 4 << 40 << 3593.75 << FloatList{200, 3993.75, 7787.5, 11581.25}
+                              << step21 << FloatList{420, 2216.875};
         FloatList tenLefts{1000.0 / 11, 1619.318};
         for (int i = 2; i < 10; ++i) tenLefts << tenLefts.last() + 1528.409;
-        QTest::newRow("10,40") << 10 << 40 << 1437.5 << tenLefts << step21 << FloatList{420, 1138.75};
+        QTest::newRow("10,40") << 10 << 40 << 1437.5 << tenLefts << step21
+                               << FloatList{420, 1138.75};
         FloatList eight;
         for (int c = 0; c < 8; ++c) eight << 420 + c * 179.6875;
         QTest::newRow("10,160") << 10 << 160 << 1437.5 << tenLefts << step21 << eight;
@@ -88,7 +90,8 @@ private slots:
 
     void firstCellTops() {
         const QList<int> expected = {300, 300, 300, 360, 300, 300, 240, 300, 360, 300};
-        for (int grp = 1; grp <= 10; ++grp) QCOMPARE(grid::firstCellTop(grp), float(expected[grp - 1]));
+        for (int grp = 1; grp <= 10; ++grp)
+            QCOMPARE(grid::firstCellTop(grp), float(expected[grp - 1]));
     }
 };
 

@@ -1,6 +1,6 @@
 // Saving the module settings: the checks, their messages and the file.
-#include "Pty.h"
 #include "ProgramFolder.h"
+#include "Pty.h"
 #include "WindowTest.h"
 
 #include "app/Dialogs.h"
@@ -13,11 +13,12 @@ class TestModuleSettings : public QObject {
     Q_OBJECT
     const QString channelMsg = QStringLiteral("模块通道数最大为1，最大为10，请检查后再保存");
     const QString addressMsg = QStringLiteral("设备地址最小值为1，最大为250，请检查后再保存");
-    const QString sensorMsg = QStringLiteral("一个通道最多接传感器数为160，最少为1，请检查后再保存");
+    const QString sensorMsg =
+        QStringLiteral("一个通道最多接传感器数为160，最少为1，请检查后再保存");
     const QString successMsg = QStringLiteral("设备初始设置保存成功");
     const QByteArray original = "1,1,40,1\r\n";
 
-private slots:
+  private slots:
     void initTestCase() {
         Dialogs::interceptForTests();
         ProgramFolder::put(QStringLiteral("comm.set"), "30,9600\r\n"); // no port needed here
@@ -30,25 +31,58 @@ private slots:
         QTest::addColumn<QString>("modules");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("upper limits") << "10" << "250" << "160" << "3" << QStringList{successMsg}
-                                      << QByteArray("250,10,160,3\r\n");
-        QTest::newRow("channels 0") << "0" << "1" << "40" << "1" << QStringList{channelMsg} << original;
-        QTest::newRow("channels -2") << "-2" << "1" << "40" << "1" << QStringList{channelMsg} << original;
-        QTest::newRow("all three out of range") << "11" << "0" << "200" << "1"
-                                                << QStringList{channelMsg, addressMsg, sensorMsg} << original;
-        QTest::newRow("fraction written rounded down") << "2.9" << "1" << "40" << "1" << QStringList{successMsg}
-                                                       << QByteArray("1,2,40,1\r\n");
-        QTest::newRow("10.5 fails") << "10.5" << "1" << "40" << "1" << QStringList{channelMsg} << original;
-        QTest::newRow("0.5 fails every check") << "0.5" << "0.5" << "0.5" << "1"
-                                               << QStringList{channelMsg, addressMsg, sensorMsg} << original;
-        QTest::newRow("1.5 passes as 1") << "1.5" << "1.5" << "1.5" << "1.5" << QStringList{successMsg}
-                                         << QByteArray("1,1,1,1\r\n");
-        QTest::newRow("module count has no range") << "1" << "1" << "40" << "-7" << QStringList{successMsg}
-                                                    << QByteArray("1,1,40,-7\r\n");
-        QTest::newRow("negative fraction rounds down") << "1" << "1" << "40" << "-0.5" << QStringList{successMsg}
-                                                       << QByteArray("1,1,40,-1\r\n");
-        QTest::newRow("spaces around") << " 3 " << " 7" << "16 " << " 2 " << QStringList{successMsg}
-                                       << QByteArray("7,3,16,2\r\n");
+        QTest::newRow("upper limits")
+            << "10"
+            << "250"
+            << "160"
+            << "3" << QStringList{successMsg} << QByteArray("250,10,160,3\r\n");
+        QTest::newRow("channels 0") << "0"
+                                    << "1"
+                                    << "40"
+                                    << "1" << QStringList{channelMsg} << original;
+        QTest::newRow("channels -2") << "-2"
+                                     << "1"
+                                     << "40"
+                                     << "1" << QStringList{channelMsg} << original;
+        QTest::newRow("all three out of range")
+            << "11"
+            << "0"
+            << "200"
+            << "1" << QStringList{channelMsg, addressMsg, sensorMsg} << original;
+        QTest::newRow("fraction written rounded down")
+            << "2.9"
+            << "1"
+            << "40"
+            << "1" << QStringList{successMsg} << QByteArray("1,2,40,1\r\n");
+        QTest::newRow("10.5 fails") << "10.5"
+                                    << "1"
+                                    << "40"
+                                    << "1" << QStringList{channelMsg} << original;
+        QTest::newRow("0.5 fails every check")
+            << "0.5"
+            << "0.5"
+            << "0.5"
+            << "1" << QStringList{channelMsg, addressMsg, sensorMsg} << original;
+        QTest::newRow("1.5 passes as 1")
+            << "1.5"
+            << "1.5"
+            << "1.5"
+            << "1.5" << QStringList{successMsg} << QByteArray("1,1,1,1\r\n");
+        QTest::newRow("module count has no range")
+            << "1"
+            << "1"
+            << "40"
+            << "-7" << QStringList{successMsg} << QByteArray("1,1,40,-7\r\n");
+        QTest::newRow("negative fraction rounds down")
+            << "1"
+            << "1"
+            << "40"
+            << "-0.5" << QStringList{successMsg} << QByteArray("1,1,40,-1\r\n");
+        QTest::newRow("spaces around")
+            << " 3 "
+            << " 7"
+            << "16 "
+            << " 2 " << QStringList{successMsg} << QByteArray("7,3,16,2\r\n");
     }
     void save() {
         QFETCH(QString, channels);
@@ -70,8 +104,10 @@ private slots:
         for (const auto& s : shown) texts << s.text;
         QCOMPARE(texts, messages);
         for (const auto& s : shown) QCOMPARE(s.icon, QMessageBox::NoIcon);
-        if (texts.last() == successMsg) QCOMPARE(shown.last().title, QStringLiteral("系统提示"));
-        else QCOMPARE(shown.last().title, Dialogs::applicationTitle());
+        if (texts.last() == successMsg)
+            QCOMPARE(shown.last().title, QStringLiteral("系统提示"));
+        else
+            QCOMPARE(shown.last().title, Dialogs::applicationTitle());
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), file);
         // The running program keeps what it read at start-up.
         QCOMPARE(w.ChannelCount, qint16(1));
@@ -81,11 +117,16 @@ private slots:
     void boxThatHoldsNoNumber_data() {
         QTest::addColumn<QString>("boxName");
         QTest::addColumn<QString>("content");
-        QTest::newRow("channels empty") << "txtChnnelNum" << "";
-        QTest::newRow("address text") << "txtDoADDress" << "abc";
-        QTest::newRow("sensors junk") << "txtMaxofSensor" << "4o";
-        QTest::newRow("modules text") << "txtModuleNum" << "many";
-        QTest::newRow("modules beyond what the next start can read") << "txtModuleNum" << "40000";
+        QTest::newRow("channels empty") << "txtChnnelNum"
+                                        << "";
+        QTest::newRow("address text") << "txtDoADDress"
+                                      << "abc";
+        QTest::newRow("sensors junk") << "txtMaxofSensor"
+                                      << "4o";
+        QTest::newRow("modules text") << "txtModuleNum"
+                                      << "many";
+        QTest::newRow("modules beyond what the next start can read") << "txtModuleNum"
+                                                                     << "40000";
     }
     void boxThatHoldsNoNumber() {
         QFETCH(QString, boxName);
@@ -98,7 +139,8 @@ private slots:
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
-        QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)) || shown[0].text.contains(content),
+        QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)) ||
+                     shown[0].text.contains(content),
                  qPrintable(shown[0].text));
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), original);
     }

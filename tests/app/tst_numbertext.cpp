@@ -6,7 +6,7 @@ using namespace numtext;
 
 class TestNumberText : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void parseDecimal_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
@@ -75,7 +75,8 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<int>("value");
         const int down = int(Rounding::Down), even = int(Rounding::HalfEven);
-        const int none = int(ByteError::None), nan = int(ByteError::NotANumber), range = int(ByteError::OutOfRange);
+        const int none = int(ByteError::None), nan = int(ByteError::NotANumber),
+                  range = int(ByteError::OutOfRange);
         QTest::newRow("0") << "0" << down << none << 0;
         QTest::newRow("255") << "255" << down << none << 255;
         QTest::newRow("256") << "256" << down << range << 0;

@@ -18,7 +18,7 @@ class TestSerialControl : public QObject {
         QVERIFY2(s.setPortOpen(true), qPrintable(s.lastError()));
     }
 
-private slots:
+  private slots:
     void settingsText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");

@@ -1,6 +1,6 @@
 // The serial panel: choosing, opening, closing and saving the port.
-#include "Pty.h"
 #include "ProgramFolder.h"
+#include "Pty.h"
 #include "WindowTest.h"
 
 #include "app/Dialogs.h"
@@ -39,7 +39,7 @@ class TestSerialPanel : public QObject {
         QTest::keyClicks(combo->lineEdit(), text);
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         Dialogs::interceptForTests();
         qputenv("KT9100_COM2", com2.device().toLocal8Bit());
@@ -173,7 +173,8 @@ private slots:
         w.cmdOpenComm->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.contains(QStringLiteral("/dev/kt9100-no-such-device")), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("/dev/kt9100-no-such-device")),
+                 qPrintable(shown[0].text));
         QVERIFY(!w.MSComm1->portOpen());
         QVERIFY(!w.PortIsOpen);
         // The program goes on: the next open works.

@@ -18,7 +18,7 @@ class TestSettingsFiles : public QObject {
         return p;
     }
 
-private slots:
+  private slots:
     void read_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("values"); // "-" for an unusable field
@@ -28,7 +28,8 @@ private slots:
         QTest::newRow("LF only") << QByteArray("5,4,16,2\n") << "5,4,16,2" << 0;
         QTest::newRow("spaces around fields") << QByteArray(" 5 , 4,16 ,2 \r\n") << "5,4,16,2" << 0;
         QTest::newRow("extra fields ignored") << QByteArray("1,2,3,4,5,6\r\n") << "1,2,3,4" << 0;
-        QTest::newRow("second line ignored") << QByteArray("1,2,3,4\r\n9,9,9,9\r\n") << "1,2,3,4" << 0;
+        QTest::newRow("second line ignored")
+            << QByteArray("1,2,3,4\r\n9,9,9,9\r\n") << "1,2,3,4" << 0;
         QTest::newRow("negative module count") << QByteArray("1,1,40,-7\r\n") << "1,1,40,-7" << 0;
         QTest::newRow("short") << QByteArray("1,1,40\r\n") << "1,1,40,-" << 1;
         QTest::newRow("empty file") << QByteArray("") << "-,-,-,-" << 4;
@@ -48,24 +49,27 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, values);
         QFETCH(int, problems);
-        const Record r = settings::readRecord(file(content), QStringLiteral("ModSet.set"), settings::moduleFields);
+        const Record r = settings::readRecord(file(content), QStringLiteral("ModSet.set"),
+                                              settings::moduleFields);
         QStringList got;
         for (const auto& v : r.values) got << (v ? QString::number(*v) : QStringLiteral("-"));
         QCOMPARE(got.join(QLatin1Char(',')), values);
         QCOMPARE(r.problems.size(), problems);
-        for (const QString& p : r.problems) QVERIFY2(p.contains(QStringLiteral("ModSet.set")), qPrintable(p));
+        for (const QString& p : r.problems)
+            QVERIFY2(p.contains(QStringLiteral("ModSet.set")), qPrintable(p));
     }
 
     void problemNamesTheField() {
-        const Record r = settings::readRecord(file("1,1,abc,1\r\n"), QStringLiteral("ModSet.set"), settings::moduleFields);
+        const Record r = settings::readRecord(file("1,1,abc,1\r\n"), QStringLiteral("ModSet.set"),
+                                              settings::moduleFields);
         QCOMPARE(r.problems.size(), 1);
         QVERIFY(r.problems[0].contains(QStringLiteral("每个通道支持传感器数")));
         QVERIFY(r.problems[0].contains(QStringLiteral("abc")));
     }
 
     void missingFile() {
-        const Record r = settings::readRecord(dir.filePath(QStringLiteral("none.set")), QStringLiteral("comm.set"),
-                                              settings::commFields);
+        const Record r = settings::readRecord(dir.filePath(QStringLiteral("none.set")),
+                                              QStringLiteral("comm.set"), settings::commFields);
         QCOMPARE(r.problems.size(), 1);
         QVERIFY(r.problems[0].contains(QStringLiteral("comm.set")));
         QVERIFY(!r.values[0] && !r.values[1]);
@@ -88,7 +92,8 @@ private slots:
 
     void writeFailureKeepsNothingHalfWritten() {
         QString error;
-        QVERIFY(!settings::writeRecord(dir.filePath(QStringLiteral("missing/ModSet.set")), {1, 1, 40, 1}, &error));
+        QVERIFY(!settings::writeRecord(dir.filePath(QStringLiteral("missing/ModSet.set")),
+                                       {1, 1, 40, 1}, &error));
         QVERIFY(!error.isEmpty());
     }
 };

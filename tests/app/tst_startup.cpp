@@ -1,6 +1,6 @@
 // Start-up: the settings files into the boxes, the grid, the port.
-#include "Pty.h"
 #include "ProgramFolder.h"
+#include "Pty.h"
 #include "WindowTest.h"
 
 #include "app/Dialogs.h"
@@ -19,7 +19,7 @@ class TestStartup : public QObject {
     Q_OBJECT
     Pty pty;
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(pty.isValid());
         Dialogs::interceptForTests();
@@ -39,29 +39,42 @@ private slots:
         QTest::addColumn<QString>("settingsProblem"); // part of the settings message, if any
         QTest::addColumn<QString>("portMessage");     // the start-up port message, if any
 
-        QTest::newRow("saved port opens") << QByteArray("4,9600\r\n") << QByteArray("1,1,40,1\r\n") << 3 << 1
-                                          << "9600" << "9600,N,8,1" << true << "" << "";
-        QTest::newRow("COM10 is the tenth entry") << QByteArray("10,19200\r\n") << QByteArray("1,1,40,1\r\n") << 9 << 3
-                                                  << "19200" << "19200,N,8,1" << true << "" << "";
-        QTest::newRow("port not in the list") << QByteArray("30,9600\r\n") << QByteArray("1,1,40,1\r\n") << -1 << 1
-                                              << "9600" << "9600,N,8,1" << false << ""
-                                              << "请检查串口端口,串口端口30无法打开!";
-        QTest::newRow("baud not in the list") << QByteArray("4,2400\r\n") << QByteArray("1,1,40,1\r\n") << 3 << -1
-                                              << "9600" << "2400,N,8,1" << true << "" << "";
-        QTest::newRow("port number refused") << QByteArray("0,9600\r\n") << QByteArray("1,1,40,1\r\n") << -1 << 1
-                                             << "9600" << "9600,N,8,1" << false << ""
-                                             << "请检查串口端口,串口端口0无法打开!";
-        QTest::newRow("comm.set missing") << QByteArray() << QByteArray("1,1,40,1\r\n") << -1 << -1 << "9600"
-                                          << "9600,N,8,1" << false << "comm.set"
-                                          << "请检查串口端口,串口端口0无法打开!";
-        QTest::newRow("comm.set not numeric") << QByteArray("COM4,fast\r\n") << QByteArray("1,1,40,1\r\n") << -1
-                                              << -1 << "9600" << "9600,N,8,1" << false << "串口号"
-                                              << "请检查串口端口,串口端口0无法打开!";
-        QTest::newRow("baud above int16") << QByteArray("4,115200\r\n") << QByteArray("1,1,40,1\r\n") << 3 << -1
-                                          << "9600" << "9600,N,8,1" << true << "波特率" << "";
-        QTest::newRow("saved port missing") << QByteArray("7,9600\r\n") << QByteArray("1,1,40,1\r\n") << 6 << 1
-                                            << "9600" << "9600,N,8,1" << false << ""
-                                            << "请检查串口端口,串口端口7无法打开!";
+        QTest::newRow("saved port opens")
+            << QByteArray("4,9600\r\n") << QByteArray("1,1,40,1\r\n") << 3 << 1 << "9600"
+            << "9600,N,8,1" << true << ""
+            << "";
+        QTest::newRow("COM10 is the tenth entry")
+            << QByteArray("10,19200\r\n") << QByteArray("1,1,40,1\r\n") << 9 << 3 << "19200"
+            << "19200,N,8,1" << true << ""
+            << "";
+        QTest::newRow("port not in the list")
+            << QByteArray("30,9600\r\n") << QByteArray("1,1,40,1\r\n") << -1 << 1 << "9600"
+            << "9600,N,8,1" << false << ""
+            << "请检查串口端口,串口端口30无法打开!";
+        QTest::newRow("baud not in the list")
+            << QByteArray("4,2400\r\n") << QByteArray("1,1,40,1\r\n") << 3 << -1 << "9600"
+            << "2400,N,8,1" << true << ""
+            << "";
+        QTest::newRow("port number refused")
+            << QByteArray("0,9600\r\n") << QByteArray("1,1,40,1\r\n") << -1 << 1 << "9600"
+            << "9600,N,8,1" << false << ""
+            << "请检查串口端口,串口端口0无法打开!";
+        QTest::newRow("comm.set missing")
+            << QByteArray() << QByteArray("1,1,40,1\r\n") << -1 << -1 << "9600"
+            << "9600,N,8,1" << false << "comm.set"
+            << "请检查串口端口,串口端口0无法打开!";
+        QTest::newRow("comm.set not numeric")
+            << QByteArray("COM4,fast\r\n") << QByteArray("1,1,40,1\r\n") << -1 << -1 << "9600"
+            << "9600,N,8,1" << false << "串口号"
+            << "请检查串口端口,串口端口0无法打开!";
+        QTest::newRow("baud above int16")
+            << QByteArray("4,115200\r\n") << QByteArray("1,1,40,1\r\n") << 3 << -1 << "9600"
+            << "9600,N,8,1" << true << "波特率"
+            << "";
+        QTest::newRow("saved port missing")
+            << QByteArray("7,9600\r\n") << QByteArray("1,1,40,1\r\n") << 6 << 1 << "9600"
+            << "9600,N,8,1" << false << ""
+            << "请检查串口端口,串口端口7无法打开!";
     }
     void startup() {
         QFETCH(QByteArray, comm);
@@ -119,17 +132,72 @@ private slots:
         QTest::addColumn<int>("visibleGroups");
         QTest::addColumn<int>("cells");
         QTest::addColumn<bool>("problem");
-        QTest::newRow("one channel") << QByteArray("1,1,40,1\r\n") << "1" << "1" << "40" << "1" << "1" << "1" << 1 << 40 << false;
-        QTest::newRow("four channels") << QByteArray("5,4,16,2\r\n") << "5" << "4" << "16" << "2" << "1" << "01" << 4 << 16 << false;
-        QTest::newRow("negative values") << QByteArray("-3,0,6,-7\r\n") << "-3" << "0" << "6" << "-7" << "1" << "01" << 0 << 6 << false;
-        QTest::newRow("missing: values held before") << QByteArray() << "0" << "0" << "6" << "0" << "1" << "01" << 0 << 6 << true;
-        QTest::newRow("channels unreadable") << QByteArray("2,x,40,1\r\n") << "2" << "0" << "40" << "1" << "1" << "01" << 0 << 40 << true;
-        QTest::newRow("too many channels") << QByteArray("2,11,40,1\r\n") << "2" << "0" << "40" << "1" << "1" << "01" << 0 << 40 << true;
-        QTest::newRow("no sensors") << QByteArray("2,3,0,1\r\n") << "2" << "3" << "6" << "1" << "1" << "01" << 3 << 6 << true;
-        QTest::newRow("sensors -1") << QByteArray("2,3,-1,1\r\n") << "2" << "3" << "6" << "1" << "1" << "01" << 3 << 6 << true;
-        QTest::newRow("too many sensors") << QByteArray("2,3,161,1\r\n") << "2" << "3" << "6" << "1" << "1" << "01" << 3 << 6 << true;
-        QTest::newRow("short") << QByteArray("9,2\r\n") << "9" << "2" << "6" << "0" << "1" << "01" << 2 << 6 << true;
-        QTest::newRow("largest grid") << QByteArray("1,10,160,1\r\n") << "1" << "10" << "160" << "1" << "1" << "01" << 10 << 160 << false;
+        QTest::newRow("one channel") << QByteArray("1,1,40,1\r\n") << "1"
+                                     << "1"
+                                     << "40"
+                                     << "1"
+                                     << "1"
+                                     << "1" << 1 << 40 << false;
+        QTest::newRow("four channels") << QByteArray("5,4,16,2\r\n") << "5"
+                                       << "4"
+                                       << "16"
+                                       << "2"
+                                       << "1"
+                                       << "01" << 4 << 16 << false;
+        QTest::newRow("negative values") << QByteArray("-3,0,6,-7\r\n") << "-3"
+                                         << "0"
+                                         << "6"
+                                         << "-7"
+                                         << "1"
+                                         << "01" << 0 << 6 << false;
+        QTest::newRow("missing: values held before") << QByteArray() << "0"
+                                                     << "0"
+                                                     << "6"
+                                                     << "0"
+                                                     << "1"
+                                                     << "01" << 0 << 6 << true;
+        QTest::newRow("channels unreadable") << QByteArray("2,x,40,1\r\n") << "2"
+                                             << "0"
+                                             << "40"
+                                             << "1"
+                                             << "1"
+                                             << "01" << 0 << 40 << true;
+        QTest::newRow("too many channels") << QByteArray("2,11,40,1\r\n") << "2"
+                                           << "0"
+                                           << "40"
+                                           << "1"
+                                           << "1"
+                                           << "01" << 0 << 40 << true;
+        QTest::newRow("no sensors") << QByteArray("2,3,0,1\r\n") << "2"
+                                    << "3"
+                                    << "6"
+                                    << "1"
+                                    << "1"
+                                    << "01" << 3 << 6 << true;
+        QTest::newRow("sensors -1") << QByteArray("2,3,-1,1\r\n") << "2"
+                                    << "3"
+                                    << "6"
+                                    << "1"
+                                    << "1"
+                                    << "01" << 3 << 6 << true;
+        QTest::newRow("too many sensors") << QByteArray("2,3,161,1\r\n") << "2"
+                                          << "3"
+                                          << "6"
+                                          << "1"
+                                          << "1"
+                                          << "01" << 3 << 6 << true;
+        QTest::newRow("short") << QByteArray("9,2\r\n") << "9"
+                               << "2"
+                               << "6"
+                               << "0"
+                               << "1"
+                               << "01" << 2 << 6 << true;
+        QTest::newRow("largest grid") << QByteArray("1,10,160,1\r\n") << "1"
+                                      << "10"
+                                      << "160"
+                                      << "1"
+                                      << "1"
+                                      << "01" << 10 << 160 << false;
     }
     void moduleSettingsFillTheBoxes() {
         QFETCH(QByteArray, modset);
@@ -146,8 +214,8 @@ private slots:
         ProgramFolder::put(QStringLiteral("ModSet.set"), modset);
 
         frmMain w;
-        for (const char* name : {"txtStationID", "txtObjStationID", "txtSetID(0)", "txtSta", "txtDoADDress",
-                                 "txtInputAddid", "txtSearchAdd"})
+        for (const char* name : {"txtStationID", "txtObjStationID", "txtSetID(0)", "txtSta",
+                                 "txtDoADDress", "txtInputAddid", "txtSearchAdd"})
             QCOMPARE(text(w, QString::fromLatin1(name)), address);
         QCOMPARE(text(w, QStringLiteral("txtChnnelNum")), channels);
         QCOMPARE(text(w, QStringLiteral("txtMaxofSensor")), sensors);
@@ -162,12 +230,15 @@ private slots:
             QCOMPARE(panel->title(), QStringLiteral("温度组%1").arg(g + 1));
             if (!panel->isHidden()) ++visible;
             // Every group has its cells, visible or not.
-            const auto cellsOfGroup = panel->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+            const auto cellsOfGroup =
+                panel->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
             QCOMPARE(int(cellsOfGroup.size()), cells);
             QVERIFY(find<QLineEdit>(w, QStringLiteral("txtValue%1(%2)").arg(g + 1).arg(cells - 1)));
-            QCOMPARE(find<QLabel>(w, QStringLiteral("lblValue%1(%2)").arg(g + 1).arg(cells - 1))->text(),
-                     QStringLiteral("%1#").arg(cells));
-            QCOMPARE(text(w, QStringLiteral("txtValue%1(%2)").arg(g + 1).arg(cells - 1)), QStringLiteral("0"));
+            QCOMPARE(
+                find<QLabel>(w, QStringLiteral("lblValue%1(%2)").arg(g + 1).arg(cells - 1))->text(),
+                QStringLiteral("%1#").arg(cells));
+            QCOMPARE(text(w, QStringLiteral("txtValue%1(%2)").arg(g + 1).arg(cells - 1)),
+                     QStringLiteral("0"));
         }
         QCOMPARE(visible, visibleGroups);
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
@@ -201,27 +272,44 @@ private slots:
         ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
         ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,40,1\r\n");
         frmMain w;
-        const char* names[] = {
-            "SSTab1", "Frame1(0)", "Label7", "txtCommand", "txtState", "Frame10", "txtStationID", "txtStartID",
-            "txtFunID", "txtChannel", "txtDataLength", "Frame6", "Picture2", "imgConnected", "ImgYellow",
-            "imgNotConnected", "lblCounter", "Frame3", "Frame11", "txtTimerSet(0)", "comDoOnce", "cmdOneM",
-            "cmdStopOnce", "Frame18", "txtTimerSet(1)", "cmdOnceDo1", "CmdReadDataCircle", "cmdStopCircle",
-            "frmView", "txtSn", "txtShowID", "cmdClearSn", "Frame4", "txtSearchAdd", "txtSearchChannel",
-            "txtSearchNum", "cmdAutoSearch", "Frame9", "txtObjStationID", "txtObjChnid", "txtSensorReadID",
-            "cmdAutoInput", "Frame13", "txtSta", "txtChnId", "TXTsensorID", "cmdReadSensorID", "cmdSaveSn",
-            "Frame16", "Frame2", "txtSenseSn(0)", "txtSenseSn(7)", "txtInputAddid", "txtObjChannelID",
-            "txtObjSensorid", "txtTimer5", "cmdOpenFile", "cmdFirst", "cmdWriteNext", "cmdWriteAllSn",
-            "cmdStopWrite", "Frame5", "Combo1", "Combo2", "cmdOpenComm", "cmdCloseComm", "cmdCom", "Frame12",
-            "Label2(8)", "txtCurrentAdd", "cmdReadAdd", "Label10", "Label2(13)", "Label2(11)", "Label2(7)",
-            "txtSetID(0)", "txtSetID(1)", "cmdChangeID", "Frame7", "Label2(12)", "txtCurrentBuad",
-            "txtObjectBuad", "cmdBuadRate", "Label1", "Frame17", "txtDoADDress", "txtModuleNum", "txtChnnelNum",
-            "txtMaxofSensor", "cmdSaveSet", "Timer2", "Timer7", "Timer5", "FrameShow(9)", "txtValue10(0)",
-            "lblValue10(0)"};
+        const char* names[] = {"SSTab1",          "Frame1(0)",        "Label7",
+                               "txtCommand",      "txtState",         "Frame10",
+                               "txtStationID",    "txtStartID",       "txtFunID",
+                               "txtChannel",      "txtDataLength",    "Frame6",
+                               "Picture2",        "imgConnected",     "ImgYellow",
+                               "imgNotConnected", "lblCounter",       "Frame3",
+                               "Frame11",         "txtTimerSet(0)",   "comDoOnce",
+                               "cmdOneM",         "cmdStopOnce",      "Frame18",
+                               "txtTimerSet(1)",  "cmdOnceDo1",       "CmdReadDataCircle",
+                               "cmdStopCircle",   "frmView",          "txtSn",
+                               "txtShowID",       "cmdClearSn",       "Frame4",
+                               "txtSearchAdd",    "txtSearchChannel", "txtSearchNum",
+                               "cmdAutoSearch",   "Frame9",           "txtObjStationID",
+                               "txtObjChnid",     "txtSensorReadID",  "cmdAutoInput",
+                               "Frame13",         "txtSta",           "txtChnId",
+                               "TXTsensorID",     "cmdReadSensorID",  "cmdSaveSn",
+                               "Frame16",         "Frame2",           "txtSenseSn(0)",
+                               "txtSenseSn(7)",   "txtInputAddid",    "txtObjChannelID",
+                               "txtObjSensorid",  "txtTimer5",        "cmdOpenFile",
+                               "cmdFirst",        "cmdWriteNext",     "cmdWriteAllSn",
+                               "cmdStopWrite",    "Frame5",           "Combo1",
+                               "Combo2",          "cmdOpenComm",      "cmdCloseComm",
+                               "cmdCom",          "Frame12",          "Label2(8)",
+                               "txtCurrentAdd",   "cmdReadAdd",       "Label10",
+                               "Label2(13)",      "Label2(11)",       "Label2(7)",
+                               "txtSetID(0)",     "txtSetID(1)",      "cmdChangeID",
+                               "Frame7",          "Label2(12)",       "txtCurrentBuad",
+                               "txtObjectBuad",   "cmdBuadRate",      "Label1",
+                               "Frame17",         "txtDoADDress",     "txtModuleNum",
+                               "txtChnnelNum",    "txtMaxofSensor",   "cmdSaveSet",
+                               "Timer2",          "Timer7",           "Timer5",
+                               "FrameShow(9)",    "txtValue10(0)",    "lblValue10(0)"};
         for (const char* n : names) QVERIFY2(w.findChild<QObject*>(QString::fromLatin1(n)), n);
 
         // Hidden at start, and nothing shows them.
         w.show();
-        for (const char* n : {"Frame7", "Label2(7)", "txtSetID(0)", "txtSetID(1)", "cmdChangeID", "txtShowID"})
+        for (const char* n :
+             {"Frame7", "Label2(7)", "txtSetID(0)", "txtSetID(1)", "cmdChangeID", "txtShowID"})
             QVERIFY2(!find<QWidget>(w, QString::fromLatin1(n))->isVisibleTo(&w), n);
 
         auto* tabs = find<QTabWidget>(w, QStringLiteral("SSTab1"));
@@ -232,16 +320,20 @@ private slots:
         QCOMPARE(w.size(), QSize(1051, 741));
         // Design places on the pages, relative to the tab control.
         QCOMPARE(find<QWidget>(w, QStringLiteral("Frame10"))->geometry(), QRect(8, 24, 769, 49));
-        QCOMPARE(find<QWidget>(w, QStringLiteral("cmdSaveSet"))->geometry(), QRect(776, 144, 97, 45));
-        QCOMPARE(find<QWidget>(w, QStringLiteral("Frame1(0)"))->geometry(), QRect(8, 608, 1025, 121));
-        QCOMPARE(find<QWidget>(w, QStringLiteral("Frame10"))->mapTo(tabs, QPoint(0, 0)), QPoint(8, 24));
+        QCOMPARE(find<QWidget>(w, QStringLiteral("cmdSaveSet"))->geometry(),
+                 QRect(776, 144, 97, 45));
+        QCOMPARE(find<QWidget>(w, QStringLiteral("Frame1(0)"))->geometry(),
+                 QRect(8, 608, 1025, 121));
+        QCOMPARE(find<QWidget>(w, QStringLiteral("Frame10"))->mapTo(tabs, QPoint(0, 0)),
+                 QPoint(8, 24));
 
         // Before the first operation.
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
         QCOMPARE(find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(), QString());
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("0"));
         for (const char* lamp : {"imgConnected", "ImgYellow", "imgNotConnected"})
-            QCOMPARE(find<QWidget>(w, QString::fromLatin1(lamp))->toolTip(), QStringLiteral("数据采集通讯状态指示"));
+            QCOMPARE(find<QWidget>(w, QString::fromLatin1(lamp))->toolTip(),
+                     QStringLiteral("数据采集通讯状态指示"));
         auto* combo1 = find<QComboBox>(w, QStringLiteral("Combo1"));
         QCOMPARE(combo1->count(), 25);
         QCOMPARE(combo1->itemData(3, Qt::ToolTipRole).toString(), pty.device());

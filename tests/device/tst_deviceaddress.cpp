@@ -21,7 +21,7 @@ class TestDeviceAddress : public QObject {
         return c;
     }
 
-private slots:
+  private slots:
     void initTestCase() { Dialogs::interceptForTests(); }
     void cleanup() { Dialogs::takeShown(); }
 
@@ -57,7 +57,8 @@ private slots:
         s.module.setFaults(f);
         w.cmdReadAdd->click();
         QTRY_VERIFY(w.txtState->toPlainText() != waitingText());
-        QVERIFY2(w.txtState->toPlainText().startsWith(QStringLiteral(" 00 00 05 A5 01")), qPrintable(w.txtState->toPlainText()));
+        QVERIFY2(w.txtState->toPlainText().startsWith(QStringLiteral(" 00 00 05 A5 01")),
+                 qPrintable(w.txtState->toPlainText()));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
         QCOMPARE(text(w, QStringLiteral("txtStationID")), QStringLiteral("1"));
     }
@@ -82,7 +83,8 @@ private slots:
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<uint>("expected");
         QTest::newRow("5") << "5" << QByteArray::fromHex("01060B0000054BED") << 15u;
-        QTest::newRow("5.7 is sent as 5") << "5.7" << QByteArray::fromHex("01060B0000054BED") << 15u;
+        QTest::newRow("5.7 is sent as 5")
+            << "5.7" << QByteArray::fromHex("01060B0000054BED") << 15u;
     }
     void changeMovesTheModuleToItsNewAddress() {
         QFETCH(QString, newText);
@@ -100,7 +102,8 @@ private slots:
         QCOMPARE(s.lastRequest(), frame);
         for (const char* b : {"txtStationID", "txtObjStationID", "txtSta"})
             QCOMPARE(text(w, QString::fromLatin1(b)), QStringLiteral("5"));
-        QCOMPARE(s.module.withModel([](sim::ModuleModel& m) { return m.address(); }), std::uint8_t(5));
+        QCOMPARE(s.module.withModel([](sim::ModuleModel& m) { return m.address(); }),
+                 std::uint8_t(5));
     }
 
     void baudChange_data() {
@@ -108,9 +111,12 @@ private slots:
         QTest::addColumn<QString>("next");
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<uint>("expected");
-        QTest::newRow("design texts") << "2" << "0" << QByteArray::fromHex("FA060A0200003E59") << 5u;
-        QTest::newRow("2 to 3") << "2" << "3" << QByteArray::fromHex("FA060A0200037E58") << 11u;
-        QTest::newRow("halves to even") << "2.5" << "2.5" << QByteArray::fromHex("FA060A020002BF98") << 9u;
+        QTest::newRow("design texts") << "2"
+                                      << "0" << QByteArray::fromHex("FA060A0200003E59") << 5u;
+        QTest::newRow("2 to 3") << "2"
+                                << "3" << QByteArray::fromHex("FA060A0200037E58") << 11u;
+        QTest::newRow("halves to even") << "2.5"
+                                        << "2.5" << QByteArray::fromHex("FA060A020002BF98") << 9u;
     }
     void baudChange() {
         QFETCH(QString, current);
@@ -140,7 +146,8 @@ private slots:
         QTRY_VERIFY(w.txtState->toPlainText().startsWith(QStringLiteral(" 01 06 0A 02 00 03")));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
-        QCOMPARE(s.module.withModel([](sim::ModuleModel& m) { return m.baudCode(); }), std::uint8_t(3));
+        QCOMPARE(s.module.withModel([](sim::ModuleModel& m) { return m.baudCode(); }),
+                 std::uint8_t(3));
     }
 
     void pacedReplyIsTakenAtTheThreshold() {

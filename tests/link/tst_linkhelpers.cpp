@@ -7,7 +7,7 @@
 
 class TestLinkHelpers : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void crc_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("low");
@@ -64,7 +64,8 @@ private slots:
     }
 
     void frameTexts() {
-        QCOMPARE(requestText(QByteArray::fromHex("FA250200000199FE")), QStringLiteral("FA 25 02 00 00 01 99 FE "));
+        QCOMPARE(requestText(QByteArray::fromHex("FA250200000199FE")),
+                 QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(requestText(QByteArray::fromHex("000A0F")), QStringLiteral("00 0A 0F "));
         QCOMPARE(replyText(QByteArray::fromHex("0103040AFF")), QStringLiteral(" 01 03 04 0A FF"));
         QCOMPARE(replyText(QByteArray::fromHex("000F10AB")), QStringLiteral(" 00 0F 10 AB"));
@@ -115,7 +116,8 @@ private slots:
 
     void waitOfZeroHandlesWaitingEventsOnce() {
         bool ran = false;
-        QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&] { ran = true; }, Qt::QueuedConnection);
         WaitMs(0);
         QVERIFY(ran);
     }

@@ -1,7 +1,7 @@
 // Request frames and the reply receiver, with the test playing the module
 // on a raw pseudo-terminal so every byte and every moment is its own.
-#include "Pty.h"
 #include "ProgramFolder.h"
+#include "Pty.h"
 #include "WindowTest.h"
 
 #include "app/Dialogs.h"
@@ -24,7 +24,7 @@ class TestRequests : public QObject {
 
     QString state() const { return w->txtState->toPlainText(); }
 
-private slots:
+  private slots:
     void initTestCase() { Dialogs::interceptForTests(); }
     void init() {
         line = std::make_unique<Pty>();
@@ -46,7 +46,8 @@ private slots:
         QTest::newRow("address read") << QByteArray::fromHex("FA2502000001") << 7u;
         QTest::newRow("change to 5") << QByteArray::fromHex("01060B000005") << 15u;
         QTest::newRow("read-in at 160") << QByteArray::fromHex("012201 01A004") << 40813u;
-        QTest::newRow("byte 4 counts 255") << QByteArray::fromHex("000000 00FFFF") << 255u * 255 + 2 * 255 + 5;
+        QTest::newRow("byte 4 counts 255")
+            << QByteArray::fromHex("000000 00FFFF") << 255u * 255 + 2 * 255 + 5;
     }
     void replyBound() {
         QFETCH(QByteArray, frame);
@@ -69,7 +70,8 @@ private slots:
         QTest::newRow("zero") << QByteArray::fromHex("00250200000000") << 0x25 << 0;
         QTest::newRow("change") << QByteArray::fromHex("01060B0500050000") << 0x06 << 5;
         QTest::newRow("foreign function") << QByteArray::fromHex("05A50205000000") << 0x25 << -1;
-        QTest::newRow("echo of a baud change") << QByteArray::fromHex("FA060A0200037E58") << 0x25 << -1;
+        QTest::newRow("echo of a baud change")
+            << QByteArray::fromHex("FA060A0200037E58") << 0x25 << -1;
         QTest::newRow("three bytes") << QByteArray::fromHex("052502") << 0x25 << -1;
         QTest::newRow("empty") << QByteArray() << 0x25 << -1;
     }
@@ -113,7 +115,8 @@ private slots:
     void addressReadIsWrittenAndAwaited() {
         w->cmdReadAdd->click();
         QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
-        QCOMPARE(text(*w, QStringLiteral("txtCommand")), QStringLiteral("FA 25 02 00 00 01 99 FE "));
+        QCOMPARE(text(*w, QStringLiteral("txtCommand")),
+                 QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), waitingText());
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
         QCOMPARE(w->PendingOp, qint16(OpAddressRead));
@@ -141,8 +144,8 @@ private slots:
         line->write(QByteArray::fromHex("05A502050000 00"));
         QTRY_COMPARE(state(), QStringLiteral(" 05 A5 02 05 00 00 00"));
         for (const char* b : {"txtCurrentAdd", "txtStationID", "txtObjStationID", "txtSta"})
-            QCOMPARE(text(*w, QString::fromLatin1(b)), b == QByteArray("txtCurrentAdd") ? QStringLiteral("0")
-                                                                                       : QStringLiteral("1"));
+            QCOMPARE(text(*w, QString::fromLatin1(b)),
+                     b == QByteArray("txtCurrentAdd") ? QStringLiteral("0") : QStringLiteral("1"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
     }
 
@@ -162,7 +165,8 @@ private slots:
     void portClosedWritesNothing() {
         w->cmdCloseComm->click();
         w->cmdReadAdd->click();
-        QCOMPARE(text(*w, QStringLiteral("txtCommand")), QStringLiteral("FA 25 02 00 00 01 99 FE "));
+        QCOMPARE(text(*w, QStringLiteral("txtCommand")),
+                 QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
         QCOMPARE(state(), QString());
         QCOMPARE(w->PendingOp, qint16(OpAddressRead));
@@ -206,10 +210,12 @@ private slots:
             QCOMPARE(shown[0].text, QStringLiteral("请指定正确的模块及通道编号"));
             QCOMPARE(shown[0].title, Dialogs::applicationTitle());
         } else {
-            QVERIFY2(shown[0].text.contains(QStringLiteral("txtObjChnid")) && shown[0].text.contains(channel),
+            QVERIFY2(shown[0].text.contains(QStringLiteral("txtObjChnid")) &&
+                         shown[0].text.contains(channel),
                      qPrintable(shown[0].text));
         }
-        QCOMPARE(text(*w, QStringLiteral("txtCommand")), QStringLiteral("FA 25 02 00 00 01 99 FE "));
+        QCOMPARE(text(*w, QStringLiteral("txtCommand")),
+                 QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), QString());
         QCOMPARE(w->PendingOp, qint16(OpAddressChange));
         QVERIFY(!w->Timer2->isOn() && !w->Timer7->isOn());
@@ -224,12 +230,24 @@ private slots:
         QTest::addColumn<QString>("boxName");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("button");
-        QTest::newRow("old address not a number") << "txtSetID(0)" << "abc" << "cmdChangeID";
-        QTest::newRow("new address 256") << "txtSetID(1)" << "256" << "cmdChangeID";
-        QTest::newRow("new address -1") << "txtSetID(1)" << "-1" << "cmdChangeID";
-        QTest::newRow("new address empty") << "txtSetID(1)" << "" << "cmdChangeID";
-        QTest::newRow("current code not a number") << "txtCurrentBuad" << "two" << "cmdBuadRate";
-        QTest::newRow("new code 255.5") << "txtObjectBuad" << "255.5" << "cmdBuadRate";
+        QTest::newRow("old address not a number") << "txtSetID(0)"
+                                                  << "abc"
+                                                  << "cmdChangeID";
+        QTest::newRow("new address 256") << "txtSetID(1)"
+                                         << "256"
+                                         << "cmdChangeID";
+        QTest::newRow("new address -1") << "txtSetID(1)"
+                                        << "-1"
+                                        << "cmdChangeID";
+        QTest::newRow("new address empty") << "txtSetID(1)"
+                                           << ""
+                                           << "cmdChangeID";
+        QTest::newRow("current code not a number") << "txtCurrentBuad"
+                                                   << "two"
+                                                   << "cmdBuadRate";
+        QTest::newRow("new code 255.5") << "txtObjectBuad"
+                                        << "255.5"
+                                        << "cmdBuadRate";
     }
     void badBoxWritesNothingAndChangesNothing() {
         QFETCH(QString, boxName);
@@ -243,7 +261,8 @@ private slots:
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
-        QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)),
+                 qPrintable(shown[0].text));
         QCOMPARE(w->PendingOp, qint16(0));
         QCOMPARE(state(), QStringLiteral("old"));
         QVERIFY(w->Timer2->isOn());

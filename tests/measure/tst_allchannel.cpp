@@ -42,7 +42,7 @@ sim::ModuleConfig module(std::uint8_t address, int channels, int sensors) {
 
 class TestAllChannel : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { Dialogs::interceptForTests(); }
     void cleanup() { Dialogs::takeShown(); }
 

@@ -4,7 +4,7 @@
 
 class TestReadings : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void rawValues_data() {
         QTest::addColumn<int>("raw");
         QTest::addColumn<QString>("text");
@@ -55,7 +55,8 @@ private slots:
     }
 
     void decodesInReplyOrder() {
-        QCOMPARE(decodeReadings(QByteArray::fromHex("02030409E2BAD299A4"), 2), (QStringList{"25.30", "未接线"}));
+        QCOMPARE(decodeReadings(QByteArray::fromHex("02030409E2BAD299A4"), 2),
+                 (QStringList{"25.30", "未接线"}));
         QCOMPARE(decodeReadings(QByteArray::fromHex("02030200640000"), 40), QStringList{"1.00"});
         // Address, function and byte count are not examined.
         QCOMPARE(decodeReadings(QByteArray::fromHex("FF83FFFFFE0000"), 40), QStringList{"-0.02"});

@@ -46,7 +46,7 @@ const QColor red(255, 0, 0), black(0, 0, 0);
 
 class TestSingleChannel : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { Dialogs::interceptForTests(); }
     void cleanup() { Dialogs::takeShown(); }
 
@@ -82,15 +82,19 @@ private slots:
     }
 
     void channelBoxDecidesRequestAndGroup_data() {
-        QTest::addColumn<QString>("channel");     // at the click
-        QTest::addColumn<QString>("replyTime");   // in the box when the reply comes
+        QTest::addColumn<QString>("channel");   // at the click
+        QTest::addColumn<QString>("replyTime"); // in the box when the reply comes
         QTest::addColumn<int>("requested");
-        QTest::addColumn<int>("cleared");         // group cleared, 0: none
-        QTest::addColumn<int>("filled");          // group filled, 0: none
-        QTest::newRow("4") << "4" << "4" << 4 << 4 << 4;
-        QTest::newRow("11: shown only") << "11" << "11" << 11 << 0 << 0;
-        QTest::newRow("changed to 5 before the reply") << "4" << "5" << 4 << 4 << 5;
-        QTest::newRow("4.7: asks 4, fills 5") << "4.7" << "4.7" << 4 << 4 << 5;
+        QTest::addColumn<int>("cleared"); // group cleared, 0: none
+        QTest::addColumn<int>("filled");  // group filled, 0: none
+        QTest::newRow("4") << "4"
+                           << "4" << 4 << 4 << 4;
+        QTest::newRow("11: shown only") << "11"
+                                        << "11" << 11 << 0 << 0;
+        QTest::newRow("changed to 5 before the reply") << "4"
+                                                       << "5" << 4 << 4 << 5;
+        QTest::newRow("4.7: asks 4, fills 5") << "4.7"
+                                              << "4.7" << 4 << 4 << 5;
     }
     void channelBoxDecidesRequestAndGroup() {
         QFETCH(QString, channel);
@@ -157,11 +161,16 @@ private slots:
     void badBoxSendsNothing_data() {
         QTest::addColumn<QString>("boxName");
         QTest::addColumn<QString>("content");
-        QTest::newRow("station text") << "txtStationID" << "two";
-        QTest::newRow("function 256") << "txtFunID" << "256";
-        QTest::newRow("start empty") << "txtStartID" << "";
-        QTest::newRow("count -1") << "txtDataLength" << "-1";
-        QTest::newRow("channel text") << "txtChannel" << "4a";
+        QTest::newRow("station text") << "txtStationID"
+                                      << "two";
+        QTest::newRow("function 256") << "txtFunID"
+                                      << "256";
+        QTest::newRow("start empty") << "txtStartID"
+                                     << "";
+        QTest::newRow("count -1") << "txtDataLength"
+                                  << "-1";
+        QTest::newRow("channel text") << "txtChannel"
+                                      << "4a";
     }
     void badBoxSendsNothing() {
         QFETCH(QString, boxName);
@@ -266,7 +275,9 @@ private slots:
             QCOMPARE(shown.size(), starts ? 0 : 1);
             if (!starts) {
                 QVERIFY(shown[0].text.contains(QStringLiteral("txtTimerSet(%1)").arg(i)));
-                if (i == 0) QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("7"));
+                if (i == 0)
+                    QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(),
+                             QStringLiteral("7"));
             }
             timer->setOn(false);
         }
@@ -311,7 +322,9 @@ private slots:
         QTRY_VERIFY(s.module.requestCount() >= 4);
         w.cmdStopOnce->click();
         QMutexLocker lock(&mutex);
-        for (int i = 1; i < 4; ++i) QVERIFY2(times[i] - times[i - 1] >= 190, qPrintable(QString::number(times[i] - times[i - 1])));
+        for (int i = 1; i < 4; ++i)
+            QVERIFY2(times[i] - times[i - 1] >= 190,
+                     qPrintable(QString::number(times[i] - times[i - 1])));
         lock.unlock();
         s.module.setTrace({});
     }

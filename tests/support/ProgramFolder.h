@@ -9,7 +9,9 @@
 
 namespace ProgramFolder {
 
-inline QString path(const QString& name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name; }
+inline QString path(const QString& name) {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
 
 // A null content removes the file.
 inline void put(const QString& name, const QByteArray& content) {

@@ -31,7 +31,8 @@ Pty::~Pty() {
 }
 
 bool Pty::write(const QByteArray& bytes) {
-    return m_master >= 0 && ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return m_master >= 0 &&
+           ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
 }
 
 QByteArray Pty::readAvailable() {

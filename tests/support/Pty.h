@@ -6,7 +6,7 @@
 #include <QString>
 
 class Pty {
-public:
+  public:
     Pty();
     ~Pty();
     Pty(const Pty&) = delete;
@@ -26,7 +26,7 @@ public:
     // Hangs up the line, as a pulled USB adapter does.
     void hangUp();
 
-private:
+  private:
     int m_master = -1;
     int m_slave = -1;
     QString m_device;

@@ -34,6 +34,8 @@ inline QString frontLamp(const QWidget& window) {
     return front;
 }
 
-inline QColor textColour(const QLineEdit* box) { return box->palette().color(QPalette::Text); }
+inline QColor textColour(const QLineEdit* box) {
+    return box->palette().color(QPalette::Text);
+}
 
 } // namespace WindowTest
