@@ -1,48 +1,23 @@
 #include "link/WaitMs.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
-namespace {
-
-QElapsedTimer& sinceStart() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer;
-}
-
-std::uint32_t tickOffset = 0;
-
-} // namespace
-
-std::uint32_t tickCount() {
-    return static_cast<std::uint32_t>(sinceStart().elapsed()) + tickOffset;
-}
-
-void setTickOffsetForTest(std::uint32_t offset) {
-    tickOffset = offset;
-}
-
 void WaitMs(std::int32_t durationMs) {
-    const std::uint32_t start = tickCount();
+    const QDeadlineTimer deadline(durationMs > 0 ? durationMs : 0, Qt::PreciseTimer);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    while (true) {
-        const std::uint32_t now = tickCount();
-        if (waitIsOver(start, now, durationMs)) return;
-        const std::uint32_t left = static_cast<std::uint32_t>(durationMs) - (now - start);
+    while (!deadline.hasExpired()) {
         // Sleep in a local event loop until the deadline: events (replies,
         // clicks, ticks) are handled as they come, and the processor rests.
         QEventLoop loop;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        deadline.start(static_cast<int>(left));
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        // Whole milliseconds, rounded up, so the wait never falls short.
+        timer.start(int((deadline.remainingTimeNSecs() + 999'999) / 1'000'000));
         // A non-zero result means the application is quitting: stop waiting.
         if (loop.exec() != 0) return;
     }

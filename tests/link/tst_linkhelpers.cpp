@@ -72,26 +72,6 @@ class TestLinkHelpers : public QObject {
         QCOMPARE(replyText(QByteArray()), QString());
     }
 
-    void waitIsOverAcrossTheWrap_data() {
-        QTest::addColumn<quint32>("start");
-        QTest::addColumn<quint32>("now");
-        QTest::addColumn<int>("duration");
-        QTest::addColumn<bool>("over");
-        QTest::newRow("not yet") << 1000u << 1299u << 300 << false;
-        QTest::newRow("exactly") << 1000u << 1300u << 300 << true;
-        QTest::newRow("before wrap, not yet") << 0xFFFFFF00u << 0x0000002Bu << 300 << false;
-        QTest::newRow("across wrap, done") << 0xFFFFFF00u << 0x0000002Cu << 300 << true;
-        QTest::newRow("zero") << 5u << 5u << 0 << true;
-        QTest::newRow("negative") << 5u << 5u << -10 << true;
-    }
-    void waitIsOverAcrossTheWrap() {
-        QFETCH(quint32, start);
-        QFETCH(quint32, now);
-        QFETCH(int, duration);
-        QFETCH(bool, over);
-        QCOMPARE(waitIsOver(start, now, duration), over);
-    }
-
     void waitHandlesEventsDuringItsWait() {
         int fired = 0;
         QTimer::singleShot(20, this, [&] { ++fired; });
@@ -99,7 +79,7 @@ class TestLinkHelpers : public QObject {
         QElapsedTimer t;
         t.start();
         WaitMs(150);
-        QVERIFY(t.elapsed() >= 150);
+        QVERIFY(t.nsecsElapsed() >= 150'000'000);
         QCOMPARE(fired, 2);
     }
 
@@ -110,7 +90,7 @@ class TestLinkHelpers : public QObject {
         QElapsedTimer t;
         t.start();
         WaitMs(100);
-        QVERIFY(t.elapsed() >= 100);
+        QVERIFY2(t.nsecsElapsed() >= 100'000'000, qPrintable(QString::number(t.nsecsElapsed())));
         QVERIFY2(t.elapsed() < 1000, "the wait outlasted its duration by far");
     }
 
@@ -120,20 +100,6 @@ class TestLinkHelpers : public QObject {
             this, [&] { ran = true; }, Qt::QueuedConnection);
         WaitMs(0);
         QVERIFY(ran);
-    }
-
-    void waitLastsItsTimeAcrossTheCounterWrap() {
-        // Put the tick count 50 ms before its wrap and wait 200 ms.
-        setTickOffsetForTest(0);
-        setTickOffsetForTest(0u - tickCount() - 50u);
-        const quint32 start = tickCount();
-        QVERIFY(start > 0xFFFF0000u);
-        QElapsedTimer t;
-        t.start();
-        WaitMs(200);
-        QVERIFY(tickCount() < start); // the counter did wrap
-        QVERIFY(t.elapsed() >= 200);
-        setTickOffsetForTest(0);
     }
 
     void nestedWaitsBothEnd() {
