@@ -26,7 +26,7 @@ QString waitingText();
 QByteArray frameWithCrc(std::initializer_list<std::uint8_t> bytes);
 
 // The most reply bytes read for a request: 255 x byte 4 + 2 x byte 5 + 5
-// (the factor of byte 4 is 255, as the modules' tools have always had it).
+// (255, not 256: the bound only caps what one read takes).
 std::uint32_t replyBound(const QByteArray& frame);
 
 struct Request {
