@@ -102,12 +102,7 @@ void frmMain::Load() {
     BuildValueGrid();
 
     MSComm1->setCommPort(CommPortNumber);
-    MSComm1->setInputMode(1);
-    MSComm1->setInputLen(0);
-    MSComm1->setInBufferCount(0);
-    MSComm1->setOutBufferCount(0);
-    MSComm1->setSThreshold(0);
-    MSComm1->setRThreshold(1);
+    setUpReceive();
     MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
 
     for (int i = 0; i < Combo2->count(); ++i)
@@ -188,6 +183,33 @@ QString frmMain::portOpenFailureText() const {
         .arg(MSComm1->deviceName(), MSComm1->lastError());
 }
 
+void frmMain::setUpReceive() {
+    MSComm1->setInputMode(1);
+    MSComm1->setInputLen(0);
+    MSComm1->setInBufferCount(0);
+    MSComm1->setOutBufferCount(0);
+    MSComm1->setSThreshold(0);
+    MSComm1->setRThreshold(1);
+}
+
+void frmMain::takeBaudFromList() {
+    // No entry selected (typed text) means the first one, 4800.
+    const int baudEntry = selectedBaudEntry();
+    BaudRate = qint16(Combo2->itemText(baudEntry >= 0 ? baudEntry : 0).toInt());
+    MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
+}
+
+bool frmMain::openChosenPort() {
+    if (!MSComm1->setPortOpen(true)) {
+        Dialogs::message(this, QStringLiteral("所选的串行端口已被其他设备所使用!"),
+                         QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    OpenOnComm();
+    PortIsOpen = true;
+    return true;
+}
+
 void frmMain::cmdOpenComm_Click() {
     if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
     const int entry = selectedPortEntry();
@@ -201,15 +223,8 @@ void frmMain::cmdOpenComm_Click() {
     }
     MSComm1->setCommPort(entry + 1);
     CommPortNumber = qint16(MSComm1->commPort());
-    const int baudEntry = selectedBaudEntry();
-    BaudRate = qint16(Combo2->itemText(baudEntry >= 0 ? baudEntry : 0).toInt());
-    MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
-    MSComm1->setInputMode(1);
-    MSComm1->setInputLen(0);
-    MSComm1->setInBufferCount(0);
-    MSComm1->setOutBufferCount(0);
-    MSComm1->setSThreshold(0);
-    MSComm1->setRThreshold(1);
+    takeBaudFromList();
+    setUpReceive();
     if (!MSComm1->setPortOpen(true)) {
         PortIsOpen = false;
         Dialogs::message(this, portOpenFailureText(), QStringLiteral("系统提示"), QMessageBox::Ok,
@@ -228,13 +243,7 @@ void frmMain::cmdCloseComm_Click() {
 void frmMain::Combo1_Click() {
     if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
     MSComm1->setCommPort(selectedPortEntry() + 1);
-    if (!MSComm1->setPortOpen(true)) {
-        Dialogs::message(this, QStringLiteral("所选的串行端口已被其他设备所使用!"),
-                         QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
-        return;
-    }
-    OpenOnComm();
-    PortIsOpen = true;
+    if (!openChosenPort()) return;
 }
 
 void frmMain::cmdCom_Click() {
@@ -242,16 +251,8 @@ void frmMain::cmdCom_Click() {
     const int entry = selectedPortEntry();
     if (entry >= 0) MSComm1->setCommPort(entry + 1);
     CommPortNumber = qint16(MSComm1->commPort());
-    const int baudEntry = selectedBaudEntry();
-    BaudRate = qint16(Combo2->itemText(baudEntry >= 0 ? baudEntry : 0).toInt());
-    MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
-    if (!MSComm1->setPortOpen(true)) {
-        Dialogs::message(this, QStringLiteral("所选的串行端口已被其他设备所使用!"),
-                         QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
-        return;
-    }
-    OpenOnComm();
-    PortIsOpen = true;
+    takeBaudFromList();
+    if (!openChosenPort()) return;
     QString error;
     if (!settings::writeRecord(settings::commPath(), {CommPortNumber, BaudRate}, &error)) {
         Dialogs::message(this, QStringLiteral("串口设置无法保存到 comm.set：%1").arg(error),

@@ -83,6 +83,10 @@ class frmMain : public QWidget {
     int selectedPortEntry() const;
     int selectedBaudEntry() const;
     QString portOpenFailureText() const;
+    void setUpReceive();
+    void takeBaudFromList();
+    // Opens the chosen port, or warns that another program holds it.
+    bool openChosenPort();
 
     // Module settings (app/).
     void cmdSaveSet_Click();

@@ -1,13 +1,14 @@
 // Processor time of the tool while a 10-channel all-channel cycle runs
 // against the simulator (a separate process), per second of wall time.
 // BENCH_SECONDS sets the duration (default 60).
+#include "ProgramFolder.h"
+
 #include "app/Dialogs.h"
 #include "app/frmMain.h"
 #include "link/WaitMs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -22,12 +23,6 @@ double cpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void put(const QString& name, const QByteArray& content) {
-    QFile f(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
-    f.open(QIODevice::WriteOnly);
-    f.write(content);
 }
 
 } // namespace
@@ -51,8 +46,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     qputenv("KT9100_COM4", link.toLocal8Bit());
-    put(QStringLiteral("comm.set"), "4,9600\r\n");
-    put(QStringLiteral("ModSet.set"), "1,10,40,1\r\n");
+    ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
+    ProgramFolder::put(QStringLiteral("ModSet.set"), "1,10,40,1\r\n");
 
     frmMain w;
     w.show();

@@ -1,37 +1,26 @@
 // Decoding and showing a reply of 160 values, against that reply's time on
 // the line at 9600 baud (325 bytes of 10 bits: about 338 ms).
+#include "BenchSupport.h"
+#include "ProgramFolder.h"
+
 #include "app/Dialogs.h"
 #include "app/frmMain.h"
 #include "link/Crc16.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
-    for (auto [name, content] :
-         {std::pair{"comm.set", "30,9600\r\n"}, std::pair{"ModSet.set", "1,1,160,1\r\n"}}) {
-        QFile f(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(content);
-    }
+    ProgramFolder::put(QStringLiteral("comm.set"), "30,9600\r\n");
+    ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,160,1\r\n");
     frmMain w;
     w.show();
     w.SSTab1->setCurrentIndex(0);

@@ -1,12 +1,14 @@
 // Start-up with the largest grid (10 channels of 160 sensors: 1,590 new
 // cells and as many labels) against creating as many bare QLineEdit and
 // QLabel widgets on a tab page. Prints the ratio of the medians.
+#include "BenchSupport.h"
+#include "ProgramFolder.h"
+
 #include "app/Dialogs.h"
 #include "app/frmMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -15,11 +17,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double bareCreation() {
     QElapsedTimer t;
@@ -49,12 +46,8 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
-    for (auto [name, content] :
-         {std::pair{"comm.set", "30,9600\r\n"}, std::pair{"ModSet.set", "1,10,160,1\r\n"}}) {
-        QFile f(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(content);
-    }
+    ProgramFolder::put(QStringLiteral("comm.set"), "30,9600\r\n");
+    ProgramFolder::put(QStringLiteral("ModSet.set"), "1,10,160,1\r\n");
     const int rounds = 9;
     std::vector<double> bare, window;
     bareCreation(); // warm-up: fonts, styles, caches
