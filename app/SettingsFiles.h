@@ -21,6 +21,14 @@ struct Field {
 extern const QList<Field> commFields;
 extern const QList<Field> moduleFields;
 
+// ModSet.set's values, as start-up uses them.
+struct ModuleSettings {
+    qint16 DeviceAddress = 0;
+    qint16 ChannelCount = 0;
+    qint16 SensorsPerChannel = 6;
+    qint16 ModuleCount = 0;
+};
+
 QString commPath();   // <program folder>/comm.set
 QString modulePath(); // <program folder>/ModSet.set
 

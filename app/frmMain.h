@@ -1,19 +1,14 @@
-// The main window: four pages, the status panel, the value grid, and the
-// handlers of every control. Handlers of each subsystem live in that
-// subsystem's folder; this file declares them all.
+// The main window: four pages and the status panel with their controls.
+// It reads the settings files at start-up, builds the value grid, creates
+// the subsystem objects, hands each the controls it owns and the link, and
+// connects buttons to them.
 #pragma once
 
-#include <QByteArray>
+#include "app/SettingsFiles.h"
+
 #include <QVector>
 #include <QWidget>
 #include <array>
-#include <cstdint>
-#include <functional>
-#include <initializer_list>
-#include <optional>
-
-#include "app/NumberText.h"
-#include "link/Requests.h"
 
 class QComboBox;
 class QGroupBox;
@@ -24,7 +19,13 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class CycleTimer;
+class DeviceSettings;
+class Link;
+class Measurement;
+class ModuleSettingsSave;
 class SerialControl;
+class SerialNumbers;
+class SerialPanel;
 
 class frmMain : public QWidget {
     Q_OBJECT
@@ -32,120 +33,20 @@ class frmMain : public QWidget {
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // Settings values, fixed after start-up but for the serial ones.
-    qint16 CommPortNumber = 0;
-    qint16 BaudRate = 0;
-    qint16 DeviceAddress = 0;
-    qint16 ChannelCount = 0;
-    qint16 SensorsPerChannel = 6;
-    qint16 ModuleCount = 0;
-    bool PortIsOpen = false;
+    // The module settings read at start-up; they take effect once per start.
+    settings::ModuleSettings Settings;
 
-    SerialControl* MSComm1 = nullptr;
-
-    // Request state: the last request prepared, answered or not.
-    qint16 PendingOp = OpNone;
-    std::uint32_t ExpectedReplyLen = 0;
-    QString CommandHex;
-
-    // Public routine of the serial panel: receive set-up after opening.
-    void OpenOnComm();
-
-    // Measurement (measure/): the read request of one channel, and the
-    // decoding of a reply into one group of the grid.
-    void ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start,
-                    std::uint8_t count, std::uint8_t channel);
-    void DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t count);
-    std::uint8_t ReadStation = 0;
-    std::uint8_t ReadFunction = 0;
-    std::uint8_t ReadStart = 0;
-    std::uint8_t ReadCount = 0;
-    std::uint8_t ReadChannel = 0;
-
-  private:
-    // Start-up and layout (app/).
-    void Load();
-    void buildWindow();
-    void buildDataPage(QWidget* page);
-    void buildSensorPage(QWidget* page);
-    void buildSettingsPage(QWidget* page);
-    void buildAboutPage(QWidget* page);
-    void buildStatusPanel(QWidget* tab);
-    void BuildValueGrid();
-    void readSettingsFiles();
-
-    // Serial panel (app/).
-    void cmdOpenComm_Click();
-    void cmdCloseComm_Click();
-    void Combo1_Click();
-    void cmdCom_Click();
-    void portLost(const QString& reason);
-    int selectedPortEntry() const;
-    int selectedBaudEntry() const;
-    QString portOpenFailureText() const;
-    void setUpReceive();
-    void takeBaudFromList();
-    // Opens the chosen port, or warns that another program holds it.
-    bool openChosenPort();
-
-    // Module settings (app/).
-    void cmdSaveSet_Click();
-
-    // Request sending and the reply receiver (link/).
-    void sendStandard(const Request& request);
-    bool guardPasses();
-    void prepareReceive();
-    bool writeRequest(const QByteArray& frame);
-    void MSComm1_OnComm();
-    bool dispatchReply(const QByteArray& reply);
-    void showLamp(QLabel* lamp);
-    // The state box's text; a text it already shows is not set again.
-    void setStateText(const QString& text);
-    QString m_stateText;
-    int m_stateRevision = -1;
-    void colourGroup(int group, const QColor& colour, bool clearText);
-    // A box's text as one frame byte; on failure the operator is told what
-    // the box holds and nothing is sent.
-    std::optional<std::uint8_t> byteFromBox(QLineEdit* box, numtext::Rounding rounding);
-    // Several boxes into out[0], out[1], ...; `beforeMessage` runs before a
-    // bad box is reported.
-    bool bytesFromBoxes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding,
-                        std::uint8_t* out, const std::function<void()>& beforeMessage = {});
-
-    // Single-channel and all-channel measurement (measure/).
-    void comDoOnce_Click();
-    void cmdOneM_Click();
-    void cmdStopOnce_Click();
-    void Timer2_Timer();
-    void cmdOnceDo1_Click();
-    void CmdReadDataCircle_Click();
-    void cmdStopCircle_Click();
-    void Timer7_Timer();
-    void runPass();
-    bool channelReadReply(const QByteArray& reply);
-    bool readRequestBoxes(numtext::Rounding rounding,
-                          const std::function<void()>& beforeMessage = {});
-    std::optional<int> intervalFromBox(QLineEdit* box);
-    int counterValue() const;
-    // One measurement at a time: a click or tick that falls due while one
-    // waits is kept (once per kind) and run when it has ended.
-    enum class Deferred { SingleClick, SingleTick, PassClick, PassTick };
-    bool deferIfMeasuring(Deferred kind);
-    void endMeasurement();
-    void runDeferred();
-    bool m_measuring = false;
-    QList<Deferred> m_deferred;
-
-    // Device address and baud rate (device/).
-    void cmdReadAdd_Click();
-    void cmdChangeID_Click();
-    void cmdBuadRate_Click();
-    bool addressReadReply(const QByteArray& reply);
-    bool addressChangeReply(const QByteArray& reply);
-    bool takeAddress(const QByteArray& reply, std::uint8_t function);
+    // The subsystems.
+    Link* link = nullptr;
+    SerialPanel* serialPanel = nullptr;
+    ModuleSettingsSave* moduleSettingsSave = nullptr;
+    Measurement* measurement = nullptr;
+    DeviceSettings* device = nullptr;
+    SerialNumbers* serialNumbers = nullptr;
 
   public:
-    // Controls other parts and tests reach by objectName as well.
+    // The controls, reached by objectName as well.
+    SerialControl* MSComm1 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QLineEdit* txtCommand = nullptr;
     QPlainTextEdit* txtState = nullptr;
@@ -223,6 +124,14 @@ class frmMain : public QWidget {
     CycleTimer* Timer5 = nullptr;
 
   private:
-    // The box's label and objectName, for messages about what it holds.
-    QString describeBox(const QLineEdit* box) const;
+    void Load();
+    void readSettingsFiles();
+    void buildWindow();
+    void buildDataPage(QWidget* page);
+    void buildSensorPage(QWidget* page);
+    void buildSettingsPage(QWidget* page);
+    void buildAboutPage(QWidget* page);
+    void buildStatusPanel(QWidget* tab);
+    void BuildValueGrid();
+    void buildSubsystems();
 };

@@ -4,8 +4,11 @@
 #include "ProgramFolder.h"
 
 #include "app/Dialogs.h"
+#include "app/SerialPanel.h"
 #include "app/frmMain.h"
+#include "link/Link.h"
 #include "link/WaitMs.h"
+#include "measure/Measurement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,7 +54,7 @@ int main(int argc, char* argv[]) {
 
     frmMain w;
     w.show();
-    if (!w.PortIsOpen) {
+    if (!w.serialPanel->PortIsOpen) {
         std::fprintf(stderr, "the port did not open\n");
         return 1;
     }

@@ -4,8 +4,11 @@
 #include "ProgramFolder.h"
 
 #include "app/Dialogs.h"
+#include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/Crc16.h"
+#include "link/Link.h"
+#include "measure/Measurement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,7 +46,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 400; ++i) {
         QElapsedTimer t;
         t.start();
-        w.DoData(replies[i % 2], 1, 160);
+        w.measurement->DoData(replies[i % 2], 1, 160);
         decode.push_back(double(t.nsecsElapsed()) / 1e6);
         w.FrameShow[0]->repaint();
         painted.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -1,69 +1,63 @@
 // Every channel in use, one request each: "单次", "循 坏", "停止".
-#include "app/frmMain.h"
+#include "measure/Measurement.h"
 
+#include "app/BoxRules.h"
 #include "app/CycleTimer.h"
-#include "app/SerialControl.h"
-#include "link/Crc16.h"
+#include "link/Link.h"
 #include "link/WaitMs.h"
 #include "measure/Readings.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
-void frmMain::runPass() {
-    CommandHex.clear();
-    txtCommand->clear();
-    txtState->clear();
-    Timer2->setOn(false);
-    if (!MSComm1->portOpen()) return;
+void Measurement::runPass() {
+    m_link.clearRequestTexts();
+    m_c.Timer2->setOn(false);
+    if (!m_link.portOpen()) return;
     m_measuring = true;
-    prepareReceive();
-    const int n = ChannelCount;
-    for (int c = 1; c <= n; ++c) {
+    m_link.prepareReceive();
+    for (int c = 1; c <= m_channelCount; ++c) {
         // The boxes are read anew for every channel; this path rounds to
         // the nearest whole number.
         std::uint8_t b[4];
-        if (!bytesFromBoxes({txtStationID, txtFunID, txtStartID, txtDataLength},
-                            numtext::Rounding::HalfEven, b,
-                            [this] { Timer7->setOn(false); })) // one message, not one a tick
+        if (!boxes::readBytes({m_c.txtStationID, m_c.txtFunID, m_c.txtStartID, m_c.txtDataLength},
+                              numtext::Rounding::HalfEven, b,
+                              [this] { m_c.Timer7->setOn(false); })) // one message, not one a tick
             break;
         const std::uint8_t station = b[0], function = b[1], start = b[2], count = b[3];
         ReadChannel = std::uint8_t(c);
-        txtChannel->setText(QString::number(c));
-        CommandHex.clear();
+        m_c.txtChannel->setText(QString::number(c));
+        m_link.CommandHex.clear();
         colourGroup(c, Qt::red, true);
-        showLamp(ImgYellow);
+        m_link.showLamp(Lamp::Yellow);
         const QByteArray frame = readRequestFrame(station, function, ReadChannel, start, count);
-        ExpectedReplyLen = 2u * count + 5u;
-        MSComm1->output(frame);
-        txtState->setPlainText(waitingText());
-        CommandHex = requestText(frame);
-        txtCommand->setText(CommandHex);
+        m_link.ExpectedReplyLen = 2u * count + 5u;
+        m_link.output(frame);
+        m_link.showWaiting();
+        m_link.showRequest(frame);
         WaitMs(300);
-        MSComm1->setInputLen(0);
-        DoData(MSComm1->input(), ReadChannel, std::uint8_t(SensorsPerChannel));
+        DoData(m_link.takeInput(), ReadChannel, std::uint8_t(m_sensorsPerChannel));
     }
     endMeasurement();
 }
 
-void frmMain::cmdOnceDo1_Click() {
+void Measurement::cmdOnceDo1_Click() {
     if (deferIfMeasuring(Deferred::PassClick)) return;
     runPass();
 }
 
-void frmMain::Timer7_Timer() {
+void Measurement::Timer7_Timer() {
     if (deferIfMeasuring(Deferred::PassTick)) return;
     runPass();
 }
 
-void frmMain::CmdReadDataCircle_Click() {
-    const std::optional<int> interval = intervalFromBox(txtTimerSet[1]);
+void Measurement::CmdReadDataCircle_Click() {
+    const std::optional<int> interval = intervalFromBox(m_c.txtTimerSet[1]);
     if (!interval) return;
-    Timer2->setOn(false);
-    Timer7->setIntervalMs(*interval);
-    Timer7->setOn(true);
+    m_c.Timer2->setOn(false);
+    m_c.Timer7->setIntervalMs(*interval);
+    m_c.Timer7->setOn(true);
 }
 
-void frmMain::cmdStopCircle_Click() {
-    Timer7->setIntervalMs(0);
+void Measurement::cmdStopCircle_Click() {
+    m_c.Timer7->setIntervalMs(0);
 }

@@ -1,18 +1,18 @@
 // A reply of temperature registers into one group of the value grid.
-#include "app/frmMain.h"
+#include "measure/Measurement.h"
 
 #include "link/Crc16.h"
+#include "link/Link.h"
 #include "measure/Readings.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
-void frmMain::DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t count) {
+void Measurement::DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t count) {
     if (reply.size() < kShortestReading) return;
-    setStateText(replyText(reply));
+    m_link.setStateText(replyText(reply));
     const QStringList texts = decodeReadings(reply, count);
     if (channel < 1 || channel > 10) return;
-    const QVector<QLineEdit*>& cells = txtValue[channel - 1];
+    const QVector<QLineEdit*>& cells = (*m_c.txtValue)[channel - 1];
     for (int k = 0; k < texts.size() && k < cells.size(); ++k) {
         QLineEdit* cell = cells[k];
         if (cell->text() != texts[k]) cell->setText(texts[k]);
@@ -22,5 +22,17 @@ void frmMain::DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t
             p.setColor(QPalette::Text, Qt::black);
             cell->setPalette(p);
         }
+    }
+}
+
+void Measurement::colourGroup(int group, const QColor& colour, bool clearText) {
+    if (group < 1 || group > 10) return;
+    const QVector<QLineEdit*>& cells = (*m_c.txtValue)[group - 1];
+    const int n = qMin<int>(m_sensorsPerChannel, cells.size());
+    for (int k = 0; k < n; ++k) {
+        QPalette p = cells[k]->palette();
+        p.setColor(QPalette::Text, colour);
+        cells[k]->setPalette(p);
+        if (clearText) cells[k]->clear();
     }
 }

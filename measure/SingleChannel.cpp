@@ -1,22 +1,37 @@
 // One channel, once or cyclically: "单次", "循环", "停止".
-#include "app/frmMain.h"
+#include "measure/Measurement.h"
 
+#include "app/BoxRules.h"
 #include "app/CycleTimer.h"
 #include "app/Dialogs.h"
-#include "app/SerialControl.h"
-#include "link/Crc16.h"
+#include "link/Link.h"
 #include "link/WaitMs.h"
 #include "measure/Readings.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
-bool frmMain::readRequestBoxes(numtext::Rounding rounding,
-                               const std::function<void()>& beforeMessage) {
+Measurement::Measurement(const MeasureControls& controls, Link& link, int channelCount,
+                         int sensorsPerChannel, std::function<bool()> portIsOpen, QObject* parent)
+    : QObject(parent), m_c(controls), m_link(link), m_channelCount(channelCount),
+      m_sensorsPerChannel(sensorsPerChannel), m_portIsOpen(std::move(portIsOpen)) {
+    m_link.setHandler(OpChannelRead,
+                      [this](const QByteArray& reply) { return channelReadReply(reply); });
+    connect(m_c.Timer2, &QTimer::timeout, this, &Measurement::Timer2_Timer);
+    connect(m_c.Timer7, &QTimer::timeout, this, &Measurement::Timer7_Timer);
+}
+
+void Measurement::stopCycles() {
+    m_c.Timer2->setOn(false);
+    m_c.Timer7->setOn(false);
+}
+
+bool Measurement::readRequestBoxes(numtext::Rounding rounding,
+                                   const std::function<void()>& beforeMessage) {
     std::uint8_t b[5];
-    if (!bytesFromBoxes({txtStationID, txtFunID, txtStartID, txtDataLength, txtChannel}, rounding,
-                        b, beforeMessage))
+    if (!boxes::readBytes(
+            {m_c.txtStationID, m_c.txtFunID, m_c.txtStartID, m_c.txtDataLength, m_c.txtChannel},
+            rounding, b, beforeMessage))
         return false;
     ReadStation = b[0];
     ReadFunction = b[1];
@@ -26,29 +41,29 @@ bool frmMain::readRequestBoxes(numtext::Rounding rounding,
     return true;
 }
 
-std::optional<int> frmMain::intervalFromBox(QLineEdit* box) {
+std::optional<int> Measurement::intervalFromBox(QLineEdit* box) {
     const std::optional<double> v = numtext::parseDecimal(box->text().toStdString());
     if (v && *v >= 0 && *v <= 65535 && *v == double(numtext::floorWhole(*v))) return int(*v);
-    Dialogs::message(this,
+    Dialogs::message(box->window(),
                      QStringLiteral("%1 的内容“%2”不是 0 到 65535 之间的整数（毫秒），循环未启动。")
-                         .arg(describeBox(box), box->text()),
+                         .arg(boxes::describe(box), box->text()),
                      QString(), QMessageBox::Ok, QMessageBox::Warning);
     return std::nullopt;
 }
 
-bool frmMain::deferIfMeasuring(Deferred kind) {
+bool Measurement::deferIfMeasuring(Deferred kind) {
     if (!m_measuring) return false;
     if (!m_deferred.contains(kind)) m_deferred.append(kind);
     return true;
 }
 
-void frmMain::endMeasurement() {
+void Measurement::endMeasurement() {
     m_measuring = false;
     if (!m_deferred.isEmpty())
-        QMetaObject::invokeMethod(this, &frmMain::runDeferred, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Measurement::runDeferred, Qt::QueuedConnection);
 }
 
-void frmMain::runDeferred() {
+void Measurement::runDeferred() {
     while (!m_measuring && !m_deferred.isEmpty()) {
         switch (m_deferred.takeFirst()) {
         case Deferred::SingleClick:
@@ -59,33 +74,30 @@ void frmMain::runDeferred() {
             break;
         // A tick is only worth keeping while its cycle still runs.
         case Deferred::SingleTick:
-            if (Timer2->isActive()) Timer2_Timer();
+            if (m_c.Timer2->isActive()) Timer2_Timer();
             break;
         case Deferred::PassTick:
-            if (Timer7->isActive()) Timer7_Timer();
+            if (m_c.Timer7->isActive()) Timer7_Timer();
             break;
         }
     }
 }
 
-void frmMain::ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start,
-                         std::uint8_t count, std::uint8_t channel) {
+void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start,
+                             std::uint8_t count, std::uint8_t channel) {
     if (m_measuring) return; // never a second read inside the first one's wait
-    CommandHex.clear();
-    txtState->clear();
-    txtCommand->clear();
-    if (!MSComm1->portOpen()) return;
+    m_link.clearRequestTexts();
+    if (!m_link.portOpen()) return;
     m_measuring = true;
-    showLamp(ImgYellow);
-    prepareReceive();
+    m_link.showLamp(Lamp::Yellow);
+    m_link.prepareReceive();
     const QByteArray frame = readRequestFrame(station, function, channel, start, count);
-    ExpectedReplyLen = 2u * count + 5u;
-    MSComm1->setRThreshold(int(ExpectedReplyLen));
-    PendingOp = OpChannelRead;
-    MSComm1->output(frame);
-    txtState->setPlainText(waitingText());
-    CommandHex = requestText(frame);
-    txtCommand->setText(CommandHex);
+    m_link.ExpectedReplyLen = 2u * count + 5u;
+    m_link.setReceiveThreshold(int(m_link.ExpectedReplyLen));
+    m_link.PendingOp = OpChannelRead;
+    m_link.output(frame);
+    m_link.showWaiting();
+    m_link.showRequest(frame);
     WaitMs(200);
     // Bytes still arriving are left to the receiver: the threshold and the
     // pending request hand the whole reply over once it is there, which a
@@ -93,48 +105,48 @@ void frmMain::ReadModule(std::uint8_t station, std::uint8_t function, std::uint8
     endMeasurement();
 }
 
-bool frmMain::channelReadReply(const QByteArray& reply) {
+bool Measurement::channelReadReply(const QByteArray& reply) {
     const numtext::ByteResult channel =
-        numtext::readByte(txtChannel->text().toStdString(), numtext::Rounding::HalfEven);
+        numtext::readByte(m_c.txtChannel->text().toStdString(), numtext::Rounding::HalfEven);
     if (!channel) {
-        byteFromBox(txtChannel, numtext::Rounding::HalfEven); // tells the operator
+        boxes::readByte(m_c.txtChannel, numtext::Rounding::HalfEven); // tells the operator
         return true;
     }
-    DoData(reply, channel.value, std::uint8_t(SensorsPerChannel));
+    DoData(reply, channel.value, std::uint8_t(m_sensorsPerChannel));
     return true;
 }
 
-void frmMain::comDoOnce_Click() {
+void Measurement::comDoOnce_Click() {
     if (deferIfMeasuring(Deferred::SingleClick)) return;
-    Timer7->setOn(false);
+    m_c.Timer7->setOn(false);
     if (!readRequestBoxes(numtext::Rounding::Down)) return;
     colourGroup(ReadChannel, Qt::red, true);
     ReadModule(ReadStation, ReadFunction, ReadStart, ReadCount, ReadChannel);
 }
 
-int frmMain::counterValue() const {
-    return lblCounter->text().toInt();
+int Measurement::counterValue() const {
+    return m_c.lblCounter->text().toInt();
 }
 
-void frmMain::cmdOneM_Click() {
-    const std::optional<int> interval = intervalFromBox(txtTimerSet[0]);
+void Measurement::cmdOneM_Click() {
+    const std::optional<int> interval = intervalFromBox(m_c.txtTimerSet[0]);
     if (!interval) return;
-    lblCounter->setText(QStringLiteral("1"));
-    Timer7->setOn(false);
-    Timer2->setIntervalMs(*interval);
-    Timer2->setOn(true);
+    m_c.lblCounter->setText(QStringLiteral("1"));
+    m_c.Timer7->setOn(false);
+    m_c.Timer2->setIntervalMs(*interval);
+    m_c.Timer2->setOn(true);
 }
 
-void frmMain::cmdStopOnce_Click() {
-    Timer2->setOn(false);
+void Measurement::cmdStopOnce_Click() {
+    m_c.Timer2->setOn(false);
 }
 
-void frmMain::Timer2_Timer() {
+void Measurement::Timer2_Timer() {
     if (deferIfMeasuring(Deferred::SingleTick)) return;
     // One message, not one a tick.
-    if (!readRequestBoxes(numtext::Rounding::Down, [this] { Timer2->setOn(false); })) return;
-    if (counterValue() > 65535) lblCounter->setText(QStringLiteral("0"));
-    if (!PortIsOpen) return;
-    lblCounter->setText(QString::number(counterValue() + 1));
+    if (!readRequestBoxes(numtext::Rounding::Down, [this] { m_c.Timer2->setOn(false); })) return;
+    if (counterValue() > 65535) m_c.lblCounter->setText(QStringLiteral("0"));
+    if (!m_portIsOpen()) return;
+    m_c.lblCounter->setText(QString::number(counterValue() + 1));
     ReadModule(ReadStation, ReadFunction, ReadStart, ReadCount, ReadChannel);
 }

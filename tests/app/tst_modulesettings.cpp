@@ -110,8 +110,8 @@ class TestModuleSettings : public QObject {
             QCOMPARE(shown.last().title, Dialogs::applicationTitle());
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), file);
         // The running program keeps what it read at start-up.
-        QCOMPARE(w.ChannelCount, qint16(1));
-        QCOMPARE(w.SensorsPerChannel, qint16(40));
+        QCOMPARE(w.Settings.ChannelCount, qint16(1));
+        QCOMPARE(w.Settings.SensorsPerChannel, qint16(40));
     }
 
     void boxThatHoldsNoNumber_data() {

@@ -63,8 +63,8 @@ class TestSerialPanel : public QObject {
         QCOMPARE(w.MSComm1->deviceName(), com3.device());
         QCOMPARE(w.MSComm1->settings(), QStringLiteral("19200,N,8,1"));
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("3,19200\r\n"));
-        QCOMPARE(w.CommPortNumber, qint16(3));
-        QCOMPARE(w.BaudRate, qint16(19200));
+        QCOMPARE(w.serialPanel->CommPortNumber, qint16(3));
+        QCOMPARE(w.serialPanel->BaudRate, qint16(19200));
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("串口设置保存成功"));
@@ -110,8 +110,8 @@ class TestSerialPanel : public QObject {
         QVERIFY(w.MSComm1->portOpen());
         QCOMPARE(w.MSComm1->deviceName(), com5.device());
         QCOMPARE(w.MSComm1->settings(), QStringLiteral("9600,N,8,1"));
-        QCOMPARE(w.CommPortNumber, qint16(4));
-        QVERIFY(w.PortIsOpen);
+        QCOMPARE(w.serialPanel->CommPortNumber, qint16(4));
+        QVERIFY(w.serialPanel->PortIsOpen);
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
         // COM4 is free again: another program can have it.
         Holder holder;
@@ -128,15 +128,15 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("所选的串行端口已被其他设备所使用!"));
         QVERIFY(!w.MSComm1->portOpen());
-        QVERIFY(w.PortIsOpen); // left as it was
+        QVERIFY(w.serialPanel->PortIsOpen); // left as it was
     }
 
     void closeTwice() {
         frmMain w;
-        QVERIFY(w.PortIsOpen);
+        QVERIFY(w.serialPanel->PortIsOpen);
         w.cmdCloseComm->click();
         QVERIFY(!w.MSComm1->portOpen());
-        QVERIFY(!w.PortIsOpen);
+        QVERIFY(!w.serialPanel->PortIsOpen);
         w.cmdCloseComm->click();
         QVERIFY(!w.MSComm1->portOpen());
         QVERIFY(Dialogs::takeShown().isEmpty());
@@ -151,9 +151,9 @@ class TestSerialPanel : public QObject {
         QVERIFY(w.MSComm1->portOpen());
         QCOMPARE(w.MSComm1->deviceName(), com2.device());
         QCOMPARE(w.MSComm1->settings(), QStringLiteral("4800,N,8,1"));
-        QCOMPARE(w.CommPortNumber, qint16(2));
-        QCOMPARE(w.BaudRate, qint16(4800));
-        QVERIFY(w.PortIsOpen);
+        QCOMPARE(w.serialPanel->CommPortNumber, qint16(2));
+        QCOMPARE(w.serialPanel->BaudRate, qint16(4800));
+        QVERIFY(w.serialPanel->PortIsOpen);
     }
 
     void openWithTypedPortNameIsRefused() {
@@ -164,7 +164,7 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("COM99")));
         QVERIFY(!w.MSComm1->portOpen());
-        QVERIFY(!w.PortIsOpen);
+        QVERIFY(!w.serialPanel->PortIsOpen);
     }
 
     void openFailureNamesDeviceAndReason() {
@@ -176,11 +176,11 @@ class TestSerialPanel : public QObject {
         QVERIFY2(shown[0].text.contains(QStringLiteral("/dev/kt9100-no-such-device")),
                  qPrintable(shown[0].text));
         QVERIFY(!w.MSComm1->portOpen());
-        QVERIFY(!w.PortIsOpen);
+        QVERIFY(!w.serialPanel->PortIsOpen);
         // The program goes on: the next open works.
         pick(w.Combo1, QStringLiteral("COM4"));
         w.cmdOpenComm->click();
-        QVERIFY(w.PortIsOpen);
+        QVERIFY(w.serialPanel->PortIsOpen);
     }
 
     void deviceGoingAwayIsReportedOnce() {
@@ -188,9 +188,9 @@ class TestSerialPanel : public QObject {
         qputenv("KT9100_COM8", line->device().toLocal8Bit());
         ProgramFolder::put(QStringLiteral("comm.set"), "8,9600\r\n");
         frmMain w;
-        QVERIFY(w.PortIsOpen);
+        QVERIFY(w.serialPanel->PortIsOpen);
         line->hangUp();
-        QTRY_VERIFY(!w.PortIsOpen);
+        QTRY_VERIFY(!w.serialPanel->PortIsOpen);
         QVERIFY(!w.MSComm1->portOpen());
         WaitMs(200);
         const auto shown = Dialogs::takeShown();

@@ -99,7 +99,7 @@ class TestStartup : public QObject {
         QCOMPARE(combo2->currentText(), baudText);
         QCOMPARE(w.MSComm1->settings(), lineSettings);
         QCOMPARE(w.MSComm1->portOpen(), open);
-        QCOMPARE(w.PortIsOpen, open);
+        QCOMPARE(w.serialPanel->PortIsOpen, open);
 
         QStringList expected;
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();

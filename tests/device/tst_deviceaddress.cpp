@@ -43,9 +43,9 @@ class TestDeviceAddress : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtSearchAdd")), QStringLiteral("7"));
         QCOMPARE(text(w, QStringLiteral("txtInputAddid")), QStringLiteral("8"));
         QCOMPARE(text(w, QStringLiteral("txtDoADDress")), QStringLiteral("1"));
-        QCOMPARE(w.DeviceAddress, qint16(1));
+        QCOMPARE(w.Settings.DeviceAddress, qint16(1));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
-        QCOMPARE(w.PendingOp, qint16(OpAddressRead));
+        QCOMPARE(w.link->PendingOp, qint16(OpAddressRead));
     }
 
     void exceptionReplyChangesNoBox() {
@@ -95,9 +95,9 @@ class TestDeviceAddress : public QObject {
         w.txtSetID[0]->setText(QStringLiteral("1"));
         w.txtSetID[1]->setText(newText);
         w.cmdChangeID->click();
-        QCOMPARE(w.ExpectedReplyLen, expected);
+        QCOMPARE(w.link->ExpectedReplyLen, expected);
         QCOMPARE(w.MSComm1->rThreshold(), 6);
-        QCOMPARE(w.PendingOp, qint16(OpAddressChange));
+        QCOMPARE(w.link->PendingOp, qint16(OpAddressChange));
         QTRY_COMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(s.lastRequest(), frame);
         for (const char* b : {"txtStationID", "txtObjStationID", "txtSta"})
@@ -128,8 +128,8 @@ class TestDeviceAddress : public QObject {
         w.txtCurrentBuad->setText(current);
         w.txtObjectBuad->setText(next);
         w.cmdBuadRate->click();
-        QCOMPARE(w.PendingOp, qint16(OpAddressRead));
-        QCOMPARE(w.ExpectedReplyLen, expected);
+        QCOMPARE(w.link->PendingOp, qint16(OpAddressRead));
+        QCOMPARE(w.link->ExpectedReplyLen, expected);
         QCOMPARE(w.MSComm1->rThreshold(), 6);
         QTRY_COMPARE(s.module.requestCount(), size_t(1));
         QCOMPARE(s.lastRequest(), frame);

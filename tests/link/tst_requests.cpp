@@ -32,7 +32,7 @@ class TestRequests : public QObject {
         ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
         ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,40,1\r\n");
         w = std::make_unique<frmMain>();
-        QVERIFY(w->PortIsOpen);
+        QVERIFY(w->serialPanel->PortIsOpen);
         Dialogs::takeShown();
     }
     void cleanup() {
@@ -87,13 +87,13 @@ class TestRequests : public QObject {
         line->write(QByteArray::fromHex("55"));
         QTRY_COMPARE(state(), QStringLiteral(" 55"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
-        QCOMPARE(w->PendingOp, qint16(0));
+        QCOMPARE(w->link->PendingOp, qint16(0));
         line->write(QByteArray::fromHex("AA"));
         QTRY_COMPARE(state(), QStringLiteral(" AA"));
     }
 
     void replyWithoutHandlerIsOnlyShown() {
-        w->PendingOp = 7;
+        w->link->PendingOp = 7;
         line->write(QByteArray::fromHex("000F10AB"));
         QTRY_COMPARE(state(), QStringLiteral(" 00 0F 10 AB"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
@@ -119,8 +119,8 @@ class TestRequests : public QObject {
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), waitingText());
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
-        QCOMPARE(w->PendingOp, qint16(OpAddressRead));
-        QCOMPARE(w->ExpectedReplyLen, 7u);
+        QCOMPARE(w->link->PendingOp, qint16(OpAddressRead));
+        QCOMPARE(w->link->ExpectedReplyLen, 7u);
         QCOMPARE(w->MSComm1->rThreshold(), 6);
 
         // Five bytes stay below the threshold of six: nothing happens yet.
@@ -169,8 +169,8 @@ class TestRequests : public QObject {
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
         QCOMPARE(state(), QString());
-        QCOMPARE(w->PendingOp, qint16(OpAddressRead));
-        QCOMPARE(w->ExpectedReplyLen, 7u);
+        QCOMPARE(w->link->PendingOp, qint16(OpAddressRead));
+        QCOMPARE(w->link->ExpectedReplyLen, 7u);
         // Reopen and send again: the first bytes on the line are the new
         // request, so nothing was written while the port was closed.
         w->cmdOpenComm->click();
@@ -195,7 +195,7 @@ class TestRequests : public QObject {
         w->cmdReadAdd->click();
         QCOMPARE(line->read(8).size(), 8);
         w->txtState->setPlainText(QStringLiteral("old"));
-        w->PendingOp = 0;
+        w->link->PendingOp = 0;
         w->Timer2->setIntervalMs(1000);
         w->Timer2->setOn(true);
         w->Timer7->setIntervalMs(1000);
@@ -217,7 +217,7 @@ class TestRequests : public QObject {
         QCOMPARE(text(*w, QStringLiteral("txtCommand")),
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), QString());
-        QCOMPARE(w->PendingOp, qint16(OpAddressChange));
+        QCOMPARE(w->link->PendingOp, qint16(OpAddressChange));
         QVERIFY(!w->Timer2->isOn() && !w->Timer7->isOn());
         for (int k = 0; k < 40; ++k) QCOMPARE(textColour(w->txtValue[0][k]), QColor(Qt::red));
         // Nothing went out: the next bytes on the line are a later request.
@@ -263,7 +263,7 @@ class TestRequests : public QObject {
         QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)),
                  qPrintable(shown[0].text));
-        QCOMPARE(w->PendingOp, qint16(0));
+        QCOMPARE(w->link->PendingOp, qint16(0));
         QCOMPARE(state(), QStringLiteral("old"));
         QVERIFY(w->Timer2->isOn());
         QCOMPARE(text(*w, QStringLiteral("txtCommand")), QString());

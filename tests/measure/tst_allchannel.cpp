@@ -64,9 +64,9 @@ class TestAllChannel : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QStringLiteral("02 03 02 01 00 02 94 40 "));
         QVERIFY(w.txtState->toPlainText().startsWith(QStringLiteral(" 02 03 04")));
         // The pass works without the receive event and leaves no threshold.
-        QCOMPARE(w.PendingOp, qint16(0));
+        QCOMPARE(w.link->PendingOp, qint16(0));
         QCOMPARE(w.MSComm1->rThreshold(), 0);
-        QCOMPARE(w.ExpectedReplyLen, 9u);
+        QCOMPARE(w.link->ExpectedReplyLen, 9u);
     }
 
     void fourChannelsTakeTheirWaits() {

@@ -71,9 +71,9 @@ class TestSingleChannel : public QObject {
         QCOMPARE(coloursDuringWait, (QList<QColor>{red, red}));
         QCOMPARE(lampDuringWait, QStringLiteral("ImgYellow"));
         QCOMPARE(stateDuringWait, waitingText());
-        QCOMPARE(w.ExpectedReplyLen, 9u);
+        QCOMPARE(w.link->ExpectedReplyLen, 9u);
         QCOMPARE(w.MSComm1->rThreshold(), 9);
-        QCOMPARE(w.PendingOp, qint16(OpChannelRead));
+        QCOMPARE(w.link->PendingOp, qint16(OpChannelRead));
         QTRY_COMPARE(cellTexts(w, 4, 2), (QStringList{"25.30", "未接线"}));
         QCOMPARE(cellColours(w, 4, 2), (QList<QColor>{black, black}));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
@@ -183,7 +183,7 @@ class TestSingleChannel : public QObject {
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
         QCOMPARE(cellTexts(w, 4, 1), QStringList{"0"});
-        QCOMPARE(w.PendingOp, qint16(0));
+        QCOMPARE(w.link->PendingOp, qint16(0));
         find<QLineEdit>(w, boxName)->setText(QStringLiteral("4"));
         w.comDoOnce->click();
         QCOMPARE(p.line.read(8).size(), 8); // the first bytes on the line are this request
@@ -202,7 +202,7 @@ class TestSingleChannel : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
         QCOMPARE(w.txtState->toPlainText(), QString());
         QCOMPARE(frontLamp(w), lamp);
-        QCOMPARE(w.PendingOp, qint16(0));
+        QCOMPARE(w.link->PendingOp, qint16(0));
     }
 
     void cycleCountsItsRequests() {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "app/CycleTimer.h"
+#include "app/SerialPanel.h"
 #include "app/frmMain.h"
+#include "link/Link.h"
+#include "measure/Measurement.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,0 +1,55 @@
+#include "app/BoxRules.h"
+
+#include "app/Dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace boxes {
+
+QString describe(const QLineEdit* box) {
+    // The label standing left of a box names it for the operator.
+    QString caption;
+    if (const QWidget* parent = box->parentWidget()) {
+        int best = -1;
+        for (const QLabel* l :
+             parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QRect r = l->geometry();
+            if (r.right() <= box->x() + 2 &&
+                qAbs(r.center().y() - box->geometry().center().y()) <= 10 && r.right() > best) {
+                best = r.right();
+                caption = l->text();
+            }
+        }
+    }
+    return caption.isEmpty() ? box->objectName()
+                             : QStringLiteral("“%1”（%2）").arg(caption, box->objectName());
+}
+
+bool readBytes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding,
+               std::uint8_t* out, const std::function<void()>& beforeMessage) {
+    for (QLineEdit* box : boxes) {
+        const numtext::ByteResult r = numtext::readByte(box->text().toStdString(), rounding);
+        if (!r) {
+            if (beforeMessage) beforeMessage();
+            const QString what =
+                r.error == numtext::ByteError::NotANumber
+                    ? QStringLiteral("%1 的内容“%2”不是数字").arg(describe(box), box->text())
+                    : QStringLiteral("%1 的值“%2”不在 0 到 255 之间")
+                          .arg(describe(box), box->text());
+            Dialogs::message(box->window(), what + QStringLiteral("，命令未发送。"), QString(),
+                             QMessageBox::Ok, QMessageBox::Warning);
+            return false;
+        }
+        *out++ = r.value;
+    }
+    return true;
+}
+
+std::optional<std::uint8_t> readByte(QLineEdit* box, numtext::Rounding rounding) {
+    std::uint8_t value;
+    if (!readBytes({box}, rounding, &value)) return std::nullopt;
+    return value;
+}
+
+} // namespace boxes

@@ -1,0 +1,69 @@
+#include "app/ModuleSettingsSave.h"
+
+#include "app/BoxRules.h"
+#include "app/Dialogs.h"
+#include "app/NumberText.h"
+#include "app/SettingsFiles.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+ModuleSettingsSave::ModuleSettingsSave(const ModuleSettingsControls& controls, QObject* parent)
+    : QObject(parent), m_c(controls) {
+    connect(m_c.cmdSaveSet, &QPushButton::clicked, this, &ModuleSettingsSave::cmdSaveSet_Click);
+}
+
+void ModuleSettingsSave::cmdSaveSet_Click() {
+    QWidget* window = m_c.cmdSaveSet->window();
+    struct Check {
+        QLineEdit* box;
+        double min;
+        double max;
+        const char* rangeMessage;
+    };
+    const Check checks[] = {
+        {m_c.txtChnnelNum, 1, 10, "模块通道数最大为1，最大为10，请检查后再保存"},
+        {m_c.txtDoADDress, 1, 250, "设备地址最小值为1，最大为250，请检查后再保存"},
+        {m_c.txtMaxofSensor, 1, 160, "一个通道最多接传感器数为160，最少为1，请检查后再保存"},
+    };
+    bool failed = false;
+    for (const Check& c : checks) {
+        const std::optional<double> v = numtext::parseDecimal(c.box->text().toStdString());
+        if (!v) {
+            Dialogs::message(window, QStringLiteral("%1 的内容“%2”不是数字，请检查后再保存")
+                                         .arg(boxes::describe(c.box), c.box->text()));
+            failed = true;
+        } else if (*v < c.min || *v > c.max) {
+            Dialogs::message(window, QString::fromUtf8(c.rangeMessage));
+            failed = true;
+        }
+    }
+    // The module count has no range of its own, but the next start reads it
+    // as a signed 16-bit number: a value it could not read is refused here.
+    QLineEdit* modulesBox = m_c.txtModuleNum;
+    const std::optional<double> modules = numtext::parseDecimal(modulesBox->text().toStdString());
+    if (!modules) {
+        Dialogs::message(window, QStringLiteral("%1 的内容“%2”不是数字，请检查后再保存")
+                                     .arg(boxes::describe(modulesBox), modulesBox->text()));
+        failed = true;
+    } else if (!numtext::fitsInt16(numtext::floorWhole(std::max(-1e9, std::min(1e9, *modules))))) {
+        Dialogs::message(window, QStringLiteral("%1 的值 %2 超出 -32768 到 32767，请检查后再保存")
+                                     .arg(boxes::describe(modulesBox), modulesBox->text()));
+        failed = true;
+    }
+    if (failed) return;
+
+    auto whole = [](const QLineEdit* b) {
+        return numtext::floorWhole(*numtext::parseDecimal(b->text().toStdString()));
+    };
+    QString error;
+    if (!settings::writeRecord(settings::modulePath(),
+                               {whole(m_c.txtDoADDress), whole(m_c.txtChnnelNum),
+                                whole(m_c.txtMaxofSensor), whole(modulesBox)},
+                               &error)) {
+        Dialogs::message(window, QStringLiteral("模块设置无法保存到 ModSet.set：%1").arg(error),
+                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    Dialogs::message(window, QStringLiteral("设备初始设置保存成功"), QStringLiteral("系统提示"));
+}

@@ -1,0 +1,168 @@
+#include "app/SerialPanel.h"
+
+#include "app/Dialogs.h"
+#include "app/SerialControl.h"
+#include "app/SettingsFiles.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+int listIndex(const QComboBox* combo) {
+    return combo->property("listIndex").toInt();
+}
+
+void selectEntry(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index);
+    combo->setProperty("listIndex", index);
+}
+
+} // namespace
+
+SerialPanel::SerialPanel(const SerialPanelControls& controls, SerialControl* port, QObject* parent)
+    : QObject(parent), m_c(controls), MSComm1(port) {
+    connect(m_c.cmdOpenComm, &QPushButton::clicked, this, &SerialPanel::cmdOpenComm_Click);
+    connect(m_c.cmdCloseComm, &QPushButton::clicked, this, &SerialPanel::cmdCloseComm_Click);
+    connect(m_c.Combo1, &QComboBox::activated, this, &SerialPanel::Combo1_Click);
+    connect(m_c.cmdCom, &QPushButton::clicked, this, &SerialPanel::cmdCom_Click);
+    connect(MSComm1, &SerialControl::portLost, this, &SerialPanel::portLost);
+}
+
+QWidget* SerialPanel::window() const {
+    return m_c.cmdOpenComm->window();
+}
+
+void SerialPanel::openAtStart(qint16 portNumber, qint16 baudRate) {
+    CommPortNumber = portNumber;
+    BaudRate = baudRate;
+    MSComm1->setCommPort(CommPortNumber);
+    setUpReceive();
+    MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
+
+    for (int i = 0; i < m_c.Combo2->count(); ++i)
+        if (m_c.Combo2->itemText(i).toInt() == BaudRate) {
+            selectEntry(m_c.Combo2, i);
+            break;
+        }
+
+    const int portEntry = m_c.Combo1->findText(QStringLiteral("COM%1").arg(CommPortNumber),
+                                               Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (portEntry >= 0) {
+        selectEntry(m_c.Combo1, portEntry);
+        // The control refuses a port number it cannot stand for; then it
+        // would open another port than the one saved.
+        if (MSComm1->commPort() == CommPortNumber) MSComm1->setPortOpen(true);
+    }
+    PortIsOpen = MSComm1->portOpen();
+    if (!PortIsOpen)
+        Dialogs::message(window(),
+                         QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber),
+                         QStringLiteral("系统提示"));
+}
+
+int SerialPanel::selectedPortEntry() const {
+    return listIndex(m_c.Combo1);
+}
+int SerialPanel::selectedBaudEntry() const {
+    return listIndex(m_c.Combo2);
+}
+
+void SerialPanel::OpenOnComm() {
+    MSComm1->setRThreshold(1);
+    MSComm1->setInputMode(1);
+}
+
+QString SerialPanel::portOpenFailureText() const {
+    return QStringLiteral("串口 COM%1（%2）无法打开：%3")
+        .arg(MSComm1->commPort())
+        .arg(MSComm1->deviceName(), MSComm1->lastError());
+}
+
+void SerialPanel::setUpReceive() {
+    MSComm1->setInputMode(1);
+    MSComm1->setInputLen(0);
+    MSComm1->setInBufferCount(0);
+    MSComm1->setOutBufferCount(0);
+    MSComm1->setSThreshold(0);
+    MSComm1->setRThreshold(1);
+}
+
+void SerialPanel::takeBaudFromList() {
+    // No entry selected (typed text) means the first one, 4800.
+    const int baudEntry = selectedBaudEntry();
+    BaudRate = qint16(m_c.Combo2->itemText(baudEntry >= 0 ? baudEntry : 0).toInt());
+    MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
+}
+
+bool SerialPanel::openChosenPort() {
+    if (!MSComm1->setPortOpen(true)) {
+        Dialogs::message(window(), QStringLiteral("所选的串行端口已被其他设备所使用!"),
+                         QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    OpenOnComm();
+    PortIsOpen = true;
+    return true;
+}
+
+void SerialPanel::cmdOpenComm_Click() {
+    if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
+    const int entry = selectedPortEntry();
+    if (entry < 0) {
+        PortIsOpen = false;
+        Dialogs::message(window(),
+                         QStringLiteral("串口号“%1”不在列表中，请选择 COM1 到 COM25 中的一个。")
+                             .arg(m_c.Combo1->currentText()),
+                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    MSComm1->setCommPort(entry + 1);
+    CommPortNumber = qint16(MSComm1->commPort());
+    takeBaudFromList();
+    setUpReceive();
+    if (!MSComm1->setPortOpen(true)) {
+        PortIsOpen = false;
+        Dialogs::message(window(), portOpenFailureText(), QStringLiteral("系统提示"),
+                         QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    PortIsOpen = true;
+}
+
+void SerialPanel::cmdCloseComm_Click() {
+    if (!MSComm1->portOpen()) return;
+    MSComm1->setPortOpen(false);
+    PortIsOpen = false;
+}
+
+void SerialPanel::Combo1_Click() {
+    if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
+    MSComm1->setCommPort(selectedPortEntry() + 1);
+    if (!openChosenPort()) return;
+}
+
+void SerialPanel::cmdCom_Click() {
+    if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
+    const int entry = selectedPortEntry();
+    if (entry >= 0) MSComm1->setCommPort(entry + 1);
+    CommPortNumber = qint16(MSComm1->commPort());
+    takeBaudFromList();
+    if (!openChosenPort()) return;
+    QString error;
+    if (!settings::writeRecord(settings::commPath(), {CommPortNumber, BaudRate}, &error)) {
+        Dialogs::message(window(), QStringLiteral("串口设置无法保存到 comm.set：%1").arg(error),
+                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    Dialogs::message(window(), QStringLiteral("串口设置保存成功"), QStringLiteral("系统提示"));
+}
+
+void SerialPanel::portLost(const QString& reason) {
+    PortIsOpen = false;
+    Dialogs::message(window(),
+                     QStringLiteral("串口 COM%1（%2）已断开，端口已关闭：%3")
+                         .arg(MSComm1->commPort())
+                         .arg(MSComm1->deviceName(), reason),
+                     QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+}

@@ -1,0 +1,51 @@
+// The serial panel of page "仪器设置": port and baud-rate lists, open,
+// close, and save to comm.set.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QPushButton;
+class SerialControl;
+
+struct SerialPanelControls {
+    QComboBox *Combo1{}, *Combo2{}; // port, baud rate
+    QPushButton *cmdOpenComm{}, *cmdCloseComm{}, *cmdCom{};
+};
+
+class SerialPanel : public QObject {
+    Q_OBJECT
+  public:
+    SerialPanel(const SerialPanelControls& controls, SerialControl* port,
+                QObject* parent = nullptr);
+
+    // Start-up: the saved port and rate, selected in the lists and opened.
+    void openAtStart(qint16 portNumber, qint16 baudRate);
+
+    // Receive set-up after the port has been opened.
+    void OpenOnComm();
+
+    void cmdOpenComm_Click();
+    void cmdCloseComm_Click();
+    void Combo1_Click();
+    void cmdCom_Click();
+
+    qint16 CommPortNumber = 0;
+    qint16 BaudRate = 0;
+    bool PortIsOpen = false;
+
+  private:
+    void portLost(const QString& reason);
+    int selectedPortEntry() const;
+    int selectedBaudEntry() const;
+    QString portOpenFailureText() const;
+    void setUpReceive();
+    void takeBaudFromList();
+    // Opens the chosen port, or warns that another program holds it.
+    bool openChosenPort();
+    QWidget* window() const;
+
+    SerialPanelControls m_c;
+    SerialControl* MSComm1;
+};
