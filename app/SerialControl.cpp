@@ -103,6 +103,10 @@ QByteArray SerialControl::input() {
     return bytes;
 }
 
+QByteArray SerialControl::peek() {
+    return m_port.isOpen() ? m_port.peek(m_port.bytesAvailable()) : QByteArray();
+}
+
 bool SerialControl::output(const QByteArray& bytes) {
     if (!m_port.isOpen()) return false;
     const bool written = m_port.write(bytes) == bytes.size();
@@ -118,6 +122,7 @@ void SerialControl::scheduleReceiveCheck() {
 
 void SerialControl::checkReceive() {
     m_checkQueued = false;
+    if (m_port.isOpen() && m_port.bytesAvailable() > 0) emit bytesWaiting();
     if (!m_port.isOpen() || m_rThreshold <= 0) return;
     const qint64 waiting = m_port.bytesAvailable();
     if (waiting < m_rThreshold || waiting <= m_seenWaiting) return;

@@ -49,6 +49,8 @@ class SerialControl : public QObject {
 
     // Takes up to InputLen waiting bytes (all of them when InputLen is 0).
     QByteArray input();
+    // The waiting bytes, left waiting.
+    QByteArray peek();
     bool output(const QByteArray& bytes);
 
     // The kind of the event being handled.
@@ -56,6 +58,9 @@ class SerialControl : public QObject {
 
   signals:
     void OnComm();
+    // Bytes have come, whatever the threshold: for a reader that judges a
+    // reply by its content rather than by a count.
+    void bytesWaiting();
     // The device went away while open; the port has been closed.
     void portLost(const QString& reason);
 

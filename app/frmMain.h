@@ -11,6 +11,7 @@
 #include <array>
 
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -61,7 +62,7 @@ class frmMain : public QWidget {
     QLineEdit* txtFunID = nullptr;
     QLineEdit* txtChannel = nullptr;
     QLineEdit* txtDataLength = nullptr;
-    QGroupBox* Frame3 = nullptr;
+    QFrame* Frame3 = nullptr;
     std::array<QGroupBox*, 10> FrameShow{};
     std::array<QVector<QLineEdit*>, 10> txtValue;
     std::array<QVector<QLabel*>, 10> lblValue;

@@ -8,6 +8,7 @@
 #include "app/PortNames.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,8 +248,11 @@ void frmMain::buildDataPage(QWidget* page) {
     lblCounter = label(f6, QStringLiteral("lblCounter"), QStringLiteral("0"), 1200, 360, 1215, 255);
     lblCounter->setAlignment(Qt::AlignCenter);
 
-    Frame3 = panel(page, QStringLiteral("Frame3"), QString(), 120, 1200, 15375, 6495);
-    Frame3->setFlat(true);
+    // No caption and no border: a plain container of the ten groups.
+    Frame3 = new QFrame(page);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setFrameShape(QFrame::NoFrame);
+    Frame3->setGeometry(twipRect(120, 1200, 15375, 6495));
     // Inherited by every cell and label; a little smaller than the rest so
     // that "160#" fits its narrow label.
     QFont gridFont = unshapedFont(Frame3->font());
@@ -384,7 +388,7 @@ void frmMain::buildSensorPage(QWidget* page) {
 void frmMain::buildSettingsPage(QWidget* page) {
     QGroupBox* f5 =
         panel(page, QStringLiteral("Frame5"), QStringLiteral("串口设置"), 360, 600, 14655, 1215);
-    label(f5, QStringLiteral("lblCombo1"), QStringLiteral("串口号"), 240, 400);
+    label(f5, QStringLiteral("lblCombo1"), QStringLiteral("串口号"), 240, 360);
     Combo1 = new QComboBox(f5);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
@@ -394,7 +398,7 @@ void frmMain::buildSettingsPage(QWidget* page) {
         Combo1->addItem(QStringLiteral("COM%1").arg(n));
         Combo1->setItemData(n - 1, deviceForPort(n), Qt::ToolTipRole);
     }
-    label(f5, QStringLiteral("lblCombo2"), QStringLiteral("波特率"), 6120, 400);
+    label(f5, QStringLiteral("lblCombo2"), QStringLiteral("波特率"), 6120, 360);
     Combo2 = new QComboBox(f5);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setEditable(true);

@@ -17,7 +17,7 @@ DeviceSettings::DeviceSettings(const DeviceControls& controls, Link& link, QObje
 }
 
 void DeviceSettings::cmdReadAdd_Click() {
-    m_link.sendStandard({OpAddressRead, addressReadFrame(), -1, 7, 6});
+    m_link.sendStandard({OpAddressRead, addressReadFrame(), -1, 7, 6, kAddressReadReplyLength});
 }
 
 void DeviceSettings::cmdChangeID_Click() {
@@ -26,7 +26,8 @@ void DeviceSettings::cmdChangeID_Click() {
     const auto newAddress = boxes::readByte(m_c.txtSetID[1], numtext::Rounding::Down);
     if (!newAddress) return;
     const QByteArray frame = addressChangeFrame(*current, *newAddress);
-    m_link.sendStandard({OpAddressChange, frame, -1, replyBound(frame), 6});
+    m_link.sendStandard(
+        {OpAddressChange, frame, -1, replyBound(frame), 6, kAddressChangeReplyLength});
 }
 
 void DeviceSettings::cmdBuadRate_Click() {
@@ -36,7 +37,7 @@ void DeviceSettings::cmdBuadRate_Click() {
     if (!newCode) return;
     const QByteArray frame = baudChangeFrame(*current, *newCode);
     // Its reply goes to the address-read handler, which ignores an echo.
-    m_link.sendStandard({OpAddressRead, frame, -1, replyBound(frame), 6});
+    m_link.sendStandard({OpAddressRead, frame, -1, replyBound(frame), 6, kBaudChangeReplyLength});
 }
 
 bool DeviceSettings::takeAddress(const QByteArray& reply, std::uint8_t function) {

@@ -2,16 +2,22 @@
 
 #include "app/SerialControl.h"
 #include "link/Crc16.h"
+#include "link/WaitMs.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTextDocument>
 #include <limits>
 
 Link::Link(SerialControl* port, const StatusPanel& panel, QObject* parent)
     : QObject(parent), m_port(port), m_panel(panel) {
     connect(m_port, &SerialControl::OnComm, this, &Link::MSComm1_OnComm);
+    connect(m_port, &SerialControl::bytesWaiting, this, &Link::onBytesWaiting);
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, &Link::onTimeout);
 }
 
 void Link::setHandler(qint16 op, ReplyHandler handler) {
@@ -53,6 +59,9 @@ void Link::clearRequestTexts() {
 }
 
 void Link::prepareReceive() {
+    // A new request replaces the one awaited, and its time-out.
+    m_awaited.reset();
+    m_timeout.stop();
     m_port->setInBufferCount(0);
     m_port->setInputLen(0);
     m_port->setInputMode(1);
@@ -63,10 +72,46 @@ void Link::setReceiveThreshold(int count) {
     m_port->setRThreshold(count);
 }
 
-bool Link::output(const QByteArray& frame) {
+int Link::baudRate() const {
+    return m_port->baudRate();
+}
+
+int Link::timeoutMs(int requestBytes, int wholeLen, int extraMs) const {
+    return 3000 + lineTimeMs(requestBytes + wholeLen, baudRate()) + extraMs;
+}
+
+bool Link::output(const QByteArray& frame, int wholeLen, int extraTimeoutMs) {
     if (!m_port->portOpen()) return false;
     m_port->output(frame);
+    if (wholeLen > 0) {
+        m_awaited = Awaited{frame, wholeLen, timeoutMs(int(frame.size()), wholeLen, extraTimeoutMs)};
+        m_timeout.start(m_awaited->timeoutMs);
+    }
     return true;
+}
+
+CheckedReply Link::collectReply(const QByteArray& request, int wholeLen, int minMs) {
+    WaitMs(minMs);
+    const QDeadlineTimer deadline(lineTimeMs(int(request.size()) + wholeLen, baudRate()) + minMs,
+                                  Qt::PreciseTimer);
+    CheckedReply reply = checkReply(request, m_port->peek(), wholeLen);
+    // A reply that has begun is waited for while it is still coming.
+    while (reply.verdict == ReplyVerdict::Incomplete && !reply.bytes.isEmpty() &&
+           !deadline.hasExpired() && m_port->portOpen()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(m_port, &SerialControl::bytesWaiting, &loop, &QEventLoop::quit);
+        timer.start(int(qMax<qint64>(1, deadline.remainingTime())));
+        if (loop.exec() != 0) break;
+        reply = checkReply(request, m_port->peek(), wholeLen);
+    }
+    m_port->setInputLen(0);
+    m_port->input();
+    if (reply.bytes.isEmpty()) return reply; // nothing came: the waiting text stays
+    showChecked(reply, wholeLen);
+    return reply;
 }
 
 void Link::showWaiting() {
@@ -76,11 +121,6 @@ void Link::showWaiting() {
 void Link::showRequest(const QByteArray& frame, int shownBytes) {
     CommandHex = requestText(shownBytes < 0 ? frame : frame.left(shownBytes));
     m_panel.txtCommand->setText(CommandHex);
-}
-
-QByteArray Link::takeInput() {
-    m_port->setInputLen(0);
-    return m_port->input();
 }
 
 void Link::sendStandard(const Request& request) {
@@ -95,7 +135,7 @@ void Link::sendStandard(const Request& request) {
                                                     : request.frame.left(request.shownBytes));
     setReceiveThreshold(request.threshold);
     m_panel.txtCommand->setText(CommandHex);
-    if (!output(request.frame)) {
+    if (!output(request.frame, request.wholeLen, request.extraTimeoutMs)) {
         showLamp(Lamp::NotConnected);
         return;
     }
@@ -125,14 +165,63 @@ bool Link::dispatchReply(const QByteArray& reply) {
     return (*it)(reply);
 }
 
+void Link::showChecked(const CheckedReply& reply, int wholeLen) {
+    const QString note = faultNote(reply, wholeLen);
+    setStateText(note.isEmpty() ? replyText(reply.bytes)
+                                : replyText(reply.bytes) + QLatin1Char('\n') + note);
+}
+
+void Link::onBytesWaiting() {
+    if (!m_awaited || m_awaited->answered) return;
+    const CheckedReply reply =
+        checkReply(m_awaited->request, m_port->peek(), m_awaited->wholeLen);
+    if (reply.verdict == ReplyVerdict::Incomplete) return; // the rest may follow
+    m_awaited->answered = true;
+    m_timeout.stop();
+    m_port->setInputLen(int(reply.bytes.size()));
+    m_port->input();
+    m_port->setInBufferCount(0); // what follows a reply belongs to none
+    showChecked(reply, m_awaited->wholeLen);
+    if (reply.verdict != ReplyVerdict::Whole) return;
+    if (dispatchReply(reply.bytes)) showLamp(Lamp::Connected);
+}
+
+void Link::onTimeout() {
+    if (!m_awaited || m_awaited->answered) return;
+    const QByteArray partial = m_port->peek();
+    const QString noAnswer =
+        QStringLiteral("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(m_awaited->timeoutMs);
+    if (partial.isEmpty()) {
+        m_panel.txtState->setPlainText(waitingText() + QLatin1Char('\n') + noAnswer);
+    } else {
+        CheckedReply incomplete;
+        incomplete.bytes = partial;
+        m_panel.txtState->setPlainText(replyText(partial) + QLatin1Char('\n') +
+                                       faultNote(incomplete, m_awaited->wholeLen) +
+                                       QLatin1Char('\n') + noAnswer);
+    }
+    showLamp(Lamp::NotConnected);
+}
+
 void Link::MSComm1_OnComm() {
     if (m_port->commEvent() != SerialControl::EventReceive) return;
+    // An awaited reply is judged by its content, not by the threshold.
+    if (m_awaited && !m_awaited->answered) return;
     m_port->setInputLen(
         int(qMin<std::uint32_t>(ExpectedReplyLen, std::numeric_limits<int>::max())));
-    const QByteArray reply = m_port->input();
+    const QByteArray bytes = m_port->input();
     m_port->setInBufferCount(0);
     // Another routine may have taken the bytes already; nothing to show then.
-    if (reply.isEmpty()) return;
-    setStateText(replyText(reply));
-    if (dispatchReply(reply)) showLamp(Lamp::Connected);
+    if (bytes.isEmpty()) return;
+    if (!m_awaited) {
+        // No request written that they could answer: only shown.
+        setStateText(replyText(bytes));
+        showLamp(Lamp::Connected);
+        return;
+    }
+    // Bytes after the answer: taken again only as a whole, checked reply.
+    const CheckedReply reply = checkReply(m_awaited->request, bytes, m_awaited->wholeLen);
+    showChecked(reply, m_awaited->wholeLen);
+    if (reply.verdict == ReplyVerdict::Whole && dispatchReply(reply.bytes))
+        showLamp(Lamp::Connected);
 }

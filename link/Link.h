@@ -5,14 +5,17 @@
 // link knows nothing of what a reply means.
 #pragma once
 
+#include "link/ReplyCheck.h"
 #include "link/Requests.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -51,14 +54,24 @@ class Link : public QObject {
     void prepareReceive();    // no receive event while a request is prepared
     void setReceiveThreshold(int count);
     // Writes the frame when the port is open; false (and nothing written)
-    // when it is closed.
-    bool output(const QByteArray& frame);
+    // when it is closed. With a whole-reply length the reply is awaited:
+    // taken once whole (or an exception reply), checked, and handed to the
+    // handler of `PendingOp`; not whole in time, the operator is told.
+    bool output(const QByteArray& frame, int wholeLen = 0, int extraTimeoutMs = 0);
+    // For a sender that reads the line itself, after output(): waits at
+    // least `minMs`, then, while a reply is coming, until it is whole or
+    // its line time plus `minMs` has passed. Returns the checked reply and
+    // shows it; the caller decodes only a whole one.
+    CheckedReply collectReply(const QByteArray& request, int wholeLen, int minMs);
     void showWaiting();
     void showRequest(const QByteArray& frame, int shownBytes = -1);
     void showLamp(Lamp lamp);
-    // Everything waiting on the line, for a sender that reads it itself.
-    QByteArray takeInput();
     bool portOpen() const;
+    // The line's speed, for time-outs.
+    int baudRate() const;
+    // Time-out of a request: three seconds, as the waiting text promises,
+    // plus the line time of request and reply.
+    int timeoutMs(int requestBytes, int wholeLen, int extraMs = 0) const;
 
     // The state box's text; a text it already shows is not set again.
     void setStateText(const QString& text);
@@ -71,7 +84,21 @@ class Link : public QObject {
 
   private:
     void MSComm1_OnComm();
+    void onBytesWaiting();
+    void onTimeout();
     bool dispatchReply(const QByteArray& reply);
+    void showChecked(const CheckedReply& reply, int wholeLen);
+
+    // The request whose reply is awaited, until a new request replaces it;
+    // a reply after its time-out is still taken.
+    struct Awaited {
+        QByteArray request;
+        int wholeLen = 0;
+        int timeoutMs = 0;
+        bool answered = false;
+    };
+    std::optional<Awaited> m_awaited;
+    QTimer m_timeout;
 
     SerialControl* m_port;
     StatusPanel m_panel;

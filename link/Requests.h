@@ -19,6 +19,9 @@ enum PendingOpCode : qint16 {
     OpAddressRead = 16,
 };
 
+// Every module on the line answers this address.
+constexpr std::uint8_t kWildcardAddress = 250;
+
 // Shown in the state box once a request has been written.
 QString waitingText();
 
@@ -35,4 +38,10 @@ struct Request {
     int shownBytes = -1; // how many bytes the request text shows; -1: all
     std::uint32_t expectedLen = 0;
     int threshold = 0; // receive event once this many bytes wait
+    // The length of the whole reply the module gives; it is checked once
+    // this many bytes have come.
+    int wholeLen = 0;
+    // Time the module takes beyond the line time before it answers, on top
+    // of the usual allowance.
+    int extraTimeoutMs = 0;
 };

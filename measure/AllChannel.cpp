@@ -14,7 +14,6 @@ void Measurement::runPass() {
     m_c.Timer2->setOn(false);
     if (!m_link.portOpen()) return;
     m_measuring = true;
-    m_link.prepareReceive();
     for (int c = 1; c <= m_channelCount; ++c) {
         // The boxes are read anew for every channel; this path rounds to
         // the nearest whole number.
@@ -29,13 +28,16 @@ void Measurement::runPass() {
         m_link.CommandHex.clear();
         colourGroup(c, Qt::red, true);
         m_link.showLamp(Lamp::Yellow);
+        // What is left of an earlier reply belongs to no channel of this pass.
+        m_link.prepareReceive();
         const QByteArray frame = readRequestFrame(station, function, ReadChannel, start, count);
         m_link.ExpectedReplyLen = 2u * count + 5u;
-        m_link.output(frame);
+        if (!m_link.output(frame)) break; // the port went away during the pass
         m_link.showWaiting();
         m_link.showRequest(frame);
-        WaitMs(300);
-        DoData(m_link.takeInput(), ReadChannel, std::uint8_t(m_sensorsPerChannel));
+        const CheckedReply reply = m_link.collectReply(frame, readReplyLength(count), 300);
+        if (reply.verdict == ReplyVerdict::Whole)
+            DoData(reply.bytes, ReadChannel, std::uint8_t(m_sensorsPerChannel));
     }
     endMeasurement();
 }

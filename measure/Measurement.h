@@ -83,5 +83,6 @@ class Measurement : public QObject {
     const int m_sensorsPerChannel;
     std::function<bool()> m_portIsOpen;
     bool m_measuring = false;
+    std::uint8_t m_channelAsked = 0; // by the last single-channel read
     QList<Deferred> m_deferred;
 };

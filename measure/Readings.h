@@ -21,6 +21,11 @@ int valuesLetThrough(int length, int count);
 // The texts of the values let through, in reply order.
 QStringList decodeReadings(const QByteArray& reply, int count);
 
+// The whole reply to a read of `count` registers.
+constexpr int readReplyLength(int count) {
+    return 2 * count + 5;
+}
+
 // The read request: address, function, channel and start index as the
 // register address, quantity; then the CRC.
 QByteArray readRequestFrame(std::uint8_t station, std::uint8_t function, std::uint8_t channel,

@@ -95,7 +95,8 @@ void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::u
     m_link.ExpectedReplyLen = 2u * count + 5u;
     m_link.setReceiveThreshold(int(m_link.ExpectedReplyLen));
     m_link.PendingOp = OpChannelRead;
-    m_link.output(frame);
+    m_channelAsked = channel;
+    m_link.output(frame, readReplyLength(count));
     m_link.showWaiting();
     m_link.showRequest(frame);
     WaitMs(200);
@@ -106,13 +107,8 @@ void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::u
 }
 
 bool Measurement::channelReadReply(const QByteArray& reply) {
-    const numtext::ByteResult channel =
-        numtext::readByte(m_c.txtChannel->text().toStdString(), numtext::Rounding::HalfEven);
-    if (!channel) {
-        boxes::readByte(m_c.txtChannel, numtext::Rounding::HalfEven); // tells the operator
-        return true;
-    }
-    DoData(reply, channel.value, std::uint8_t(m_sensorsPerChannel));
+    // Into the group of the channel asked, whatever the box says by now.
+    DoData(reply, m_channelAsked, std::uint8_t(m_sensorsPerChannel));
     return true;
 }
 

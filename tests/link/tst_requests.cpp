@@ -129,10 +129,15 @@ class TestRequests : public QObject {
         QTRY_COMPARE(w->MSComm1->inBufferCount(), 5);
         WaitMs(30);
         QCOMPARE(state(), waitingText());
-        // The sixth byte raises the event; up to seven are read, the rest
-        // is discarded.
-        line->write(QByteArray::fromHex("AABBCCDD"));
-        QTRY_COMPARE(state(), QStringLiteral(" 05 25 02 05 00 AA BB"));
+        // The threshold of six is shorter than the reply: the sixth byte
+        // alone takes nothing.
+        line->write(QByteArray::fromHex("41"));
+        QTRY_COMPARE(w->MSComm1->inBufferCount(), 6);
+        WaitMs(30);
+        QCOMPARE(state(), waitingText());
+        // The seventh completes the reply; what follows it is discarded.
+        line->write(QByteArray::fromHex("9CCCDD"));
+        QTRY_COMPARE(state(), QStringLiteral(" 05 25 02 05 00 41 9C"));
         QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
         QTRY_COMPARE(w->MSComm1->inBufferCount(), 0);
@@ -141,8 +146,8 @@ class TestRequests : public QObject {
     void foreignFunctionByteChangesNoBox() {
         w->cmdReadAdd->click();
         QCOMPARE(line->read(8).size(), 8);
-        line->write(QByteArray::fromHex("05A502050000 00"));
-        QTRY_COMPARE(state(), QStringLiteral(" 05 A5 02 05 00 00 00"));
+        line->write(QByteArray::fromHex("05A5020500685C"));
+        QTRY_COMPARE(state(), QStringLiteral(" 05 A5 02 05 00 68 5C"));
         for (const char* b : {"txtCurrentAdd", "txtStationID", "txtObjStationID", "txtSta"})
             QCOMPARE(text(*w, QString::fromLatin1(b)),
                      b == QByteArray("txtCurrentAdd") ? QStringLiteral("0") : QStringLiteral("1"));
@@ -157,8 +162,8 @@ class TestRequests : public QObject {
         w->cmdReadAdd->click();
         QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
         QCOMPARE(w->MSComm1->inBufferCount(), 0);
-        line->write(QByteArray::fromHex("09250209000000"));
-        QTRY_COMPARE(state(), QStringLiteral(" 09 25 02 09 00 00 00"));
+        line->write(QByteArray::fromHex("0925020900549D"));
+        QTRY_COMPARE(state(), QStringLiteral(" 09 25 02 09 00 54 9D"));
         QCOMPARE(text(*w, QStringLiteral("txtStationID")), QStringLiteral("9"));
     }
 

@@ -94,7 +94,7 @@ class TestAllChannel : public QObject {
         PtyWindow p("1,3,4,1\r\n");
         frmMain& w = *p.window;
         p.onRequest(8, [&](const QByteArray&) {
-            p.line.write(QByteArray::fromHex("0103080064006400640064 0000"));
+            p.line.write(QByteArray::fromHex("010308006400640064006481ED"));
         });
         w.cmdOnceDo1->click();
         QCOMPARE(filledCells(w, 1, 4), 4);
@@ -105,7 +105,7 @@ class TestAllChannel : public QObject {
         QCOMPARE(w.txtState->toPlainText(), waitingText());
     }
 
-    void exceptionReplyIsLikeNoAnswer() {
+    void exceptionReplyDecodesNothing() {
         SimWindow s("1,2,4,1\r\n", module(1, 4, 4));
         frmMain& w = *s.window;
         sim::Faults f;
@@ -114,7 +114,8 @@ class TestAllChannel : public QObject {
         w.cmdOnceDo1->click();
         QCOMPARE(filledCells(w, 1, 4), 0);
         QCOMPARE(filledCells(w, 2, 4), 0);
-        QCOMPARE(w.txtState->toPlainText(), waitingText());
+        QCOMPARE(w.txtState->toPlainText(),
+                 QStringLiteral(" 01 83 02 C0 F1\n异常应答 02：非法数据地址，未采用"));
     }
 
     void portClosedChangesNoCell() {
@@ -224,21 +225,6 @@ class TestAllChannel : public QObject {
         QCOMPARE(s.module.requestCount(), size_t(1));
         QVERIFY(w.Timer7->isActive());
         w.cmdStopCircle->click();
-    }
-
-    void replyStillArrivingWhenTheWaitEnds() {
-        // 160 values take about 340 ms on the line at 9600 baud: when the
-        // 300 ms wait ends, only the values that have come are shown.
-        SimWindow s("1,2,160,1\r\n", sim::ModuleConfig{1, 4, 160, 3});
-        frmMain& w = *s.window;
-        s.module.setPacing(true);
-        w.cmdOnceDo1->click();
-        const int first = filledCells(w, 1, 160);
-        QVERIFY2(first > 100 && first < 160, qPrintable(QString::number(first)));
-        QCOMPARE(w.txtValue[0][159]->text(), QString());
-        QVERIFY(textColour(w.txtValue[0][159]) == red);
-        // The rest of channel 1's reply was taken as channel 2's beginning.
-        QVERIFY(w.txtState->toPlainText().size() > 3 * 100);
     }
 };
 

@@ -91,10 +91,12 @@ class TestSingleChannel : public QObject {
                            << "4" << 4 << 4 << 4;
         QTest::newRow("11: shown only") << "11"
                                         << "11" << 11 << 0 << 0;
+        // The reply goes to the group of the channel asked, whatever the box
+        // says by the time it comes.
         QTest::newRow("changed to 5 before the reply") << "4"
-                                                       << "5" << 4 << 4 << 5;
-        QTest::newRow("4.7: asks 4, fills 5") << "4.7"
-                                              << "4.7" << 4 << 4 << 5;
+                                                       << "5" << 4 << 4 << 4;
+        QTest::newRow("4.7: asks 4, fills 4") << "4.7"
+                                              << "4.7" << 4 << 4 << 4;
     }
     void channelBoxDecidesRequestAndGroup() {
         QFETCH(QString, channel);
@@ -128,16 +130,17 @@ class TestSingleChannel : public QObject {
         w.txtDataLength->setText(QStringLiteral("4"));
         w.txtStartID->setText(QStringLiteral("5"));
         QByteArray written;
+        const QByteArray reply = registersReply(1, {100, 200, 300, 400});
         p.onRequest(8, [&](const QByteArray& request) {
             written = request;
-            p.line.write(registersReply(1, {100, 200, 300}));
+            p.line.write(reply.left(11));
         });
         w.comDoOnce->click();
         QCOMPARE(written.left(6), QByteArray::fromHex("010304050004"));
         QCOMPARE(w.MSComm1->rThreshold(), 13);
-        // Eleven bytes are below the threshold of thirteen: nothing yet.
+        // Eleven bytes of a thirteen-byte reply: nothing yet.
         QCOMPARE(cellTexts(w, 4, 2), (QStringList{"", ""}));
-        p.line.write(registersReply(1, {100, 200, 300, 400}));
+        p.line.write(reply.mid(11));
         QTRY_COMPARE(cellTexts(w, 4, 2), (QStringList{"1.00", "2.00"}));
     }
 
@@ -364,34 +367,6 @@ class TestSingleChannel : public QObject {
         QTRY_VERIFY(!w.txtValue[3][159]->text().isEmpty());
         QCOMPARE(w.txtState->toPlainText().size(), 325 * 3);
         for (int k = 0; k < 160; ++k) QCOMPARE(textColour(w.txtValue[3][k]), black);
-    }
-
-    void shortAndBrokenReplies() {
-        SimWindow s("1,4,4,1\r\n");
-        frmMain& w = *s.window;
-        // An exception reply stays below the threshold: nothing is shown.
-        sim::Faults f;
-        f.exception = 2;
-        s.module.setFaults(f);
-        w.comDoOnce->click();
-        QCOMPARE(w.txtState->toPlainText(), waitingText());
-        QCOMPARE(cellTexts(w, 4, 4), QStringList(4, QString()));
-        // Cut short: what came is shown once it reaches the threshold only.
-        f = {};
-        f.keepBytes = 9;
-        s.module.setFaults(f);
-        w.txtDataLength->setText(QStringLiteral("2"));
-        w.comDoOnce->click();
-        QTRY_COMPARE(w.txtState->toPlainText().size(), 27);
-        QVERIFY(cellTexts(w, 4, 2) != QStringList(2, QString()));
-        QCOMPARE(cellTexts(w, 4, 4).mid(2), QStringList(2, QString()));
-        // A corrupted CRC is not noticed: the values are shown.
-        f = {};
-        f.corruptCrc = true;
-        s.module.setFaults(f);
-        w.txtDataLength->setText(QStringLiteral("4"));
-        w.comDoOnce->click();
-        QTRY_VERIFY(!w.txtValue[3][3]->text().isEmpty());
     }
 
     void badChannelBoxTickStopsTheCycleOnce() {

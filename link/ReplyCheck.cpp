@@ -1,0 +1,93 @@
+#include "link/ReplyCheck.h"
+
+#include "link/Crc16.h"
+#include "link/Requests.h"
+
+namespace {
+
+std::uint8_t at(const QByteArray& b, int i) {
+    return static_cast<std::uint8_t>(b[i]);
+}
+
+} // namespace
+
+bool crcMatches(const QByteArray& frame) {
+    const int n = int(frame.size());
+    if (n < 3) return false;
+    const CrcBytes crc = Crc16(frame, n - 3);
+    return at(frame, n - 2) == crc.low && at(frame, n - 1) == crc.high;
+}
+
+bool startsWithException(const QByteArray& request, const QByteArray& bytes) {
+    if (request.size() < 2 || bytes.size() < kExceptionReplyLength) return false;
+    const std::uint8_t address = at(request, 0);
+    if (address != kWildcardAddress && at(bytes, 0) != address) return false;
+    if (at(bytes, 1) != (at(request, 1) | 0x80)) return false;
+    return crcMatches(bytes.left(kExceptionReplyLength));
+}
+
+CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int wholeLength) {
+    CheckedReply r;
+    if (startsWithException(request, bytes)) {
+        r.verdict = ReplyVerdict::Exception;
+        r.bytes = bytes.left(kExceptionReplyLength);
+        r.exceptionCode = at(bytes, 2);
+        return r;
+    }
+    if (wholeLength <= 0 || bytes.size() < wholeLength) {
+        r.verdict = ReplyVerdict::Incomplete;
+        r.bytes = bytes;
+        return r;
+    }
+    r.bytes = bytes.left(wholeLength);
+    r.verdict = crcMatches(r.bytes) ? ReplyVerdict::Whole : ReplyVerdict::CrcError;
+    return r;
+}
+
+QString exceptionMeaning(std::uint8_t code) {
+    switch (code) {
+    case 0x01:
+        return QStringLiteral("非法功能");
+    case 0x02:
+        return QStringLiteral("非法数据地址");
+    case 0x03:
+        return QStringLiteral("非法数据值");
+    case 0x04:
+        return QStringLiteral("从站设备故障");
+    case 0x05:
+        return QStringLiteral("已确认，处理中");
+    case 0x06:
+        return QStringLiteral("从站设备忙");
+    case 0x08:
+        return QStringLiteral("存储奇偶校验错误");
+    case 0x0A:
+        return QStringLiteral("网关路径不可用");
+    case 0x0B:
+        return QStringLiteral("网关目标设备无响应");
+    default:
+        return QStringLiteral("未知异常码");
+    }
+}
+
+QString faultNote(const CheckedReply& reply, int wholeLength) {
+    switch (reply.verdict) {
+    case ReplyVerdict::Whole:
+        return {};
+    case ReplyVerdict::Exception:
+        return QStringLiteral("异常应答 %1：%2，未采用")
+            .arg(FormatHex(reply.exceptionCode), exceptionMeaning(reply.exceptionCode));
+    case ReplyVerdict::CrcError:
+        return QStringLiteral("CRC 校验错误，未采用");
+    case ReplyVerdict::Incomplete:
+        return QStringLiteral("应答不完整：收到 %1 字节，应为 %2 字节，未采用")
+            .arg(reply.bytes.size())
+            .arg(wholeLength);
+    }
+    return {};
+}
+
+int lineTimeMs(int bytes, int baud) {
+    if (baud <= 0 || bytes <= 0) return 0;
+    const long long bits = 10LL * bytes;
+    return int((bits * 1000 + baud - 1) / baud);
+}
