@@ -40,27 +40,20 @@ Bytes exceptionReply(std::uint8_t address, std::uint8_t function, std::uint8_t c
     return reply;
 }
 
-std::optional<std::size_t> requestLength(std::span<const std::uint8_t> buffer) {
-    if (buffer.size() < 2) return std::nullopt;
-    switch (buffer[1]) {
-    case 0x0F: // write multiple coils / registers: byte 6 counts the data bytes
-    case 0x10:
-        if (buffer.size() < 7) return std::nullopt;
-        return std::size_t{9} + buffer[6];
-    case 0x22: // serial-number requests: only the write carries the serial itself
-        if (buffer.size() < 3) return std::nullopt;
-        return buffer[2] == 0x0C ? 15 : 8;
-    default:
-        return 8;
-    }
-}
-
 namespace {
 
-bool completeFrameAt(std::span<const std::uint8_t> buffer) {
-    if (buffer.empty() || buffer[0] == 0x00) return false;
-    const auto length = requestLength(buffer);
-    return length && buffer.size() >= *length && hasValidCrc(buffer.first(*length));
+constexpr std::size_t kShortFrame = 8;
+constexpr std::size_t kSerialWriteFrame = 15;
+
+// The length of a write-multiple request whose byte count agrees with its quantity, as every
+// master builds it; empty for a header that no master sends.
+std::optional<std::size_t> writeMultipleLength(std::span<const std::uint8_t> frame) {
+    const unsigned quantity = frame[4] << 8 | frame[5];
+    const unsigned count = frame[6];
+    const bool agrees = frame[1] == 0x10
+                            ? quantity >= 1 && quantity <= 123 && count == 2 * quantity
+                            : quantity >= 1 && quantity <= 1968 && count == (quantity + 7) / 8;
+    return agrees ? std::optional<std::size_t>{9 + count} : std::nullopt;
 }
 
 } // namespace
@@ -69,14 +62,21 @@ FrameCut cutFrame(std::span<const std::uint8_t> buffer) {
     using Kind = FrameCut::Kind;
     if (buffer.empty()) return {Kind::NeedMore, 0};
     if (buffer[0] == 0x00) return {Kind::Drop, 1};
-    if (const auto length = requestLength(buffer); length && buffer.size() >= *length)
-        return hasValidCrc(buffer.first(*length)) ? FrameCut{Kind::Frame, *length}
-                                                  : FrameCut{Kind::Drop, 1};
-    // A stray byte can claim a long frame that never comes: a complete request further on
-    // must not wait behind it.
-    for (std::size_t k = 1; k < buffer.size(); ++k)
-        if (completeFrameAt(buffer.subspan(k))) return {Kind::Drop, k};
-    return {Kind::NeedMore, 0};
+    if (buffer.size() < 3) return {Kind::NeedMore, 0};
+    const std::uint8_t function = buffer[1];
+    std::size_t length = function == 0x22 && buffer[2] == 0x0C ? kSerialWriteFrame : kShortFrame;
+    if (buffer.size() < length) return {Kind::NeedMore, 0};
+    if (function == 0x0F || function == 0x10) {
+        // Eight bytes with their CRC are the whole request; a CRC that happens to hold at byte 6
+        // of a longer one is one chance in 65536.
+        if (hasValidCrc(buffer.first(kShortFrame))) return {Kind::Frame, kShortFrame};
+        const auto full = writeMultipleLength(buffer);
+        if (!full) return {Kind::Drop, 1};
+        length = *full;
+        if (buffer.size() < length) return {Kind::NeedMore, 0};
+    }
+    return hasValidCrc(buffer.first(length)) ? FrameCut{Kind::Frame, length}
+                                             : FrameCut{Kind::Drop, 1};
 }
 
 void RequestFramer::append(std::span<const std::uint8_t> bytes) {
@@ -93,6 +93,10 @@ std::optional<Bytes> RequestFramer::next() {
         buffer_.erase(buffer_.begin(), end);
         if (frame) return frame;
     }
+}
+
+void RequestFramer::dropPartial() {
+    if (!buffer_.empty()) buffer_.erase(buffer_.begin());
 }
 
 } // namespace sim

@@ -26,10 +26,6 @@ std::uint8_t crc8(std::span<const std::uint8_t> data);
 // A MODBUS exception reply: address, function + 0x80, code, CRC.
 Bytes exceptionReply(std::uint8_t address, std::uint8_t function, std::uint8_t code);
 
-// Length of the request that starts the buffer, decided by its function code (and for 0x22
-// its sub-function); empty while the bytes that decide it have not arrived.
-std::optional<std::size_t> requestLength(std::span<const std::uint8_t> buffer);
-
 // What to do with the bytes at the start of a receive buffer.
 struct FrameCut {
     enum class Kind { NeedMore, Drop, Frame };
@@ -38,9 +34,17 @@ struct FrameCut {
     bool operator==(const FrameCut&) const = default;
 };
 
-// Frames by function code and length, never by silence: USB adapters and pseudo-terminals do
-// not keep the line's timing. A 0x00 where a frame would start is the pad that follows the
-// search request and is dropped; a CRC mismatch drops one byte to resynchronise.
+// Frames by function code and length, not by silence: USB adapters and pseudo-terminals do not
+// keep the line's timing (a long quiet only gives up a partial request, see dropPartial). A frame
+// is cut only where a request starts and only at the length its first bytes announce, so that bytes
+// inside a request that is still arriving are never taken for one. A 0x00 where a frame would start
+// is the pad that follows the search request and is dropped; a CRC mismatch drops one byte to
+// resynchronise.
+//
+// Lengths: 15 for the serial-number write (function 0x22, sub-function 0x0C), 9 + byte 6 for a
+// write-multiple (0x0F, 0x10) whose byte count agrees with its quantity, and 8 for everything
+// else, including an eight-byte 0x0F or 0x10 request that carries no data. A write-multiple
+// header whose count disagrees starts no request.
 FrameCut cutFrame(std::span<const std::uint8_t> buffer);
 
 // Collects received bytes and hands out the complete requests among them, in order.
@@ -49,6 +53,10 @@ class RequestFramer {
     void append(std::span<const std::uint8_t> bytes);
     std::optional<Bytes> next();
     std::size_t pending() const { return buffer_.size(); }
+    // The line has gone quiet inside a request: what began it was no request, or its tail was
+    // lost. Drops its first byte, so that next() frames the rest anew.
+    void dropPartial();
+    void clear() { buffer_.clear(); }
 
   private:
     Bytes buffer_;

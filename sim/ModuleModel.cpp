@@ -48,12 +48,14 @@ ModuleModel::ModuleModel(const ModuleConfig& config) : address_(config.address) 
         for (int p = 0; p < config.sensorsPerChannel; ++p) {
             Sensor sensor;
             Serial& s = sensor.serial;
+            // Plausible as the tool judges a read-in: bytes 1 and 2, and bytes 1 and 7, not
+            // both zero.
             do {
                 s = {0x28, 0, 0, 0, 0, 0, 0, 0};
                 for (int i = 1; i <= 4; ++i) s[i] = static_cast<std::uint8_t>(draw(256));
-            } while ((s[1] == 0 && s[2] == 0) || used.contains(s));
+                s[7] = crc8(std::span(s).first(7));
+            } while ((s[1] == 0 && (s[2] == 0 || s[7] == 0)) || used.contains(s));
             used.insert(s);
-            s[7] = crc8(std::span(s).first(7));
             sensor.identified = draw(24) != 0;
             sensor.base = -1500 + draw(5000);
             // At most 2 pi * 59 / 120, about three hundredths a second.
@@ -66,8 +68,8 @@ ModuleModel::ModuleModel(const ModuleConfig& config) : address_(config.address) 
 }
 
 Bytes ModuleModel::handle(std::span<const std::uint8_t> request) {
-    const auto length = requestLength(request);
-    if (!length || *length != request.size() || !hasValidCrc(request)) return {};
+    // Exactly one frame as the framer would cut it, or no request at all.
+    if (cutFrame(request) != FrameCut{FrameCut::Kind::Frame, request.size()}) return {};
     if (request[0] != address_ && request[0] != kWildcard) return {};
     Bytes reply = dispatch(request.first(request.size() - 2));
     appendCrc(reply);
@@ -188,8 +190,10 @@ Bytes ModuleModel::serialRequest(std::span<const std::uint8_t> body) {
         if (!validChannel(channel) || !validPosition(position))
             return exception(0x22, kIllegalAddress);
         if (body[5] != 0x04) return exception(0x22, kIllegalValue);
+        // No sensor there: eight zero bytes, which the tool shows as a failed identification,
+        // and the memory keeps what it held.
         const Serial serial = attachedSerial(channel, position);
-        stored_[channel - 1][position - 1] = serial;
+        if (serial != Serial{}) stored_[channel - 1][position - 1] = serial;
         Bytes reply{address_, 0x22, 0x01};
         reply.insert(reply.end(), serial.begin(), serial.end());
         return reply;
@@ -204,14 +208,17 @@ Bytes ModuleModel::serialRequest(std::span<const std::uint8_t> body) {
         }
         return reply;
     }
-    case 0x0C: { // write one serial at a position; the reply shows what is now stored
+    case 0x0C: { // write one serial at a position; the reply shows what is now stored, and where
         const int position = body[4];
         if (!validChannel(channel) || !validPosition(position))
             return exception(0x22, kIllegalAddress);
         Serial& slot = stored_[channel - 1][position - 1];
         std::copy(body.begin() + 5, body.begin() + 13, slot.begin());
+        // Still plausible, so only a comparison with what was sent shows it.
+        if (corruptWrites_) slot[4] ^= 0x01;
         Bytes reply{address_, 0x22, 0x0C};
         reply.insert(reply.end(), slot.begin(), slot.end());
+        reply.push_back(static_cast<std::uint8_t>(position));
         return reply;
     }
     default:

@@ -1,4 +1,16 @@
 // One KT9100 module as a pure function from a request frame to its reply and state change.
+//
+// Requests (bytes before the CRC) and their replies (bytes before the CRC; whole length):
+//   read         A 03 C S 00 N        A 03 (2N & FF), N values of 2 bytes   2N + 5
+//   search       A 06 0C C 01 N       A 06 0C, N counts, one per channel    N + 5
+//   serial read  A 22 02 C 00 N       A 22 02, N stored serials of 8 bytes  8N + 5
+//   read-in      A 22 01 C P 04       A 22 01, the serial identified        13
+//   write step   A 22 0C C P serial   A 22 0C, the serial now stored, P     14
+//   address      A 25 02 00 00 01     A 25 02 A 00                          7
+//   new address  A 06 0B 00 00 X      A 06 0B X 00 X, from the old A        8
+//   baud code    A 06 0A K 00 X       the request, from A                   8
+//   refused      any                  A (function | 80) code                5
+// A reply carries the module's own address, also to the wildcard 250.
 #pragma once
 
 #include "sim/Frame.h"
@@ -31,8 +43,13 @@ class ModuleModel {
     explicit ModuleModel(const ModuleConfig& config = {});
 
     // The reply to one request frame, CRC included; empty when the module stays silent (bad
-    // CRC, wrong length, another module's address).
+    // CRC, wrong length, another module's address). A channel outside 1..10 is answered with
+    // exception 02 (illegal data address), a function it lacks with exception 01.
     Bytes handle(std::span<const std::uint8_t> request);
+
+    // A fault for the tool's mismatch path: a serial-number write then stores the serial with
+    // the lowest bit of its byte 4 inverted, and the reply shows what was stored.
+    void setCorruptWrites(bool on) { corruptWrites_ = on; }
 
     // Lets the temperatures drift; the model has no clock of its own.
     void advanceTime(double seconds);
@@ -67,6 +84,7 @@ class ModuleModel {
 
     std::uint8_t address_;
     std::uint8_t baudCode_ = 2; // 9600 baud
+    bool corruptWrites_ = false;
     double time_ = 0;
     std::array<std::vector<Sensor>, kChannels> sensors_;
     std::array<std::array<Serial, kPositions>, kChannels> stored_{};

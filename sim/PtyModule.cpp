@@ -1,5 +1,7 @@
 #include "sim/PtyModule.h"
 
+#include "sim/LineSpeed.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -54,10 +56,13 @@ PtyModule::PtyModule(const ModuleConfig& config) : model_(config) {
     master_.reset(master);
     slave_.reset(slave);
 
-    // Raw: no echo back to the master, no line discipline touching MODBUS bytes.
+    // Raw: no echo back to the master, no line discipline touching MODBUS bytes. The rate is
+    // what a client that sets nothing talks at.
     termios mode{};
     if (::tcgetattr(slave, &mode) != 0) throwErrno("tcgetattr");
     ::cfmakeraw(&mode);
+    ::cfsetispeed(&mode, B9600);
+    ::cfsetospeed(&mode, B9600);
     if (::tcsetattr(slave, TCSANOW, &mode) != 0) throwErrno("tcsetattr");
 
     char name[128];
@@ -75,7 +80,7 @@ PtyModule::PtyModule(const ModuleConfig& config) : model_(config) {
     addFlags(pipeFds[0], O_NONBLOCK);
     addFlags(pipeFds[1], O_NONBLOCK);
 
-    lastRequest_ = Clock::now();
+    lastRequest_ = lastReceived_ = Clock::now();
     worker_ = std::thread(&PtyModule::run, this);
 }
 
@@ -104,14 +109,29 @@ void PtyModule::setBaudRate(int baud) {
     baud_ = baud;
 }
 
+void PtyModule::setBaudCheck(bool on) {
+    std::lock_guard lock(mutex_);
+    baudCheck_ = on;
+}
+
+std::optional<int> PtyModule::clientBaudRate() const {
+    return lineBaudRate(slave_.get());
+}
+
 void PtyModule::setFaults(Faults faults) {
     std::lock_guard lock(mutex_);
+    model_.setCorruptWrites(faults.corruptWrite);
     faults_ = std::move(faults);
 }
 
 void PtyModule::setTrace(Trace trace) {
     std::lock_guard lock(mutex_);
     trace_ = std::move(trace);
+}
+
+void PtyModule::setRateTrace(RateTrace trace) {
+    std::lock_guard lock(mutex_);
+    rateTrace_ = std::move(trace);
 }
 
 void PtyModule::inject(Bytes bytes) {
@@ -150,20 +170,26 @@ void PtyModule::wake() {
     [[maybe_unused]] const auto written = ::write(wakeWrite_.get(), &byte, 1);
 }
 
+int PtyModule::pollTimeout(Clock::time_point now) const {
+    std::optional<Clock::time_point> wakeAt;
+    if (!queue_.empty() && queue_.front().due > now) wakeAt = queue_.front().due;
+    if (framer_.pending() > 0) {
+        const auto expiry = lastReceived_ + kPartialRequestExpiry;
+        wakeAt = wakeAt ? std::min(*wakeAt, expiry) : expiry;
+    }
+    if (!wakeAt) return -1;
+    return static_cast<int>(std::max<std::int64_t>(
+        0, std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - now).count()));
+}
+
 void PtyModule::run() {
     for (;;) {
         const auto now = Clock::now();
         short events = POLLIN;
-        int timeout = -1;
-        if (!queue_.empty()) {
-            if (queue_.front().due <= now)
-                events |= POLLOUT; // due but the pty was full: wait for room
-            else
-                timeout = static_cast<int>(
-                    std::chrono::ceil<std::chrono::milliseconds>(queue_.front().due - now).count());
-        }
+        if (!queue_.empty() && queue_.front().due <= now)
+            events |= POLLOUT; // due but the pty was full: wait for room
         pollfd fds[] = {{master_.get(), events, 0}, {wakeRead_.get(), POLLIN, 0}};
-        if (::poll(fds, 2, timeout) < 0) {
+        if (::poll(fds, 2, pollTimeout(now)) < 0) {
             if (errno == EINTR) continue;
             return;
         }
@@ -181,6 +207,11 @@ void PtyModule::run() {
             receive(woke);
         else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             return; // cannot happen while the slave is held open
+        if (framer_.pending() > 0 && woke - lastReceived_ >= kPartialRequestExpiry) {
+            framer_.dropPartial();
+            lastReceived_ = woke; // what is left gets a period of its own
+            frameAndServe(woke);
+        }
         transmit(woke);
     }
 }
@@ -190,11 +221,34 @@ void PtyModule::receive(Clock::time_point now) {
     ssize_t n;
     while ((n = ::read(master_.get(), buffer, sizeof buffer)) > 0) {
         const std::span bytes(buffer, static_cast<std::size_t>(n));
+        // The client sets its rate before it writes, so its settings now are those the bytes
+        // went out with; taken before the bytes show in the log, so that a client that sees them
+        // there can change its rate without changing what became of them.
+        const std::optional<int> clientBaud = lineBaudRate(slave_.get());
+        bool check;
+        int baud;
+        RateTrace rateTrace;
+        {
+            std::lock_guard lock(mutex_);
+            received_.insert(received_.end(), bytes.begin(), bytes.end());
+            trim(received_, kMaxReceived);
+            check = baudCheck_;
+            baud = baud_;
+            rateTrace = rateTrace_;
+        }
+        // A rate the system does not tell is given the benefit of the doubt.
+        if (check && clientBaud && *clientBaud != baud) {
+            framer_.clear(); // a character at another rate breaks the request it falls into
+            if (rateTrace) rateTrace(Bytes(bytes.begin(), bytes.end()), *clientBaud);
+            continue;
+        }
         framer_.append(bytes);
-        std::lock_guard lock(mutex_);
-        received_.insert(received_.end(), bytes.begin(), bytes.end());
-        trim(received_, kMaxReceived);
+        lastReceived_ = now;
     }
+    frameAndServe(now);
+}
+
+void PtyModule::frameAndServe(Clock::time_point now) {
     while (const auto request = framer_.next()) serve(*request, now);
 }
 

@@ -25,8 +25,13 @@ const char* const kUsage =
     "  --sensors N   sensors on each of those channels, 0..160 (default 16)\n"
     "  --seed N      seed of the sensors' serial numbers and temperatures (default 1)\n"
     "  --delay MS    answer delay in milliseconds (default 0)\n"
+    "  --baud N      the module's line speed (default 9600): it ignores a client whose port\n"
+    "                is set to another rate\n"
+    "  --any-baud    hear a client at whatever rate its port is set to\n"
     "  --pace        send replies at the line speed of --baud\n"
-    "  --baud N      line speed for --pace (default 9600)\n"
+    "  --corrupt-write\n"
+    "                serial-number writes store the serial with one bit of byte 4\n"
+    "                inverted; the reply shows what was stored\n"
     "  --link PATH   make PATH a symbolic link to the device while running\n"
     "  --verbose     log every request and reply in hex on stderr\n"
     "  --help        show this text\n";
@@ -87,7 +92,20 @@ void removeLink(const std::string& link, const std::string& target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    enum { Address = 1, Channels, Sensors, Seed, Delay, Pace, Baud, Link, Verbose, Help };
+    enum {
+        Address = 1,
+        Channels,
+        Sensors,
+        Seed,
+        Delay,
+        Pace,
+        Baud,
+        AnyBaud,
+        CorruptWrite,
+        Link,
+        Verbose,
+        Help
+    };
     static const option options[] = {
         {"address", required_argument, nullptr, Address},
         {"channels", required_argument, nullptr, Channels},
@@ -96,6 +114,8 @@ int main(int argc, char** argv) {
         {"delay", required_argument, nullptr, Delay},
         {"pace", no_argument, nullptr, Pace},
         {"baud", required_argument, nullptr, Baud},
+        {"any-baud", no_argument, nullptr, AnyBaud},
+        {"corrupt-write", no_argument, nullptr, CorruptWrite},
         {"link", required_argument, nullptr, Link},
         {"verbose", no_argument, nullptr, Verbose},
         {"help", no_argument, nullptr, Help},
@@ -105,6 +125,8 @@ int main(int argc, char** argv) {
     long delay = 0;
     long baud = 9600;
     bool pace = false;
+    bool anyBaud = false;
+    bool corruptWrite = false;
     bool verbose = false;
     std::string link;
 
@@ -132,6 +154,12 @@ int main(int argc, char** argv) {
             break;
         case Pace:
             pace = true;
+            break;
+        case AnyBaud:
+            anyBaud = true;
+            break;
+        case CorruptWrite:
+            corruptWrite = true;
             break;
         case Link:
             link = optarg;
@@ -180,13 +208,24 @@ int main(int argc, char** argv) {
         module.setAnswerDelay(std::chrono::milliseconds(delay));
         module.setBaudRate(static_cast<int>(baud));
         module.setPacing(pace);
-        if (verbose)
+        module.setBaudCheck(!anyBaud);
+        sim::Faults faults;
+        faults.corruptWrite = corruptWrite;
+        module.setFaults(faults);
+        if (verbose) {
             module.setTrace([](const sim::Bytes& request, const sim::Bytes& reply) {
                 const std::string line = "kt9100-sim: <-" + hex(request) + "\nkt9100-sim: ->" +
                                          (reply.empty() ? std::string(" (no reply)") : hex(reply)) +
                                          "\n";
                 std::fputs(line.c_str(), stderr);
             });
+            module.setRateTrace([baud](const sim::Bytes& bytes, int clientBaud) {
+                const std::string line = "kt9100-sim: <-" + hex(bytes) + " (ignored: port at " +
+                                         std::to_string(clientBaud) + " baud, module at " +
+                                         std::to_string(baud) + ")\n";
+                std::fputs(line.c_str(), stderr);
+            });
+        }
         if (!link.empty() && !makeLink(link, module.devicePath())) return 1;
 
         std::printf("kt9100-sim ready on %s", module.devicePath().c_str());

@@ -14,17 +14,29 @@
 
 class PtyClient {
   public:
-    // Raw: set the line up as a serial port is; AsFound: leave its settings as they are.
+    // Raw: set the line up as a serial port is, at the given rate; AsFound: leave its settings
+    // as they are.
     enum class Mode { Raw, AsFound };
 
-    explicit PtyClient(const std::string& path, Mode mode = Mode::Raw)
+    explicit PtyClient(const std::string& path, Mode mode = Mode::Raw, speed_t baud = B9600)
         : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {
         if (fd_ < 0 || mode == Mode::AsFound) return;
         termios settings{};
         ::tcgetattr(fd_, &settings);
         ::cfmakeraw(&settings);
+        ::cfsetispeed(&settings, baud);
+        ::cfsetospeed(&settings, baud);
         ::tcsetattr(fd_, TCSANOW, &settings);
         ::tcflush(fd_, TCIOFLUSH); // as a serial port is opened: nothing stale
+    }
+
+    // Changes the rate, as the tool does when the operator picks another one.
+    bool setBaud(speed_t baud) {
+        termios settings{};
+        if (::tcgetattr(fd_, &settings) != 0) return false;
+        ::cfsetispeed(&settings, baud);
+        ::cfsetospeed(&settings, baud);
+        return ::tcsetattr(fd_, TCSANOW, &settings) == 0;
     }
     ~PtyClient() { close(); }
     PtyClient(const PtyClient&) = delete;

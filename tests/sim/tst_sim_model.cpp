@@ -59,7 +59,12 @@ class TestSimModel : public QObject {
     void searchFillsTheMemoryThatTheReadReturns();
     void writeThenReadBack();
     void readInStoresTheAttachedSensor();
+    void readInWithNoSensorFailsAndKeepsTheMemory();
+    void corruptWriteStoresAnotherPlausibleSerial();
+    void replyLengthIsWhatTheToolWaitsFor_data();
+    void replyLengthIsWhatTheToolWaitsFor();
 
+    void serialNumbersAreWellFormedUniqueAndRepeatable_data();
     void serialNumbersAreWellFormedUniqueAndRepeatable();
     void readingsFollowTheWiring_data();
     void readingsFollowTheWiring();
@@ -70,6 +75,7 @@ class TestSimModel : public QObject {
 
     void framer_data();
     void framer();
+    void partialRequestGivenUp();
 };
 
 void TestSimModel::crc16_data() {
@@ -124,7 +130,6 @@ void TestSimModel::reply_data() {
     row("read, past the attached sensors", "010301110001D5F3", "010302BAD24B79");
     row("read at 250, answered from own address", "FA0307A0000190D7", "010302BAD24B79");
     row("read, channel 0", "010300010001D5CA", "018302C0F1");
-    row("read, channel 11", "01030B010001D7EE", "018302C0F1");
     row("read, start 0", "01030100000185F6", "018302C0F1");
     row("read, quantity 0", "01030101000015F6", "018302C0F1");
     row("read, past position 160", "010301A00002C5D5", "018302C0F1");
@@ -148,17 +153,33 @@ void TestSimModel::reply_data() {
     row("search, byte 4 not 01", "01060C0100011A9A", "0186030261");
     row("serial read before any search", "0122020100022874",
         "0122020000000000000000000000000000000012CA");
-    row("serial read, channel 11", "0122020B00014877", "01A202D8A1");
     row("serial read, 161 serials", "0122020100A1680D", "01A202D8A1");
     row("read-in, nothing attached", "012201050104E863", "0122010000000000000000AF28");
     row("read-in, position 0", "012201010004A832", "01A202D8A1");
     row("read-in, byte 5 not 04", "0122010101056862", "01A2031961");
-    row("serial write", "01220C010128A1B2C3D400005F8F68", "01220C28A1B2C3D400005F62C7");
+    // The write's reply: the serial now stored, then the position.
+    row("serial write", "01220C010128A1B2C3D400005F8F68", "01220C28A1B2C3D400005F018729");
+    row("serial write at position 160", "01220C01A028A1B2C3D400005F7AFF",
+        "01220C28A1B2C3D400005FA04691");
     row("serial write, position 161", "01220C01A128A1B2C3D400005F776F", "01A202D8A1");
     row("serial write sent as 8 bytes", "01220C010104AB0E", "");
     row("unknown serial sub-function", "012205010104A892", "01A20198A0");
     row("unknown function", "01040000000131CA", "01840182C0");
     row("write multiple registers", "011000000001020000A650", "0190018DC0");
+    row("write multiple registers with FF FF 00.. as data", "01100000000408FFFF000000000000F671",
+        "0190018DC0");
+    row("write multiple registers sent as 8 bytes", "011000000004C1CA", "0190018DC0");
+    row("write coils", "010F0000000A02FF03E4C9", "018F0185F0");
+    row("write coils sent as 8 bytes", "010F0000000AD5CC", "018F0185F0");
+    row("write multiple, byte count disagrees", "01100000000A028E31", "");
+    // A channel the module lacks is an address it lacks, whatever the request.
+    row("channel 11: read", "01030B010001D7EE", "018302C0F1");
+    row("channel 255: read", "0103FF010001E5DE", "018302C0F1");
+    row("channel 11: search", "01060C0B01013B08", "018602C3A1");
+    row("channel 11: serial read", "0122020B00014877", "01A202D8A1");
+    row("channel 0: serial read", "01220200000139B5", "01A202D8A1");
+    row("channel 11: read-in", "0122010B010489A0", "01A202D8A1");
+    row("channel 11: serial write", "01220C0B0128A1B2C3D400005FAF48", "01A202D8A1");
 }
 
 void TestSimModel::reply() {
@@ -184,7 +205,7 @@ void TestSimModel::searchFillsTheMemoryThatTheReadReturns() {
     ModuleModel module;
     // Something stored past the sensors: the search replaces the channel's whole list.
     QCOMPARE(ask(module, QByteArray::fromHex("01220C011428A1B2C3D400005F7DF8")),
-             spaced(QByteArray::fromHex("01220C28A1B2C3D400005F62C7")));
+             spaced(QByteArray::fromHex("01220C28A1B2C3D400005F1446E6")));
 
     QCOMPARE(ask(module, QByteArray::fromHex("01060C0101025B0B")),
              spaced(QByteArray::fromHex("01060C1010D547")));
@@ -207,7 +228,7 @@ void TestSimModel::searchFillsTheMemoryThatTheReadReturns() {
 void TestSimModel::writeThenReadBack() {
     ModuleModel module;
     QCOMPARE(ask(module, QByteArray::fromHex("01220C020328A1B2C3D400005F6607")),
-             spaced(QByteArray::fromHex("01220C28A1B2C3D400005F62C7")));
+             spaced(QByteArray::fromHex("01220C28A1B2C3D400005F0306E8")));
     QCOMPARE(spaced(module.storedSerial(2, 3)), spaced(kSerial));
     QCOMPARE(ask(module, QByteArray::fromHex("01220202000319B4")),
              spaced(QByteArray::fromHex("012202"
@@ -228,10 +249,69 @@ void TestSimModel::readInStoresTheAttachedSensor() {
     QCOMPARE(module.storedSerial(2, 4), Serial{});
 }
 
+void TestSimModel::readInWithNoSensorFailsAndKeepsTheMemory() {
+    ModuleModel module; // 16 sensors a channel: none at position 20
+    QCOMPARE(ask(module, QByteArray::fromHex("01220C011428A1B2C3D400005F7DF8")),
+             spaced(QByteArray::fromHex("01220C28A1B2C3D400005F1446E6")));
+    QCOMPARE(ask(module, QByteArray::fromHex("012201011404A732")),
+             spaced(QByteArray::fromHex("0122010000000000000000AF28")));
+    QCOMPARE(spaced(module.storedSerial(1, 20)), spaced(kSerial));
+}
+
+void TestSimModel::corruptWriteStoresAnotherPlausibleSerial() {
+    ModuleModel module;
+    const QByteArray write = QByteArray::fromHex("01220C010128A1B2C3D400005F8F68");
+    module.setCorruptWrites(true);
+    QCOMPARE(ask(module, write), spaced(QByteArray::fromHex("01220C28A1B2C3D500005F01BAE9")));
+    QCOMPARE(spaced(module.storedSerial(1, 1)), QByteArray("28 A1 B2 C3 D5 00 00 5F"));
+    module.setCorruptWrites(false);
+    QCOMPARE(ask(module, write), spaced(QByteArray::fromHex("01220C28A1B2C3D400005F018729")));
+    QCOMPARE(spaced(module.storedSerial(1, 1)), spaced(kSerial));
+}
+
+void TestSimModel::replyLengthIsWhatTheToolWaitsFor_data() {
+    QTest::addColumn<QByteArray>("head"); // the request without its CRC
+    QTest::addColumn<int>("length");
+    auto row = [](const char* name, const char* head, int length) {
+        QTest::newRow(name) << QByteArray::fromHex(head) << length;
+    };
+    row("read of 1: 2N + 5", "010301010001", 7);
+    row("read of 160: 2N + 5", "0103010100A0", 325);
+    row("search of none: N + 5", "01060C010100", 5);
+    row("search of 10: N + 5", "01060C01010A", 15);
+    row("serial read of none: 8N + 5", "012202010000", 5);
+    row("serial read of 160: 8N + 5", "0122020100A0", 1285);
+    row("read-in at 160", "01220101A004", 13);
+    row("write step", "01220C0A0128A1B2C3D400005F", 14);
+    row("address read", "FA2502000001", 7);
+    row("address change", "01060B0000F9", 8);
+    row("baud code change", "FA060A020004", 8);
+}
+
+void TestSimModel::replyLengthIsWhatTheToolWaitsFor() {
+    QFETCH(QByteArray, head);
+    QFETCH(int, length);
+    ModuleModel module(config(10, 160));
+    Bytes request = toBytes(head);
+    appendCrc(request);
+    const Bytes reply = module.handle(request);
+    QCOMPARE(int(reply.size()), length);
+    QVERIFY(hasValidCrc(reply));
+    QCOMPARE(reply[1], request[1]); // no exception
+}
+
+void TestSimModel::serialNumbersAreWellFormedUniqueAndRepeatable_data() {
+    QTest::addColumn<std::uint32_t>("seed");
+    QTest::newRow("seed 1") << std::uint32_t{1};
+    // Its first draw for channel 5, position 62 has bytes 1 and 7 both zero.
+    QTest::newRow("seed 8") << std::uint32_t{8};
+}
+
 void TestSimModel::serialNumbersAreWellFormedUniqueAndRepeatable() {
-    const ModuleModel module(config(10, 160, 1));
-    const ModuleModel again(config(10, 160, 1));
-    const ModuleModel other(config(10, 160, 2));
+    QFETCH(std::uint32_t, seed);
+    const ModuleModel module(config(10, 160, seed));
+    const ModuleModel again(config(10, 160, seed));
+    const ModuleModel other(config(10, 160, seed + 1));
     std::set<Serial> seen;
     int differ = 0;
     for (int c = 1; c <= 10; ++c) {
@@ -240,6 +320,7 @@ void TestSimModel::serialNumbersAreWellFormedUniqueAndRepeatable() {
             const Serial s = module.attachedSerial(c, p);
             QCOMPARE(s[0], std::uint8_t{0x28});
             QVERIFY(s[1] != 0 || s[2] != 0);
+            QVERIFY(s[1] != 0 || s[7] != 0); // else the tool calls its read-in a failure
             QCOMPARE(s[5], std::uint8_t{0});
             QCOMPARE(s[6], std::uint8_t{0});
             QCOMPARE(s[7], crc8(std::span(s).first(7)));
@@ -370,6 +451,17 @@ void TestSimModel::framer_data() {
         << QByteArray::fromHex("01220C010128A1B2C3D400005F8F69") + read << QList{read} << 0;
     QTest::newRow("stray header claiming a long frame")
         << QByteArray::fromHex("011000000010FF") + read << QList{read} << 0;
+    // Bytes 7 to 14 are FF FF 00 00 00 00 00 00, whose CRC holds: not a request of their own.
+    const QByteArray writeMultiple = QByteArray::fromHex("01100000000408FFFF000000000000F671");
+    QTest::newRow("write multiple holding a frame-like stretch")
+        << writeMultiple + read << QList{writeMultiple, read} << 0;
+    QTest::newRow("write multiple waits for its length")
+        << writeMultiple.left(16) << QList<QByteArray>{} << 16;
+    const QByteArray shortWriteMultiple = QByteArray::fromHex("011000000004C1CA");
+    QTest::newRow("write multiple in eight bytes")
+        << shortWriteMultiple + read << QList{shortWriteMultiple, read} << 0;
+    QTest::newRow("pad, then write multiple")
+        << search + QByteArray(1, '\0') + writeMultiple << QList{search, writeMultiple} << 0;
     QTest::newRow("incomplete request waits") << read.left(5) << QList<QByteArray>{} << 5;
     QTest::newRow("lone pad") << QByteArray(1, '\0') << QList<QByteArray>{} << 0;
 }
@@ -391,6 +483,20 @@ void TestSimModel::framer() {
         QCOMPARE(got, expected);
         QCOMPARE(framer.pending(), std::size_t(left));
     }
+}
+
+void TestSimModel::partialRequestGivenUp() {
+    // A stray start of a serial write (15 bytes) in front of an address read.
+    const QByteArray address = QByteArray::fromHex("FA250200000199FE");
+    RequestFramer framer;
+    framer.append(toBytes(QByteArray::fromHex("01220C") + address));
+    QVERIFY(!framer.next());
+    QCOMPARE(framer.pending(), std::size_t{11});
+    framer.dropPartial();
+    const auto frame = framer.next();
+    QVERIFY(frame);
+    QCOMPARE(spaced(*frame), spaced(address));
+    QCOMPARE(framer.pending(), std::size_t{0});
 }
 
 QTEST_APPLESS_MAIN(TestSimModel)

@@ -16,6 +16,9 @@ namespace {
 const QString kProgram = QStringLiteral(KT9100_SIM_EXECUTABLE);
 const QByteArray kAddressRead = QByteArray::fromHex("FA250200000199FE");
 const QByteArray kAddressReply = QByteArray::fromHex("0125020100B29C");
+// Channel 5 is not in use by default: its reply does not drift.
+const QByteArray kUnwiredRead = QByteArray::fromHex("0103050100029507");
+const QByteArray kUnwiredReply = QByteArray::fromHex("010304BAD2BAD28C2F");
 
 // Waits for the one line the program prints when it is ready and returns it.
 QString readyLine(QProcess& process) {
@@ -45,6 +48,9 @@ class TestSimProgram : public QObject {
     void replacesAStaleLink();
     void neverReplacesAFile();
     void endsWithItsParent();
+    void answersOnlyAtItsBaud_data();
+    void answersOnlyAtItsBaud();
+    void corruptWriteOption();
     void badOptions_data();
     void badOptions();
 };
@@ -154,6 +160,66 @@ void TestSimProgram::endsWithItsParent() {
     QVERIFY(!QFileInfo(link).isSymLink()); // it ended cleanly, not killed
 }
 
+void TestSimProgram::answersOnlyAtItsBaud_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<uint>("portSpeed");   // the termios constant the client sets first
+    QTest::addColumn<uint>("moduleSpeed"); // and then
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QByteArray>("note"); // in the verbose log; empty: nothing ignored
+    QTest::newRow("default 9600, port at 19200")
+        << QStringList{} << uint(B19200) << uint(B9600) << false
+        << QByteArray("FA 25 02 00 00 01 99 FE (ignored: port at 19200 baud, module at 9600)");
+    QTest::newRow("19200, port at 19200")
+        << QStringList{"--baud", "19200"} << uint(B19200) << uint(B19200) << true << QByteArray();
+    QTest::newRow("19200, port at 9600")
+        << QStringList{"--baud", "19200"} << uint(B9600) << uint(B19200) << false
+        << QByteArray("(ignored: port at 9600 baud, module at 19200)");
+    QTest::newRow("any rate, port at 19200")
+        << QStringList{"--any-baud"} << uint(B19200) << uint(B9600) << true << QByteArray();
+}
+
+void TestSimProgram::answersOnlyAtItsBaud() {
+    QFETCH(QStringList, arguments);
+    QFETCH(uint, portSpeed);
+    QFETCH(uint, moduleSpeed);
+    QFETCH(bool, answered);
+    QFETCH(QByteArray, note);
+    QProcess sim;
+    sim.start(kProgram, arguments + QStringList{"--verbose"});
+    const auto match = QRegularExpression("^kt9100-sim ready on (/dev/\\S+)").match(readyLine(sim));
+    QVERIFY(match.hasMatch());
+    PtyClient client(match.captured(1).toStdString(), PtyClient::Mode::Raw, speed_t(portSpeed));
+    QVERIFY(client.write(kAddressRead));
+    QByteArray log;
+    QTRY_VERIFY((log += sim.readAllStandardError()).contains("FA 25 02 00 00 01 99 FE"));
+
+    // At the module's rate the next request is answered, right behind whatever the first got.
+    QVERIFY(client.setBaud(speed_t(moduleSpeed)));
+    QVERIFY(client.write(kUnwiredRead));
+    const QByteArray expected = (answered ? kAddressReply : QByteArray()) + kUnwiredReply;
+    QCOMPARE(client.read(expected.size()).toHex(' '), expected.toHex(' '));
+    if (note.isEmpty())
+        QVERIFY2(!log.contains("ignored"), log.constData());
+    else
+        QVERIFY2(log.contains(note), log.constData());
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+}
+
+void TestSimProgram::corruptWriteOption() {
+    QProcess sim;
+    sim.start(kProgram, {"--corrupt-write"});
+    const auto match = QRegularExpression("^kt9100-sim ready on (/dev/\\S+)").match(readyLine(sim));
+    QVERIFY(match.hasMatch());
+    PtyClient client(match.captured(1).toStdString());
+    // Written 28 A1 B2 C3 D4 00 00 5F at channel 1, position 1; stored with D5.
+    QVERIFY(client.write(QByteArray::fromHex("01220C010128A1B2C3D400005F8F68")));
+    QCOMPARE(client.read(14).toHex(' '),
+             QByteArray::fromHex("01220C28A1B2C3D500005F01BAE9").toHex(' '));
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+}
+
 void TestSimProgram::badOptions_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("address 0") << QStringList{"--address", "0"};
@@ -163,6 +229,7 @@ void TestSimProgram::badOptions_data() {
     QTest::newRow("negative delay") << QStringList{"--delay", "-1"};
     QTest::newRow("baud not a number") << QStringList{"--baud", "fast"};
     QTest::newRow("unknown option") << QStringList{"--bogus"};
+    QTest::newRow("any-baud with a value") << QStringList{"--any-baud=1"};
     QTest::newRow("stray argument") << QStringList{"extra"};
 }
 

@@ -7,8 +7,11 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSerialPort>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <mutex>
 
 using namespace sim;
 using namespace std::chrono_literals;
@@ -20,6 +23,15 @@ const QByteArray kAddressReply = QByteArray::fromHex("0125020100B29C");
 // Channel 5 is not in use by default: its reply does not drift.
 const QByteArray kUnwiredRead = QByteArray::fromHex("0103050100029507");
 const QByteArray kUnwiredReply = QByteArray::fromHex("010304BAD2BAD28C2F");
+// Function 0x10 with bytes 7 to 14 FF FF 00 00 00 00 00 00, a stretch whose CRC holds.
+const QByteArray kWriteMultiple = QByteArray::fromHex("01100000000408FFFF000000000000F671");
+const QByteArray kIllegalFunction = QByteArray::fromHex("0190018DC0");
+const QByteArray kSerialWrite = QByteArray::fromHex("01220C010128A1B2C3D400005F8F68");
+
+// Waits, a few milliseconds at a time, until the module has read count bytes.
+bool receivedReaches(const PtyModule& module, std::size_t count) {
+    return QTest::qWaitFor([&] { return module.receivedBytes().size() >= count; }, 5000);
+}
 
 QList<QByteArray> spacedRequests(const PtyModule& module) {
     QList<QByteArray> list;
@@ -36,6 +48,14 @@ class TestSimPty : public QObject {
     void answersOnTheDevice();
     void searchPadIsAcceptedAndLogged();
     void requestSplitAcrossWrites();
+    void longRequestSplitAcrossReads_data();
+    void longRequestSplitAcrossReads();
+    void partialRequestIsGivenUpWhenTheLineGoesQuiet();
+    void searchThenSerialRead();
+    void corruptWriteFault();
+    void answersOnlyAtItsOwnRate_data();
+    void answersOnlyAtItsOwnRate();
+    void seesTheRateASerialPortSets();
     void clientCanCloseAndReopen();
     void lineStaysRawForClientsThatSetNothing();
     void faults_data();
@@ -80,9 +100,138 @@ void TestSimPty::requestSplitAcrossWrites() {
     QTRY_COMPARE(module.receivedBytes().size(), std::size_t{5});
     QCOMPARE(module.requestCount(), std::size_t{0});
     QVERIFY(client.write(write.mid(5)));
-    QCOMPARE(spaced(client.read(13)), spaced(QByteArray::fromHex("01220C28A1B2C3D400005F62C7")));
+    QCOMPARE(spaced(client.read(14)), spaced(QByteArray::fromHex("01220C28A1B2C3D400005F018729")));
     const Serial stored = module.withModel([](ModuleModel& m) { return m.storedSerial(1, 1); });
     QCOMPARE(spaced(stored), spaced(write.mid(5, 8)));
+}
+
+void TestSimPty::longRequestSplitAcrossReads_data() {
+    QTest::addColumn<int>("first"); // bytes of the first write
+    QTest::newRow("one write") << int(kWriteMultiple.size());
+    QTest::newRow("16 then 1") << 16;
+    QTest::newRow("8 then 9") << 8;
+    QTest::newRow("7 then 10") << 7;
+}
+
+void TestSimPty::longRequestSplitAcrossReads() {
+    QFETCH(int, first);
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    QVERIFY(client.write(kWriteMultiple.left(first)));
+    if (first < kWriteMultiple.size()) {
+        QVERIFY(receivedReaches(module, std::size_t(first))); // taken in by a read of its own
+        QVERIFY(client.write(kWriteMultiple.mid(first)));
+    }
+    // The next request's reply right behind: nothing else came for the first.
+    QVERIFY(client.write(kAddressRead));
+    const QByteArray expected = kIllegalFunction + kAddressReply;
+    QCOMPARE(spaced(client.read(expected.size())), spaced(expected));
+    QCOMPARE(spacedRequests(module), (QList{spaced(kWriteMultiple), spaced(kAddressRead)}));
+}
+
+void TestSimPty::partialRequestIsGivenUpWhenTheLineGoesQuiet() {
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    // The start of a fifteen-byte serial write that never comes whole.
+    QVERIFY(client.write(QByteArray::fromHex("01220C")));
+    QVERIFY(receivedReaches(module, 3));
+    QVERIFY(client.write(kAddressRead));
+    QCOMPARE(spaced(client.read(kAddressReply.size())), spaced(kAddressReply));
+    QCOMPARE(spacedRequests(module), QList{spaced(kAddressRead)});
+}
+
+void TestSimPty::searchThenSerialRead() {
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    // Channels 1 and 2, with the pad byte the tool writes.
+    QVERIFY(client.write(QByteArray::fromHex("01060C0101025B0B00")));
+    QCOMPARE(spaced(client.read(7)), spaced(QByteArray::fromHex("01060C1010D547")));
+    QVERIFY(client.write(QByteArray::fromHex("0122020200105879"))); // 16 of channel 2
+    const QByteArray reply = client.read(8 * 16 + 5);
+    QCOMPARE(reply.size(), 8 * 16 + 5);
+    QCOMPARE(spaced(reply.left(3)), QByteArray("01 22 02"));
+    QVERIFY(hasValidCrc(toBytes(reply)));
+    for (int k = 1; k <= 16; ++k) {
+        const Serial attached =
+            module.withModel([k](ModuleModel& m) { return m.attachedSerial(2, k); });
+        QCOMPARE(spaced(reply.mid(3 + 8 * (k - 1), 8)), spaced(attached));
+    }
+}
+
+void TestSimPty::corruptWriteFault() {
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    Faults faults;
+    faults.corruptWrite = true;
+    module.setFaults(faults);
+    QVERIFY(client.write(kSerialWrite));
+    QCOMPARE(spaced(client.read(14)), spaced(QByteArray::fromHex("01220C28A1B2C3D500005F01BAE9")));
+    module.setFaults({});
+    QVERIFY(client.write(kSerialWrite));
+    QCOMPARE(spaced(client.read(14)), spaced(QByteArray::fromHex("01220C28A1B2C3D400005F018729")));
+}
+
+void TestSimPty::answersOnlyAtItsOwnRate_data() {
+    QTest::addColumn<int>("moduleBaud");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<uint>("clientSpeed"); // the termios constant the client sets
+    QTest::addColumn<int>("clientBaud");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("9600 to 9600") << 9600 << true << uint(B9600) << 9600 << true;
+    QTest::newRow("19200 to 9600") << 9600 << true << uint(B19200) << 19200 << false;
+    QTest::newRow("4800 to 9600") << 9600 << true << uint(B4800) << 4800 << false;
+    QTest::newRow("19200 to 19200") << 19200 << true << uint(B19200) << 19200 << true;
+    QTest::newRow("9600 to 19200") << 19200 << true << uint(B9600) << 9600 << false;
+    QTest::newRow("19200 to 9600, check off") << 9600 << false << uint(B19200) << 19200 << true;
+}
+
+void TestSimPty::answersOnlyAtItsOwnRate() {
+    QFETCH(int, moduleBaud);
+    QFETCH(bool, check);
+    QFETCH(uint, clientSpeed);
+    QFETCH(int, clientBaud);
+    QFETCH(bool, answered);
+    PtyModule module;
+    module.setBaudRate(moduleBaud);
+    module.setBaudCheck(check);
+    std::mutex mutex;
+    QList<QPair<QByteArray, int>> ignored;
+    module.setRateTrace([&](const Bytes& bytes, int baud) {
+        std::lock_guard lock(mutex);
+        ignored.append({spaced(bytes), baud});
+    });
+    PtyClient client(module.devicePath(), PtyClient::Mode::Raw, speed_t(clientSpeed));
+    QCOMPARE(module.clientBaudRate(), std::optional<int>(clientBaud));
+    QVERIFY(client.write(kAddressRead));
+    QVERIFY(receivedReaches(module, std::size_t(kAddressRead.size())));
+
+    // At the module's rate the next request is answered, right behind whatever the first got.
+    QVERIFY(client.setBaud(moduleBaud == 9600 ? B9600 : B19200));
+    QVERIFY(client.write(kUnwiredRead));
+    const QByteArray expected = (answered ? kAddressReply : QByteArray()) + kUnwiredReply;
+    QCOMPARE(spaced(client.read(expected.size())), spaced(expected));
+    QCOMPARE(module.requestCount(), std::size_t(answered ? 2 : 1));
+    QCOMPARE(spaced(module.receivedBytes()), spaced(kAddressRead + kUnwiredRead));
+    std::lock_guard lock(mutex);
+    const QList<QPair<QByteArray, int>> none;
+    QCOMPARE(ignored, answered ? none : QList{qMakePair(spaced(kAddressRead), clientBaud)});
+}
+
+void TestSimPty::seesTheRateASerialPortSets() {
+    // The tool's serial port library, not the test's own termios calls.
+    PtyModule module;
+    module.setBaudCheck(true);
+    QSerialPort port(QString::fromStdString(module.devicePath()));
+    port.setBaudRate(19200);
+    QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+    QCOMPARE(module.clientBaudRate(), std::optional<int>(19200));
+    QVERIFY(port.setBaudRate(9600));
+    QCOMPARE(module.clientBaudRate(), std::optional<int>(9600));
+    port.write(kAddressRead);
+    QByteArray reply;
+    while (reply.size() < kAddressReply.size() && port.waitForReadyRead(5000))
+        reply += port.readAll();
+    QCOMPARE(spaced(reply), spaced(kAddressReply));
 }
 
 void TestSimPty::clientCanCloseAndReopen() {
