@@ -1,0 +1,201 @@
+// Only replies the tool can trust are decoded: whole, with their CRC
+// right. Spoiled, cut short, exception and late replies, end to end.
+#include "PtyWindow.h"
+#include "SimWindow.h"
+#include "WindowTest.h"
+
+#include "app/Dialogs.h"
+#include "app/SerialControl.h"
+#include "link/Requests.h"
+#include "measure/Readings.h"
+
+#include <QMutex>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace WindowTest;
+
+namespace {
+
+const QColor red(255, 0, 0);
+
+enum Kind { SingleRead, Pass, AddressRead, AddressChange };
+enum Fault { CorruptCrc, Exception, CutShort };
+
+QStringList cells(const frmMain& w, int group, int n) {
+    QStringList t;
+    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
+    return t;
+}
+
+bool allRed(const frmMain& w, int group, int n) {
+    for (int k = 0; k < n; ++k)
+        if (textColour(w.txtValue[group - 1][k]) != red) return false;
+    return true;
+}
+
+QString state(const frmMain& w) {
+    return w.txtState->toPlainText();
+}
+
+} // namespace
+
+class TestCheckedReplies : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { Dialogs::interceptForTests(); }
+    void cleanup() { Dialogs::takeShown(); }
+
+    void spoiledReplyDecodesNothing_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("note");
+        const struct {
+            Kind kind;
+            const char* name;
+        } kinds[] = {{SingleRead, "single read"},
+                     {Pass, "all-channel pass"},
+                     {AddressRead, "address read"},
+                     {AddressChange, "address change"}};
+        const struct {
+            Fault fault;
+            const char* name;
+            const char* note;
+        } faults[] = {{CorruptCrc, "CRC", "CRC 校验错误"},
+                      {Exception, "exception 02", "异常应答 02：非法数据地址"},
+                      {CutShort, "cut short", "应答不完整"}};
+        for (const auto& k : kinds)
+            for (const auto& f : faults)
+                QTest::addRow("%s, %s", k.name, f.name)
+                    << int(k.kind) << int(f.fault) << QString::fromUtf8(f.note);
+    }
+    void spoiledReplyDecodesNothing() {
+        QFETCH(int, kind);
+        QFETCH(int, fault);
+        QFETCH(QString, note);
+        SimWindow s("1,4,4,1\r\n");
+        frmMain& w = *s.window;
+        sim::Faults f;
+        if (fault == CorruptCrc) f.corruptCrc = true;
+        if (fault == Exception) f.exception = 2;
+        if (fault == CutShort) f.keepBytes = 3;
+        s.module.setFaults(f);
+
+        switch (kind) {
+        case SingleRead:
+            w.comDoOnce->click();
+            break;
+        case Pass:
+            w.cmdOnceDo1->click();
+            break;
+        case AddressRead:
+            w.cmdReadAdd->click();
+            break;
+        case AddressChange:
+            w.txtSetID[0]->setText(QStringLiteral("1"));
+            w.txtSetID[1]->setText(QStringLiteral("5"));
+            w.cmdChangeID->click();
+            break;
+        }
+        // A reply cut short waits out its time-out, but for the pass, which
+        // gives up after the reply's line time.
+        QTRY_VERIFY_WITH_TIMEOUT(state(w).contains(note), 8000);
+        QVERIFY2(state(w).startsWith(QLatin1Char(' ')), qPrintable(state(w))); // the bytes, shown
+        if (kind == SingleRead) {
+            QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
+            QVERIFY(allRed(w, 4, 4));
+            QVERIFY(frontLamp(w) != QStringLiteral("imgConnected"));
+        }
+        if (kind == Pass) {
+            for (int g = 1; g <= 4; ++g) {
+                QCOMPARE(cells(w, g, 4), QStringList(4, QString()));
+                QVERIFY(allRed(w, g, 4));
+            }
+            QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
+        }
+        if (kind == AddressRead || kind == AddressChange) {
+            QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
+            QCOMPARE(text(w, QStringLiteral("txtStationID")), QStringLiteral("1"));
+        }
+        if (fault == CutShort && kind != Pass) {
+            QVERIFY(state(w).contains(QStringLiteral("未收到完整应答")));
+            QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
+        }
+    }
+
+    void exceptionRepliesRunTogetherAreNoReadings() {
+        PtyWindow p("1,4,4,1\r\n");
+        frmMain& w = *p.window;
+        p.onRequest(8, [&](const QByteArray&) {
+            p.line.write(QByteArray::fromHex("018302C0F1 018302C0F1 018302"));
+        });
+        w.comDoOnce->click();
+        QTRY_COMPARE(state(w), QStringLiteral(" 01 83 02 C0 F1\n异常应答 02：非法数据地址，未采用"));
+        QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
+        QVERIFY(allRed(w, 4, 4));
+        QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
+    }
+
+    void exceptionFromAnotherAddressIsNotTaken() {
+        PtyWindow p("1,4,2,1\r\n");
+        frmMain& w = *p.window;
+        // Station 1 asked; an exception frame of station 2 answers nothing.
+        p.onRequest(8, [&](const QByteArray&) { p.line.write(QByteArray::fromHex("02830230F1")); });
+        w.comDoOnce->click();
+        QTRY_VERIFY_WITH_TIMEOUT(state(w).contains(QStringLiteral("应答不完整")), 8000);
+    }
+
+    void timeOutThenLateReplyIsStillTaken() {
+        PtyWindow p("1,1,2,1\r\n");
+        frmMain& w = *p.window;
+        w.comDoOnce->click();
+        QCOMPARE(p.line.read(8).size(), 8);
+        // 3 s plus 17 bytes at 9600 baud (18 ms).
+        QTRY_COMPARE_WITH_TIMEOUT(state(w),
+                                  waitingText() +
+                                      QStringLiteral("\n3018 毫秒内未收到完整应答，请检查命令或硬件。"),
+                                  8000);
+        QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
+        p.line.write(QByteArray::fromHex("01030409E2BAD2AAA4"));
+        QTRY_COMPARE(cells(w, 4, 2), (QStringList{"25.30", "未接线"}));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
+    }
+
+    void newRequestReplacesThePendingTimeOut() {
+        PtyWindow p("1,1,2,1\r\n");
+        frmMain& w = *p.window;
+        w.comDoOnce->click();
+        QCOMPARE(p.line.read(8).size(), 8);
+        w.cmdReadAdd->click();
+        QCOMPARE(p.line.read(8), QByteArray::fromHex("FA250200000199FE"));
+        // The read's reply would be bytes of an overtaken request: not taken.
+        p.line.write(QByteArray::fromHex("01030409E2BAD2AAA4"));
+        QTRY_VERIFY_WITH_TIMEOUT(state(w).contains(QStringLiteral("CRC 校验错误")), 2000);
+        QCOMPARE(cells(w, 4, 2), (QStringList{"", ""}));
+    }
+
+    void passOfLongRepliesFillsEveryGroupWithItsOwnChannel() {
+        // 160 values a channel take about 340 ms on the line at 9600 baud,
+        // longer than the pass's 300 ms wait.
+        SimWindow s("1,3,160,1\r\n", sim::ModuleConfig{1, 3, 160, 5});
+        frmMain& w = *s.window;
+        s.module.setPacing(true);
+        QMutex lock;
+        QMap<int, QByteArray> replyOfChannel;
+        s.module.setTrace([&](const sim::Bytes& request, const sim::Bytes& reply) {
+            QMutexLocker l(&lock);
+            replyOfChannel[request[2]] =
+                QByteArray(reinterpret_cast<const char*>(reply.data()), qsizetype(reply.size()));
+        });
+        w.cmdOnceDo1->click();
+        s.module.setTrace({});
+        QCOMPARE(replyOfChannel.size(), 3);
+        for (int c = 1; c <= 3; ++c) {
+            QCOMPARE(replyOfChannel[c].size(), 325);
+            QCOMPARE(cells(w, c, 160), decodeReadings(replyOfChannel[c], 160));
+        }
+    }
+};
+
+QTEST_MAIN(TestCheckedReplies)
+#include "tst_checkedreplies.moc"
