@@ -1,6 +1,7 @@
 #include "app/SerialPanel.h"
 
 #include "app/Dialogs.h"
+#include "app/NumberText.h"
 #include "app/SerialControl.h"
 #include "app/SettingsFiles.h"
 
@@ -39,12 +40,7 @@ void SerialPanel::openAtStart(qint16 portNumber, qint16 baudRate) {
     MSComm1->setCommPort(CommPortNumber);
     setUpReceive();
     MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
-
-    for (int i = 0; i < m_c.Combo2->count(); ++i)
-        if (m_c.Combo2->itemText(i).toInt() == BaudRate) {
-            selectEntry(m_c.Combo2, i);
-            break;
-        }
+    showBaudInUse();
 
     const int portEntry = m_c.Combo1->findText(QStringLiteral("COM%1").arg(CommPortNumber),
                                                Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -59,6 +55,17 @@ void SerialPanel::openAtStart(qint16 portNumber, qint16 baudRate) {
         Dialogs::message(window(),
                          QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber),
                          QStringLiteral("系统提示"));
+}
+
+void SerialPanel::showBaudInUse() {
+    const QString rate = QString::number(MSComm1->baudRate());
+    const int entry = m_c.Combo2->findText(rate, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0) {
+        selectEntry(m_c.Combo2, entry);
+    } else {
+        selectEntry(m_c.Combo2, -1);
+        m_c.Combo2->setEditText(rate);
+    }
 }
 
 int SerialPanel::selectedPortEntry() const {
@@ -88,15 +95,34 @@ void SerialPanel::setUpReceive() {
     MSComm1->setRThreshold(1);
 }
 
-void SerialPanel::takeBaudFromList() {
-    // No entry selected (typed text) means the first one, 4800.
-    const int baudEntry = selectedBaudEntry();
-    BaudRate = qint16(m_c.Combo2->itemText(baudEntry >= 0 ? baudEntry : 0).toInt());
-    MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
+std::optional<qint16> SerialPanel::baudFromList() {
+    // The rate the list shows, picked or typed; comm.set holds a signed
+    // 16-bit number.
+    const QString text = m_c.Combo2->currentText();
+    const std::optional<long long> rate = numtext::parseWhole(text.toStdString());
+    if (rate && *rate >= 1 && *rate <= 32767) return qint16(*rate);
+    Dialogs::message(window(),
+                     QStringLiteral("“波特率”（Combo2）的内容“%1”不是 1 到 32767 之间的整数，"
+                                    "端口未改动，设置未保存。")
+                         .arg(text),
+                     QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    return std::nullopt;
+}
+
+bool SerialPanel::takeBaud(qint16 rate) {
+    if (!MSComm1->setSettings(QString::number(rate) + QStringLiteral(",N,8,1"))) {
+        Dialogs::message(window(),
+                         QStringLiteral("串口不接受波特率 %1，端口未打开，设置未保存。").arg(rate),
+                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    BaudRate = rate;
+    return true;
 }
 
 bool SerialPanel::openChosenPort() {
     if (!MSComm1->setPortOpen(true)) {
+        PortIsOpen = false;
         Dialogs::message(window(), QStringLiteral("所选的串行端口已被其他设备所使用!"),
                          QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
         return false;
@@ -107,6 +133,8 @@ bool SerialPanel::openChosenPort() {
 }
 
 void SerialPanel::cmdOpenComm_Click() {
+    const std::optional<qint16> rate = baudFromList();
+    if (!rate) return;
     if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
     const int entry = selectedPortEntry();
     if (entry < 0) {
@@ -119,7 +147,10 @@ void SerialPanel::cmdOpenComm_Click() {
     }
     MSComm1->setCommPort(entry + 1);
     CommPortNumber = qint16(MSComm1->commPort());
-    takeBaudFromList();
+    if (!takeBaud(*rate)) {
+        PortIsOpen = false;
+        return;
+    }
     setUpReceive();
     if (!MSComm1->setPortOpen(true)) {
         PortIsOpen = false;
@@ -143,11 +174,16 @@ void SerialPanel::Combo1_Click() {
 }
 
 void SerialPanel::cmdCom_Click() {
+    const std::optional<qint16> rate = baudFromList();
+    if (!rate) return;
     if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
     const int entry = selectedPortEntry();
     if (entry >= 0) MSComm1->setCommPort(entry + 1);
     CommPortNumber = qint16(MSComm1->commPort());
-    takeBaudFromList();
+    if (!takeBaud(*rate)) {
+        PortIsOpen = false;
+        return;
+    }
     if (!openChosenPort()) return;
     QString error;
     if (!settings::writeRecord(settings::commPath(), {CommPortNumber, BaudRate}, &error)) {

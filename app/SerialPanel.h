@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QComboBox;
 class QPushButton;
@@ -41,7 +42,10 @@ class SerialPanel : public QObject {
     int selectedBaudEntry() const;
     QString portOpenFailureText() const;
     void setUpReceive();
-    void takeBaudFromList();
+    // The rate the baud list shows, or a message naming the list.
+    std::optional<qint16> baudFromList();
+    bool takeBaud(qint16 rate);
+    void showBaudInUse();
     // Opens the chosen port, or warns that another program holds it.
     bool openChosenPort();
     QWidget* window() const;

@@ -10,7 +10,7 @@ namespace settings {
 
 const QList<Field> commFields = {
     {"串口号", -32768, 32767},
-    {"波特率", -32768, 32767},
+    {"波特率", 1, 32767}, // a speed of 0 or less opens no line
 };
 
 // The grid has ten groups and a channel holds at most 160 sensors; a file
@@ -29,6 +29,25 @@ QString modulePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/ModSet.set");
 }
 
+QList<QByteArray> recordFields(QByteArray text) {
+    if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3); // a UTF-8 byte-order mark
+    // A field ends at a comma or at a line end (CR LF, LF or CR).
+    QList<QByteArray> fields;
+    QByteArray field;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',' || c == '\n' || c == '\r') {
+            fields.append(field);
+            field.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty()) fields.append(field);
+    return fields;
+}
+
 Record readRecord(const QString& path, const QString& fileName, const QList<Field>& fields) {
     Record record;
     for (int i = 0; i < fields.size(); ++i) record.values.append(std::nullopt);
@@ -38,12 +57,7 @@ Record readRecord(const QString& path, const QString& fileName, const QList<Fiel
         record.problems.append(QStringLiteral("无法读取 %1：%2").arg(fileName, file.errorString()));
         return record;
     }
-    // One record on the first line; a field ends at a comma or the line end.
-    QByteArray line = file.read(4096);
-    const qsizetype end = line.indexOf('\n');
-    if (end >= 0) line.truncate(end);
-    if (line.endsWith('\r')) line.chop(1);
-    const QList<QByteArray> parts = line.split(',');
+    const QList<QByteArray> parts = recordFields(file.read(4096));
 
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];

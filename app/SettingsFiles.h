@@ -40,6 +40,10 @@ struct Record {
     QStringList problems;
 };
 
+// The fields of a settings file's text: each ends at a comma or a line
+// end; a UTF-8 byte-order mark at the start is skipped.
+QList<QByteArray> recordFields(QByteArray text);
+
 // Reads the first fields.size() fields of the file at `path`; `fileName` is
 // how the messages name it.
 Record readRecord(const QString& path, const QString& fileName, const QList<Field>& fields);

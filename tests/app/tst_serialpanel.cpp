@@ -72,12 +72,57 @@ class TestSerialPanel : public QObject {
         QCOMPARE(w.MSComm1->rThreshold(), 1);
     }
 
-    void saveWithTypedBaudUses4800() {
+    // Open and save take the rate the list shows; what is no rate comm.set
+    // can hold is refused, with nothing opened, changed or saved.
+    void typedBaud_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("2400, no entry") << "2400" << true;
+        QTest::newRow("32767") << "32767" << true;
+        QTest::newRow("38400, above int16") << "38400" << false;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("-9600") << "-9600" << false;
+        QTest::newRow("fraction") << "9600.5" << false;
+        QTest::newRow("text") << "fast" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void typedBaud() {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        for (QPushButton* (frmMain::*button) : {&frmMain::cmdCom, &frmMain::cmdOpenComm}) {
+            ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
+            frmMain w;
+            QVERIFY(w.MSComm1->portOpen());
+            type(w.Combo2, typed);
+            (w.*button)->click();
+            const auto shown = Dialogs::takeShown();
+            if (taken) {
+                QCOMPARE(w.MSComm1->settings(), typed + QStringLiteral(",N,8,1"));
+                QVERIFY(w.MSComm1->portOpen());
+                QCOMPARE(w.serialPanel->BaudRate, qint16(typed.toInt()));
+                if (button == &frmMain::cmdCom)
+                    QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")),
+                             "4," + typed.toLatin1() + "\r\n");
+            } else {
+                QCOMPARE(shown.size(), 1);
+                QVERIFY(shown[0].text.contains(QStringLiteral("Combo2")));
+                QVERIFY(shown[0].text.contains(QStringLiteral("“%1”").arg(typed)));
+                QCOMPARE(w.MSComm1->settings(), QStringLiteral("9600,N,8,1"));
+                QVERIFY(w.MSComm1->portOpen());
+                QCOMPARE(w.serialPanel->BaudRate, qint16(9600));
+                QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
+            }
+        }
+    }
+
+    void listShowsTheRateInUseAtStart() {
+        ProgramFolder::put(QStringLiteral("comm.set"), "4,2400\r\n");
         frmMain w;
-        type(w.Combo2, QStringLiteral("38400"));
+        QCOMPARE(w.Combo2->currentText(), QStringLiteral("2400"));
+        // Saving as it stands keeps the rate in use.
         w.cmdCom->click();
-        QCOMPARE(w.MSComm1->settings(), QStringLiteral("4800,N,8,1"));
-        QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,4800\r\n"));
+        QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,2400\r\n"));
+        QCOMPARE(w.MSComm1->settings(), QStringLiteral("2400,N,8,1"));
     }
 
     void typedTextNamingAnEntrySelectsIt() {
@@ -128,7 +173,7 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("所选的串行端口已被其他设备所使用!"));
         QVERIFY(!w.MSComm1->portOpen());
-        QVERIFY(w.serialPanel->PortIsOpen); // left as it was
+        QVERIFY(!w.serialPanel->PortIsOpen); // follows the port, which is closed
     }
 
     void closeTwice() {
@@ -142,17 +187,17 @@ class TestSerialPanel : public QObject {
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
-    void openWithNoBaudSelectedUses4800() {
+    void openUsesTheRateTheListShows() {
         ProgramFolder::put(QStringLiteral("comm.set"), "4,2400\r\n");
         frmMain w;
-        QCOMPARE(w.Combo2->currentText(), QStringLiteral("9600"));
+        QCOMPARE(w.Combo2->currentText(), QStringLiteral("2400"));
         pick(w.Combo1, QStringLiteral("COM2"));
         w.cmdOpenComm->click();
         QVERIFY(w.MSComm1->portOpen());
         QCOMPARE(w.MSComm1->deviceName(), com2.device());
-        QCOMPARE(w.MSComm1->settings(), QStringLiteral("4800,N,8,1"));
+        QCOMPARE(w.MSComm1->settings(), QStringLiteral("2400,N,8,1"));
         QCOMPARE(w.serialPanel->CommPortNumber, qint16(2));
-        QCOMPARE(w.serialPanel->BaudRate, qint16(4800));
+        QCOMPARE(w.serialPanel->BaudRate, qint16(2400));
         QVERIFY(w.serialPanel->PortIsOpen);
     }
 

@@ -30,6 +30,14 @@ class TestSettingsFiles : public QObject {
         QTest::newRow("extra fields ignored") << QByteArray("1,2,3,4,5,6\r\n") << "1,2,3,4" << 0;
         QTest::newRow("second line ignored")
             << QByteArray("1,2,3,4\r\n9,9,9,9\r\n") << "1,2,3,4" << 0;
+        // A field ends at a line end as well as at a comma.
+        QTest::newRow("one field a line, CR LF")
+            << QByteArray("5\r\n4\r\n16\r\n2\r\n") << "5,4,16,2" << 0;
+        QTest::newRow("fields across LF and CR") << QByteArray("5,4\n16\r2") << "5,4,16,2" << 0;
+        QTest::newRow("blank line is an empty field")
+            << QByteArray("5\r\n\r\n16,2\r\n") << "5,-,16,2" << 1;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "1,1,40,1\r\n") << "1,1,40,1"
+                                         << 0;
         QTest::newRow("negative module count") << QByteArray("1,1,40,-7\r\n") << "1,1,40,-7" << 0;
         QTest::newRow("short") << QByteArray("1,1,40\r\n") << "1,1,40,-" << 1;
         QTest::newRow("empty file") << QByteArray("") << "-,-,-,-" << 4;

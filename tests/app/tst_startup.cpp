@@ -51,24 +51,33 @@ class TestStartup : public QObject {
             << QByteArray("30,9600\r\n") << QByteArray("1,1,40,1\r\n") << -1 << 1 << "9600"
             << "9600,N,8,1" << false << ""
             << "请检查串口端口,串口端口30无法打开!";
+        // The list shows the rate in use.
         QTest::newRow("baud not in the list")
-            << QByteArray("4,2400\r\n") << QByteArray("1,1,40,1\r\n") << 3 << -1 << "9600"
+            << QByteArray("4,2400\r\n") << QByteArray("1,1,40,1\r\n") << 3 << -1 << "2400"
             << "2400,N,8,1" << true << ""
+            << "";
+        QTest::newRow("baud 0")
+            << QByteArray("4,0\r\n") << QByteArray("1,1,40,1\r\n") << 3 << 1 << "9600"
+            << "9600,N,8,1" << true << "波特率"
+            << "";
+        QTest::newRow("negative baud")
+            << QByteArray("4,-9600\r\n") << QByteArray("1,1,40,1\r\n") << 3 << 1 << "9600"
+            << "9600,N,8,1" << true << "波特率"
             << "";
         QTest::newRow("port number refused")
             << QByteArray("0,9600\r\n") << QByteArray("1,1,40,1\r\n") << -1 << 1 << "9600"
             << "9600,N,8,1" << false << ""
             << "请检查串口端口,串口端口0无法打开!";
         QTest::newRow("comm.set missing")
-            << QByteArray() << QByteArray("1,1,40,1\r\n") << -1 << -1 << "9600"
+            << QByteArray() << QByteArray("1,1,40,1\r\n") << -1 << 1 << "9600"
             << "9600,N,8,1" << false << "comm.set"
             << "请检查串口端口,串口端口0无法打开!";
         QTest::newRow("comm.set not numeric")
-            << QByteArray("COM4,fast\r\n") << QByteArray("1,1,40,1\r\n") << -1 << -1 << "9600"
+            << QByteArray("COM4,fast\r\n") << QByteArray("1,1,40,1\r\n") << -1 << 1 << "9600"
             << "9600,N,8,1" << false << "串口号"
             << "请检查串口端口,串口端口0无法打开!";
         QTest::newRow("baud above int16")
-            << QByteArray("4,115200\r\n") << QByteArray("1,1,40,1\r\n") << 3 << -1 << "9600"
+            << QByteArray("4,115200\r\n") << QByteArray("1,1,40,1\r\n") << 3 << 1 << "9600"
             << "9600,N,8,1" << true << "波特率"
             << "";
         QTest::newRow("saved port missing")
