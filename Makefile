@@ -1,9 +1,10 @@
 # Quick start: `make demo` runs the tool against its module simulator;
-# `make test` runs the whole suite headless.
+# `make test` runs the whole suite headless; `make deb` builds the Debian
+# package in the build folder.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo bench clean
+.PHONY: all deps build test demo bench deb clean
 
 all: build
 
@@ -22,6 +23,9 @@ demo: build
 
 bench: build
 	@bash bench/run.sh $(BUILD)
+
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	@rm -rf $(BUILD)

@@ -1,13 +1,107 @@
 #include "app/PortNames.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QStringList>
 #include <QtGlobal>
+
+namespace {
+
+QByteArray variableFor(int portNumber) {
+    return QStringLiteral("KT9100_COM%1").arg(portNumber).toLatin1();
+}
+
+QString realPath(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+PortDescription describe(int portNumber, const QList<QSerialPortInfo>& known,
+                         const QString& byIdFolder) {
+    PortDescription port;
+    port.number = portNumber;
+    port.device = deviceForPort(portNumber);
+#ifdef Q_OS_WIN
+    for (const QSerialPortInfo& info : known) {
+        if (info.portName().compare(port.device, Qt::CaseInsensitive) != 0) continue;
+        port.exists = true;
+        port.description = info.description();
+        port.manufacturer = info.manufacturer();
+        port.serialNumber = info.serialNumber();
+    }
+    Q_UNUSED(byIdFolder);
+#else
+    port.fromEnvironment = !qgetenv(variableFor(portNumber)).isEmpty();
+    // The name may itself be a link (a by-id name, the simulator's --link):
+    // everything is matched on the device it leads to.
+    const QString real = realPath(port.device);
+    port.exists = !real.isEmpty();
+    if (!port.exists) return port;
+    for (const QSerialPortInfo& info : known) {
+        if (realPath(info.systemLocation()) != real) continue;
+        port.description = info.description();
+        port.manufacturer = info.manufacturer();
+        port.serialNumber = info.serialNumber();
+        break;
+    }
+    const QDir byId(byIdFolder);
+    for (const QString& name :
+         byId.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (realPath(byId.filePath(name)) != real) continue;
+        port.byIdPath = byId.filePath(name);
+        break;
+    }
+#endif
+    return port;
+}
+
+} // namespace
 
 QString deviceForPort(int portNumber) {
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(portNumber);
 #else
-    const QByteArray override = qgetenv(QStringLiteral("KT9100_COM%1").arg(portNumber).toLatin1());
+    const QByteArray override = qgetenv(variableFor(portNumber));
     if (!override.isEmpty()) return QString::fromLocal8Bit(override);
     return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+#endif
+}
+
+QList<PortDescription> describePorts(int count, const QString& byIdFolder) {
+    const QList<QSerialPortInfo> known = QSerialPortInfo::availablePorts();
+    QList<PortDescription> ports;
+    for (int n = 1; n <= count; ++n) ports.append(describe(n, known, byIdFolder));
+    return ports;
+}
+
+PortDescription describePort(int portNumber, const QString& byIdFolder) {
+    return describe(portNumber, QSerialPortInfo::availablePorts(), byIdFolder);
+}
+
+QString portToolTip(const PortDescription& port) {
+    QString first = port.device;
+    if (port.fromEnvironment)
+        first += QStringLiteral("（由环境变量 KT9100_COM%1 指定）").arg(port.number);
+    if (!port.exists) return first + QStringLiteral("\n设备不存在");
+    QStringList lines{first};
+    const auto add = [&lines](const char* label, const QString& value) {
+        if (!value.isEmpty()) lines.append(QString::fromUtf8(label) + value);
+    };
+    add("描述：", port.description);
+    add("制造商：", port.manufacturer);
+    add("序列号：", port.serialNumber);
+    add("USB 适配器：", port.byIdPath);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString portToolTip(int portNumber) {
+    return portToolTip(describePort(portNumber));
+}
+
+bool portExists(int portNumber) {
+#ifdef Q_OS_WIN
+    return describePort(portNumber).exists;
+#else
+    return QFileInfo::exists(deviceForPort(portNumber)); // false for a dangling link
 #endif
 }

@@ -1,8 +1,33 @@
-// Which device a port number stands for.
+// Which device a port number stands for, and what the system knows of it.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // COMn: on Windows the native name; elsewhere the device named by the
 // environment variable KT9100_COM<n> when set, otherwise /dev/ttyS<n-1>.
 QString deviceForPort(int portNumber);
+
+struct PortDescription {
+    int number = 0;
+    QString device;               // what COMn stands for
+    bool fromEnvironment = false; // named by KT9100_COM<n>
+    bool exists = false;
+    // What the system's port list says of the device, where it knows it.
+    QString description;
+    QString manufacturer;
+    QString serialNumber;
+    QString byIdPath; // the /dev/serial/by-id link of a USB adapter
+};
+
+inline const QString defaultByIdFolder = QStringLiteral("/dev/serial/by-id");
+
+// COM1 to COMcount, looking at the system's serial ports once for all.
+QList<PortDescription> describePorts(int count, const QString& byIdFolder = defaultByIdFolder);
+PortDescription describePort(int portNumber, const QString& byIdFolder = defaultByIdFolder);
+
+// The port list's tool tip: the device, then what is known of it, one item
+// a line; says so when the device does not exist.
+QString portToolTip(const PortDescription& port);
+QString portToolTip(int portNumber);
+bool portExists(int portNumber);

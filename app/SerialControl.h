@@ -27,7 +27,8 @@ class SerialControl : public QObject {
     QString settings() const;
     int baudRate() const { return m_baud; }
 
-    // Opening is exclusive; on failure lastError() says why.
+    // Opening is exclusive; on failure lastError() says why, and for a
+    // device the user may not use, how to be given it.
     bool setPortOpen(bool open);
     bool portOpen() const { return m_port.isOpen(); }
     QString lastError() const { return m_lastError; }

@@ -3,8 +3,19 @@
 #include "app/NumberText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#ifndef KT9100_INSTALLED_BINDIRS
+#define KT9100_INSTALLED_BINDIRS ""
+#endif
 
 namespace settings {
 
@@ -22,11 +33,98 @@ const QList<Field> moduleFields = {
     {"模块总数", -32768, 32767},
 };
 
+namespace {
+
+std::optional<FolderSources> givenSources;
+std::optional<QString> decidedFolder;
+
+QString samePathForm(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+bool writeDefault(const QString& path, const QList<long long>& values, QString* error) {
+    if (QFileInfo::exists(path)) return true;
+    QString why;
+    if (writeRecord(path, values, &why)) return true;
+    if (error) *error = QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(path), why);
+    return false;
+}
+
+} // namespace
+
+FolderSources systemFolderSources() {
+    return {QCoreApplication::applicationDirPath(),
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+            QStringLiteral(KT9100_INSTALLED_BINDIRS).split(QLatin1Char('|'), Qt::SkipEmptyParts),
+            folderIsWritable};
+}
+
+void setFolderSources(const FolderSources& sources) {
+    givenSources = sources;
+    decidedFolder.reset();
+}
+
+bool folderIsWritable(const QString& folder) {
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+#else
+    return QFileInfo(folder).isWritable();
+#endif
+}
+
+QString chooseProgramFolder(const FolderSources& sources) {
+    bool installed = false;
+    for (const QString& bin : sources.installedBinFolders)
+        installed = installed || samePathForm(sources.executableFolder) == samePathForm(bin);
+    const auto isWritable = sources.isWritable ? sources.isWritable : folderIsWritable;
+    if (!installed && isWritable(sources.executableFolder)) return sources.executableFolder;
+    // No home to keep data in: the executable's folder is still the best
+    // guess, and saving there reports its own failure.
+    return sources.dataFolder.isEmpty() ? sources.executableFolder : sources.dataFolder;
+}
+
+bool prepareDataFolder(const QString& folder, QString* error) {
+    for (const QString& sub : {QStringLiteral("txt"), QStringLiteral("logs")}) {
+        if (!QDir().mkpath(folder + QLatin1Char('/') + sub)) {
+            if (error)
+                *error = QStringLiteral("无法创建文件夹 %1")
+                             .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + sub));
+            return false;
+        }
+    }
+    // The same defaults as the build puts beside the executable.
+    return writeDefault(folder + QStringLiteral("/comm.set"), {4, 9600}, error) &&
+           writeDefault(folder + QStringLiteral("/ModSet.set"), {1, 1, 40, 1}, error);
+}
+
+QString programFolder() {
+    if (decidedFolder) return *decidedFolder;
+    const FolderSources sources = givenSources ? *givenSources : systemFolderSources();
+    const QString folder = chooseProgramFolder(sources);
+    if (folder == sources.dataFolder) {
+        QString error;
+        // Start-up then reports the settings files it cannot read.
+        if (!prepareDataFolder(folder, &error)) qWarning("%s", qPrintable(error));
+    } else {
+        QDir(folder).mkpath(QStringLiteral("txt"));
+        QDir(folder).mkpath(QStringLiteral("logs"));
+    }
+    decidedFolder = folder;
+    return folder;
+}
+
+QString serialNumberFolder() {
+    return programFolder() + QStringLiteral("/txt");
+}
+QString logFolder() {
+    return programFolder() + QStringLiteral("/logs");
+}
 QString commPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/comm.set");
+    return programFolder() + QStringLiteral("/comm.set");
 }
 QString modulePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/ModSet.set");
+    return programFolder() + QStringLiteral("/ModSet.set");
 }
 
 QList<QByteArray> recordFields(QByteArray text) {

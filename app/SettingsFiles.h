@@ -1,4 +1,4 @@
-// The one-line settings files beside the executable: comm.set (port number,
+// The one-line settings files in the program folder: comm.set (port number,
 // baud rate) and ModSet.set (device address, channels, sensors per channel,
 // module count). Fields are decimal whole numbers separated by commas; the
 // line ends in CR LF.
@@ -7,9 +7,38 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace settings {
+
+// The folder that holds comm.set, ModSet.set, txt/ and logs/: the
+// executable's folder while the program may write there (a build, the demo,
+// a copy on a stick), otherwise the per-user data folder
+// (~/.local/share/kt9100), which is prepared at the first start. Decided
+// once per run; all paths of the program's files come from here.
+QString programFolder();
+QString serialNumberFolder(); // <program folder>/txt
+QString logFolder();          // <program folder>/logs
+
+// What the program folder is chosen from. An installed program writes
+// nothing beside itself, even when run by root, who may write anywhere.
+struct FolderSources {
+    QString executableFolder;
+    QString dataFolder;
+    QStringList installedBinFolders; // where the package or an install puts it
+    std::function<bool(const QString&)> isWritable;
+};
+FolderSources systemFolderSources();
+// Tests give their own sources; the next programFolder() decides anew.
+void setFolderSources(const FolderSources& sources);
+
+// access(W_OK) on Unix: the permission bits, read-only mounts and ACLs.
+bool folderIsWritable(const QString& folder);
+QString chooseProgramFolder(const FolderSources& sources);
+// Creates the data folder with txt/ and logs/ and puts the default
+// comm.set and ModSet.set in it where they are missing; never overwrites.
+bool prepareDataFolder(const QString& folder, QString* error);
 
 struct Field {
     const char* name; // as the operator knows it, for messages

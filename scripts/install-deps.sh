@@ -9,6 +9,7 @@ packages=(
   libgl-dev
   fonts-wqy-microhei
   mbpoll
+  dpkg-dev file librsvg2-bin
 )
 
 missing=()

@@ -5,8 +5,11 @@
 #include "app/SerialControl.h"
 #include "link/WaitMs.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestSerialControl : public QObject {
     Q_OBJECT
@@ -73,6 +76,43 @@ class TestSerialControl : public QObject {
         second.setCommPort(4);
         QVERIFY(!second.setPortOpen(true));
         QVERIFY(first.portOpen());
+        // Qt calls a busy port a permission error too; it is not one.
+        QVERIFY2(!second.lastError().contains(QStringLiteral("dialout")),
+                 qPrintable(second.lastError()));
+    }
+
+    void aPortHeldByAnotherProgramIsNoPermissionProblem() {
+        Pty pty;
+        QProcess holder;
+        holder.start(QStringLiteral(PORT_HOLDER), {pty.device()});
+        QVERIFY(holder.waitForStarted() && holder.waitForReadyRead(5000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        qputenv("KT9100_COM4", pty.device().toLocal8Bit());
+        SerialControl s;
+        s.setCommPort(4);
+        QVERIFY(!s.setPortOpen(true));
+        QVERIFY2(!s.lastError().contains(QStringLiteral("dialout")), qPrintable(s.lastError()));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(5000));
+    }
+
+    void aDeviceTheUserMayNotUseSaysHowToGetIt() {
+        // Mode 0 keeps out the pty's owner; as root the helper becomes nobody.
+        Pty pty;
+        QCOMPARE(::chmod(QFile::encodeName(pty.device()).constData(), 0), 0);
+        QProcess open;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KT9100_COM4"), pty.device());
+        open.setProcessEnvironment(env);
+        open.start(QStringLiteral(OPEN_PORT_UNPRIVILEGED));
+        QVERIFY(open.waitForFinished(10000));
+        if (open.exitCode() == 77) QSKIP("cannot run as a user without special rights");
+        const QString text = QString::fromUtf8(open.readAllStandardOutput());
+        QCOMPARE(open.exitCode(), 1);
+        QVERIFY2(text.contains(pty.device()), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("权限")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("sudo adduser $USER dialout")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("重新登录")), qPrintable(text));
     }
 
     void bytesWaitingBeforeOpeningAreDropped() {
