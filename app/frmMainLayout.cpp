@@ -6,8 +6,10 @@
 #include "app/Dialogs.h"
 #include "app/GridGeometry.h"
 #include "app/PortNames.h"
+#include "app/SettingsFiles.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -394,9 +396,13 @@ void frmMain::buildSettingsPage(QWidget* page) {
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setGeometry(twipRect(1080, 360, 1095, 315));
-    for (int n = 1; n <= 25; ++n) {
-        Combo1->addItem(QStringLiteral("COM%1").arg(n));
-        Combo1->setItemData(n - 1, deviceForPort(n), Qt::ToolTipRole);
+    // Each entry names the device it stands for; those that exist are bold.
+    QFont existing = Combo1->font();
+    existing.setBold(true);
+    for (const PortDescription& port : describePorts(25)) {
+        Combo1->addItem(QStringLiteral("COM%1").arg(port.number));
+        Combo1->setItemData(port.number - 1, portToolTip(port), Qt::ToolTipRole);
+        if (port.exists) Combo1->setItemData(port.number - 1, existing, Qt::FontRole);
     }
     label(f5, QStringLiteral("lblCombo2"), QStringLiteral("波特率"), 6120, 360);
     Combo2 = new QComboBox(f5);
@@ -512,4 +518,10 @@ void frmMain::buildAboutPage(QWidget* page) {
         l->setFont(song);
         l->adjustSize();
     }
+    // Where the settings files, txt/ and logs/ of this start live.
+    QLabel* folder = label(page, QStringLiteral("lblProgramFolder"),
+                           QStringLiteral("程序文件夹：%1")
+                               .arg(QDir::toNativeSeparators(settings::programFolder())),
+                           3120, 7620, 9975, 255);
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }

@@ -7,6 +7,7 @@
 #include "app/SerialControl.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -345,7 +346,16 @@ class TestStartup : public QObject {
                      QStringLiteral("数据采集通讯状态指示"));
         auto* combo1 = find<QComboBox>(w, QStringLiteral("Combo1"));
         QCOMPARE(combo1->count(), 25);
-        QCOMPARE(combo1->itemData(3, Qt::ToolTipRole).toString(), pty.device());
+        // COM4 is the pseudo-terminal: its tip names it, and it is bold; COM3
+        // stands for no device.
+        QVERIFY(combo1->itemData(3, Qt::ToolTipRole).toString().contains(pty.device()));
+        QVERIFY(combo1->itemData(3, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(combo1->itemText(3), QStringLiteral("COM4"));
+        QVERIFY(!combo1->itemData(2, Qt::FontRole).value<QFont>().bold());
+        // The about page names the program folder in use.
+        QVERIFY(find<QLabel>(w, QStringLiteral("lblProgramFolder"))
+                    ->text()
+                    .contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
     }
 };
 
