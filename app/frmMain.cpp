@@ -8,6 +8,7 @@
 #include "app/SerialPanel.h"
 #include "device/DeviceSettings.h"
 #include "link/Link.h"
+#include "link/TrafficWindow.h"
 #include "measure/Measurement.h"
 #include "serials/SerialNumbers.h"
 
@@ -105,6 +106,12 @@ void frmMain::buildSubsystems() {
     connect(CmdReadDataCircle, &QPushButton::clicked, measurement,
             &Measurement::CmdReadDataCircle_Click);
     connect(cmdStopCircle, &QPushButton::clicked, measurement, &Measurement::cmdStopCircle_Click);
+    connect(cmdTraffic, &QPushButton::clicked, this, [this] {
+        if (!frmTraffic) frmTraffic = new TrafficWindow(link->traffic(), this);
+        frmTraffic->show();
+        frmTraffic->raise();
+        frmTraffic->activateWindow();
+    });
     connect(cmdReadAdd, &QPushButton::clicked, device, &DeviceSettings::cmdReadAdd_Click);
     connect(cmdChangeID, &QPushButton::clicked, device, &DeviceSettings::cmdChangeID_Click);
     connect(cmdBuadRate, &QPushButton::clicked, device, &DeviceSettings::cmdBuadRate_Click);

@@ -23,6 +23,7 @@ class CycleTimer;
 class DeviceSettings;
 class Link;
 class Measurement;
+class TrafficWindow;
 class ModuleSettingsSave;
 class SerialControl;
 class SerialNumbers;
@@ -44,12 +45,15 @@ class frmMain : public QWidget {
     Measurement* measurement = nullptr;
     DeviceSettings* device = nullptr;
     SerialNumbers* serialNumbers = nullptr;
+    // The traffic monitor's window, made when first opened.
+    TrafficWindow* frmTraffic = nullptr;
 
   public:
     // The controls, reached by objectName as well.
     SerialControl* MSComm1 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QLineEdit* txtCommand = nullptr;
+    QPushButton* cmdTraffic = nullptr;
     QPlainTextEdit* txtState = nullptr;
     QWidget* Picture2 = nullptr;
     QLabel* imgConnected = nullptr;

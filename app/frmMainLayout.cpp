@@ -204,6 +204,9 @@ void frmMain::buildStatusPanel(QWidget* tab) {
     label(f, QStringLiteral("Label7"), QStringLiteral("发送命令:"), 240, 240, 855, 255);
     txtCommand =
         box(f, QStringLiteral("txtCommand"), QString(), 1080, 240, 10575, Qt::AlignLeft, 315);
+    // Free space right of the request box.
+    cmdTraffic =
+        button(f, QStringLiteral("cmdTraffic"), QStringLiteral("通信监视"), 11760, 210, 1335, 345);
     txtState = new QPlainTextEdit(f);
     txtState->setObjectName(QStringLiteral("txtState"));
     txtState->setGeometry(twipRect(120, 600, 15135, 1095));
@@ -519,9 +522,9 @@ void frmMain::buildAboutPage(QWidget* page) {
         l->adjustSize();
     }
     // Where the settings files, txt/ and logs/ of this start live.
-    QLabel* folder = label(page, QStringLiteral("lblProgramFolder"),
-                           QStringLiteral("程序文件夹：%1")
-                               .arg(QDir::toNativeSeparators(settings::programFolder())),
-                           3120, 7620, 9975, 255);
+    QLabel* folder = label(
+        page, QStringLiteral("lblProgramFolder"),
+        QStringLiteral("程序文件夹：%1").arg(QDir::toNativeSeparators(settings::programFolder())),
+        3120, 7620, 9975, 255);
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }

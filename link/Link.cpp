@@ -2,18 +2,19 @@
 
 #include "app/SerialControl.h"
 #include "link/Crc16.h"
+#include "link/TrafficLog.h"
 #include "link/WaitMs.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTextDocument>
 #include <limits>
 
 Link::Link(SerialControl* port, const StatusPanel& panel, QObject* parent)
-    : QObject(parent), m_port(port), m_panel(panel) {
+    : QObject(parent), m_port(port), m_panel(panel), m_traffic(new TrafficLog(this)) {
     connect(m_port, &SerialControl::OnComm, this, &Link::MSComm1_OnComm);
     connect(m_port, &SerialControl::bytesWaiting, this, &Link::onBytesWaiting);
     m_timeout.setSingleShot(true);
@@ -62,7 +63,7 @@ void Link::prepareReceive() {
     // A new request replaces the one awaited, and its time-out.
     m_awaited.reset();
     m_timeout.stop();
-    m_port->setInBufferCount(0);
+    discardStray();
     m_port->setInputLen(0);
     m_port->setInputMode(1);
     m_port->setRThreshold(0);
@@ -83,8 +84,10 @@ int Link::timeoutMs(int requestBytes, int wholeLen, int extraMs) const {
 bool Link::output(const QByteArray& frame, int wholeLen, int extraTimeoutMs) {
     if (!m_port->portOpen()) return false;
     m_port->output(frame);
+    m_traffic->recordRequest(frame);
     if (wholeLen > 0) {
-        m_awaited = Awaited{frame, wholeLen, timeoutMs(int(frame.size()), wholeLen, extraTimeoutMs)};
+        m_awaited =
+            Awaited{frame, wholeLen, timeoutMs(int(frame.size()), wholeLen, extraTimeoutMs)};
         m_timeout.start(m_awaited->timeoutMs);
     }
     return true;
@@ -107,9 +110,15 @@ CheckedReply Link::collectReply(const QByteArray& request, int wholeLen, int min
         if (loop.exec() != 0) break;
         reply = checkReply(request, m_port->peek(), wholeLen);
     }
-    m_port->setInputLen(0);
+    m_port->setInputLen(int(reply.bytes.size()));
     m_port->input();
-    if (reply.bytes.isEmpty()) return reply; // nothing came: the waiting text stays
+    discardStray();
+    if (reply.verdict == ReplyVerdict::Incomplete) {
+        m_traffic->recordTimeout(reply.bytes);
+        if (reply.bytes.isEmpty()) return reply; // nothing came: the waiting text stays
+    } else {
+        recordReply(reply);
+    }
     showChecked(reply, wholeLen);
     return reply;
 }
@@ -171,16 +180,40 @@ void Link::showChecked(const CheckedReply& reply, int wholeLen) {
                                 : replyText(reply.bytes) + QLatin1Char('\n') + note);
 }
 
+void Link::recordReply(const CheckedReply& reply) {
+    switch (reply.verdict) {
+    case ReplyVerdict::Whole:
+        m_traffic->recordReply(reply.bytes, ReplyNote::ok());
+        break;
+    case ReplyVerdict::Exception:
+        m_traffic->recordReply(reply.bytes, ReplyNote::exception(reply.exceptionCode));
+        break;
+    case ReplyVerdict::CrcError:
+        m_traffic->recordReply(reply.bytes, ReplyNote::crcError());
+        break;
+    case ReplyVerdict::Incomplete:
+        m_traffic->recordReply(reply.bytes, ReplyNote::incomplete());
+        break;
+    }
+}
+
+void Link::discardStray() {
+    m_port->setInputLen(0);
+    const QByteArray stray = m_port->input();
+    m_port->setInBufferCount(0);
+    if (!stray.isEmpty()) m_traffic->recordStray(stray);
+}
+
 void Link::onBytesWaiting() {
     if (!m_awaited || m_awaited->answered) return;
-    const CheckedReply reply =
-        checkReply(m_awaited->request, m_port->peek(), m_awaited->wholeLen);
+    const CheckedReply reply = checkReply(m_awaited->request, m_port->peek(), m_awaited->wholeLen);
     if (reply.verdict == ReplyVerdict::Incomplete) return; // the rest may follow
     m_awaited->answered = true;
     m_timeout.stop();
     m_port->setInputLen(int(reply.bytes.size()));
     m_port->input();
-    m_port->setInBufferCount(0); // what follows a reply belongs to none
+    recordReply(reply);
+    discardStray(); // what follows a reply belongs to none
     showChecked(reply, m_awaited->wholeLen);
     if (reply.verdict != ReplyVerdict::Whole) return;
     if (dispatchReply(reply.bytes)) showLamp(Lamp::Connected);
@@ -189,6 +222,7 @@ void Link::onBytesWaiting() {
 void Link::onTimeout() {
     if (!m_awaited || m_awaited->answered) return;
     const QByteArray partial = m_port->peek();
+    m_traffic->recordTimeout(partial);
     const QString noAnswer =
         QStringLiteral("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(m_awaited->timeoutMs);
     if (partial.isEmpty()) {
@@ -210,17 +244,22 @@ void Link::MSComm1_OnComm() {
     m_port->setInputLen(
         int(qMin<std::uint32_t>(ExpectedReplyLen, std::numeric_limits<int>::max())));
     const QByteArray bytes = m_port->input();
-    m_port->setInBufferCount(0);
+    discardStray();
     // Another routine may have taken the bytes already; nothing to show then.
     if (bytes.isEmpty()) return;
     if (!m_awaited) {
         // No request written that they could answer: only shown.
+        m_traffic->recordStray(bytes);
         setStateText(replyText(bytes));
         showLamp(Lamp::Connected);
         return;
     }
     // Bytes after the answer: taken again only as a whole, checked reply.
     const CheckedReply reply = checkReply(m_awaited->request, bytes, m_awaited->wholeLen);
+    if (reply.verdict == ReplyVerdict::Whole)
+        recordReply(reply);
+    else
+        m_traffic->recordStray(bytes);
     showChecked(reply, m_awaited->wholeLen);
     if (reply.verdict == ReplyVerdict::Whole && dispatchReply(reply.bytes))
         showLamp(Lamp::Connected);

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class SerialControl;
+class TrafficLog;
 
 // The request box, the state box and the three stacked lamps.
 struct StatusPanel {
@@ -77,6 +78,9 @@ class Link : public QObject {
     void setStateText(const QString& text);
     void clearState();
 
+    // Every frame written and read, for the traffic monitor.
+    TrafficLog* traffic() const { return m_traffic; }
+
     // Request state: the last request prepared, answered or not.
     qint16 PendingOp = OpNone;
     std::uint32_t ExpectedReplyLen = 0;
@@ -88,6 +92,9 @@ class Link : public QObject {
     void onTimeout();
     bool dispatchReply(const QByteArray& reply);
     void showChecked(const CheckedReply& reply, int wholeLen);
+    void recordReply(const CheckedReply& reply);
+    // Takes what waits on the line and records it as bytes no request asked for.
+    void discardStray();
 
     // The request whose reply is awaited, until a new request replaces it;
     // a reply after its time-out is still taken.
@@ -99,6 +106,7 @@ class Link : public QObject {
     };
     std::optional<Awaited> m_awaited;
     QTimer m_timeout;
+    TrafficLog* m_traffic;
 
     SerialControl* m_port;
     StatusPanel m_panel;

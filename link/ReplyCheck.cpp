@@ -5,6 +5,17 @@
 
 namespace {
 
+struct ExceptionText {
+    std::uint8_t code;
+    const char* meaning;
+};
+
+const ExceptionText kExceptions[] = {
+    {0x01, "非法功能"},         {0x02, "非法数据地址"},     {0x03, "非法数据值"},
+    {0x04, "从站设备故障"},     {0x05, "已确认，正在处理"}, {0x06, "从站设备忙"},
+    {0x08, "存储奇偶校验错误"}, {0x0A, "网关路径不可用"},   {0x0B, "网关目标设备无响应"},
+};
+
 std::uint8_t at(const QByteArray& b, int i) {
     return static_cast<std::uint8_t>(b[i]);
 }
@@ -45,28 +56,9 @@ CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int 
 }
 
 QString exceptionMeaning(std::uint8_t code) {
-    switch (code) {
-    case 0x01:
-        return QStringLiteral("非法功能");
-    case 0x02:
-        return QStringLiteral("非法数据地址");
-    case 0x03:
-        return QStringLiteral("非法数据值");
-    case 0x04:
-        return QStringLiteral("从站设备故障");
-    case 0x05:
-        return QStringLiteral("已确认，处理中");
-    case 0x06:
-        return QStringLiteral("从站设备忙");
-    case 0x08:
-        return QStringLiteral("存储奇偶校验错误");
-    case 0x0A:
-        return QStringLiteral("网关路径不可用");
-    case 0x0B:
-        return QStringLiteral("网关目标设备无响应");
-    default:
-        return QStringLiteral("未知异常码");
-    }
+    for (const ExceptionText& e : kExceptions)
+        if (e.code == code) return QString::fromUtf8(e.meaning);
+    return QStringLiteral("未知异常码");
 }
 
 QString faultNote(const CheckedReply& reply, int wholeLength) {

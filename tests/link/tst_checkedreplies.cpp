@@ -7,8 +7,11 @@
 #include "app/Dialogs.h"
 #include "app/SerialControl.h"
 #include "link/Requests.h"
+#include "link/TrafficLog.h"
+#include "link/TrafficWindow.h"
 #include "measure/Readings.h"
 
+#include <QAbstractItemView>
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -130,7 +133,8 @@ class TestCheckedReplies : public QObject {
             p.line.write(QByteArray::fromHex("018302C0F1 018302C0F1 018302"));
         });
         w.comDoOnce->click();
-        QTRY_COMPARE(state(w), QStringLiteral(" 01 83 02 C0 F1\n异常应答 02：非法数据地址，未采用"));
+        QTRY_COMPARE(state(w),
+                     QStringLiteral(" 01 83 02 C0 F1\n异常应答 02：非法数据地址，未采用"));
         QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
         QVERIFY(allRed(w, 4, 4));
         QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
@@ -151,10 +155,10 @@ class TestCheckedReplies : public QObject {
         w.comDoOnce->click();
         QCOMPARE(p.line.read(8).size(), 8);
         // 3 s plus 17 bytes at 9600 baud (18 ms).
-        QTRY_COMPARE_WITH_TIMEOUT(state(w),
-                                  waitingText() +
-                                      QStringLiteral("\n3018 毫秒内未收到完整应答，请检查命令或硬件。"),
-                                  8000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            state(w),
+            waitingText() + QStringLiteral("\n3018 毫秒内未收到完整应答，请检查命令或硬件。"),
+            8000);
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         p.line.write(QByteArray::fromHex("01030409E2BAD2AAA4"));
         QTRY_COMPARE(cells(w, 4, 2), (QStringList{"25.30", "未接线"}));
@@ -172,6 +176,43 @@ class TestCheckedReplies : public QObject {
         p.line.write(QByteArray::fromHex("01030409E2BAD2AAA4"));
         QTRY_VERIFY_WITH_TIMEOUT(state(w).contains(QStringLiteral("CRC 校验错误")), 2000);
         QCOMPARE(cells(w, 4, 2), (QStringList{"", ""}));
+    }
+
+    void monitorShowsEachFrameAndItsFault() {
+        SimWindow s("1,4,2,1\r\n");
+        frmMain& w = *s.window;
+        TrafficLog* log = w.link->traffic();
+        const auto cell = [&](int row, int column) {
+            return log->data(log->index(row, column)).toString();
+        };
+        w.comDoOnce->click();
+        QTRY_VERIFY(!cells(w, 4, 2).contains(QString()));
+        QCOMPARE(log->rowCount(), 2);
+        QCOMPARE(cell(0, TrafficLog::ColDirection), QStringLiteral("发"));
+        QCOMPARE(cell(0, TrafficLog::ColBytes), QStringLiteral("01 03 04 01 00 02 94 FB"));
+        QCOMPARE(cell(0, TrafficLog::ColLength), QStringLiteral("8"));
+        QCOMPARE(cell(1, TrafficLog::ColDirection), QStringLiteral("收"));
+        QCOMPARE(cell(1, TrafficLog::ColLength), QStringLiteral("9"));
+        QCOMPARE(cell(1, TrafficLog::ColNote), QString());
+        QVERIFY(!cell(1, TrafficLog::ColSinceRequest).isEmpty());
+
+        sim::Faults f;
+        f.corruptCrc = true;
+        s.module.setFaults(f);
+        w.comDoOnce->click();
+        QTRY_COMPARE(log->rowCount(), 4);
+        QVERIFY(cell(3, TrafficLog::ColNote).contains(QStringLiteral("CRC")));
+        const TrafficCounts counts = log->counts();
+        QCOMPARE(counts.requests, qint64(2));
+        QCOMPARE(counts.replies, qint64(2));
+        QCOMPARE(counts.crcErrors, qint64(1));
+
+        // "通信监视" opens the window on the same rows.
+        w.cmdTraffic->click();
+        auto* window = w.findChild<TrafficWindow*>(QStringLiteral("frmTraffic"));
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(w.findChild<QAbstractItemView*>(QStringLiteral("lstTraffic"))->model()->rowCount(),
+                 4);
     }
 
     void passOfLongRepliesFillsEveryGroupWithItsOwnChannel() {

@@ -1,0 +1,117 @@
+// The record of every frame written to and read from the line since start,
+// as a table for the traffic window and for saving as CSV.
+#pragma once
+
+#include "link/ReplyCheck.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+class QIODevice;
+
+// How a reply turned out, as the receiver judged it.
+struct ReplyNote {
+    enum Kind { Ok, CrcError, Exception, Incomplete };
+    Kind kind = Ok;
+    std::uint8_t exceptionCode = 0; // for Exception only
+
+    static ReplyNote ok() { return {Ok, 0}; }
+    static ReplyNote crcError() { return {CrcError, 0}; }
+    static ReplyNote exception(std::uint8_t code) { return {Exception, code}; }
+    static ReplyNote incomplete() { return {Incomplete, 0}; }
+};
+
+// The meaning of a MODBUS exception code, e.g. 0x02 -> "非法数据地址".
+
+
+// One CSV field, quoted (quotes doubled) only where a comma, quote or line
+// end would break the record.
+QString csvField(const QString& field);
+
+// When a frame was seen. The gap since the request comes from the monotonic
+// reading, so a wall clock that is set or jumps never shows a false delay;
+// the wall time only labels the row.
+struct TrafficInstant {
+    qint64 monotonicMs = 0;
+    QDateTime wall;
+};
+using TrafficClock = std::function<TrafficInstant()>;
+
+// Counted since start or the last clear; they go on counting past the rows
+// the log keeps.
+struct TrafficCounts {
+    qint64 requests = 0;
+    qint64 replies = 0; // every recorded reply, whatever its note
+    qint64 crcErrors = 0;
+    qint64 exceptions = 0;
+    qint64 timeouts = 0;
+    qint64 stray = 0;
+};
+
+class TrafficLog : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum Column { ColTime, ColDirection, ColBytes, ColLength, ColSinceRequest, ColNote, ColCount };
+    static constexpr int kMaxRows = 10000; // the oldest row goes first
+
+    explicit TrafficLog(QObject* parent = nullptr);
+
+    // Replaces the clock that stamps the rows (tests use a fixed one).
+    void setClock(TrafficClock clock);
+
+    // Each adds one row stamped by the clock. A reply and a time-out show
+    // the milliseconds since the last recorded request.
+    void recordRequest(const QByteArray& frame);
+    void recordReply(const QByteArray& reply, ReplyNote note);
+    // No whole reply came in time; `partial` is what did come, if anything.
+    void recordTimeout(const QByteArray& partial);
+    // Bytes that came while no request was waiting.
+    void recordStray(const QByteArray& bytes);
+
+    // Empties the rows and the counts; the last request's time stays, so a
+    // reply to it still shows its delay.
+    void clear();
+
+    const TrafficCounts& counts() const { return counts_; }
+
+    // UTF-8 with a byte-order mark (so spreadsheets on Windows read the
+    // Chinese texts), a header row, CR LF line ends; the time column also
+    // carries the date. Returns false when the device refused a write.
+    bool writeCsv(QIODevice& out) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+  signals:
+    void countsChanged();
+
+  private:
+    struct Row {
+        QDateTime wall;
+        QString time;  // the list's time text, built once
+        QString bytes; // hex pairs, built once
+        QString note;
+        int length = 0;
+        qint64 sinceRequestMs = -1; // -1: not a reply to a request
+        bool sent = false;
+    };
+
+    void append(Row row);
+    Row received(const QByteArray& bytes, const TrafficInstant& at, bool toRequest,
+                 QString note) const;
+
+    QElapsedTimer monotonic_;
+    TrafficClock clock_;
+    std::deque<Row> rows_;
+    TrafficCounts counts_;
+    qint64 lastRequestMs_ = -1; // -1: none recorded yet
+};

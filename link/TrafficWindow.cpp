@@ -1,0 +1,166 @@
+#include "link/TrafficWindow.h"
+
+#include "app/Dialogs.h"
+#include "link/TrafficLog.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QLabel* countLabel(QWidget* parent, QHBoxLayout* row, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    row->addWidget(label);
+    return label;
+}
+
+// Shows as many whole byte pairs of a frame's hex as its cell holds, then
+// "…". The hex of a long reply runs to nearly a thousand characters; left
+// to the style, every painted row would lay them all out and then again to
+// elide them, which costs more than all the rest of the window.
+class HexCellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QFontMetrics& fm = option->fontMetrics;
+        int digit = 0; // the widest, so what is kept always fits
+        for (char c : {'0', '1', '4', '7', '8', 'A', 'B', 'C', 'D', 'E', 'F'})
+            digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
+        const int space = fm.horizontalAdvance(QLatin1Char(' '));
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        const int margin =
+            style->pixelMetric(QStyle::PM_FocusFrameHMargin, option, option->widget) + 2;
+        const int room = option->rect.width() - 2 * margin;
+        const qsizetype pairs = (option->text.size() + 1) / 3;
+        if (pairs * (2 * digit + space) <= room + space) return; // fits whole
+        const int kept =
+            std::max(0, (room - fm.horizontalAdvance(QChar(0x2026))) / (2 * digit + space));
+        option->text.truncate(kept * 3);
+        option->text += QChar(0x2026);
+    }
+};
+
+} // namespace
+
+TrafficWindow::TrafficWindow(TrafficLog* log, QWidget* parent) : QWidget(parent), log_(log) {
+    setWindowFlag(Qt::Window);
+    setObjectName(QStringLiteral("frmTraffic"));
+    setWindowTitle(QStringLiteral("通信监视"));
+    resize(960, 480);
+
+    auto* top = new QHBoxLayout;
+    lblTrafficRequests = countLabel(this, top, "lblTrafficRequests");
+    lblTrafficReplies = countLabel(this, top, "lblTrafficReplies");
+    lblTrafficCrcErrors = countLabel(this, top, "lblTrafficCrcErrors");
+    lblTrafficExceptions = countLabel(this, top, "lblTrafficExceptions");
+    lblTrafficTimeouts = countLabel(this, top, "lblTrafficTimeouts");
+    lblTrafficStray = countLabel(this, top, "lblTrafficStray");
+    top->addStretch();
+    cmdTrafficSave = new QPushButton(QStringLiteral("保存"), this);
+    cmdTrafficSave->setObjectName(QStringLiteral("cmdTrafficSave"));
+    cmdTrafficClear = new QPushButton(QStringLiteral("清空"), this);
+    cmdTrafficClear->setObjectName(QStringLiteral("cmdTrafficClear"));
+    top->addWidget(cmdTrafficSave);
+    top->addWidget(cmdTrafficClear);
+
+    lstTraffic = new QTableView(this);
+    lstTraffic->setObjectName(QStringLiteral("lstTraffic"));
+    lstTraffic->setModel(log_);
+    lstTraffic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstTraffic->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstTraffic->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    lstTraffic->setWordWrap(false);
+    lstTraffic->setCornerButtonEnabled(false);
+    lstTraffic->setAlternatingRowColors(true);
+    // Rows of one fixed height and columns never sized to their contents: a
+    // new row costs no measuring of texts, however many rows there are.
+    const QFontMetrics metrics(lstTraffic->font());
+    QHeaderView* rows = lstTraffic->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(metrics.height() + 6);
+    rows->hide(); // row numbers would shift as the oldest rows go
+    QHeaderView* columns = lstTraffic->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(true);
+    const auto width = [&](const QString& sample) {
+        return metrics.horizontalAdvance(sample) + 16;
+    };
+    lstTraffic->setItemDelegateForColumn(TrafficLog::ColBytes, new HexCellDelegate(lstTraffic));
+    lstTraffic->setColumnWidth(TrafficLog::ColTime, width(QStringLiteral("00:00:00.000")));
+    lstTraffic->setColumnWidth(TrafficLog::ColDirection, width(QStringLiteral("方向")));
+    lstTraffic->setColumnWidth(TrafficLog::ColBytes, width(QStringLiteral("00 ").repeated(20)));
+    lstTraffic->setColumnWidth(TrafficLog::ColLength, width(QStringLiteral("长度0")));
+    lstTraffic->setColumnWidth(TrafficLog::ColSinceRequest, width(QStringLiteral("应答用时(ms)")));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lstTraffic);
+
+    // Following the newest row: the view lays out new rows later, in one go,
+    // and only then does the scroll range grow; keep to its end while the
+    // operator has not scrolled away from it.
+    QScrollBar* bar = lstTraffic->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+        if (following_) bar->setValue(max);
+    });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { following_ = value >= bar->maximum(); });
+    // Dropping the oldest rows moves the others up: keep the rows the
+    // operator is reading where they are.
+    connect(log_, &QAbstractItemModel::rowsRemoved, this,
+            [this, bar](const QModelIndex&, int first, int last) {
+                if (!following_ && first == 0) bar->setValue(bar->value() - (last - first + 1));
+            });
+
+    connect(log_, &TrafficLog::countsChanged, this, &TrafficWindow::showCounts);
+    connect(cmdTrafficSave, &QPushButton::clicked, this, &TrafficWindow::save);
+    connect(cmdTrafficClear, &QPushButton::clicked, log_, &TrafficLog::clear);
+    showCounts();
+}
+
+void TrafficWindow::showCounts() {
+    const TrafficCounts& c = log_->counts();
+    lblTrafficRequests->setText(QStringLiteral("请求：%1").arg(c.requests));
+    lblTrafficReplies->setText(QStringLiteral("应答：%1").arg(c.replies));
+    lblTrafficCrcErrors->setText(QStringLiteral("CRC 错误：%1").arg(c.crcErrors));
+    lblTrafficExceptions->setText(QStringLiteral("异常：%1").arg(c.exceptions));
+    lblTrafficTimeouts->setText(QStringLiteral("超时：%1").arg(c.timeouts));
+    lblTrafficStray->setText(QStringLiteral("多余字节：%1").arg(c.stray));
+}
+
+void TrafficWindow::save() {
+    const QString suggested =
+        QApplication::applicationDirPath() +
+        QDateTime::currentDateTime().toString(QStringLiteral("'/traffic-'yyyyMMdd-HHmmss'.csv'"));
+    const QString name =
+        Dialogs::saveFileName(this, suggested, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+    if (name.isEmpty()) return; // cancelled
+    // Written aside and renamed into place: a failed save leaves no half
+    // file and keeps an older file of that name as it was.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || !log_->writeCsv(file) || !file.commit()) {
+        Dialogs::message(this,
+                         QStringLiteral("通信记录无法保存到 %1：%2")
+                             .arg(QDir::toNativeSeparators(name), file.errorString()),
+                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    Dialogs::message(this,
+                     QStringLiteral("通信记录已保存到 %1").arg(QDir::toNativeSeparators(name)),
+                     QStringLiteral("系统提示"));
+}
