@@ -72,6 +72,7 @@ QString ReadingsLog::filePath(const QDate& day) const {
 }
 
 bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
+    if (shown.texts.isEmpty()) return true;
     if (!shown.time.isValid()) return fail(error, m_folder, QStringLiteral("读数没有时间"));
     const QString path = filePath(shown.time.toLocalTime().date());
 
@@ -99,7 +100,7 @@ bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
     if (file.write(out) != out.size()) {
         const QString reason = file.errorString();
         // No half rows: a full disk leaves the file as it was.
-        file.resize(sizeBefore);
+        if (!file.isSequential()) file.resize(sizeBefore);
         return fail(error, path, reason);
     }
     return true;

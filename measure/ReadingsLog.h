@@ -28,7 +28,8 @@ class ReadingsLog {
     QString filePath(const QDate& day) const;
 
     // Appends the reply's rows to the file of its local day in one write,
-    // the header first when that file is new or empty. On failure nothing
+    // the header first when that file is new or empty; a reply without
+    // values writes nothing. On failure nothing
     // is added and `error` is a message for the operator naming the file
     // and the system's reason.
     bool append(const ShownReadings& shown, QString* error = nullptr);

@@ -15,20 +15,8 @@ bool earlier(const QPointF& p, double x) {
     return p.x() < x;
 }
 
-} // namespace
-
-QString trendKeyLabel(const TrendKey& key, bool withAddress) {
-    const QString label = QStringLiteral("通道%1-传感器%2").arg(key.channel).arg(key.sensor);
-    return withAddress ? QStringLiteral("地址%1 %2").arg(key.address).arg(label) : label;
-}
-
-QString trendPointText(const TrendKey& key, const QPointF& point, bool withAddress) {
-    const QString time = QDateTime::fromMSecsSinceEpoch(qint64(point.x()))
-                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return QStringLiteral("%1\n%2\n%3 °C")
-        .arg(time, trendKeyLabel(key, withAddress), QString::number(point.y(), 'f', 2));
-}
-
+// Halves the oldest half of a full series: of each pair of points one
+// stays, a gap winning over a reading so no break in the line is lost.
 void thinOldestHalf(QList<QPointF>& series) {
     const qsizetype n = series.size();
     const qsizetype half = n / 2;
@@ -46,6 +34,20 @@ void thinOldestHalf(QList<QPointF>& series) {
         p[w++] = p[i];
     }
     series.resize(w);
+}
+
+} // namespace
+
+QString trendKeyLabel(const TrendKey& key, bool withAddress) {
+    const QString label = QStringLiteral("通道%1-传感器%2").arg(key.channel).arg(key.sensor);
+    return withAddress ? QStringLiteral("地址%1 %2").arg(key.address).arg(label) : label;
+}
+
+QString trendPointText(const TrendKey& key, const QPointF& point, bool withAddress) {
+    const QString time = QDateTime::fromMSecsSinceEpoch(qint64(point.x()))
+                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QStringLiteral("%1\n%2\n%3 °C")
+        .arg(time, trendKeyLabel(key, withAddress), QString::number(point.y(), 'f', 2));
 }
 
 // Thinning needs at least four points to make room.
@@ -137,7 +139,7 @@ QList<QPointF> TrendSeries::pointsToDraw(const TrendKey& key, double from, doubl
         picked = QList<QPointF>(begin, end);
     } else {
         picked.reserve(4 * qsizetype(columns) + 4);
-        const double width = (to - from) / columns;
+        const double perColumn = columns / (to - from);
         qint64 column = 0;
         bool open = false;
         QPointF low, high;
@@ -160,7 +162,7 @@ QList<QPointF> TrendSeries::pointsToDraw(const TrendKey& key, double from, doubl
                 if (picked.isEmpty() || !isGap(picked.last())) picked.append(*it);
                 continue;
             }
-            const auto c = qint64(std::floor((it->x() - from) / width));
+            const auto c = qint64(std::floor((it->x() - from) * perColumn));
             if (!open || c != column) {
                 close();
                 column = c;

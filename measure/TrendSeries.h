@@ -79,7 +79,3 @@ class TrendSeries {
     qsizetype m_pointCount = 0;
     double m_newest = -HUGE_VAL;
 };
-
-// Halves the oldest half of a series: of each pair of points one stays, a
-// gap winning over a reading so no break in the line is lost.
-void thinOldestHalf(QList<QPointF>& series);

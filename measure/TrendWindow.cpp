@@ -20,6 +20,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,15 @@ const QColor kColours[] = {
     QColor(0x17, 0xbe, 0xcf),
 };
 
+// A step of 1, 2 or 5 times a power of ten giving about five intervals.
+double niceStep(double range) {
+    const double rough = range / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= rough) return m * power;
+    return 10 * power;
+}
+
 QColor colourOf(const TrendKey& key) {
     return kColours[(key.channel - 1 + key.sensor - 1 + 100) % 10];
 }
@@ -59,8 +69,9 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_timeAxis->setRange(now.addMSecs(-kSpans[0].ms), now);
     m_degreeAxis = new QValueAxis;
     m_degreeAxis->setTitleText(QStringLiteral("°C"));
-    m_degreeAxis->setLabelFormat(QStringLiteral("%.1f"));
-    m_degreeAxis->setRange(0, 30);
+    m_degreeAxis->setTickType(QValueAxis::TicksDynamic);
+    m_degreeAxis->setTickAnchor(0);
+    fitDegrees(15, 30);
     m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
     m_chart->addAxis(m_degreeAxis, Qt::AlignLeft);
     m_view = new QChartView(m_chart);
@@ -179,30 +190,45 @@ void TrendWindow::redraw() {
     const qint64 span = cboTrendSpan->currentData().toLongLong();
     // At least a minute of axis, even for a single reading.
     const double from = std::min(span > 0 ? to - double(span) : stored->first, to - 60000.0);
-    const int columns = std::max(100, int(m_chart->plotArea().width()));
+    // A lowest and a highest reading every two pixels look no different.
+    const int columns = std::max(100, int(m_chart->plotArea().width() / 2));
 
+    std::vector<QList<QPointF>> lists;
+    lists.reserve(m_charted.size());
     double low = HUGE_VAL, high = -HUGE_VAL;
     for (const auto& [key, series] : m_charted) {
-        const QList<QPointF> points = m_store.pointsToDraw(key, from, to, columns);
-        for (const QPointF& p : points)
+        lists.push_back(m_store.pointsToDraw(key, from, to, columns));
+        for (const QPointF& p : lists.back())
             if (p.x() >= from && !std::isnan(p.y())) {
                 low = std::min(low, p.y());
                 high = std::max(high, p.y());
             }
-        // Replacing the whole list keeps NaN points, which break the line;
-        // appending one by one would drop them.
-        series->replace(points);
     }
+
+    // Every change of an axis maps every point of every series anew: the
+    // old points go first, so only the new ones are mapped, once.
+    for (const auto& [key, series] : m_charted) series->clear();
     m_timeAxis->setFormat(to - from > 20 * 3600e3 ? QStringLiteral("MM-dd HH:mm")
                           : to - from > 15 * 60e3 ? QStringLiteral("HH:mm")
                                                   : QStringLiteral("HH:mm:ss"));
     m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(from)),
                          QDateTime::fromMSecsSinceEpoch(qint64(to)));
-    if (low <= high) {
-        const double margin = std::max(0.5, (high - low) * 0.05);
-        m_degreeAxis->setRange(low - margin, high + margin);
-        m_degreeAxis->applyNiceNumbers();
-    }
+    if (low <= high) fitDegrees(low, high);
+    // The whole list at once keeps NaN points, which break the line;
+    // appending them one by one would drop them.
+    auto list = lists.begin();
+    for (const auto& [key, series] : m_charted) series->replace(*list++);
+}
+
+void TrendWindow::fitDegrees(double low, double high) {
+    const double margin = std::max(0.2, (high - low) * 0.05);
+    const double step = niceStep(high - low + 2 * margin);
+    m_degreeAxis->setRange(std::floor((low - margin) / step) * step,
+                           std::ceil((high + margin) / step) * step);
+    m_degreeAxis->setTickInterval(step);
+    m_degreeAxis->setLabelFormat(step >= 1     ? QStringLiteral("%.0f")
+                                 : step >= 0.1 ? QStringLiteral("%.1f")
+                                               : QStringLiteral("%.2f"));
 }
 
 void TrendWindow::showPointTip(const TrendKey& key, const QPointF& where, bool entered) {
@@ -224,6 +250,8 @@ void TrendWindow::savePicture() {
         Dialogs::saveFileName(this, suggested, QStringLiteral("PNG 图片 (*.png)"));
     if (fileName.isEmpty()) return;
     redraw(); // the picture shows what has come in until now
+    // The chart lays itself out later, from the event loop.
+    QCoreApplication::sendPostedEvents(m_chart, QEvent::LayoutRequest);
     // PNG whatever the name ends in; no suffix is added behind the
     // dialog's back, which asked about overwriting this very name.
     QImageWriter writer(fileName, "png");

@@ -32,7 +32,7 @@ class TrendWindow : public QWidget {
 
     const TrendSeries& store() const { return m_store; }
 
-    static constexpr int kRedrawMs = 250;
+    static constexpr int kRedrawMs = 1000;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +47,7 @@ class TrendWindow : public QWidget {
     void listSensors(const QList<TrendKey>& fresh);
     void relabel();
     void chartItem(QListWidgetItem* item);
+    void fitDegrees(double low, double high);
     void showPointTip(const TrendKey& key, const QPointF& where, bool entered);
     void savePicture();
 
