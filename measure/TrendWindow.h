@@ -27,11 +27,13 @@ class TrendWindow : public QWidget {
     explicit TrendWindow(QWidget* parent = nullptr);
 
     // One checked reply's readings. Cheap while the window is hidden: the
-    // chart is redrawn when shown, and at most a few times a second.
+    // chart is redrawn when shown, and at most once every kRedrawMs.
     void addReadings(const ShownReadings& shown);
 
     const TrendSeries& store() const { return m_store; }
 
+    // A redraw of ten long series costs a few milliseconds: once a second
+    // keeps up with a cycle and costs under 1% of the line time it reads.
     static constexpr int kRedrawMs = 1000;
 
   protected:
@@ -39,7 +41,7 @@ class TrendWindow : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private slots:
-    void redraw();
+    void redraw(); // invoked by name by the benchmark
 
   private:
     bool drawn() const;
