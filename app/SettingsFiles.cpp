@@ -20,8 +20,7 @@
 namespace settings {
 
 const QList<Field> commFields = {
-    {"串口号", -32768, 32767},
-    {"波特率", 1, 32767}, // a speed of 0 or less opens no line
+    {"串口号", -32768, 32767}, {"波特率", 1, 32767}, // a speed of 0 or less opens no line
 };
 
 // The grid has ten groups and a channel holds at most 160 sensors; a file

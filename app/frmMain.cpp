@@ -10,8 +10,11 @@
 #include "link/Link.h"
 #include "link/TrafficWindow.h"
 #include "measure/Measurement.h"
+#include "measure/ReadingsLog.h"
+#include "measure/TrendWindow.h"
 #include "serials/SerialNumbers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,7 +38,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     Load();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    delete readingsLog;
+}
 
 void frmMain::readSettingsFiles() {
     QStringList problems;
@@ -106,6 +111,15 @@ void frmMain::buildSubsystems() {
     connect(CmdReadDataCircle, &QPushButton::clicked, measurement,
             &Measurement::CmdReadDataCircle_Click);
     connect(cmdStopCircle, &QPushButton::clicked, measurement, &Measurement::cmdStopCircle_Click);
+    readingsLog = new ReadingsLog(ReadingsLog::defaultFolder());
+    frmTrend = new TrendWindow(this);
+    connect(measurement, &Measurement::readingsShown, this, &frmMain::keepReadings);
+    connect(cmdTrend, &QPushButton::clicked, this, [this] {
+        frmTrend->show();
+        frmTrend->raise();
+        frmTrend->activateWindow();
+    });
+
     connect(cmdTraffic, &QPushButton::clicked, this, [this] {
         if (!frmTraffic) frmTraffic = new TrafficWindow(link->traffic(), this);
         frmTraffic->show();
@@ -115,6 +129,17 @@ void frmMain::buildSubsystems() {
     connect(cmdReadAdd, &QPushButton::clicked, device, &DeviceSettings::cmdReadAdd_Click);
     connect(cmdChangeID, &QPushButton::clicked, device, &DeviceSettings::cmdChangeID_Click);
     connect(cmdBuadRate, &QPushButton::clicked, device, &DeviceSettings::cmdBuadRate_Click);
+}
+
+void frmMain::keepReadings(const ShownReadings& shown) {
+    frmTrend->addReadings(shown);
+    if (!chkLogReadings->isChecked()) return;
+    QString error;
+    if (readingsLog->append(shown, &error)) return;
+    // One message; the grid goes on without the log.
+    chkLogReadings->setChecked(false);
+    Dialogs::message(this, error, QStringLiteral("系统提示"), QMessageBox::Ok,
+                     QMessageBox::Warning);
 }
 
 void frmMain::Load() {

@@ -5,11 +5,13 @@
 #pragma once
 
 #include "app/SettingsFiles.h"
+#include "measure/ShownReadings.h"
 
 #include <QVector>
 #include <QWidget>
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -23,7 +25,9 @@ class CycleTimer;
 class DeviceSettings;
 class Link;
 class Measurement;
+class ReadingsLog;
 class TrafficWindow;
+class TrendWindow;
 class ModuleSettingsSave;
 class SerialControl;
 class SerialNumbers;
@@ -47,6 +51,9 @@ class frmMain : public QWidget {
     SerialNumbers* serialNumbers = nullptr;
     // The traffic monitor's window, made when first opened.
     TrafficWindow* frmTraffic = nullptr;
+    // Readings over time: the log while "记录数据" is ticked, the chart always.
+    ReadingsLog* readingsLog = nullptr;
+    TrendWindow* frmTrend = nullptr;
 
   public:
     // The controls, reached by objectName as well.
@@ -74,6 +81,8 @@ class frmMain : public QWidget {
     QPushButton* comDoOnce = nullptr;
     QPushButton* cmdOneM = nullptr;
     QPushButton* cmdStopOnce = nullptr;
+    QCheckBox* chkLogReadings = nullptr;
+    QPushButton* cmdTrend = nullptr;
     QPushButton* cmdOnceDo1 = nullptr;
     QPushButton* CmdReadDataCircle = nullptr;
     QPushButton* cmdStopCircle = nullptr;
@@ -139,4 +148,5 @@ class frmMain : public QWidget {
     void buildStatusPanel(QWidget* tab);
     void BuildValueGrid();
     void buildSubsystems();
+    void keepReadings(const ShownReadings& shown);
 };

@@ -8,6 +8,7 @@
 #include "app/PortNames.h"
 #include "app/SettingsFiles.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -284,6 +285,12 @@ void frmMain::buildDataPage(QWidget* page) {
     cmdOneM = button(f11, QStringLiteral("cmdOneM"), QStringLiteral("循环"), 2880, 360, 855, 615);
     cmdStopOnce =
         button(f11, QStringLiteral("cmdStopOnce"), QStringLiteral("停止"), 4080, 360, 855, 615);
+    // Free space of the panel: the readings log and the trend chart.
+    chkLogReadings = new QCheckBox(QStringLiteral("记录数据"), f11);
+    chkLogReadings->setObjectName(QStringLiteral("chkLogReadings"));
+    chkLogReadings->setGeometry(twipRect(5280, 300, 1335, 315));
+    cmdTrend =
+        button(f11, QStringLiteral("cmdTrend"), QStringLiteral("趋势图"), 5280, 660, 1095, 375);
 
     QGroupBox* f18 = panel(page, QStringLiteral("Frame18"), QStringLiteral("10通道操作"), 7920,
                            7800, 7575, 1215);

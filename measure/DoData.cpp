@@ -13,7 +13,8 @@ void Measurement::DoData(const QByteArray& reply, std::uint8_t channel, std::uin
     const QStringList texts = decodeReadings(reply, count);
     if (channel < 1 || channel > 10) return;
     const QVector<QLineEdit*>& cells = (*m_c.txtValue)[channel - 1];
-    for (int k = 0; k < texts.size() && k < cells.size(); ++k) {
+    const int shown = int(qMin<qsizetype>(texts.size(), cells.size()));
+    for (int k = 0; k < shown; ++k) {
         QLineEdit* cell = cells[k];
         if (cell->text() != texts[k]) cell->setText(texts[k]);
         // Changing a palette re-polishes the widget: only when it differs.
@@ -23,6 +24,9 @@ void Measurement::DoData(const QByteArray& reply, std::uint8_t channel, std::uin
             cell->setPalette(p);
         }
     }
+    if (shown > 0)
+        emit readingsShown({QDateTime::currentDateTime(), int(std::uint8_t(reply[0])), channel,
+                            texts.mid(0, shown)});
 }
 
 void Measurement::colourGroup(int group, const QColor& colour, bool clearText) {

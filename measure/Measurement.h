@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/NumberText.h"
+#include "measure/ShownReadings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -62,6 +63,10 @@ class Measurement : public QObject {
     std::uint8_t ReadStart = 0;
     std::uint8_t ReadCount = 0;
     std::uint8_t ReadChannel = 0;
+
+  signals:
+    // A checked reply has just been shown in the grid.
+    void readingsShown(const ShownReadings& shown);
 
   private:
     void runPass();

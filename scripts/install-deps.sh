@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake make
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
+  qt6-charts-dev libqt6opengl6-dev
   libgl-dev
   fonts-wqy-microhei
   mbpoll

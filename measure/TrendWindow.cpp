@@ -1,0 +1,261 @@
+#include "measure/TrendWindow.h"
+
+#include "app/Dialogs.h"
+
+#include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTimeAxis>
+#include <QDir>
+#include <QEvent>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Span {
+    const char* text;
+    qint64 ms; // 0: everything
+};
+const Span kSpans[] = {
+    {"10分钟", 10 * 60 * 1000},
+    {"1小时", 60 * 60 * 1000},
+    {"全部", 0},
+};
+
+// Ten colours far apart, so the first sensors of ten channels differ.
+const QColor kColours[] = {
+    QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c),
+    QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+    QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+    QColor(0x17, 0xbe, 0xcf),
+};
+
+// A step of 1, 2 or 5 times a power of ten giving about five intervals.
+double niceStep(double range) {
+    const double rough = range / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= rough) return m * power;
+    return 10 * power;
+}
+
+QColor colourOf(const TrendKey& key) {
+    return kColours[(key.channel - 1 + key.sensor - 1 + 100) % 10];
+}
+
+} // namespace
+
+TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmTrend"));
+    setWindowTitle(QStringLiteral("温度趋势"));
+
+    m_chart = new QChart;
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    m_timeAxis = new QDateTimeAxis;
+    m_timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
+    const QDateTime now = QDateTime::currentDateTime();
+    m_timeAxis->setRange(now.addMSecs(-kSpans[0].ms), now);
+    m_degreeAxis = new QValueAxis;
+    m_degreeAxis->setTitleText(QStringLiteral("°C"));
+    m_degreeAxis->setTickType(QValueAxis::TicksDynamic);
+    m_degreeAxis->setTickAnchor(0);
+    fitDegrees(15, 30);
+    m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
+    m_chart->addAxis(m_degreeAxis, Qt::AlignLeft);
+    m_view = new QChartView(m_chart);
+    m_view->setObjectName(QStringLiteral("chvTrend"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+
+    cboTrendSpan = new QComboBox;
+    cboTrendSpan->setObjectName(QStringLiteral("cboTrendSpan"));
+    for (const Span& s : kSpans) cboTrendSpan->addItem(QString::fromUtf8(s.text), s.ms);
+    lstTrendSensors = new QListWidget;
+    lstTrendSensors->setObjectName(QStringLiteral("lstTrendSensors"));
+    lstTrendSensors->setFixedWidth(190);
+    cmdTrendSavePng = new QPushButton(QStringLiteral("保存图片"));
+    cmdTrendSavePng->setObjectName(QStringLiteral("cmdTrendSavePng"));
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(QStringLiteral("时间范围")));
+    side->addWidget(cboTrendSpan);
+    side->addWidget(new QLabel(QStringLiteral("曲线")));
+    side->addWidget(lstTrendSensors, 1);
+    side->addWidget(cmdTrendSavePng);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(side);
+    resize(960, 540);
+
+    m_redrawTimer.setSingleShot(true);
+    connect(&m_redrawTimer, &QTimer::timeout, this, &TrendWindow::redraw);
+    connect(cboTrendSpan, &QComboBox::currentIndexChanged, this, [this] { scheduleRedraw(0); });
+    connect(lstTrendSensors, &QListWidget::itemChanged, this, &TrendWindow::chartItem);
+    connect(cmdTrendSavePng, &QPushButton::clicked, this, &TrendWindow::savePicture);
+}
+
+void TrendWindow::addReadings(const ShownReadings& shown) {
+    const QList<TrendKey> fresh = m_store.add(shown);
+    if (!fresh.isEmpty()) listSensors(fresh);
+    scheduleRedraw(kRedrawMs);
+}
+
+bool TrendWindow::drawn() const {
+    return isVisible() && !isMinimized();
+}
+
+void TrendWindow::scheduleRedraw(int delayMs) {
+    // Hidden or minimised: nothing is drawn until the window shows again.
+    if (!drawn()) return;
+    if (m_redrawTimer.isActive() && m_redrawTimer.remainingTime() <= delayMs) return;
+    m_redrawTimer.start(delayMs);
+}
+
+void TrendWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    scheduleRedraw(0);
+}
+
+void TrendWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) scheduleRedraw(0);
+}
+
+void TrendWindow::listSensors(const QList<TrendKey>& fresh) {
+    for (const TrendKey& key : fresh) {
+        const auto at = std::lower_bound(m_listed.begin(), m_listed.end(), key);
+        const auto row = int(at - m_listed.begin());
+        m_listed.insert(at, key);
+        auto* item = new QListWidgetItem(trendKeyLabel(key, m_labelsWithAddress));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        lstTrendSensors->insertItem(row, item);
+        // By default the first sensor of each channel in use.
+        if (key.sensor == 1) item->setCheckState(Qt::Checked);
+    }
+    if (m_store.severalAddresses() != m_labelsWithAddress) relabel();
+}
+
+void TrendWindow::relabel() {
+    m_labelsWithAddress = m_store.severalAddresses();
+    for (int row = 0; row < m_listed.size(); ++row)
+        lstTrendSensors->item(row)->setText(trendKeyLabel(m_listed[row], m_labelsWithAddress));
+    for (const auto& [key, series] : m_charted)
+        series->setName(trendKeyLabel(key, m_labelsWithAddress));
+}
+
+void TrendWindow::chartItem(QListWidgetItem* item) {
+    const int row = lstTrendSensors->row(item);
+    if (row < 0 || row >= m_listed.size()) return;
+    const TrendKey key = m_listed[row];
+    const bool wanted = item->checkState() == Qt::Checked;
+    const auto it = m_charted.find(key);
+    if (wanted == (it != m_charted.end())) return; // e.g. only the text changed
+    if (!wanted) {
+        m_chart->removeSeries(it->second);
+        delete it->second;
+        m_charted.erase(it);
+        return;
+    }
+    auto* series = new QLineSeries;
+    series->setName(trendKeyLabel(key, m_labelsWithAddress));
+    m_chart->addSeries(series);
+    series->attachAxis(m_timeAxis);
+    series->attachAxis(m_degreeAxis);
+    QPen pen(colourOf(key));
+    pen.setWidthF(1.5);
+    series->setPen(pen);
+    connect(series, &QLineSeries::hovered, this,
+            [this, key](const QPointF& where, bool entered) { showPointTip(key, where, entered); });
+    m_charted.emplace(key, series);
+    scheduleRedraw(0);
+}
+
+void TrendWindow::redraw() {
+    m_redrawTimer.stop();
+    const auto stored = m_store.timeSpan();
+    if (!stored) return;
+    const double to = stored->second;
+    const qint64 span = cboTrendSpan->currentData().toLongLong();
+    // At least a minute of axis, even for a single reading.
+    const double from = std::min(span > 0 ? to - double(span) : stored->first, to - 60000.0);
+    // A lowest and a highest reading every two pixels look no different.
+    const int columns = std::max(100, int(m_chart->plotArea().width() / 2));
+
+    std::vector<QList<QPointF>> lists;
+    lists.reserve(m_charted.size());
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (const auto& [key, series] : m_charted) {
+        lists.push_back(m_store.pointsToDraw(key, from, to, columns));
+        for (const QPointF& p : lists.back())
+            if (p.x() >= from && !std::isnan(p.y())) {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+            }
+    }
+
+    // Every change of an axis maps every point of every series anew: the
+    // old points go first, so only the new ones are mapped, once.
+    for (const auto& [key, series] : m_charted) series->clear();
+    m_timeAxis->setFormat(to - from > 20 * 3600e3 ? QStringLiteral("MM-dd HH:mm")
+                          : to - from > 15 * 60e3 ? QStringLiteral("HH:mm")
+                                                  : QStringLiteral("HH:mm:ss"));
+    m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(from)),
+                         QDateTime::fromMSecsSinceEpoch(qint64(to)));
+    if (low <= high) fitDegrees(low, high);
+    // The whole list at once keeps NaN points, which break the line;
+    // appending them one by one would drop them.
+    auto list = lists.begin();
+    for (const auto& [key, series] : m_charted) series->replace(*list++);
+}
+
+void TrendWindow::fitDegrees(double low, double high) {
+    const double margin = std::max(0.2, (high - low) * 0.05);
+    const double step = niceStep(high - low + 2 * margin);
+    m_degreeAxis->setRange(std::floor((low - margin) / step) * step,
+                           std::ceil((high + margin) / step) * step);
+    m_degreeAxis->setTickInterval(step);
+    m_degreeAxis->setLabelFormat(step >= 1     ? QStringLiteral("%.0f")
+                                 : step >= 0.1 ? QStringLiteral("%.1f")
+                                               : QStringLiteral("%.2f"));
+}
+
+void TrendWindow::showPointTip(const TrendKey& key, const QPointF& where, bool entered) {
+    if (!entered) {
+        QToolTip::hideText();
+        return;
+    }
+    const std::optional<QPointF> reading = m_store.readingNear(key, where.x());
+    if (reading)
+        QToolTip::showText(QCursor::pos(), trendPointText(key, *reading, m_labelsWithAddress),
+                           m_view);
+}
+
+void TrendWindow::savePicture() {
+    const QString suggested =
+        QCoreApplication::applicationDirPath() +
+        QDateTime::currentDateTime().toString(QStringLiteral("'/trend-'yyyyMMdd-HHmmss'.png'"));
+    const QString fileName =
+        Dialogs::saveFileName(this, suggested, QStringLiteral("PNG 图片 (*.png)"));
+    if (fileName.isEmpty()) return;
+    redraw(); // the picture shows what has come in until now
+    // The chart lays itself out later, from the event loop.
+    QCoreApplication::sendPostedEvents(m_chart, QEvent::LayoutRequest);
+    // PNG whatever the name ends in; no suffix is added behind the
+    // dialog's back, which asked about overwriting this very name.
+    QImageWriter writer(fileName, "png");
+    if (!writer.write(m_view->grab().toImage()))
+        Dialogs::message(this, QStringLiteral("无法保存图片 %1：%2")
+                                   .arg(QDir::toNativeSeparators(fileName), writer.errorString()));
+}

@@ -1,0 +1,68 @@
+// The live trend chart: the readings taken since start, one line per chosen
+// sensor, over a span that follows the newest readings. A window of its own,
+// never modal; it keeps taking readings while hidden.
+#pragma once
+
+#include "measure/ShownReadings.h"
+#include "measure/TrendSeries.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <map>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QDateTimeAxis;
+class QLineSeries;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QValueAxis;
+
+class TrendWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // Its own top-level window; `parent` only ties their lifetimes.
+    explicit TrendWindow(QWidget* parent = nullptr);
+
+    // One checked reply's readings. Cheap while the window is hidden: the
+    // chart is redrawn when shown, and at most once every kRedrawMs.
+    void addReadings(const ShownReadings& shown);
+
+    const TrendSeries& store() const { return m_store; }
+
+    // A redraw of ten long series costs a few milliseconds: once a second
+    // keeps up with a cycle and costs under 1% of the line time it reads.
+    static constexpr int kRedrawMs = 1000;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private slots:
+    void redraw(); // invoked by name by the benchmark
+
+  private:
+    bool drawn() const;
+    void scheduleRedraw(int delayMs);
+    void listSensors(const QList<TrendKey>& fresh);
+    void relabel();
+    void chartItem(QListWidgetItem* item);
+    void fitDegrees(double low, double high);
+    void showPointTip(const TrendKey& key, const QPointF& where, bool entered);
+    void savePicture();
+
+    TrendSeries m_store;
+    QChart* m_chart;
+    QChartView* m_view;
+    QDateTimeAxis* m_timeAxis;
+    QValueAxis* m_degreeAxis;
+    QComboBox* cboTrendSpan;
+    QListWidget* lstTrendSensors;
+    QPushButton* cmdTrendSavePng;
+    QList<TrendKey> m_listed; // the keys of the list's rows, in order
+    std::map<TrendKey, QLineSeries*> m_charted;
+    bool m_labelsWithAddress = false;
+    QTimer m_redrawTimer;
+};

@@ -1,0 +1,153 @@
+#include "measure/ReadingsLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray kHeader = "time,address,channel,sensor,value,status\r\n";
+
+QDateTime at(int y, int mo, int d, int h, int mi, int s, int ms) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+class TestReadingsLog : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString folder;
+
+  private slots:
+    void init() {
+        folder = dir.filePath(QStringLiteral("logs"));
+        QDir(folder).removeRecursively();
+    }
+
+    void rowsOfOneReply_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::newRow("single-channel read")
+            << QStringList{"25.30", "-1.05", "0.00"}
+            << QByteArray("2024-05-01T09:07:03.045,2,4,1,25.30,\r\n"
+                          "2024-05-01T09:07:03.045,2,4,2,-1.05,\r\n"
+                          "2024-05-01T09:07:03.045,2,4,3,0.00,\r\n");
+        QTest::newRow("status words") << QStringList{"未接线", "400.00", "未识别"}
+                                      << QByteArray("2024-05-01T09:07:03.045,2,4,1,,未接线\r\n"
+                                                    "2024-05-01T09:07:03.045,2,4,2,400.00,\r\n"
+                                                    "2024-05-01T09:07:03.045,2,4,3,,未识别\r\n");
+        QTest::newRow("no values") << QStringList{} << QByteArray();
+    }
+    void rowsOfOneReply() {
+        QFETCH(QStringList, texts);
+        QFETCH(QByteArray, rows);
+        ReadingsLog log(folder);
+        QString error;
+        QVERIFY(log.append({at(2024, 5, 1, 9, 7, 3, 45), 2, 4, texts}, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(contents(folder + "/readings-2024-05-01.csv"),
+                 rows.isEmpty() ? QByteArray("<missing>") : kHeader + rows);
+    }
+
+    void passAppendsEachChannelUnderOneHeader() {
+        ReadingsLog log(folder);
+        for (int c = 1; c <= 3; ++c)
+            QVERIFY(log.append(
+                {at(2024, 5, 1, 23, 59, 58, 100 * c), 1, c, {"20.0" + QString::number(c)}}));
+        QCOMPARE(contents(folder + "/readings-2024-05-01.csv"),
+                 kHeader + "2024-05-01T23:59:58.100,1,1,1,20.01,\r\n"
+                           "2024-05-01T23:59:58.200,1,2,1,20.02,\r\n"
+                           "2024-05-01T23:59:58.300,1,3,1,20.03,\r\n");
+    }
+
+    void eachDayHasAFileWithItsHeader() {
+        QCOMPARE(ReadingsLog::fileName(QDate(2024, 1, 9)),
+                 QStringLiteral("readings-2024-01-09.csv"));
+        ReadingsLog log(folder);
+        QVERIFY(log.append({at(2024, 12, 31, 23, 59, 59, 999), 1, 1, {"1.00"}}));
+        QVERIFY(log.append({at(2025, 1, 1, 0, 0, 0, 0), 1, 1, {"2.00"}}));
+        QCOMPARE(log.filePath(QDate(2025, 1, 1)), folder + "/readings-2025-01-01.csv");
+        QCOMPARE(contents(folder + "/readings-2024-12-31.csv"),
+                 kHeader + "2024-12-31T23:59:59.999,1,1,1,1.00,\r\n");
+        QCOMPARE(contents(folder + "/readings-2025-01-01.csv"),
+                 kHeader + "2025-01-01T00:00:00.000,1,1,1,2.00,\r\n");
+    }
+
+    void existingFileIsAppendedTo_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray row = "2024-05-01T08:00:00.000,1,1,1,3.00,\r\n";
+        const QByteArray old = kHeader + "2024-05-01T07:00:00.000,1,1,1,9.99,\r\n";
+        QTest::newRow("earlier rows kept, no second header") << old << old + row;
+        QTest::newRow("empty file gets the header") << QByteArray("") << kHeader + row;
+        QTest::newRow("row cut off by a crash stays on its own line")
+            << kHeader + "2024-05-01T07:00:00.000,1,1,1,9."
+            << kHeader + "2024-05-01T07:00:00.000,1,1,1,9.\r\n" + row;
+    }
+    void existingFileIsAppendedTo() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QVERIFY(QDir().mkpath(folder));
+        put(folder + "/readings-2024-05-01.csv", before);
+        QVERIFY(ReadingsLog(folder).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, {"3.00"}}));
+        QCOMPARE(contents(folder + "/readings-2024-05-01.csv"), after);
+    }
+
+    void missingFoldersAreMade() {
+        const QString nested = folder + "/a/b";
+        QVERIFY(ReadingsLog(nested).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, {"3.00"}}));
+        QVERIFY(QFile::exists(nested + "/readings-2024-05-01.csv"));
+    }
+
+    // Root writes into read-only folders, so the failures are made with
+    // paths that cannot be written by anyone.
+    void failedWriteIsReported_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("folder below a regular file") << "file as parent";
+        QTest::newRow("day's file is a folder") << "folder as file";
+        QTest::newRow("disk full") << "disk full";
+    }
+    void failedWriteIsReported() {
+        QFETCH(QString, setup);
+        QString logFolder = folder, named;
+        const QString dayFile = folder + "/readings-2024-05-01.csv";
+        if (setup == "file as parent") {
+            put(dir.filePath("blocker"), "x");
+            logFolder = dir.filePath("blocker") + "/logs";
+            named = logFolder;
+        } else if (setup == "folder as file") {
+            QVERIFY(QDir().mkpath(dayFile));
+            named = dayFile;
+        } else {
+            if (!QFile::exists("/dev/full")) QSKIP("no /dev/full here");
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::link("/dev/full", dayFile));
+            named = dayFile;
+        }
+        QString error;
+        QVERIFY(
+            !ReadingsLog(logFolder).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, {"3.00"}}, &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(named)), qPrintable(error));
+        // The system's reason follows the file.
+        const QString reason = error.section(QStringLiteral("："), 1);
+        QVERIFY2(reason.size() > 3, qPrintable(error));
+        QDir(folder).removeRecursively();
+        QFile::remove(dir.filePath("blocker"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadingsLog)
+#include "tst_readingslog.moc"
