@@ -1,13 +1,16 @@
 // Saves a picture of the window, for the README: run it offscreen from a
 // program folder holding the settings files, optionally pressing buttons
 // first. Usage: kt9100-screenshot OUT.png [PAGE] [BUTTON[@MS]]...
+// A button may be a check box, which is then ticked; NAME=INDEX picks an
+// entry of a list.
 #include "app/frmMain.h"
 
 #include "app/Dialogs.h"
 #include "link/WaitMs.h"
 
 #include <QApplication>
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QStyleFactory>
 #include <QTabWidget>
 
@@ -26,9 +29,24 @@ int main(int argc, char* argv[]) {
     if (args.size() > 2) window.SSTab1->setCurrentIndex(args[2].toInt());
     for (int i = 3; i < args.size(); ++i) {
         const QStringList parts = args[i].split(QLatin1Char('@'));
-        if (auto* b = window.findChild<QPushButton*>(parts[0])) b->click();
+        // NAME=INDEX picks an entry of a list in any window.
+        if (const QStringList pick = parts[0].split(QLatin1Char('=')); pick.size() == 2) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* combo = top->findChild<QComboBox*>(pick[0]))
+                    combo->setCurrentIndex(pick[1].toInt());
+            WaitMs(parts.size() > 1 ? parts[1].toInt() : 500);
+            continue;
+        }
+        if (auto* b = window.findChild<QAbstractButton*>(parts[0])) b->click();
         WaitMs(parts.size() > 1 ? parts[1].toInt() : 500);
     }
     WaitMs(100);
-    return window.grab().save(args[1]) ? 0 : 1;
+    // KT9100_SHOT_WINDOW names another window to take instead, such as one a
+    // button has opened.
+    QWidget* shot = &window;
+    const QString other = qEnvironmentVariable("KT9100_SHOT_WINDOW");
+    if (!other.isEmpty())
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == other && w->isVisible()) shot = w;
+    return shot->grab().save(args[1]) ? 0 : 1;
 }
