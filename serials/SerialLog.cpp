@@ -59,6 +59,18 @@ std::size_t textLength(std::string_view utf8) {
     return n;
 }
 
+std::size_t foldedIndex(std::string_view utf8, std::size_t index) {
+    std::size_t units = 0, pairs = 0;
+    for (std::size_t i = 0; i < utf8.size() && units < index; ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if ((c & 0xC0) != 0x80) ++units;
+        if (c >= 0xF0) ++units;
+        // Only a pair whose LF lies before `index` has been folded.
+        if (c == '\n' && i > 0 && utf8[i - 1] == '\r') ++pairs;
+    }
+    return index - pairs;
+}
+
 std::optional<LogText> searchLog(std::string_view addressBox, std::string_view firstChannelBox,
                                  std::string_view channelCountBox,
                                  std::span<const std::uint8_t> reply) {

@@ -38,6 +38,10 @@ struct LogText {
 // Length of a UTF-8 text in UTF-16 units.
 std::size_t textLength(std::string_view utf8);
 
+// Where character `index` of `utf8` lies in a text widget that keeps each
+// CR LF as one line break, as Qt's text documents do.
+std::size_t foldedIndex(std::string_view utf8, std::size_t index);
+
 // The boxes are passed as their texts; a box holding no number shows as
 // typed. A result is unset when the reply or a box that steers the lines
 // cannot give them: the window then stays as it was.
@@ -51,7 +55,7 @@ std::optional<LogText> searchLog(std::string_view addressBox, std::string_view f
 struct ReadLog {
     LogText serials;         // for txtSn; bold and colours unchanged
     std::string lineNumbers; // for txtShowID, replacing its text
-    ReadReply read;          // for storeRead; read.complete false: the line lamp stays
+    ReadReply read;          // for storeRead; complete false: the green lamp stays back
 };
 
 // "01#设备,通道01下：", the count box as typed, then one quoted serial-number

@@ -348,6 +348,26 @@ class TestSerialLog : public QObject {
         QFETCH(QString, text);
         QCOMPARE(int(textLength(s(text))), int(text.size()));
     }
+
+    // Indexes into a widget that folds CR LF into one line break: the
+    // characters before the index, with the pairs among them folded.
+    void foldedIndexes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("index");
+        QTest::newRow("start") << "01#设备下：\r\n通道1\r\n" << 0;
+        QTest::newRow("header colour start, on the LF") << "01#设备下：\r\n通道1\r\n" << 8;
+        QTest::newRow("after the first pair") << "01#设备下：\r\n通道1\r\n" << 9;
+        QTest::newRow("end") << "01#设备下：\r\n通道1\r\n" << 14;
+        QTest::newRow("lone LF and CR are not pairs") << "a\nb\rc\r\nd" << 7;
+        QTest::newRow("outside the BMP") << "😀\r\nx" << 5;
+    }
+    void foldedIndexes() {
+        QFETCH(QString, text);
+        QFETCH(int, index);
+        const int expected =
+            text.left(index).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).size();
+        QCOMPARE(int(foldedIndex(s(text), std::size_t(index))), expected);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSerialLog)
