@@ -1,0 +1,249 @@
+#include "serials/ImportFile.h"
+
+#include "app/NumberText.h"
+#include "serials/SerialNumber.h"
+
+#include <algorithm>
+
+namespace serials {
+
+namespace {
+
+// The item rules of a serial-number file. Items end at a comma or a line
+// end (CR LF, lone CR, lone LF); blanks before an item and blank lines
+// between items are skipped.
+class ItemReader {
+  public:
+    explicit ItemReader(std::string_view bytes) : in_(bytes) {
+        if (in_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+    }
+
+    // The count ends at a space, a comma or a line end; blanks after it and
+    // one separator go with it.
+    std::optional<std::string_view> countItem() {
+        if (!toItem()) return std::nullopt;
+        const std::size_t start = pos_;
+        while (!atEnd() && peek() != ' ' && peek() != ',' && !atLineEnd()) ++pos_;
+        const std::string_view item = in_.substr(start, pos_ - start);
+        skipBlanks();
+        if (!atEnd() && peek() == ',')
+            ++pos_;
+        else
+            skipLineEnd();
+        return item;
+    }
+
+    // A quoted item runs to the next quote, line ends included; what follows
+    // it up to the separator is dropped. An unquoted one runs to the
+    // separator, without a tab-holding blank run at its end.
+    std::optional<std::string_view> textItem() {
+        if (!toItem()) return std::nullopt;
+        if (peek() == '"') {
+            const std::size_t start = pos_ + 1;
+            const std::size_t close = in_.find('"', start);
+            if (close == std::string_view::npos) {
+                pos_ = in_.size();
+                return in_.substr(start);
+            }
+            pos_ = close + 1;
+            while (!atEnd() && peek() != ',' && !atLineEnd()) ++pos_;
+            skipSeparator();
+            return in_.substr(start, close - start);
+        }
+        const std::size_t start = pos_;
+        while (!atEnd() && peek() != ',' && !atLineEnd()) ++pos_;
+        std::string_view item = in_.substr(start, pos_ - start);
+        skipSeparator();
+        const std::size_t lastText = item.find_last_not_of(" \t");
+        const std::size_t blanksFrom = lastText == std::string_view::npos ? 0 : lastText + 1;
+        if (item.find('\t', blanksFrom) != std::string_view::npos)
+            item = item.substr(0, blanksFrom);
+        return item;
+    }
+
+  private:
+    bool atEnd() const { return pos_ >= in_.size(); }
+    char peek() const { return in_[pos_]; }
+    bool atLineEnd() const { return !atEnd() && (peek() == '\r' || peek() == '\n'); }
+    void skipBlanks() {
+        while (!atEnd() && (peek() == ' ' || peek() == '\t')) ++pos_;
+    }
+    void skipLineEnd() {
+        if (atEnd()) return;
+        if (peek() == '\r') {
+            ++pos_;
+            if (!atEnd() && peek() == '\n') ++pos_;
+        } else if (peek() == '\n') {
+            ++pos_;
+        }
+    }
+    void skipSeparator() {
+        if (!atEnd() && peek() == ',')
+            ++pos_;
+        else
+            skipLineEnd();
+    }
+    // To the first character of the next item; false at the end of the file.
+    bool toItem() {
+        for (;;) {
+            skipBlanks();
+            if (atEnd()) return false;
+            if (!atLineEnd()) return true;
+            skipLineEnd();
+        }
+    }
+
+    std::string_view in_;
+    std::size_t pos_ = 0;
+};
+
+// The length of the valid UTF-8 sequence at the start of s, 0 if none.
+std::size_t validSequence(std::string_view s) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0; // no overlong forms
+        if (c == 0xED) hi = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+    return n;
+}
+
+// At most `limit` characters of a valid UTF-8 text, for messages.
+std::string shortened(std::string_view text, std::size_t limit) {
+    std::size_t end = 0, chars = 0;
+    while (end < text.size() && chars < limit) {
+        end += std::max<std::size_t>(1, validSequence(text.substr(end)));
+        ++chars;
+    }
+    std::string s(text.substr(0, end));
+    if (end < text.size()) s += "…";
+    return s;
+}
+
+} // namespace
+
+std::string validUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t n = validSequence(bytes.substr(i));
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(bytes.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+ImportResult readImportFile(std::string_view fileBytes, std::string_view earlierFirstEntry) {
+    ImportResult r;
+    ItemReader reader(fileBytes);
+
+    const std::optional<std::string_view> countItem = reader.countItem();
+    if (!countItem) {
+        r.failure = ImportFailure::BadCount;
+        return r;
+    }
+    r.countItem = validUtf8(*countItem);
+    // Plain digits with an optional minus: a fraction or an exponent is no count.
+    const std::optional<long long> count = numtext::parseWhole(*countItem);
+    if (!count || !numtext::fitsInt16(*count)) {
+        r.failure = ImportFailure::BadCount;
+        return r;
+    }
+    r.count = static_cast<std::int16_t>(*count);
+
+    for (int p = 1; p <= *r.count; ++p) {
+        if (p > kImportListSize) {
+            r.failure = ImportFailure::CountAboveList;
+            r.failedPosition = p;
+            return r;
+        }
+        const std::optional<std::string_view> item = reader.textItem();
+        if (!item) {
+            r.failure = ImportFailure::MissingEntry;
+            r.failedPosition = p;
+            return r;
+        }
+        ImportEntry e;
+        e.text = validUtf8(*item);
+        e.partCount = partCount(e.text);
+        for (std::string_view part : firstParts(e.text, 8)) e.parts.emplace_back(part);
+        e.plausible = isPlausibleText(e.text);
+        e.listed = e.partCount >= 7;
+        r.entries.push_back(std::move(e));
+        if (!r.entries.back().listed) {
+            r.failure = ImportFailure::EntryTooFewParts;
+            r.failedPosition = p;
+            return r;
+        }
+    }
+
+    r.firstEntry = r.entries.empty() ? validUtf8(earlierFirstEntry) : r.entries.front().text;
+    const std::vector<std::string> boxes = byteBoxTexts(r.firstEntry);
+    for (std::size_t b = 0; b < boxes.size(); ++b) r.boxes[b] = boxes[b];
+    if (boxes.size() < 8) {
+        r.failure = ImportFailure::FirstEntryTooFewParts;
+        r.failedPosition = 1;
+        r.failedBox = int(boxes.size());
+    }
+    return r;
+}
+
+std::string importFailureDetail(const ImportResult& r) {
+    const auto entryText = [&](int p) {
+        return "“" + shortened(r.entries[std::size_t(p - 1)].text, 40) + "”";
+    };
+    switch (r.failure) {
+    case ImportFailure::None:
+        return {};
+    case ImportFailure::NotOpened:
+        return "文件无法打开。";
+    case ImportFailure::BadCount:
+        if (r.countItem.empty()) return "文件第一项（序列号个数）为空。";
+        return "文件第一项（序列号个数）“" + shortened(r.countItem, 40) +
+               "”不是 -32768 到 32767 之间的整数。";
+    case ImportFailure::CountAboveList:
+        return "文件声明了 " + std::to_string(*r.count) + " 个序列号，最多只能导入 " +
+               std::to_string(kImportListSize) + " 个。";
+    case ImportFailure::MissingEntry:
+        return "文件声明了 " + std::to_string(*r.count) + " 个序列号，只找到 " +
+               std::to_string(r.failedPosition - 1) + " 个。";
+    case ImportFailure::EntryTooFewParts:
+        return "第 " + std::to_string(r.failedPosition) + " 个序列号" +
+               entryText(r.failedPosition) + "不足 7 段。";
+    case ImportFailure::FirstEntryTooFewParts:
+        if (r.firstEntry.empty()) return "还没有导入第 1 个序列号，字节框无法填写。";
+        return "第 1 个序列号“" + shortened(r.firstEntry, 40) + "”不足 8 段，第 " +
+               std::to_string(r.failedBox + 1) + " 个字节框无内容。";
+    }
+    return {};
+}
+
+void applyImport(ImportState& state, const ImportResult& result) {
+    if (!result.count) return;
+    state.count = *result.count;
+    for (std::size_t i = 0; i < result.entries.size() && i < std::size_t(kImportListSize); ++i)
+        state.list[i + 1] = result.entries[i].text;
+}
+
+} // namespace serials
