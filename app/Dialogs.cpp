@@ -51,10 +51,11 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& text, const 
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QString openFileName(QWidget* parent, const QString& folder, const QString& filter) {
+QString openFileName(QWidget* parent, const QString& folder, const QString& filter,
+                     const QString& title) {
     Interceptor& i = interceptor();
     if (i.active) return i.fileNames.isEmpty() ? QString() : i.fileNames.dequeue();
-    return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
 QString saveFileName(QWidget* parent, const QString& folder, const QString& filter) {

@@ -19,7 +19,8 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                     QMessageBox::Icon icon = QMessageBox::NoIcon);
 
-QString openFileName(QWidget* parent, const QString& folder, const QString& filter);
+QString openFileName(QWidget* parent, const QString& folder, const QString& filter,
+                     const QString& title = QString());
 QString saveFileName(QWidget* parent, const QString& folder, const QString& filter);
 
 // --- test seam ---------------------------------------------------------------

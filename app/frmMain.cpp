@@ -12,7 +12,9 @@
 #include "measure/Measurement.h"
 #include "measure/ReadingsLog.h"
 #include "measure/TrendWindow.h"
-#include "serials/SerialNumbers.h"
+#include "serials/ObservationWindow.h"
+#include "serials/SerialReading.h"
+#include "serials/SerialWriting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +42,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
 
 frmMain::~frmMain() {
     delete readingsLog;
+    delete observation;
 }
 
 void frmMain::readSettingsFiles() {
@@ -94,7 +97,29 @@ void frmMain::buildSubsystems() {
     dc.addressBoxes = {txtCurrentAdd, txtStationID, txtObjStationID, txtSta};
     device = new DeviceSettings(dc, *link, this);
 
-    serialNumbers = new SerialNumbers({txtObjChnid}, *link, this);
+    const auto stopCycles = [this] { measurement->stopCycles(); };
+    observation = new ObservationWindow(txtSn, txtShowID);
+    SerialReadingControls rc;
+    rc.txtSearchAdd = txtSearchAdd;
+    rc.txtSearchChannel = txtSearchChannel;
+    rc.txtSearchNum = txtSearchNum;
+    rc.txtSta = txtSta;
+    rc.txtChnId = txtChnId;
+    rc.TXTsensorID = TXTsensorID;
+    rc.txtSenseSn = txtSenseSn;
+    serialReading = new SerialReading(rc, *observation, *link, stopCycles, this);
+    SerialWritingControls wc;
+    wc.txtObjStationID = txtObjStationID;
+    wc.txtObjChnid = txtObjChnid;
+    wc.txtSensorReadID = txtSensorReadID;
+    wc.txtInputAddid = txtInputAddid;
+    wc.txtObjChannelID = txtObjChannelID;
+    wc.txtObjSensorid = txtObjSensorid;
+    wc.txtTimer5 = txtTimer5;
+    wc.txtSenseSn = txtSenseSn;
+    wc.Timer5 = Timer5;
+    serialWriting = new SerialWriting(wc, *observation, *link, serialReading->importState(),
+                                      Settings.SensorsPerChannel, stopCycles, this);
 
     // The standard request sequence stops both cycles and marks group 1
     // before its guard on the write panel's channel box.
@@ -102,7 +127,7 @@ void frmMain::buildSubsystems() {
         measurement->stopCycles();
         measurement->colourGroup(1, Qt::red, false);
     });
-    link->setGuard([this] { return serialNumbers->channelGuardPasses(); });
+    link->setGuard([this] { return serialWriting->channelGuardPasses(); });
 
     connect(comDoOnce, &QPushButton::clicked, measurement, &Measurement::comDoOnce_Click);
     connect(cmdOneM, &QPushButton::clicked, measurement, &Measurement::cmdOneM_Click);
@@ -126,6 +151,19 @@ void frmMain::buildSubsystems() {
         frmTraffic->raise();
         frmTraffic->activateWindow();
     });
+    connect(cmdAutoSearch, &QPushButton::clicked, serialReading,
+            &SerialReading::cmdAutoSearch_Click);
+    connect(cmdReadSensorID, &QPushButton::clicked, serialReading,
+            &SerialReading::cmdReadSensorID_Click);
+    connect(cmdClearSn, &QPushButton::clicked, serialReading, &SerialReading::cmdClearSn_Click);
+    connect(cmdSaveSn, &QPushButton::clicked, serialReading, &SerialReading::cmdSaveSn_Click);
+    connect(cmdOpenFile, &QPushButton::clicked, serialReading, &SerialReading::cmdOpenFile_Click);
+    connect(cmdAutoInput, &QPushButton::clicked, serialWriting, &SerialWriting::cmdAutoInput_Click);
+    connect(cmdFirst, &QPushButton::clicked, serialWriting, &SerialWriting::cmdFirst_Click);
+    connect(cmdWriteNext, &QPushButton::clicked, serialWriting, &SerialWriting::cmdWriteNext_Click);
+    connect(cmdWriteAllSn, &QPushButton::clicked, serialWriting,
+            &SerialWriting::cmdWriteAllSn_Click);
+    connect(cmdStopWrite, &QPushButton::clicked, serialWriting, &SerialWriting::cmdStopWrite_Click);
     connect(cmdReadAdd, &QPushButton::clicked, device, &DeviceSettings::cmdReadAdd_Click);
     connect(cmdChangeID, &QPushButton::clicked, device, &DeviceSettings::cmdChangeID_Click);
     connect(cmdBuadRate, &QPushButton::clicked, device, &DeviceSettings::cmdBuadRate_Click);

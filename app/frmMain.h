@@ -30,7 +30,9 @@ class TrafficWindow;
 class TrendWindow;
 class ModuleSettingsSave;
 class SerialControl;
-class SerialNumbers;
+class ObservationWindow;
+class SerialReading;
+class SerialWriting;
 class SerialPanel;
 
 class frmMain : public QWidget {
@@ -48,7 +50,9 @@ class frmMain : public QWidget {
     ModuleSettingsSave* moduleSettingsSave = nullptr;
     Measurement* measurement = nullptr;
     DeviceSettings* device = nullptr;
-    SerialNumbers* serialNumbers = nullptr;
+    ObservationWindow* observation = nullptr;
+    SerialReading* serialReading = nullptr;
+    SerialWriting* serialWriting = nullptr;
     // The traffic monitor's window, made when first opened.
     TrafficWindow* frmTraffic = nullptr;
     // Readings over time: the log while "记录数据" is ticked, the chart always.

@@ -138,6 +138,10 @@ void Link::sendStandard(const Request& request) {
     PendingOp = request.op;
     CommandHex.clear();
     if (m_guard && !m_guard()) return;
+    sendPrepared(request);
+}
+
+void Link::sendPrepared(const Request& request) {
     prepareReceive();
     ExpectedReplyLen = request.expectedLen;
     CommandHex = requestText(request.shownBytes < 0 ? request.frame

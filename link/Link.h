@@ -49,6 +49,9 @@ class Link : public QObject {
 
     // The standard send sequence.
     void sendStandard(const Request& request);
+    // Its steps from the port's preparation on: for senders that do the
+    // first steps their own way.
+    void sendPrepared(const Request& request);
 
     // Steps shared by the senders with a sequence of their own.
     void clearRequestTexts(); // CommandHex, the state box and the request box

@@ -73,9 +73,9 @@ SerialRequest writeStepRequest(std::uint8_t address, std::uint8_t channel, std::
                serial[2], serial[3], serial[4], serial[5], serial[6], serial[7]};
     appendCrc(r.frame);
     r.shownBytes = r.frame.size();
-    r.expectedLen = 14; // one more than the reply: a bound, no harm done
+    r.expectedLen = 14;
     r.threshold = int(kSerialReplyLen);
-    r.replyLen = kSerialReplyLen;
+    r.replyLen = kWriteReplyLen;
     return r;
 }
 

@@ -44,8 +44,10 @@ SerialRequest readInRequest(std::uint8_t address, std::uint8_t channel, std::uin
 SerialRequest writeStepRequest(std::uint8_t address, std::uint8_t channel, std::uint8_t position,
                                const SerialNumber& serial);
 
-// Replies of the read-in and the write step: header, serial number, CRC.
+// The read-in's reply: header, serial number, CRC.
 constexpr std::uint32_t kSerialReplyLen = 13;
+// The write step's: header, the serial number now stored, the position, CRC.
+constexpr std::uint32_t kWriteReplyLen = 14;
 
 // MODBUS CRC-16 of all the bytes given; the low byte is sent first.
 std::uint16_t crc16(std::span<const std::uint8_t> bytes);

@@ -47,10 +47,10 @@ class TestSerialFrames : public QObject {
             << 40813u << 13 << 13u;
         QTest::newRow("write step")
             << writeStepRequest(1, 1, 1, serialFromHex("28A1B2C3D400005F"))
-            << QByteArray::fromHex("01220C010128A1B2C3D400005F8F68") << 15 << 6 << 14u << 13 << 13u;
+            << QByteArray::fromHex("01220C010128A1B2C3D400005F8F68") << 15 << 6 << 14u << 13 << 14u;
         QTest::newRow("write step, every field")
             << writeStepRequest(0xFA, 0x0A, 0x9F, serialFromHex("0011223344556677"))
-            << QByteArray::fromHex("FA220C0A9F0011223344556677BD0F") << 15 << 6 << 14u << 13 << 13u;
+            << QByteArray::fromHex("FA220C0A9F0011223344556677BD0F") << 15 << 6 << 14u << 13 << 14u;
     }
     void requests() {
         QFETCH(SerialRequest, request);

@@ -1,0 +1,188 @@
+#include "serials/SerialReading.h"
+
+#include "app/BoxRules.h"
+#include "app/Dialogs.h"
+#include "app/NumberText.h"
+#include "app/SettingsFiles.h"
+#include "link/Link.h"
+#include "serials/ObservationWindow.h"
+#include "serials/SaveFile.h"
+#include "serials/SerialFrames.h"
+#include "serials/SerialLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <span>
+
+namespace {
+
+// The module searches each channel's 1-wire line before it answers: time
+// for up to 160 sensors a channel.
+constexpr int kSearchMsPerChannel = 5000;
+
+// A file of 128 serial numbers is a few kilobytes; the reader never needs
+// more than this of any file.
+constexpr qint64 kImportBytesRead = 1 << 20;
+
+Request toRequest(const serials::SerialRequest& r) {
+    Request q;
+    q.op = r.op;
+    q.frame = QByteArray(reinterpret_cast<const char*>(r.frame.data()), qsizetype(r.frame.size()));
+    q.shownBytes = int(r.shownBytes);
+    q.expectedLen = r.expectedLen;
+    q.threshold = r.threshold;
+    q.wholeLen = int(r.replyLen);
+    return q;
+}
+
+std::span<const std::uint8_t> bytesOf(const QByteArray& b) {
+    return {reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size())};
+}
+
+std::string textOf(const QLineEdit* box) {
+    return box->text().toStdString();
+}
+
+} // namespace
+
+SerialReading::SerialReading(const SerialReadingControls& controls, ObservationWindow& window,
+                             Link& link, std::function<void()> stopCycles, QObject* parent)
+    : QObject(parent), m_c(controls), m_window(window), m_link(link),
+      m_stopCycles(std::move(stopCycles)) {
+    m_link.setHandler(OpSearch, [this](const QByteArray& reply) { return searchReply(reply); });
+    m_link.setHandler(OpSerialRead, [this](const QByteArray& reply) { return readReply(reply); });
+}
+
+QWidget* SerialReading::window() const {
+    return m_c.txtSta->window();
+}
+
+bool SerialReading::holdsNumber(QLineEdit* box) {
+    if (numtext::parseDecimal(textOf(box))) return true;
+    Dialogs::message(window(),
+                     QStringLiteral("%1 的内容“%2”不是数字，应答未显示。")
+                         .arg(boxes::describe(box), box->text()),
+                     QString(), QMessageBox::Ok, QMessageBox::Warning);
+    return false;
+}
+
+// --- search ----------------------------------------------------------------------
+
+void SerialReading::cmdAutoSearch_Click() {
+    m_window.showLineNumbers(false);
+    std::uint8_t b[3];
+    if (!boxes::readBytes({m_c.txtSearchAdd, m_c.txtSearchChannel, m_c.txtSearchNum},
+                          numtext::Rounding::HalfEven, b))
+        return;
+    Request request = toRequest(serials::searchRequest(b[0], b[1], b[2]));
+    request.extraTimeoutMs = kSearchMsPerChannel * b[2];
+    m_link.sendStandard(request);
+}
+
+bool SerialReading::searchReply(const QByteArray& reply) {
+    if (!holdsNumber(m_c.txtSearchChannel) || !holdsNumber(m_c.txtSearchNum)) return true;
+    const std::optional<serials::LogText> log =
+        serials::searchLog(textOf(m_c.txtSearchAdd), textOf(m_c.txtSearchChannel),
+                           textOf(m_c.txtSearchNum), bytesOf(reply));
+    if (log) m_window.show(*log);
+    return true;
+}
+
+// --- read ------------------------------------------------------------------------
+
+void SerialReading::cmdReadSensorID_Click() {
+    m_link.PendingOp = OpSerialRead;
+    m_stopCycles();
+    m_window.showLineNumbers(true);
+    ReadSensorID();
+}
+
+void SerialReading::ReadSensorID() {
+    m_link.clearState();
+    m_link.CommandHex.clear();
+    std::uint8_t b[3];
+    if (!boxes::readBytes({m_c.txtSta, m_c.txtChnId, m_c.TXTsensorID}, numtext::Rounding::Down, b))
+        return;
+    m_link.sendPrepared(toRequest(serials::readRequest(b[0], b[1], b[2])));
+}
+
+bool SerialReading::readReply(const QByteArray& reply) {
+    if (!holdsNumber(m_c.TXTsensorID)) return true;
+    const std::optional<serials::ReadLog> log = serials::readLog(
+        textOf(m_c.txtSta), textOf(m_c.txtChnId), textOf(m_c.TXTsensorID), bytesOf(reply));
+    if (!log) return true;
+    m_window.show(log->serials);
+    m_window.setLineNumbers(log->lineNumbers);
+    serials::storeRead(m_snReadList, log->read);
+    // A reply with fewer serial numbers than the box asks for: no green lamp.
+    return log->read.complete;
+}
+
+void SerialReading::cmdClearSn_Click() {
+    m_window.clear();
+}
+
+// --- save ------------------------------------------------------------------------
+
+void SerialReading::cmdSaveSn_Click() {
+    m_stopCycles();
+    const serials::SaveText content = serials::saveFileText(textOf(m_c.TXTsensorID), m_snReadList);
+    if (!content) {
+        Dialogs::message(
+            window(),
+            QString::fromStdString(content.error) +
+                QStringLiteral("（%1），文件未保存。").arg(boxes::describe(m_c.TXTsensorID)),
+            QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    const QString folder = settings::serialNumberFolder();
+    QDir().mkpath(folder);
+    const QString chosen =
+        Dialogs::saveFileName(window(), folder + QLatin1Char('/'), QStringLiteral("txt (*.txt)"));
+    if (chosen.isEmpty()) return;
+    const QString path = QString::fromStdString(serials::saveFileName(chosen.toStdString()));
+    // Written aside and renamed into place: a failed save leaves an
+    // existing file whole.
+    QSaveFile file(path);
+    const QByteArray bytes = QByteArray::fromStdString(content.text);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Dialogs::message(window(),
+                         QStringLiteral("序列号文件 %1 无法写入：%2")
+                             .arg(QDir::toNativeSeparators(path), file.errorString()),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+    }
+}
+
+// --- import ----------------------------------------------------------------------
+
+void SerialReading::cmdOpenFile_Click() {
+    m_stopCycles();
+    const QString folder = settings::serialNumberFolder();
+    const QString chosen = Dialogs::openFileName(
+        window(), folder + QLatin1Char('/'),
+        QStringLiteral("序列号文件 (*.txt);;所有文件（*） (*)"), QStringLiteral("打开文件"));
+    const QString failure = QString::fromUtf8(serials::importFailureMessage);
+    if (chosen.isEmpty()) {
+        Dialogs::message(window(), failure);
+        return;
+    }
+    std::string bytes;
+    QFile file(chosen);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened) bytes = file.read(kImportBytesRead).toStdString();
+    serials::ImportResult result = serials::readImportFile(bytes, m_import.list[1]);
+    if (!opened) result.failure = serials::ImportFailure::NotOpened;
+
+    const serials::ImportLog log = serials::importLog(result);
+    m_window.show(log.serials);
+    m_window.setLineNumbers(log.lineNumbers);
+    serials::applyImport(m_import, result);
+    for (int b = 0; b < 8; ++b)
+        if (result.boxes[b]) m_c.txtSenseSn[b]->setText(QString::fromStdString(*result.boxes[b]));
+    if (result) return;
+    QString detail = QString::fromStdString(serials::importFailureDetail(result));
+    if (!opened) detail = QStringLiteral("%1：%2").arg(chosen, file.errorString());
+    Dialogs::message(window(), detail.isEmpty() ? failure : failure + QLatin1Char('\n') + detail);
+}

@@ -1,0 +1,60 @@
+// Serial numbers out of a module and in from a file: the search, the read
+// (`ReadSensorID`), the observation window's clear, the save of the read
+// serial numbers and the import of a serial-number file.
+#pragma once
+
+#include "serials/ImportFile.h"
+#include "serials/SerialReplies.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <array>
+#include <functional>
+
+class Link;
+class ObservationWindow;
+class QLineEdit;
+class QTextEdit;
+
+struct SerialReadingControls {
+    // Search: address, first channel, number of channels.
+    QLineEdit *txtSearchAdd{}, *txtSearchChannel{}, *txtSearchNum{};
+    // Read: address, channel, number of serial numbers.
+    QLineEdit *txtSta{}, *txtChnId{}, *TXTsensorID{};
+    std::array<QLineEdit*, 8> txtSenseSn{}; // the byte boxes the import fills
+};
+
+class SerialReading : public QObject {
+    Q_OBJECT
+  public:
+    // `stopCycles` stops both measuring cycles, as every sender, save and
+    // import here does first.
+    SerialReading(const SerialReadingControls& controls, ObservationWindow& window, Link& link,
+                  std::function<void()> stopCycles, QObject* parent = nullptr);
+
+    void cmdAutoSearch_Click();
+    void cmdReadSensorID_Click();
+    void ReadSensorID();
+    void cmdClearSn_Click();
+    void cmdSaveSn_Click();
+    void cmdOpenFile_Click();
+
+    // What the last read and the last import left.
+    const serials::SnReadList& SnReadList() const { return m_snReadList; }
+    const serials::ImportState& importState() const { return m_import; }
+
+  private:
+    bool searchReply(const QByteArray& reply);
+    bool readReply(const QByteArray& reply);
+    // A box that must hold a number when a reply comes: tells the operator
+    // when it does not.
+    bool holdsNumber(QLineEdit* box);
+    QWidget* window() const;
+
+    SerialReadingControls m_c;
+    ObservationWindow& m_window;
+    Link& m_link;
+    std::function<void()> m_stopCycles;
+    serials::SnReadList m_snReadList;
+    serials::ImportState m_import;
+};
