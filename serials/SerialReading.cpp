@@ -128,6 +128,15 @@ void SerialReading::cmdClearSn_Click() {
 
 void SerialReading::cmdSaveSn_Click() {
     m_stopCycles();
+    // The count line is a whole number of serial numbers.
+    const std::optional<double> count = numtext::parseDecimal(textOf(m_c.TXTsensorID));
+    if (count && *count != double(numtext::floorWhole(*count))) {
+        Dialogs::message(window(),
+                         QStringLiteral("%1 的内容“%2”不是整数，文件未保存。")
+                             .arg(boxes::describe(m_c.TXTsensorID), m_c.TXTsensorID->text()),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
     const serials::SaveText content = serials::saveFileText(textOf(m_c.TXTsensorID), m_snReadList);
     if (!content) {
         Dialogs::message(

@@ -1,0 +1,340 @@
+// Serial numbers out of the module and in from a file, end to end: the
+// search, the read, the save and the import, as the observation window and
+// the files show them.
+#include "ProgramFolder.h"
+#include "PtyWindow.h"
+#include "SimWindow.h"
+#include "WindowTest.h"
+
+#include "app/Dialogs.h"
+#include "app/SerialControl.h"
+#include "serials/ObservationWindow.h"
+#include "serials/SerialReading.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+
+using namespace WindowTest;
+
+namespace {
+
+const QColor black(0, 0, 0), blue(0, 0, 255);
+
+QString snText(const frmMain& w) {
+    return w.observation->text();
+}
+
+// Colour and boldness of character `index` of the window's document.
+QTextCharFormat formatAt(const frmMain& w, int index) {
+    QTextCursor c(w.txtSn->document());
+    c.setPosition(index + 1);
+    return c.charFormat();
+}
+
+QString serialOf(const sim::Serial& s) {
+    QStringList parts;
+    for (std::uint8_t b : s)
+        parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+class TestSerialReading : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { Dialogs::interceptForTests(); }
+    void cleanup() { Dialogs::takeShown(); }
+
+    void searchListsTheChannelsAsked_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::newRow("channels 3 to 5") << 3 << 3;
+        QTest::newRow("N = 0: the header only") << 1 << 0;
+    }
+    void searchListsTheChannelsAsked() {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        // Channels 1 to 4 have sensors; channel 5 has none: a count of 00.
+        SimWindow s("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 12, 3});
+        frmMain& w = *s.window;
+        w.txtShowID->show();
+        w.txtSearchChannel->setText(QString::number(first));
+        w.txtSearchNum->setText(QString::number(count));
+        w.cmdAutoSearch->click();
+        QTRY_COMPARE(s.received().left(9).size(), 9);
+        QCOMPARE(s.received().at(8), char(0)); // the trailing pad is written
+        QCOMPARE(w.txtCommand->text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 8);
+        QCOMPARE(w.link->ExpectedReplyLen, std::uint32_t(count + 5));
+        QString expected = QStringLiteral("01#设备下：\r\n");
+        for (int c = first; c < first + count; ++c)
+            expected += QStringLiteral("通道%1 发现传感器个数为：%2\r\n")
+                            .arg(c)
+                            .arg(c <= 4 ? 12 : 0, 2, 10, QLatin1Char('0'));
+        QTRY_COMPARE(snText(w), expected);
+        QVERIFY(w.txtShowID->isHidden());
+        // The header bold and black, the rest blue and not bold.
+        QVERIFY(w.observation->bold());
+        QCOMPARE(formatAt(w, 0).fontWeight(), int(QFont::Bold));
+        QCOMPARE(formatAt(w, 0).foreground().color(), black);
+        if (count > 0) {
+            QCOMPARE(formatAt(w, 9).foreground().color(), blue);
+            QCOMPARE(formatAt(w, 9).fontWeight(), int(QFont::Normal));
+        }
+    }
+
+    void readShowsEachSerialNumberWithItsMark() {
+        PtyWindow p("1,1,16,1\r\n");
+        frmMain& w = *p.window;
+        w.TXTsensorID->setText(QStringLiteral("2"));
+        p.onRequest(8, [&](const QByteArray& request) {
+            QCOMPARE(request, QByteArray::fromHex("0122020100022874"));
+            p.line.write(QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B"));
+        });
+        w.ImgYellow->raise();
+        w.cmdReadSensorID->click();
+        QTRY_COMPARE(snText(w), QStringLiteral("01#设备,通道01下：\r\n2\r\n"
+                                               "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
+                                               "\"28 00 00 11 22 00 00 33\"  [无效]\r\n"));
+        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n"));
+        QVERIFY(!w.txtShowID->isHidden());
+        QCOMPARE(w.serialReading->SnReadList()[0], std::string("28 A1 B2 C3 D4 00 00 5F"));
+        QCOMPARE(w.serialReading->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
+        // The read leaves the colours alone: all in the default format.
+        QCOMPARE(formatAt(w, 30).foreground().color(), black);
+    }
+
+    void replyShorterThanTheCountBoxAsksEndsMidLine() {
+        PtyWindow p("1,1,16,1\r\n");
+        frmMain& w = *p.window;
+        w.TXTsensorID->setText(QStringLiteral("2"));
+        p.onRequest(8, [&](const QByteArray&) {
+            // The operator asks for three by the time two come.
+            w.TXTsensorID->setText(QStringLiteral("3"));
+            w.ImgYellow->raise();
+            p.line.write(QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B"));
+        });
+        w.cmdReadSensorID->click();
+        QTRY_VERIFY(snText(w).contains(QStringLiteral("[无效]")));
+        // The third line has begun with the reply's last two bytes, the CRC.
+        QVERIFY2(snText(w).endsWith(QStringLiteral("\r\n\"4C 2B")), qPrintable(snText(w)));
+        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n03\n"));
+        QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
+    }
+
+    void spoiledReplyChangesNeitherWindowNorList() {
+        SimWindow s("1,1,16,1\r\n", sim::ModuleConfig{1, 1, 4, 2});
+        frmMain& w = *s.window;
+        w.cmdAutoSearch->click();
+        QTRY_VERIFY(!snText(w).isEmpty());
+        const QString before = snText(w);
+        sim::Faults f;
+        f.corruptCrc = true;
+        s.module.setFaults(f);
+        w.TXTsensorID->setText(QStringLiteral("4"));
+        w.cmdReadSensorID->click();
+        QTRY_VERIFY(w.txtState->toPlainText().contains(QStringLiteral("CRC")));
+        QCOMPARE(snText(w), before);
+        QCOMPARE(w.serialReading->SnReadList()[0], std::string());
+    }
+
+    void countBoxWithNoNumberAtReplyTimeIsNamed() {
+        PtyWindow p("1,1,16,1\r\n");
+        frmMain& w = *p.window;
+        w.TXTsensorID->setText(QStringLiteral("2"));
+        p.onRequest(8, [&](const QByteArray&) {
+            w.TXTsensorID->setText(QStringLiteral("zwei"));
+            p.line.write(QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B"));
+        });
+        w.cmdReadSensorID->click();
+        QTRY_VERIFY(w.txtState->toPlainText().startsWith(QStringLiteral(" 01 22")));
+        QCOMPARE(Dialogs::takeShown().size(), 1);
+        QCOMPARE(snText(w), QString());
+    }
+
+    void readOf160AtTheLineSpeedSavesAndImportsWhole() {
+        SimWindow s("1,1,160,1\r\n", sim::ModuleConfig{1, 1, 160, 4});
+        frmMain& w = *s.window;
+        s.module.setPacing(true);
+        w.cmdAutoSearch->click();
+        QTRY_VERIFY(snText(w).contains(QStringLiteral("160")));
+        w.TXTsensorID->setText(QStringLiteral("160"));
+        w.cmdReadSensorID->click();
+        // 1,285 bytes at 9600 baud: about 1.34 s on the line.
+        QTRY_VERIFY_WITH_TIMEOUT(w.txtShowID->toPlainText().contains(QStringLiteral("160")), 5000);
+        QTRY_COMPARE(snText(w).count(QStringLiteral("\r\n")), 2 + 160);
+        for (int k = 1; k <= 160; k += 53) {
+            const sim::Serial stored =
+                s.module.withModel([k](sim::ModuleModel& m) { return m.storedSerial(1, k); });
+            QCOMPARE(QString::fromStdString(w.serialReading->SnReadList()[k - 1]),
+                     serialOf(stored));
+        }
+
+        // Saved, "abc.TXT" becoming abc.TXT.txt, and imported back.
+        QTemporaryDir dir;
+        Dialogs::setNextFileName(dir.filePath(QStringLiteral("abc.TXT")));
+        w.cmdSaveSn->click();
+        const QString saved = dir.filePath(QStringLiteral("abc.TXT.txt"));
+        const QByteArray file = readFile(saved);
+        QVERIFY(file.startsWith("160\r\n\""));
+        QCOMPARE(file.count("\r\n"), 161);
+        Dialogs::setNextFileName(saved);
+        w.cmdOpenFile->click();
+        // The import list holds 128 positions: the rest is a format error.
+        QCOMPARE(Dialogs::takeShown().size(), 1);
+        QVERIFY(snText(w).startsWith(QStringLiteral("本次共导入160个序列号\r\n")));
+        QCOMPARE(w.serialReading->importState().count, std::int16_t(160));
+        for (int p = 1; p <= 128; ++p)
+            QCOMPARE(w.serialReading->importState().list[p], w.serialReading->SnReadList()[p - 1]);
+    }
+
+    void saveFailuresTellTheOperator() {
+        SimWindow s("1,1,16,1\r\n");
+        frmMain& w = *s.window;
+        QTemporaryDir dir;
+        // A count box with a fraction: nothing is written.
+        w.TXTsensorID->setText(QStringLiteral("2.5"));
+        w.cmdSaveSn->click();
+        auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains(QStringLiteral("TXTsensorID")));
+        QVERIFY(QDir(dir.path()).isEmpty());
+        // A folder that is a file: the file and the reason are named, an
+        // existing file elsewhere is not touched.
+        w.TXTsensorID->setText(QStringLiteral("2"));
+        writeFile(dir.filePath(QStringLiteral("plain")), "x");
+        Dialogs::setNextFileName(dir.filePath(QStringLiteral("plain/b.txt")));
+        w.cmdSaveSn->click();
+        shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains(QStringLiteral("b.txt")));
+        // Cancelled: nothing written, nothing said.
+        w.cmdSaveSn->click();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        // The save's folder is made below the program folder.
+        QVERIFY(QDir(ProgramFolder::path(QStringLiteral("txt"))).exists());
+    }
+
+    void importShowsWhatTheFileHolds_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("lineNumbers");
+        QTest::addColumn<QString>("boxes"); // after an earlier import of "28 11 .."
+        QTest::addColumn<bool>("message");
+        const QString earlier = QStringLiteral("28 11 22 33 44 00 00 55");
+        QTest::newRow("the example")
+            << QByteArray("2\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n\"28 00 00 11 22 00 00 33\"\r\n")
+            << "本次共导入2个序列号\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
+               "\"28 00 00 11 22 00 00 33\" [无效]\r\n"
+            << " \n01\n02\n"
+            << "28 A1 B2 C3 D4 00 00 5F" << false;
+        QTest::newRow("lower-case hex is plausible")
+            << QByteArray("1\r\n28 a1 b2 c3 d4 00 00 5f\r\n")
+            << "本次共导入1个序列号\r\n\"28 a1 b2 c3 d4 00 00 5f\"\r\n"
+            << " \n01\n"
+            << "28 a1 b2 c3 d4 00 00 5f" << false;
+        QTest::newRow("a double space shifts the parts")
+            << QByteArray("1\r\n\"28  A1 B2 C3 D4 00 00\"\r\n")
+            << "本次共导入1个序列号\r\n\"28  A1 B2 C3 D4 00 00\" [无效]\r\n"
+            << " \n01\n"
+            << "28  A1 B2 C3 D4 00 00" << false;
+        QTest::newRow("count 0: boxes from the earlier entry 1")
+            << QByteArray("0\r\n") << "本次共导入0个序列号\r\n"
+            << " \n"
+            << earlier << false;
+        QTest::newRow("count not a number") << QByteArray("zwei\r\n") << ""
+                                            << " \n"
+                                            << earlier << true;
+        QTest::newRow("fewer entries than the count")
+            << QByteArray("3\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n\"28 A1 B2 C3 D4 00 00 60\"\r\n")
+            << "本次共导入3个序列号\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
+               "\"28 A1 B2 C3 D4 00 00 60\"\r\n"
+            << " \n01\n02\n"
+            << earlier << true;
+        QTest::newRow("an entry of six parts")
+            << QByteArray("2\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n\"28 A1 B2 C3 D4 00\"\r\n")
+            << "本次共导入2个序列号\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
+            << " \n01\n02\n"
+            << earlier << true;
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\x01\x02", 4) << ""
+                                        << " \n"
+                                        << earlier << true;
+    }
+    void importShowsWhatTheFileHolds() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, window);
+        QFETCH(QString, lineNumbers);
+        QFETCH(QString, boxes);
+        QFETCH(bool, message);
+        SimWindow s("1,1,16,1\r\n");
+        frmMain& w = *s.window;
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("earlier.txt")), "1\r\n28 11 22 33 44 00 00 55\r\n");
+        Dialogs::setNextFileName(dir.filePath(QStringLiteral("earlier.txt")));
+        w.cmdOpenFile->click();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+
+        writeFile(dir.filePath(QStringLiteral("f.txt")), file);
+        Dialogs::setNextFileName(dir.filePath(QStringLiteral("f.txt")));
+        w.cmdOpenFile->click();
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), message ? 1 : 0);
+        if (message)
+            QVERIFY(shown[0].text.startsWith(QStringLiteral("输入的文件数据格式有误！请检查")));
+        QCOMPARE(snText(w), window);
+        QCOMPARE(w.txtShowID->toPlainText(), lineNumbers);
+        QStringList texts;
+        for (QLineEdit* b : w.txtSenseSn) texts << b->text();
+        QCOMPARE(texts.join(QLatin1Char(' ')), boxes);
+        QVERIFY(!w.observation->bold());
+    }
+
+    void cancelledImportChangesNothing() {
+        SimWindow s("1,1,16,1\r\n");
+        frmMain& w = *s.window;
+        w.cmdAutoSearch->click();
+        QTRY_VERIFY(!snText(w).isEmpty());
+        const QString before = snText(w);
+        w.cmdOpenFile->click(); // no file name queued: the dialog is cancelled
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("输入的文件数据格式有误！请检查"));
+        QCOMPARE(snText(w), before);
+        QVERIFY(w.observation->bold());
+    }
+
+    void clearEmptiesOnlyTheWindow() {
+        PtyWindow p("1,1,16,1\r\n");
+        frmMain& w = *p.window;
+        w.TXTsensorID->setText(QStringLiteral("2"));
+        p.onRequest(8, [&](const QByteArray&) {
+            p.line.write(QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B"));
+        });
+        w.cmdReadSensorID->click();
+        QTRY_VERIFY(!snText(w).isEmpty());
+        w.cmdClearSn->click();
+        QCOMPARE(w.txtSn->toPlainText(), QString());
+        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n"));
+        QCOMPARE(w.serialReading->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
+    }
+};
+
+QTEST_MAIN(TestSerialReading)
+#include "tst_serialreading.moc"
