@@ -315,6 +315,10 @@ void frmMain::buildSensorPage(QWidget* page) {
     txtShowID->setObjectName(QStringLiteral("txtShowID"));
     txtShowID->setGeometry(twipRect(240, 240, 375, 7335));
     txtShowID->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtShowID->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Unwrapped lines, so that each number stands beside its line.
+    txtShowID->setLineWrapMode(QTextEdit::NoWrap);
+    txtSn->setLineWrapMode(QTextEdit::NoWrap);
     txtShowID->hide();
     cmdClearSn = button(view, QStringLiteral("cmdClearSn"), QStringLiteral("清空观察窗"), 4200,
                         7680, 1395, 495);
