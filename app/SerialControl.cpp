@@ -149,8 +149,10 @@ QByteArray SerialControl::input() {
     return bytes;
 }
 
-QByteArray SerialControl::peek() {
-    return m_port.isOpen() ? m_port.peek(m_port.bytesAvailable()) : QByteArray();
+QByteArray SerialControl::peek(qint64 max) {
+    if (!m_port.isOpen()) return {};
+    const qint64 waiting = m_port.bytesAvailable();
+    return m_port.peek(max > 0 ? qMin(max, waiting) : waiting);
 }
 
 bool SerialControl::output(const QByteArray& bytes) {

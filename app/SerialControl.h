@@ -50,8 +50,8 @@ class SerialControl : public QObject {
 
     // Takes up to InputLen waiting bytes (all of them when InputLen is 0).
     QByteArray input();
-    // The waiting bytes, left waiting.
-    QByteArray peek();
+    // The waiting bytes (at most `max` of them, all when 0), left waiting.
+    QByteArray peek(qint64 max = 0);
     bool output(const QByteArray& bytes);
 
     // The kind of the event being handled.

@@ -97,7 +97,8 @@ CheckedReply Link::collectReply(const QByteArray& request, int wholeLen, int min
     WaitMs(minMs);
     const QDeadlineTimer deadline(lineTimeMs(int(request.size()) + wholeLen, baudRate()) + minMs,
                                   Qt::PreciseTimer);
-    CheckedReply reply = checkReply(request, m_port->peek(), wholeLen);
+    const qint64 most = qMax(wholeLen, kExceptionReplyLength);
+    CheckedReply reply = checkReply(request, m_port->peek(most), wholeLen);
     // A reply that has begun is waited for while it is still coming.
     while (reply.verdict == ReplyVerdict::Incomplete && !reply.bytes.isEmpty() &&
            !deadline.hasExpired() && m_port->portOpen()) {
@@ -108,7 +109,7 @@ CheckedReply Link::collectReply(const QByteArray& request, int wholeLen, int min
         connect(m_port, &SerialControl::bytesWaiting, &loop, &QEventLoop::quit);
         timer.start(int(qMax<qint64>(1, deadline.remainingTime())));
         if (loop.exec() != 0) break;
-        reply = checkReply(request, m_port->peek(), wholeLen);
+        reply = checkReply(request, m_port->peek(most), wholeLen);
     }
     m_port->setInputLen(int(reply.bytes.size()));
     m_port->input();
@@ -178,10 +179,18 @@ bool Link::dispatchReply(const QByteArray& reply) {
     return (*it)(reply);
 }
 
+QString Link::shownText(const QByteArray& bytes) {
+    // A flood of bytes is shown by its beginning and its length: laying out
+    // megabytes of hex text would freeze the window.
+    if (bytes.size() <= kMaxShownBytes) return replyText(bytes);
+    return replyText(bytes.left(kMaxShownBytes)) +
+           QStringLiteral(" …（共 %1 字节）").arg(bytes.size());
+}
+
 void Link::showChecked(const CheckedReply& reply, int wholeLen) {
     const QString note = faultNote(reply, wholeLen);
-    setStateText(note.isEmpty() ? replyText(reply.bytes)
-                                : replyText(reply.bytes) + QLatin1Char('\n') + note);
+    setStateText(note.isEmpty() ? shownText(reply.bytes)
+                                : shownText(reply.bytes) + QLatin1Char('\n') + note);
 }
 
 void Link::recordReply(const CheckedReply& reply) {
@@ -210,7 +219,9 @@ void Link::discardStray() {
 
 void Link::onBytesWaiting() {
     if (!m_awaited || m_awaited->answered) return;
-    const CheckedReply reply = checkReply(m_awaited->request, m_port->peek(), m_awaited->wholeLen);
+    const CheckedReply reply = checkReply(
+        m_awaited->request, m_port->peek(qMax(m_awaited->wholeLen, kExceptionReplyLength)),
+        m_awaited->wholeLen);
     if (reply.verdict == ReplyVerdict::Incomplete) return; // the rest may follow
     m_awaited->answered = true;
     m_timeout.stop();
@@ -225,7 +236,7 @@ void Link::onBytesWaiting() {
 
 void Link::onTimeout() {
     if (!m_awaited || m_awaited->answered) return;
-    const QByteArray partial = m_port->peek();
+    const QByteArray partial = m_port->peek(m_awaited->wholeLen);
     m_traffic->recordTimeout(partial);
     const QString noAnswer =
         QStringLiteral("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(m_awaited->timeoutMs);
@@ -254,7 +265,7 @@ void Link::MSComm1_OnComm() {
     if (!m_awaited) {
         // No request written that they could answer: only shown.
         m_traffic->recordStray(bytes);
-        setStateText(replyText(bytes));
+        setStateText(shownText(bytes));
         showLamp(Lamp::Connected);
         return;
     }

@@ -95,6 +95,8 @@ class Link : public QObject {
     void onTimeout();
     bool dispatchReply(const QByteArray& reply);
     void showChecked(const CheckedReply& reply, int wholeLen);
+    static constexpr int kMaxShownBytes = 1300; // the longest reply is 1,285 bytes
+    static QString shownText(const QByteArray& bytes);
     void recordReply(const CheckedReply& reply);
     // Takes what waits on the line and records it as bytes no request asked for.
     void discardStray();

@@ -86,7 +86,11 @@ TrafficLog::Row TrafficLog::received(const QByteArray& bytes, const TrafficInsta
                                      bool toRequest, QString note) const {
     Row row;
     row.wall = at.wall;
-    row.bytes = hexPairs(bytes);
+    // A flood of stray bytes keeps its length but not all its bytes: the
+    // longest reply of any request is 1,285 bytes.
+    row.bytes = bytes.size() > TrafficLog::kMaxBytesShown
+                    ? hexPairs(bytes.left(TrafficLog::kMaxBytesShown)) + QStringLiteral(" …")
+                    : hexPairs(bytes);
     row.length = int(bytes.size());
     row.note = std::move(note);
     if (toRequest && lastRequestMs_ >= 0) row.sinceRequestMs = at.monotonicMs - lastRequestMs_;

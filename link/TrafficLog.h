@@ -29,7 +29,6 @@ struct ReplyNote {
 
 // The meaning of a MODBUS exception code, e.g. 0x02 -> "非法数据地址".
 
-
 // One CSV field, quoted (quotes doubled) only where a comma, quote or line
 // end would break the record.
 QString csvField(const QString& field);
@@ -58,7 +57,8 @@ class TrafficLog : public QAbstractTableModel {
     Q_OBJECT
   public:
     enum Column { ColTime, ColDirection, ColBytes, ColLength, ColSinceRequest, ColNote, ColCount };
-    static constexpr int kMaxRows = 10000; // the oldest row goes first
+    static constexpr int kMaxRows = 10000;      // the oldest row goes first
+    static constexpr int kMaxBytesShown = 1300; // of one row; its length stays true
 
     explicit TrafficLog(QObject* parent = nullptr);
 
