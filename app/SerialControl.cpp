@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -33,6 +34,17 @@ QString groupToJoin(const QString& device) {
     return QStringLiteral("dialout");
 }
 #endif
+
+// Whether the line behind an open port has hung up (the device went away).
+bool lineHungUp(const QSerialPort& port) {
+#ifdef Q_OS_UNIX
+    pollfd p{int(port.handle()), POLLIN, 0};
+    return ::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    Q_UNUSED(port);
+    return true;
+#endif
+}
 
 QString openFailureText(const QSerialPort& port, const QString& device) {
 #ifdef Q_OS_UNIX
@@ -194,6 +206,13 @@ void SerialControl::raise(Event event) {
 
 void SerialControl::onError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+    // A read that finds nothing, because waiting input was discarded after
+    // the port saw it come, is reported as a read error too: only a line
+    // that has hung up is lost.
+    if (error == QSerialPort::ReadError && m_port.isOpen() && !lineHungUp(m_port)) {
+        m_port.clearError();
+        return;
+    }
     // A hang-up arrives as a flood of read errors while the port stays open:
     // close once, from the event loop, and report once.
     if (m_closeQueued || !m_port.isOpen()) return;
