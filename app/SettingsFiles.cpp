@@ -193,13 +193,24 @@ QByteArray recordText(const QList<long long>& values) {
 }
 
 bool writeRecord(const QString& path, const QList<long long>& values, QString* error) {
-    // Written aside and renamed, so a failed write keeps the old settings.
+    return replaceFile(path, recordText(values), error);
+}
+
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+    // Written aside and renamed, so a failed write keeps the old file.
+    // Unbuffered and to the last byte: a buffered short write (a disk that
+    // fills up) goes unnoticed by the commit, which then renames a cut-off
+    // file into place; writing on after one gives the system's reason.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(recordText(values)) < 0 || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 done = 0; written && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        written = n > 0;
+        done += n;
     }
-    return true;
+    if (written && file.commit()) return true;
+    if (error) *error = file.errorString();
+    return false;
 }
 
 } // namespace settings

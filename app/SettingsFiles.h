@@ -84,4 +84,9 @@ QByteArray recordText(const QList<long long>& values);
 // leaves the old file as it was; `error` says why.
 bool writeRecord(const QString& path, const QList<long long>& values, QString* error);
 
+// Replaces the whole file with `bytes`, written aside and renamed into
+// place. On failure returns false and leaves the old file as it was;
+// `error` gives the system's reason.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error);
+
 } // namespace settings

@@ -99,7 +99,12 @@ bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
         if (file.seek(sizeBefore - 1) && file.getChar(&last) && last != '\n') out = "\r\n";
     }
     out += readingsCsvRows(shown);
-    if (file.write(out) != out.size()) {
+    // On after a short write (a disk that fills up): the next write gives
+    // the system's reason.
+    qint64 done = 0;
+    for (qint64 n = 0; done < out.size(); done += n)
+        if ((n = file.write(out.constData() + done, out.size() - done)) <= 0) break;
+    if (done != out.size()) {
         const QString reason = file.errorString();
         // No half rows: a full disk leaves the file as it was.
         if (!file.isSequential()) file.resize(sizeBefore);

@@ -123,7 +123,8 @@ std::size_t validSequence(std::string_view s) {
     return n;
 }
 
-// At most `limit` characters of a valid UTF-8 text, for messages.
+} // namespace
+
 std::string shortened(std::string_view text, std::size_t limit) {
     std::size_t end = 0, chars = 0;
     while (end < text.size() && chars < limit) {
@@ -134,8 +135,6 @@ std::string shortened(std::string_view text, std::size_t limit) {
     if (end < text.size()) s += "…";
     return s;
 }
-
-} // namespace
 
 std::string validUtf8(std::string_view bytes) {
     std::string out;
@@ -209,10 +208,28 @@ ImportResult readImportFile(std::string_view fileBytes, std::string_view earlier
     return r;
 }
 
+namespace {
+
+// An item as a message quotes it: its beginning, control characters shown
+// as their pictures (U+2400 on), so that an item of NULs is no blank.
+std::string quoted(std::string_view item) {
+    std::string out = "“";
+    for (const char c : shortened(item, 40)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20)
+            out += {'\xE2', '\x90', char(0x80 + u)};
+        else if (u == 0x7F)
+            out += "\xE2\x90\xA1";
+        else
+            out += c;
+    }
+    return out + "”";
+}
+
+} // namespace
+
 std::string importFailureDetail(const ImportResult& r) {
-    const auto entryText = [&](int p) {
-        return "“" + shortened(r.entries[std::size_t(p - 1)].text, 40) + "”";
-    };
+    const auto entryText = [&](int p) { return quoted(r.entries[std::size_t(p - 1)].text); };
     switch (r.failure) {
     case ImportFailure::None:
         return {};
@@ -220,8 +237,8 @@ std::string importFailureDetail(const ImportResult& r) {
         return "文件无法打开。";
     case ImportFailure::BadCount:
         if (r.countItem.empty()) return "文件第一项（序列号个数）为空。";
-        return "文件第一项（序列号个数）“" + shortened(r.countItem, 40) +
-               "”不是 -32768 到 32767 之间的整数。";
+        return "文件第一项（序列号个数）" + quoted(r.countItem) +
+               "不是 -32768 到 32767 之间的整数。";
     case ImportFailure::CountAboveList:
         return "文件声明了 " + std::to_string(*r.count) + " 个序列号，最多只能导入 " +
                std::to_string(kImportListSize) + " 个。";
@@ -233,7 +250,7 @@ std::string importFailureDetail(const ImportResult& r) {
                entryText(r.failedPosition) + "不足 7 段。";
     case ImportFailure::FirstEntryTooFewParts:
         if (r.firstEntry.empty()) return "还没有导入第 1 个序列号，字节框无法填写。";
-        return "第 1 个序列号“" + shortened(r.firstEntry, 40) + "”不足 8 段，第 " +
+        return "第 1 个序列号" + quoted(r.firstEntry) + "不足 8 段，第 " +
                std::to_string(r.failedBox + 1) + " 个字节框无内容。";
     }
     return {};

@@ -163,7 +163,11 @@ ImportLog importLog(const ImportResult& result) {
         r.lineNumbers += numtext::atLeastTwoDigits((long long)i + 1) + kLineEnd;
         if (!e.listed) continue;
         listed = true;
-        text += "\"" + e.text + (e.plausible ? "\"" : "\" [无效]") + kLineEnd;
+        // A serial number is 23 characters: an entry of megabytes (a file
+        // that is none) is listed by its beginning, as laying it out would
+        // freeze the window.
+        text += "\"" + shortened(e.text, kLongestListedEntry) + (e.plausible ? "\"" : "\" [无效]") +
+                kLineEnd;
     }
     if (listed) formatToEnd(r.serials, 1, LogColour::Black, false);
     return r;

@@ -82,7 +82,9 @@ struct ImportLog {
 
 // "本次共导入2个序列号", then the listed entries quoted, implausible ones marked
 // " [无效]"; bold off, all black. Before the count was read: both boxes
-// emptied, txtShowID a line of one space.
+// emptied, txtShowID a line of one space. An entry of more than
+// kLongestListedEntry characters is listed by that many, then "…".
+constexpr std::size_t kLongestListedEntry = 100;
 ImportLog importLog(const ImportResult& result);
 
 } // namespace serials

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <span>
 
 namespace {
@@ -154,13 +153,12 @@ void SerialReading::cmdSaveSn_Click() {
     const QString path = QString::fromStdString(serials::saveFileName(chosen.toStdString()));
     // Written aside and renamed into place: a failed save leaves an
     // existing file whole.
-    QSaveFile file(path);
-    const QByteArray bytes = QByteArray::fromStdString(content.text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        Dialogs::message(window(),
-                         QStringLiteral("序列号文件 %1 无法写入：%2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()),
-                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+    QString error;
+    if (!settings::replaceFile(path, QByteArray::fromStdString(content.text), &error)) {
+        Dialogs::message(
+            window(),
+            QStringLiteral("序列号文件 %1 无法写入：%2").arg(QDir::toNativeSeparators(path), error),
+            QString(), QMessageBox::Ok, QMessageBox::Warning);
     }
 }
 
