@@ -29,17 +29,31 @@ QString modulePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/ModSet.set");
 }
 
-Record readRecord(const QString& path, const QString& fileName, const QList<Field>& fields) {
+namespace {
+
+Record noValues(const QList<Field>& fields) {
     Record record;
     for (int i = 0; i < fields.size(); ++i) record.values.append(std::nullopt);
+    return record;
+}
 
+} // namespace
+
+Record readRecord(const QString& path, const QString& fileName, const QList<Field>& fields) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        Record record = noValues(fields);
         record.problems.append(QStringLiteral("无法读取 %1：%2").arg(fileName, file.errorString()));
         return record;
     }
+    return parseRecord(file.read(kRecordBytesRead), fileName, fields);
+}
+
+Record parseRecord(const QByteArray& content, const QString& fileName, const QList<Field>& fields) {
+    Record record = noValues(fields);
+
     // One record on the first line; a field ends at a comma or the line end.
-    QByteArray line = file.read(4096);
+    QByteArray line = content;
     const qsizetype end = line.indexOf('\n');
     if (end >= 0) line.truncate(end);
     if (line.endsWith('\r')) line.chop(1);
