@@ -24,7 +24,6 @@ void checkCut(std::span<const std::uint8_t> buffer) {
         break;
     case Kind::Frame:
         FUZZ_REQUIRE(cut.length <= buffer.size());
-        FUZZ_REQUIRE(sim::requestLength(buffer) == cut.length);
         FUZZ_REQUIRE(sim::hasValidCrc(buffer.first(cut.length)));
         break;
     }
@@ -44,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         framer.append(stream.subspan(at, std::min(piece, stream.size() - at)));
         while (const auto frame = framer.next()) {
             FUZZ_REQUIRE(!frame->empty() && (*frame)[0] != 0x00);
-            FUZZ_REQUIRE(sim::requestLength(*frame) == frame->size());
+            FUZZ_REQUIRE((sim::cutFrame(*frame) ==
+                          sim::FrameCut{sim::FrameCut::Kind::Frame, frame->size()}));
             FUZZ_REQUIRE(sim::hasValidCrc(*frame));
             const auto rest = stream.subspan(searchFrom);
             const auto found = std::search(rest.begin(), rest.end(), frame->begin(), frame->end());

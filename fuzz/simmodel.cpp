@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!raw) sim::appendCrc(request);
 
         const std::uint8_t address = module.address();
-        const auto expected = sim::requestLength(request);
-        const bool heard = expected && *expected == request.size() && sim::hasValidCrc(request) &&
+        const sim::FrameCut cut = sim::cutFrame(request);
+        const bool heard = cut.kind == sim::FrameCut::Kind::Frame && cut.length == request.size() &&
+                           sim::hasValidCrc(request) &&
                            (request[0] == address || request[0] == sim::ModuleModel::kWildcard);
         const sim::Bytes reply = module.handle(request);
         // A module answers every well-formed request to it, and nothing else.
