@@ -31,6 +31,13 @@ int px(double twips) {
     return qRound(twips / 15.0);
 }
 
+// A window of its own, shown and in front.
+void bringUp(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
@@ -139,17 +146,10 @@ void frmMain::buildSubsystems() {
     readingsLog = new ReadingsLog(ReadingsLog::defaultFolder());
     frmTrend = new TrendWindow(this);
     connect(measurement, &Measurement::readingsShown, this, &frmMain::keepReadings);
-    connect(cmdTrend, &QPushButton::clicked, this, [this] {
-        frmTrend->show();
-        frmTrend->raise();
-        frmTrend->activateWindow();
-    });
-
+    connect(cmdTrend, &QPushButton::clicked, this, [this] { bringUp(frmTrend); });
     connect(cmdTraffic, &QPushButton::clicked, this, [this] {
         if (!frmTraffic) frmTraffic = new TrafficWindow(link->traffic(), this);
-        frmTraffic->show();
-        frmTraffic->raise();
-        frmTraffic->activateWindow();
+        bringUp(frmTraffic);
     });
     connect(cmdAutoSearch, &QPushButton::clicked, serialReading,
             &SerialReading::cmdAutoSearch_Click);
