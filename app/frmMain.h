@@ -19,11 +19,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
+class BusScanner;
 class CycleTimer;
 class DeviceSettings;
 class Link;
 class Measurement;
 class ModuleSettingsSave;
+class ScanWindow;
 class SerialControl;
 class SerialNumbers;
 class SerialPanel;
@@ -44,6 +46,8 @@ class frmMain : public QWidget {
     Measurement* measurement = nullptr;
     DeviceSettings* device = nullptr;
     SerialNumbers* serialNumbers = nullptr;
+    BusScanner* busScanner = nullptr;
+    ScanWindow* scanWindow = nullptr; // made when first opened
 
   public:
     // The controls, reached by objectName as well.
@@ -119,6 +123,7 @@ class frmMain : public QWidget {
     QLineEdit* txtChnnelNum = nullptr;
     QLineEdit* txtMaxofSensor = nullptr;
     QPushButton* cmdSaveSet = nullptr;
+    QPushButton* cmdScan = nullptr;
 
     CycleTimer* Timer2 = nullptr;
     CycleTimer* Timer7 = nullptr;
@@ -135,4 +140,9 @@ class frmMain : public QWidget {
     void buildStatusPanel(QWidget* tab);
     void BuildValueGrid();
     void buildSubsystems();
+    void openScanWindow();
+    void holdOffSenders(bool scanning);
+    void useScanResult(int address, int baud);
+
+    QList<QWidget*> m_heldOff; // the senders a running scan disabled
 };

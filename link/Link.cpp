@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextDocument>
 #include <limits>
@@ -59,6 +60,11 @@ void Link::clearRequestTexts() {
 }
 
 void Link::prepareReceive() {
+    if (m_lineHeld) return;
+    resetReceive();
+}
+
+void Link::resetReceive() {
     // A new request replaces the one awaited, and its time-out.
     m_awaited.reset();
     m_timeout.stop();
@@ -69,6 +75,7 @@ void Link::prepareReceive() {
 }
 
 void Link::setReceiveThreshold(int count) {
+    if (m_lineHeld) return;
     m_port->setRThreshold(count);
 }
 
@@ -81,7 +88,7 @@ int Link::timeoutMs(int requestBytes, int wholeLen, int extraMs) const {
 }
 
 bool Link::output(const QByteArray& frame, int wholeLen, int extraTimeoutMs) {
-    if (!m_port->portOpen()) return false;
+    if (!m_port->portOpen() || (m_lineHeld && !m_exchanging)) return false;
     m_port->output(frame);
     if (wholeLen > 0) {
         m_awaited = Awaited{frame, wholeLen, timeoutMs(int(frame.size()), wholeLen, extraTimeoutMs)};
@@ -107,11 +114,51 @@ CheckedReply Link::collectReply(const QByteArray& request, int wholeLen, int min
         if (loop.exec() != 0) break;
         reply = checkReply(request, m_port->peek(), wholeLen);
     }
+    if (m_lineHeld) return {}; // the bytes are the holder's, not a reply to this request
     m_port->setInputLen(0);
     m_port->input();
     if (reply.bytes.isEmpty()) return reply; // nothing came: the waiting text stays
     showChecked(reply, wholeLen);
     return reply;
+}
+
+void Link::holdLine(bool held) {
+    m_lineHeld = held;
+}
+
+bool Link::setBaudRate(int baud) {
+    return m_port->setSettings(QString::number(baud) + QStringLiteral(",N,8,1"));
+}
+
+Link::Exchange Link::exchange(const QByteArray& request, int wholeLen, int waitMs) {
+    Exchange result;
+    resetReceive();
+    m_exchanging = true;
+    result.written = output(request);
+    m_exchanging = false;
+    if (!result.written) return result;
+    QElapsedTimer sinceWrite;
+    sinceWrite.start();
+    const QDeadlineTimer deadline(waitMs, Qt::PreciseTimer);
+    CheckedReply reply = checkReply(request, m_port->peek(), wholeLen);
+    while (reply.verdict == ReplyVerdict::Incomplete && !deadline.hasExpired() &&
+           m_port->portOpen()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(m_port, &SerialControl::bytesWaiting, &loop, &QEventLoop::quit);
+        // Whole milliseconds, rounded up, so the wait never falls short.
+        timer.start(int((deadline.remainingTimeNSecs() + 999'999) / 1'000'000));
+        if (loop.exec() != 0) break;
+        reply = checkReply(request, m_port->peek(), wholeLen);
+    }
+    if (reply.verdict != ReplyVerdict::Incomplete) result.replyMs = int(sinceWrite.elapsed());
+    m_port->setInputLen(0);
+    m_port->input();
+    result.reply = reply;
+    return result;
 }
 
 void Link::showWaiting() {
