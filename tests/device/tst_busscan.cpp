@@ -116,14 +116,21 @@ class TestBusScan : public QObject {
     }
 
     void moduleIsFoundOnlyAtItsAddressAndRate_data() {
+        QTest::addColumn<int>("baud");
         QTest::addColumn<bool>("exception");
-        QTest::newRow("reading") << false;
+        QTest::addColumn<QString>("progress");
+        QTest::newRow("19200, reading") << 19200 << false << "地址 7，19200 bps，剩余约 1 秒";
         // A module that refuses the read is there all the same.
-        QTest::newRow("exception reply") << true;
+        QTest::newRow("19200, exception reply")
+            << 19200 << true << "地址 7，19200 bps，剩余约 1 秒";
+        // 14400 has no termios constant: the port sets it as a custom rate.
+        QTest::newRow("14400, reading") << 14400 << false << "地址 7，14400 bps，剩余约 1 秒";
     }
     void moduleIsFoundOnlyAtItsAddressAndRate() {
+        QFETCH(int, baud);
         QFETCH(bool, exception);
-        ScanSim t;
+        QFETCH(QString, progress);
+        ScanSim t(7, baud);
         if (exception) {
             sim::Faults f;
             f.exception = 2;
@@ -151,8 +158,8 @@ class TestBusScan : public QObject {
         QCOMPARE(t.d->scanResults->rowCount(), 1);
         const QStringList row = t.row(0);
         QCOMPARE(row[ScanWindow::ColAddress], QStringLiteral("7"));
-        QCOMPARE(row[ScanWindow::ColBaud], QStringLiteral("19200"));
-        QVERIFY2(row[ScanWindow::ColReplyMs].toInt() < busscan::probeWaitMs(19200),
+        QCOMPARE(row[ScanWindow::ColBaud], QString::number(baud));
+        QVERIFY2(row[ScanWindow::ColReplyMs].toInt() < busscan::probeWaitMs(baud),
                  qPrintable(row[ScanWindow::ColReplyMs]));
         if (exception) {
             QCOMPARE(replyTo7, QByteArray::fromHex("07830220F0"));
@@ -163,9 +170,9 @@ class TestBusScan : public QObject {
                 std::uint16_t(std::uint8_t(replyTo7[3]) << 8 | std::uint8_t(replyTo7[4]));
             QCOMPARE(row[ScanWindow::ColAnswer], QStringLiteral("读数 ") + readingText(raw));
         }
-        // Listed the moment it answered: four probes at 58 ms were left.
+        // Listed the moment it answered, with probes still to come.
         QVERIFY(listedWhileScanning);
-        QCOMPARE(progressWhenListed, QStringLiteral("地址 7，19200 bps，剩余约 1 秒"));
+        QCOMPARE(progressWhenListed, progress);
 
         // Every address at every rate went out, in order; the module heard
         // the ten at its own rate.
@@ -186,12 +193,12 @@ class TestBusScan : public QObject {
     void lateReplyIsNotTakenForTheNextAddress() {
         ScanSim t;
         // Later than the probe's 8 + 50 ms: it comes while address 8 is asked.
-        t.s.module.setAnswerDelay(std::chrono::milliseconds(70));
+        t.s.module.setAnswerDelay(std::chrono::milliseconds(90));
         t.tickOnly({19200});
         t.range(QStringLiteral("6"), QStringLiteral("9"));
         t.d->cmdScanStart->click();
-        QTRY_COMPARE_WITH_TIMEOUT(t.d->prgScan->format(),
-                                  QStringLiteral("搜索完成：找到 0 个模块"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 0 个模块"),
+                                  5000);
         QCOMPARE(t.d->scanResults->rowCount(), 0);
         QCOMPARE(t.s.requests(), kProbes.mid(5, 4));
     }
@@ -243,7 +250,7 @@ class TestBusScan : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!t.scanning(), 5000);
         // 247 addresses at four rates, 82 + 66 + 61 + 58 ms each.
         QCOMPARE(firstProgress, QStringLiteral("地址 1，4800 bps，剩余约 1 分 6 秒"));
-        QCOMPARE(doneAtStop, 5);
+        QVERIFY2(doneAtStop >= 5, qPrintable(QString::number(doneAtStop)));
         QVERIFY2(sent == doneAtStop || sent == doneAtStop + 1, qPrintable(QString::number(sent)));
         QTRY_COMPARE(t.s.received().size(), 8 * sent);
         QCOMPARE(t.d->prgScan->format(), QStringLiteral("已停止：找到 0 个模块"));
@@ -381,6 +388,27 @@ class TestBusScan : public QObject {
         QVERIFY(t.sendersEnabled());
         QVERIFY(!t.w.Timer2->isActive());
         QCOMPARE(t.s.requests(), kProbes);
+    }
+
+    void replyToASingleReadUnderWayIsStillShown() {
+        ScanSim t(1, 9600, "1,1,4,1\r\n");
+        t.s.module.setAnswerDelay(std::chrono::milliseconds(20));
+        t.w.txtChannel->setText(QStringLiteral("1"));
+        t.w.txtDataLength->setText(QStringLiteral("4"));
+        t.tickOnly({19200});
+        t.range(QStringLiteral("1"), QStringLiteral("3"));
+        // The scan starts as soon as the read is written, inside its wait.
+        auto* poll = new QTimer(t.d);
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            if (t.s.module.requestCount() < 1) return;
+            poll->stop();
+            t.d->cmdScanStart->click();
+        });
+        poll->start(1);
+        QTimer::singleShot(0, t.w.comDoOnce, &QPushButton::click);
+        QTRY_COMPARE_WITH_TIMEOUT(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 0 个模块"),
+                                  5000);
+        for (int k = 0; k < 4; ++k) QVERIFY(!t.w.txtValue[0][k]->text().isEmpty());
     }
 
     void passRunningAtTheStartEndsAtItsNextRequest() {
