@@ -6,7 +6,9 @@
 #include "app/ModuleSettingsSave.h"
 #include "app/SerialControl.h"
 #include "app/SerialPanel.h"
+#include "device/BusScan.h"
 #include "device/DeviceSettings.h"
+#include "device/ScanWindow.h"
 #include "link/Link.h"
 #include "link/TrafficWindow.h"
 #include "measure/Measurement.h"
@@ -167,6 +169,48 @@ void frmMain::buildSubsystems() {
     connect(cmdReadAdd, &QPushButton::clicked, device, &DeviceSettings::cmdReadAdd_Click);
     connect(cmdChangeID, &QPushButton::clicked, device, &DeviceSettings::cmdChangeID_Click);
     connect(cmdBuadRate, &QPushButton::clicked, device, &DeviceSettings::cmdBuadRate_Click);
+
+    busScanner = new BusScanner(*link, this);
+    busScanner->setHoldOff([this](bool scanning) { holdOffSenders(scanning); });
+    connect(cmdScan, &QPushButton::clicked, this, &frmMain::openScanWindow);
+}
+
+void frmMain::openScanWindow() {
+    if (!scanWindow) {
+        scanWindow = new ScanWindow(*busScanner, this);
+        connect(scanWindow, &ScanWindow::useResult, this, &frmMain::useScanResult);
+    }
+    bringUp(scanWindow);
+}
+
+void frmMain::holdOffSenders(bool scanning) {
+    if (!scanning) {
+        for (QWidget* w : std::as_const(m_heldOff)) w->setEnabled(true);
+        m_heldOff.clear();
+        return;
+    }
+    measurement->stopCycles();
+    // Every control that sends a request or changes the port the scan uses.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             comDoOnce, cmdOneM, cmdOnceDo1, CmdReadDataCircle, cmdAutoSearch, cmdAutoInput,
+             cmdReadSensorID, cmdFirst, cmdWriteNext, cmdWriteAllSn, cmdReadAdd, cmdChangeID,
+             cmdBuadRate, Combo1, Combo2, cmdOpenComm, cmdCloseComm, cmdCom}) {
+        if (!w->isEnabled()) continue; // left as it is afterwards
+        w->setEnabled(false);
+        m_heldOff.append(w);
+    }
+}
+
+void frmMain::useScanResult(int address, int baud) {
+    if (!serialPanel->useRate(qint16(baud))) return;
+    // The device-address boxes that start-up fills from ModSet.set.
+    const QString text = QString::number(address);
+    for (QLineEdit* b : startAddressBoxes()) b->setText(text);
+}
+
+QList<QLineEdit*> frmMain::startAddressBoxes() const {
+    return {txtStationID, txtObjStationID, txtSetID[0], txtSta, txtDoADDress, txtInputAddid,
+            txtSearchAdd};
 }
 
 void frmMain::keepReadings(const ShownReadings& shown) {
@@ -187,9 +231,7 @@ void frmMain::Load() {
     readSettingsFiles();
 
     const QString address = QString::number(Settings.DeviceAddress);
-    for (QLineEdit* b : {txtStationID, txtObjStationID, txtSetID[0], txtSta, txtDoADDress,
-                         txtInputAddid, txtSearchAdd})
-        b->setText(address);
+    for (QLineEdit* b : startAddressBoxes()) b->setText(address);
     txtChnnelNum->setText(QString::number(Settings.ChannelCount));
     txtMaxofSensor->setText(QString::number(Settings.SensorsPerChannel));
     txtDataLength->setText(QString::number(Settings.SensorsPerChannel));

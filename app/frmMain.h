@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
+class BusScanner;
 class CycleTimer;
 class DeviceSettings;
 class Link;
@@ -29,6 +30,7 @@ class ReadingsLog;
 class TrafficWindow;
 class TrendWindow;
 class ModuleSettingsSave;
+class ScanWindow;
 class SerialControl;
 class ObservationWindow;
 class SerialReading;
@@ -58,6 +60,8 @@ class frmMain : public QWidget {
     // Readings over time: the log while "记录数据" is ticked, the chart always.
     ReadingsLog* readingsLog = nullptr;
     TrendWindow* frmTrend = nullptr;
+    BusScanner* busScanner = nullptr;
+    ScanWindow* scanWindow = nullptr; // made when first opened
 
   public:
     // The controls, reached by objectName as well.
@@ -136,6 +140,7 @@ class frmMain : public QWidget {
     QLineEdit* txtChnnelNum = nullptr;
     QLineEdit* txtMaxofSensor = nullptr;
     QPushButton* cmdSaveSet = nullptr;
+    QPushButton* cmdScan = nullptr;
 
     CycleTimer* Timer2 = nullptr;
     CycleTimer* Timer7 = nullptr;
@@ -153,4 +158,11 @@ class frmMain : public QWidget {
     void BuildValueGrid();
     void buildSubsystems();
     void keepReadings(const ShownReadings& shown);
+    void openScanWindow();
+    // The device-address boxes that start-up fills from ModSet.set.
+    QList<QLineEdit*> startAddressBoxes() const;
+    void holdOffSenders(bool scanning);
+    void useScanResult(int address, int baud);
+
+    QList<QWidget*> m_heldOff; // the senders a running scan disabled
 };

@@ -448,6 +448,10 @@ void frmMain::buildSettingsPage(QWidget* page) {
     cmdCom =
         button(f5, QStringLiteral("cmdCom"), QStringLiteral("保存设置"), 12120, 360, 1335, 375);
 
+    // Below the serial panel's buttons, in the page's free space.
+    cmdScan =
+        button(page, QStringLiteral("cmdScan"), QStringLiteral("搜索模块"), 12480, 2160, 1335, 375);
+
     QGroupBox* f12 = panel(page, QStringLiteral("Frame12"),
                            QStringLiteral("设备ID修改操作(子功能号0x0B )"), 360, 2040, 7815, 2775);
     label(f12, QStringLiteral("Label2(8)"), QStringLiteral("当前地址："), 240, 480);
