@@ -190,6 +190,7 @@ void frmMain::holdOffSenders(bool scanning) {
         return;
     }
     measurement->stopCycles();
+    serialWriting->cmdStopWrite_Click(); // a batch would write into the scan
     // Every control that sends a request or changes the port the scan uses.
     for (QWidget* w : std::initializer_list<QWidget*>{
              comDoOnce, cmdOneM, cmdOnceDo1, CmdReadDataCircle, cmdAutoSearch, cmdAutoInput,
