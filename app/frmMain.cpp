@@ -210,8 +210,8 @@ void frmMain::useScanResult(int address, int baud) {
 }
 
 QList<QLineEdit*> frmMain::startAddressBoxes() const {
-    return {txtStationID, txtObjStationID, txtSetID[0], txtSta, txtDoADDress, txtInputAddid,
-            txtSearchAdd};
+    return {txtStationID, txtObjStationID, txtSetID[0], txtSta,
+            txtDoADDress, txtInputAddid,   txtSearchAdd};
 }
 
 void frmMain::keepReadings(const ShownReadings& shown) {

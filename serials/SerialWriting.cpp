@@ -8,30 +8,15 @@
 #include "serials/ObservationWindow.h"
 #include "serials/SerialFrames.h"
 #include "serials/SerialLog.h"
+#include "serials/WindowSide.h"
 
 #include <QLineEdit>
 #include <span>
 
 namespace {
 
-Request toRequest(const serials::SerialRequest& r) {
-    Request q;
-    q.op = r.op;
-    q.frame = QByteArray(reinterpret_cast<const char*>(r.frame.data()), qsizetype(r.frame.size()));
-    q.shownBytes = int(r.shownBytes);
-    q.expectedLen = r.expectedLen;
-    q.threshold = r.threshold;
-    q.wholeLen = int(r.replyLen);
-    return q;
-}
-
-std::span<const std::uint8_t> bytesOf(const QByteArray& b) {
-    return {reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size())};
-}
-
-std::string textOf(const QLineEdit* box) {
-    return box->text().toStdString();
-}
+using serials::bytesOf;
+using serials::textOf;
 
 QString fromUtf8(const char* text) {
     return QString::fromUtf8(text);
@@ -86,7 +71,7 @@ void SerialWriting::cmdAutoInput_Click() {
                           numtext::Rounding::Down, b))
         return;
     m_guardPassed.reset();
-    m_link.sendStandard(toRequest(serials::readInRequest(b[0], b[1], b[2])));
+    m_link.sendStandard(serials::toLinkRequest(serials::readInRequest(b[0], b[1], b[2])));
     // After a failed guard nothing was sent and the position stays.
     if (m_guardPassed == false) return;
     m_readIn = {b[0], b[1], b[2]};
@@ -138,7 +123,8 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
     m_link.PendingOp = OpWriteStep;
     m_written.push_back({b[1], b[2], serial.serial});
     if (m_written.size() > kStepsKept) m_written.pop_front();
-    m_link.sendPrepared(toRequest(serials::writeStepRequest(b[0], b[1], b[2], serial.serial)));
+    m_link.sendPrepared(
+        serials::toLinkRequest(serials::writeStepRequest(b[0], b[1], b[2], serial.serial)));
     return true;
 }
 
