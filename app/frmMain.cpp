@@ -51,6 +51,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
 
 frmMain::~frmMain() {
     delete readingsLog;
+    delete frmTrend; // before the store it draws
+    delete trendStore;
     delete observation;
 }
 
@@ -146,9 +148,12 @@ void frmMain::buildSubsystems() {
             &Measurement::CmdReadDataCircle_Click);
     connect(cmdStopCircle, &QPushButton::clicked, measurement, &Measurement::cmdStopCircle_Click);
     readingsLog = new ReadingsLog(ReadingsLog::defaultFolder());
-    frmTrend = new TrendWindow(this);
+    trendStore = new TrendSeries;
     connect(measurement, &Measurement::readingsShown, this, &frmMain::keepReadings);
-    connect(cmdTrend, &QPushButton::clicked, this, [this] { bringUp(frmTrend); });
+    connect(cmdTrend, &QPushButton::clicked, this, [this] {
+        if (!frmTrend) frmTrend = new TrendWindow(*trendStore, this);
+        bringUp(frmTrend);
+    });
     connect(cmdTraffic, &QPushButton::clicked, this, [this] {
         if (!frmTraffic) frmTraffic = new TrafficWindow(link->traffic(), this);
         bringUp(frmTraffic);
@@ -215,7 +220,10 @@ QList<QLineEdit*> frmMain::startAddressBoxes() const {
 }
 
 void frmMain::keepReadings(const ShownReadings& shown) {
-    frmTrend->addReadings(shown);
+    if (frmTrend)
+        frmTrend->addReadings(shown);
+    else
+        trendStore->add(shown);
     if (!chkLogReadings->isChecked()) return;
     QString error;
     if (readingsLog->append(shown, &error)) return;

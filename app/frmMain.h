@@ -28,6 +28,7 @@ class Link;
 class Measurement;
 class ReadingsLog;
 class TrafficWindow;
+class TrendSeries;
 class TrendWindow;
 class ModuleSettingsSave;
 class ScanWindow;
@@ -57,8 +58,10 @@ class frmMain : public QWidget {
     SerialWriting* serialWriting = nullptr;
     // The traffic monitor's window, made when first opened.
     TrafficWindow* frmTraffic = nullptr;
-    // Readings over time: the log while "记录数据" is ticked, the chart always.
+    // Readings over time: the log while "记录数据" is ticked, the chart's
+    // store always; the chart's window is made when first opened.
     ReadingsLog* readingsLog = nullptr;
+    TrendSeries* trendStore = nullptr;
     TrendWindow* frmTrend = nullptr;
     BusScanner* busScanner = nullptr;
     ScanWindow* scanWindow = nullptr; // made when first opened
