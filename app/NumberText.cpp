@@ -1,7 +1,10 @@
 #include "app/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <system_error>
 
 namespace numtext {
 
@@ -26,36 +29,57 @@ std::optional<double> parseDecimal(std::string_view text) {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    // Digits are accumulated exactly as integers so that "2.5" is exactly
-    // halfway for the even rounding; the fraction is applied once at the end.
-    double whole = 0;
-    double fraction = 0;
-    double scale = 1;
+    // The form is checked here: from_chars alone would also take "inf",
+    // "nan" and, in part, exponents.
     int digits = 0;
+    bool wholeAboveZero = false;
     std::size_t i = 0;
-    for (; i < s.size() && isDigit(s[i]); ++i, ++digits) whole = whole * 10 + (s[i] - '0');
-    if (i < s.size() && s[i] == '.') {
-        for (++i; i < s.size() && isDigit(s[i]); ++i, ++digits) {
-            fraction = fraction * 10 + (s[i] - '0');
-            scale *= 10;
-        }
-    }
+    for (; i < s.size() && isDigit(s[i]); ++i, ++digits) wholeAboveZero |= s[i] != '0';
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && isDigit(s[i]); ++i) ++digits;
     if (digits == 0 || i != s.size()) return std::nullopt;
-    double value = whole + fraction / scale;
-    if (!std::isfinite(value)) return std::nullopt;
+    // Correctly rounded whatever the number of digits: "2.5" is exactly
+    // halfway for the even rounding, and a long fraction is not cut off.
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
+    if (error == std::errc::result_out_of_range) {
+        if (wholeAboveZero) return std::nullopt; // beyond any double
+        // Closer to 0 than any double but not 0: the nearest value that is
+        // not 0 keeps "-0.000...1" rounding down to -1.
+        value = std::numeric_limits<double>::denorm_min();
+    } else if (error != std::errc() || end != s.data() + s.size()) {
+        return std::nullopt;
+    }
     return negative ? -value : value;
 }
 
+namespace {
+
+// Whole doubles beyond long long stop at its ends, which a range check after
+// these routines refuses; a cast would be undefined.
+long long saturated(double whole) {
+    constexpr double limit = 0x1p63; // 2^63, exactly a double
+    if (std::isnan(whole) || whole < -limit) return std::numeric_limits<long long>::min();
+    if (whole >= limit) return std::numeric_limits<long long>::max();
+    return static_cast<long long>(whole);
+}
+
+} // namespace
+
 long long floorWhole(double value) {
-    return static_cast<long long>(std::floor(value));
+    return saturated(std::floor(value));
 }
 
 long long roundHalfEven(double value) {
-    double lower = std::floor(value);
-    double diff = value - lower;
-    if (diff > 0.5) return static_cast<long long>(lower) + 1;
-    if (diff < 0.5) return static_cast<long long>(lower);
-    long long l = static_cast<long long>(lower);
+    const double lower = std::floor(value);
+    // From 2^52 on every double is whole: nothing to round, and below it
+    // lower + 1 cannot overflow.
+    if (!(std::fabs(value) < 0x1p52)) return saturated(lower);
+    const double diff = value - lower;
+    if (diff > 0.5) return saturated(lower) + 1;
+    if (diff < 0.5) return saturated(lower);
+    const long long l = saturated(lower);
     return (l % 2 == 0) ? l : l + 1;
 }
 

@@ -12,12 +12,16 @@ namespace numtext {
 
 // Decimal text with optional surrounding spaces, an optional sign and an
 // optional fraction ("  -2.5 "). No exponents, no hex, no separators.
+// Any number of digits; the result is the double nearest the text.
 std::optional<double> parseDecimal(std::string_view text);
 
 // The whole part rounded down: 2.7 -> 2, -0.5 -> -1.
+// Beyond the range of long long the result stops at its nearest end (NaN at
+// the lowest), so a range check on the result still refuses the value.
 long long floorWhole(double value);
 
 // The nearest whole number, a value exactly halfway going to the even one.
+// Saturates as floorWhole does.
 long long roundHalfEven(double value);
 
 // A whole number in plain digits with an optional leading minus and

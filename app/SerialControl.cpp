@@ -2,7 +2,9 @@
 
 #include "app/PortNames.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
@@ -58,6 +60,17 @@ QString openFailureText(const QSerialPort& port, const QString& device) {
     Q_UNUSED(device);
 #endif
     return port.errorString();
+}
+
+// Why an open port was lost, for the operator. Not the port's errorString():
+// Qt takes that from errno even when the failed read set none (a hung-up
+// line reads as end of file), so it would name some earlier, unrelated
+// failure.
+QString lostReason(QSerialPort::SerialPortError error, const QString& device) {
+    if (QDir::isAbsolutePath(device) && !QFileInfo::exists(device))
+        return QStringLiteral("设备已从系统中移除");
+    if (error == QSerialPort::ResourceError) return QStringLiteral("设备已不可用");
+    return QStringLiteral("无法再从设备读取数据");
 }
 
 } // namespace
@@ -217,7 +230,7 @@ void SerialControl::onError(QSerialPort::SerialPortError error) {
     // close once, from the event loop, and report once.
     if (m_closeQueued || !m_port.isOpen()) return;
     m_closeQueued = true;
-    const QString reason = m_port.errorString();
+    const QString reason = lostReason(error, deviceName());
     QMetaObject::invokeMethod(
         this,
         [this, reason] {

@@ -161,6 +161,15 @@ void SerialPanel::cmdOpenComm_Click() {
     PortIsOpen = true;
 }
 
+bool SerialPanel::useRate(qint16 rate) {
+    const QString text = QString::number(rate);
+    const int entry = m_c.Combo2->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    selectEntry(m_c.Combo2, entry);
+    if (entry < 0) m_c.Combo2->setEditText(text);
+    cmdOpenComm_Click();
+    return PortIsOpen && MSComm1->baudRate() == rate;
+}
+
 void SerialPanel::cmdCloseComm_Click() {
     if (!MSComm1->portOpen()) return;
     MSComm1->setPortOpen(false);

@@ -27,6 +27,11 @@ class SerialPanel : public QObject {
     // Receive set-up after the port has been opened.
     void OpenOnComm();
 
+    // A rate found by the bus scan: picked in the baud list and opened as
+    // the open button does; nothing is saved. Whether the port is open at
+    // that rate afterwards.
+    bool useRate(qint16 rate);
+
     void cmdOpenComm_Click();
     void cmdCloseComm_Click();
     void Combo1_Click();

@@ -145,16 +145,29 @@ QList<QByteArray> recordFields(QByteArray text) {
     return fields;
 }
 
-Record readRecord(const QString& path, const QString& fileName, const QList<Field>& fields) {
+namespace {
+
+Record noValues(const QList<Field>& fields) {
     Record record;
     for (int i = 0; i < fields.size(); ++i) record.values.append(std::nullopt);
+    return record;
+}
 
+} // namespace
+
+Record readRecord(const QString& path, const QString& fileName, const QList<Field>& fields) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        Record record = noValues(fields);
         record.problems.append(QStringLiteral("无法读取 %1：%2").arg(fileName, file.errorString()));
         return record;
     }
-    const QList<QByteArray> parts = recordFields(file.read(4096));
+    return parseRecord(file.read(kRecordBytesRead), fileName, fields);
+}
+
+Record parseRecord(const QByteArray& content, const QString& fileName, const QList<Field>& fields) {
+    Record record = noValues(fields);
+    const QList<QByteArray> parts = recordFields(content);
 
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];

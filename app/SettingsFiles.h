@@ -77,6 +77,13 @@ QList<QByteArray> recordFields(QByteArray text);
 // how the messages name it.
 Record readRecord(const QString& path, const QString& fileName, const QList<Field>& fields);
 
+// How much of a file readRecord looks at: the record is one short line.
+constexpr qint64 kRecordBytesRead = 4096;
+
+// readRecord on bytes already read: the first fields.size() fields of the
+// first line of `content`.
+Record parseRecord(const QByteArray& content, const QString& fileName, const QList<Field>& fields);
+
 // The record's text: the values joined by commas, then CR LF.
 QByteArray recordText(const QList<long long>& values);
 

@@ -6,7 +6,9 @@
 #include "app/ModuleSettingsSave.h"
 #include "app/SerialControl.h"
 #include "app/SerialPanel.h"
+#include "device/BusScan.h"
 #include "device/DeviceSettings.h"
+#include "device/ScanWindow.h"
 #include "link/Link.h"
 #include "link/TrafficWindow.h"
 #include "measure/Measurement.h"
@@ -31,6 +33,13 @@ int px(double twips) {
     return qRound(twips / 15.0);
 }
 
+// A window of its own, shown and in front.
+void bringUp(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
@@ -42,6 +51,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
 
 frmMain::~frmMain() {
     delete readingsLog;
+    delete frmTrend; // before the store it draws
+    delete trendStore;
     delete observation;
 }
 
@@ -137,19 +148,15 @@ void frmMain::buildSubsystems() {
             &Measurement::CmdReadDataCircle_Click);
     connect(cmdStopCircle, &QPushButton::clicked, measurement, &Measurement::cmdStopCircle_Click);
     readingsLog = new ReadingsLog(ReadingsLog::defaultFolder());
-    frmTrend = new TrendWindow(this);
+    trendStore = new TrendSeries;
     connect(measurement, &Measurement::readingsShown, this, &frmMain::keepReadings);
     connect(cmdTrend, &QPushButton::clicked, this, [this] {
-        frmTrend->show();
-        frmTrend->raise();
-        frmTrend->activateWindow();
+        if (!frmTrend) frmTrend = new TrendWindow(*trendStore, this);
+        bringUp(frmTrend);
     });
-
     connect(cmdTraffic, &QPushButton::clicked, this, [this] {
         if (!frmTraffic) frmTraffic = new TrafficWindow(link->traffic(), this);
-        frmTraffic->show();
-        frmTraffic->raise();
-        frmTraffic->activateWindow();
+        bringUp(frmTraffic);
     });
     connect(cmdAutoSearch, &QPushButton::clicked, serialReading,
             &SerialReading::cmdAutoSearch_Click);
@@ -167,10 +174,56 @@ void frmMain::buildSubsystems() {
     connect(cmdReadAdd, &QPushButton::clicked, device, &DeviceSettings::cmdReadAdd_Click);
     connect(cmdChangeID, &QPushButton::clicked, device, &DeviceSettings::cmdChangeID_Click);
     connect(cmdBuadRate, &QPushButton::clicked, device, &DeviceSettings::cmdBuadRate_Click);
+
+    busScanner = new BusScanner(*link, this);
+    busScanner->setHoldOff([this](bool scanning) { holdOffSenders(scanning); });
+    connect(cmdScan, &QPushButton::clicked, this, &frmMain::openScanWindow);
+}
+
+void frmMain::openScanWindow() {
+    if (!scanWindow) {
+        scanWindow = new ScanWindow(*busScanner, this);
+        connect(scanWindow, &ScanWindow::useResult, this, &frmMain::useScanResult);
+    }
+    bringUp(scanWindow);
+}
+
+void frmMain::holdOffSenders(bool scanning) {
+    if (!scanning) {
+        for (QWidget* w : std::as_const(m_heldOff)) w->setEnabled(true);
+        m_heldOff.clear();
+        return;
+    }
+    measurement->stopCycles();
+    serialWriting->cmdStopWrite_Click(); // a batch would write into the scan
+    // Every control that sends a request or changes the port the scan uses.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             comDoOnce, cmdOneM, cmdOnceDo1, CmdReadDataCircle, cmdAutoSearch, cmdAutoInput,
+             cmdReadSensorID, cmdFirst, cmdWriteNext, cmdWriteAllSn, cmdReadAdd, cmdChangeID,
+             cmdBuadRate, Combo1, Combo2, cmdOpenComm, cmdCloseComm, cmdCom}) {
+        if (!w->isEnabled()) continue; // left as it is afterwards
+        w->setEnabled(false);
+        m_heldOff.append(w);
+    }
+}
+
+void frmMain::useScanResult(int address, int baud) {
+    if (!serialPanel->useRate(qint16(baud))) return;
+    // The device-address boxes that start-up fills from ModSet.set.
+    const QString text = QString::number(address);
+    for (QLineEdit* b : startAddressBoxes()) b->setText(text);
+}
+
+QList<QLineEdit*> frmMain::startAddressBoxes() const {
+    return {txtStationID, txtObjStationID, txtSetID[0], txtSta,
+            txtDoADDress, txtInputAddid,   txtSearchAdd};
 }
 
 void frmMain::keepReadings(const ShownReadings& shown) {
-    frmTrend->addReadings(shown);
+    if (frmTrend)
+        frmTrend->addReadings(shown);
+    else
+        trendStore->add(shown);
     if (!chkLogReadings->isChecked()) return;
     QString error;
     if (readingsLog->append(shown, &error)) return;
@@ -187,9 +240,7 @@ void frmMain::Load() {
     readSettingsFiles();
 
     const QString address = QString::number(Settings.DeviceAddress);
-    for (QLineEdit* b : {txtStationID, txtObjStationID, txtSetID[0], txtSta, txtDoADDress,
-                         txtInputAddid, txtSearchAdd})
-        b->setText(address);
+    for (QLineEdit* b : startAddressBoxes()) b->setText(address);
     txtChnnelNum->setText(QString::number(Settings.ChannelCount));
     txtMaxofSensor->setText(QString::number(Settings.SensorsPerChannel));
     txtDataLength->setText(QString::number(Settings.SensorsPerChannel));

@@ -21,14 +21,17 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
+class BusScanner;
 class CycleTimer;
 class DeviceSettings;
 class Link;
 class Measurement;
 class ReadingsLog;
 class TrafficWindow;
+class TrendSeries;
 class TrendWindow;
 class ModuleSettingsSave;
+class ScanWindow;
 class SerialControl;
 class ObservationWindow;
 class SerialReading;
@@ -55,9 +58,13 @@ class frmMain : public QWidget {
     SerialWriting* serialWriting = nullptr;
     // The traffic monitor's window, made when first opened.
     TrafficWindow* frmTraffic = nullptr;
-    // Readings over time: the log while "记录数据" is ticked, the chart always.
+    // Readings over time: the log while "记录数据" is ticked, the chart's
+    // store always; the chart's window is made when first opened.
     ReadingsLog* readingsLog = nullptr;
+    TrendSeries* trendStore = nullptr;
     TrendWindow* frmTrend = nullptr;
+    BusScanner* busScanner = nullptr;
+    ScanWindow* scanWindow = nullptr; // made when first opened
 
   public:
     // The controls, reached by objectName as well.
@@ -136,6 +143,7 @@ class frmMain : public QWidget {
     QLineEdit* txtChnnelNum = nullptr;
     QLineEdit* txtMaxofSensor = nullptr;
     QPushButton* cmdSaveSet = nullptr;
+    QPushButton* cmdScan = nullptr;
 
     CycleTimer* Timer2 = nullptr;
     CycleTimer* Timer7 = nullptr;
@@ -153,4 +161,11 @@ class frmMain : public QWidget {
     void BuildValueGrid();
     void buildSubsystems();
     void keepReadings(const ShownReadings& shown);
+    void openScanWindow();
+    // The device-address boxes that start-up fills from ModSet.set.
+    QList<QLineEdit*> startAddressBoxes() const;
+    void holdOffSenders(bool scanning);
+    void useScanResult(int address, int baud);
+
+    QList<QWidget*> m_heldOff; // the senders a running scan disabled
 };

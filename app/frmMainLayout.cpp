@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -410,14 +411,21 @@ void frmMain::buildSettingsPage(QWidget* page) {
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setGeometry(twipRect(1080, 360, 1095, 315));
-    // Each entry names the device it stands for; those that exist are bold.
-    QFont existing = Combo1->font();
-    existing.setBold(true);
-    for (const PortDescription& port : describePorts(25)) {
-        Combo1->addItem(QStringLiteral("COM%1").arg(port.number));
-        Combo1->setItemData(port.number - 1, portToolTip(port), Qt::ToolTipRole);
-        if (port.exists) Combo1->setItemData(port.number - 1, existing, Qt::FontRole);
+    for (int n = 1; n <= 25; ++n) {
+        Combo1->addItem(QStringLiteral("COM%1").arg(n));
+        Combo1->setItemData(n - 1, deviceForPort(n), Qt::ToolTipRole);
     }
+    // Each entry names the device it stands for, those that exist in bold.
+    // Asking the system of its ports takes a while: right after start-up,
+    // once the window is there.
+    QTimer::singleShot(0, Combo1, [combo = Combo1] {
+        QFont existing = combo->font();
+        existing.setBold(true);
+        for (const PortDescription& port : describePorts(25)) {
+            combo->setItemData(port.number - 1, portToolTip(port), Qt::ToolTipRole);
+            if (port.exists) combo->setItemData(port.number - 1, existing, Qt::FontRole);
+        }
+    });
     label(f5, QStringLiteral("lblCombo2"), QStringLiteral("波特率"), 6120, 360);
     Combo2 = new QComboBox(f5);
     Combo2->setObjectName(QStringLiteral("Combo2"));
@@ -447,6 +455,10 @@ void frmMain::buildSettingsPage(QWidget* page) {
                           480, 1095, 375);
     cmdCom =
         button(f5, QStringLiteral("cmdCom"), QStringLiteral("保存设置"), 12120, 360, 1335, 375);
+
+    // Below the serial panel's buttons, in the page's free space.
+    cmdScan =
+        button(page, QStringLiteral("cmdScan"), QStringLiteral("搜索模块"), 12480, 2160, 1335, 375);
 
     QGroupBox* f12 = panel(page, QStringLiteral("Frame12"),
                            QStringLiteral("设备ID修改操作(子功能号0x0B )"), 360, 2040, 7815, 2775);

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTextDocument>
 #include <limits>
 
@@ -60,6 +63,11 @@ void Link::clearRequestTexts() {
 }
 
 void Link::prepareReceive() {
+    if (m_lineHeld) return;
+    resetReceive();
+}
+
+void Link::resetReceive() {
     // A new request replaces the one awaited, and its time-out.
     m_awaited.reset();
     m_timeout.stop();
@@ -70,6 +78,7 @@ void Link::prepareReceive() {
 }
 
 void Link::setReceiveThreshold(int count) {
+    if (m_lineHeld) return;
     m_port->setRThreshold(count);
 }
 
@@ -82,7 +91,7 @@ int Link::timeoutMs(int requestBytes, int wholeLen, int extraMs) const {
 }
 
 bool Link::output(const QByteArray& frame, int wholeLen, int extraTimeoutMs) {
-    if (!m_port->portOpen()) return false;
+    if (!m_port->portOpen() || (m_lineHeld && !m_exchanging)) return false;
     m_port->output(frame);
     m_traffic->recordRequest(frame);
     if (wholeLen > 0) {
@@ -111,6 +120,7 @@ CheckedReply Link::collectReply(const QByteArray& request, int wholeLen, int min
         if (loop.exec() != 0) break;
         reply = checkReply(request, m_port->peek(most), wholeLen);
     }
+    if (m_lineHeld) return {}; // the bytes are the holder's, not a reply to this request
     m_port->setInputLen(int(reply.bytes.size()));
     m_port->input();
     discardStray();
@@ -122,6 +132,45 @@ CheckedReply Link::collectReply(const QByteArray& request, int wholeLen, int min
     }
     showChecked(reply, wholeLen);
     return reply;
+}
+
+void Link::holdLine(bool held) {
+    m_lineHeld = held;
+}
+
+bool Link::setBaudRate(int baud) {
+    return m_port->setSettings(QString::number(baud) + QStringLiteral(",N,8,1"));
+}
+
+Link::Exchange Link::exchange(const QByteArray& request, int wholeLen, int waitMs) {
+    Exchange result;
+    resetReceive();
+    m_exchanging = true;
+    result.written = output(request);
+    m_exchanging = false;
+    if (!result.written) return result;
+    QElapsedTimer sinceWrite;
+    sinceWrite.start();
+    const QDeadlineTimer deadline(waitMs, Qt::PreciseTimer);
+    CheckedReply reply = checkReply(request, m_port->peek(), wholeLen);
+    while (reply.verdict == ReplyVerdict::Incomplete && !deadline.hasExpired() &&
+           m_port->portOpen()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(m_port, &SerialControl::bytesWaiting, &loop, &QEventLoop::quit);
+        // Whole milliseconds, rounded up, so the wait never falls short.
+        timer.start(int((deadline.remainingTimeNSecs() + 999'999) / 1'000'000));
+        if (loop.exec() != 0) break;
+        reply = checkReply(request, m_port->peek(), wholeLen);
+    }
+    if (reply.verdict != ReplyVerdict::Incomplete) result.replyMs = int(sinceWrite.elapsed());
+    m_port->setInputLen(0);
+    m_port->input();
+    result.reply = reply;
+    return result;
 }
 
 void Link::showWaiting() {

@@ -77,6 +77,27 @@ class Link : public QObject {
     // plus the line time of request and reply.
     int timeoutMs(int requestBytes, int wholeLen, int extraMs = 0) const;
 
+    // For the bus scan, which has the line to itself for a while: meanwhile
+    // the other senders' steps write nothing, leave the receive set-up alone
+    // and take nothing off the line, so a measurement still running when
+    // the scan starts ends at its next request instead of mixing into it.
+    void holdLine(bool held);
+    bool lineHeld() const { return m_lineHeld; }
+    // The line's speed, on the open port at once (or for its next opening);
+    // nothing is saved.
+    bool setBaudRate(int baud);
+    // One request and its reply, for the holder of the line: empties the
+    // receive buffer, writes `request` and waits in the event loop until
+    // the bytes are a reply (whole, exception, or as long as a whole one)
+    // or `waitMs` has passed since the write. What came is taken off the
+    // line; the status panel is left alone.
+    struct Exchange {
+        bool written = false;
+        CheckedReply reply;
+        int replyMs = -1; // from the write until the reply was there
+    };
+    Exchange exchange(const QByteArray& request, int wholeLen, int waitMs);
+
     // The state box's text; a text it already shows is not set again.
     void setStateText(const QString& text);
     void clearState();
@@ -94,6 +115,7 @@ class Link : public QObject {
     void onBytesWaiting();
     void onTimeout();
     bool dispatchReply(const QByteArray& reply);
+    void resetReceive();
     void showChecked(const CheckedReply& reply, int wholeLen);
     static constexpr int kMaxShownBytes = 1300; // the longest reply is 1,285 bytes
     static QString shownText(const QByteArray& bytes);
@@ -120,4 +142,6 @@ class Link : public QObject {
     std::function<bool()> m_guard;
     QString m_stateText;
     int m_stateRevision = -1;
+    bool m_lineHeld = false;
+    bool m_exchanging = false; // the holder's own write
 };

@@ -57,7 +57,12 @@ QColor colourOf(const TrendKey& key) {
 
 } // namespace
 
-TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+TrendWindow::TrendWindow(QWidget* parent) : TrendWindow(*new TrendSeries, parent) {
+    m_ownStore.reset(m_store);
+}
+
+TrendWindow::TrendWindow(TrendSeries& store, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_store(&store) {
     setObjectName(QStringLiteral("frmTrend"));
     setWindowTitle(QStringLiteral("温度趋势"));
 
@@ -103,10 +108,11 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cboTrendSpan, &QComboBox::currentIndexChanged, this, [this] { scheduleRedraw(0); });
     connect(lstTrendSensors, &QListWidget::itemChanged, this, &TrendWindow::chartItem);
     connect(cmdTrendSavePng, &QPushButton::clicked, this, &TrendWindow::savePicture);
+    if (const QList<TrendKey> known = m_store->keys(); !known.isEmpty()) listSensors(known);
 }
 
 void TrendWindow::addReadings(const ShownReadings& shown) {
-    const QList<TrendKey> fresh = m_store.add(shown);
+    const QList<TrendKey> fresh = m_store->add(shown);
     if (!fresh.isEmpty()) listSensors(fresh);
     scheduleRedraw(kRedrawMs);
 }
@@ -144,11 +150,11 @@ void TrendWindow::listSensors(const QList<TrendKey>& fresh) {
         // By default the first sensor of each channel in use.
         if (key.sensor == 1) item->setCheckState(Qt::Checked);
     }
-    if (m_store.severalAddresses() != m_labelsWithAddress) relabel();
+    if (m_store->severalAddresses() != m_labelsWithAddress) relabel();
 }
 
 void TrendWindow::relabel() {
-    m_labelsWithAddress = m_store.severalAddresses();
+    m_labelsWithAddress = m_store->severalAddresses();
     for (int row = 0; row < m_listed.size(); ++row)
         lstTrendSensors->item(row)->setText(trendKeyLabel(m_listed[row], m_labelsWithAddress));
     for (const auto& [key, series] : m_charted)
@@ -184,7 +190,7 @@ void TrendWindow::chartItem(QListWidgetItem* item) {
 
 void TrendWindow::redraw() {
     m_redrawTimer.stop();
-    const auto stored = m_store.timeSpan();
+    const auto stored = m_store->timeSpan();
     if (!stored) return;
     const double to = stored->second;
     const qint64 span = cboTrendSpan->currentData().toLongLong();
@@ -197,7 +203,7 @@ void TrendWindow::redraw() {
     lists.reserve(m_charted.size());
     double low = HUGE_VAL, high = -HUGE_VAL;
     for (const auto& [key, series] : m_charted) {
-        lists.push_back(m_store.pointsToDraw(key, from, to, columns));
+        lists.push_back(m_store->pointsToDraw(key, from, to, columns));
         for (const QPointF& p : lists.back())
             if (p.x() >= from && !std::isnan(p.y())) {
                 low = std::min(low, p.y());
@@ -236,7 +242,7 @@ void TrendWindow::showPointTip(const TrendKey& key, const QPointF& where, bool e
         QToolTip::hideText();
         return;
     }
-    const std::optional<QPointF> reading = m_store.readingNear(key, where.x());
+    const std::optional<QPointF> reading = m_store->readingNear(key, where.x());
     if (reading)
         QToolTip::showText(QCursor::pos(), trendPointText(key, *reading, m_labelsWithAddress),
                            m_view);

@@ -6,6 +6,8 @@
 #include "measure/ShownReadings.h"
 #include "measure/TrendSeries.h"
 
+#include <memory>
+
 #include <QTimer>
 #include <QWidget>
 #include <map>
@@ -25,12 +27,15 @@ class TrendWindow : public QWidget {
   public:
     // Its own top-level window; `parent` only ties their lifetimes.
     explicit TrendWindow(QWidget* parent = nullptr);
+    // On readings gathered before the window was made; further ones go to
+    // the same store through addReadings().
+    explicit TrendWindow(TrendSeries& store, QWidget* parent = nullptr);
 
     // One checked reply's readings. Cheap while the window is hidden: the
     // chart is redrawn when shown, and at most once every kRedrawMs.
     void addReadings(const ShownReadings& shown);
 
-    const TrendSeries& store() const { return m_store; }
+    const TrendSeries& store() const { return *m_store; }
 
     // A redraw of ten long series costs a few milliseconds: once a second
     // keeps up with a cycle and costs under 1% of the line time it reads.
@@ -53,7 +58,8 @@ class TrendWindow : public QWidget {
     void showPointTip(const TrendKey& key, const QPointF& where, bool entered);
     void savePicture();
 
-    TrendSeries m_store;
+    std::unique_ptr<TrendSeries> m_ownStore;
+    TrendSeries* m_store;
     QChart* m_chart;
     QChartView* m_view;
     QDateTimeAxis* m_timeAxis;

@@ -9,6 +9,7 @@
 #include "serials/SaveFile.h"
 #include "serials/SerialFrames.h"
 #include "serials/SerialLog.h"
+#include "serials/WindowSide.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,9 @@
 
 namespace {
 
+using serials::bytesOf;
+using serials::textOf;
+
 // The module searches each channel's 1-wire line before it answers: time
 // for up to 160 sensors a channel.
 constexpr int kSearchMsPerChannel = 5000;
@@ -24,25 +28,6 @@ constexpr int kSearchMsPerChannel = 5000;
 // A file of 128 serial numbers is a few kilobytes; the reader never needs
 // more than this of any file.
 constexpr qint64 kImportBytesRead = 1 << 20;
-
-Request toRequest(const serials::SerialRequest& r) {
-    Request q;
-    q.op = r.op;
-    q.frame = QByteArray(reinterpret_cast<const char*>(r.frame.data()), qsizetype(r.frame.size()));
-    q.shownBytes = int(r.shownBytes);
-    q.expectedLen = r.expectedLen;
-    q.threshold = r.threshold;
-    q.wholeLen = int(r.replyLen);
-    return q;
-}
-
-std::span<const std::uint8_t> bytesOf(const QByteArray& b) {
-    return {reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size())};
-}
-
-std::string textOf(const QLineEdit* box) {
-    return box->text().toStdString();
-}
 
 } // namespace
 
@@ -75,7 +60,7 @@ void SerialReading::cmdAutoSearch_Click() {
     if (!boxes::readBytes({m_c.txtSearchAdd, m_c.txtSearchChannel, m_c.txtSearchNum},
                           numtext::Rounding::HalfEven, b))
         return;
-    Request request = toRequest(serials::searchRequest(b[0], b[1], b[2]));
+    Request request = serials::toLinkRequest(serials::searchRequest(b[0], b[1], b[2]));
     request.extraTimeoutMs = kSearchMsPerChannel * b[2];
     m_link.sendStandard(request);
 }
@@ -104,7 +89,7 @@ void SerialReading::ReadSensorID() {
     std::uint8_t b[3];
     if (!boxes::readBytes({m_c.txtSta, m_c.txtChnId, m_c.TXTsensorID}, numtext::Rounding::Down, b))
         return;
-    m_link.sendPrepared(toRequest(serials::readRequest(b[0], b[1], b[2])));
+    m_link.sendPrepared(serials::toLinkRequest(serials::readRequest(b[0], b[1], b[2])));
 }
 
 bool SerialReading::readReply(const QByteArray& reply) {

@@ -4,9 +4,32 @@
 #include "app/CycleTimer.h"
 #include "app/Dialogs.h"
 #include "link/Link.h"
+#include "serials/BatchWrite.h"
 #include "serials/ObservationWindow.h"
+#include "serials/SerialFrames.h"
+#include "serials/SerialLog.h"
+#include "serials/WindowSide.h"
 
 #include <QLineEdit>
+#include <span>
+
+namespace {
+
+using serials::bytesOf;
+using serials::textOf;
+
+QString fromUtf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The write reply carries the position after the serial number stored.
+constexpr qsizetype kWritePositionByte = 11;
+// Far more steps than can be under way while one reply is awaited.
+constexpr std::size_t kStepsKept = 16;
+
+const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Cancel;
+
+} // namespace
 
 SerialWriting::SerialWriting(const SerialWritingControls& controls, ObservationWindow& window,
                              Link& link, const serials::ImportState& importState,
@@ -15,6 +38,8 @@ SerialWriting::SerialWriting(const SerialWritingControls& controls, ObservationW
     : QObject(parent), m_c(controls), m_window(window), m_link(link), m_import(importState),
       m_sensorsPerChannel(sensorsPerChannel), m_stopCycles(std::move(stopCycles)) {
     connect(m_c.Timer5, &QTimer::timeout, this, &SerialWriting::Timer5_Timer);
+    m_link.setHandler(OpReadIn, [this](const QByteArray& reply) { return readInReply(reply); });
+    m_link.setHandler(OpWriteStep, [this](const QByteArray& reply) { return writeReply(reply); });
 }
 
 QWidget* SerialWriting::window() const {
@@ -24,6 +49,7 @@ QWidget* SerialWriting::window() const {
 bool SerialWriting::channelGuardPasses() {
     const numtext::ByteResult r =
         numtext::readByte(m_c.txtObjChnid->text().toStdString(), numtext::Rounding::Down);
+    m_guardPassed = r && r.value != 0;
     if (!r) {
         // Not a channel number at all: the shared rule for bad boxes.
         boxes::readByte(m_c.txtObjChnid, numtext::Rounding::Down);
@@ -36,10 +62,210 @@ bool SerialWriting::channelGuardPasses() {
     return true;
 }
 
-void SerialWriting::cmdAutoInput_Click() {}
-void SerialWriting::cmdFirst_Click() {}
-void SerialWriting::cmdWriteNext_Click() {}
-void SerialWriting::cmdWriteAllSn_Click() {}
-void SerialWriting::cmdStopWrite_Click() {}
-void SerialWriting::Timer5_Timer() {}
-void SerialWriting::WriteSensorID() {}
+// --- manual read-in --------------------------------------------------------------
+
+void SerialWriting::cmdAutoInput_Click() {
+    m_window.showLineNumbers(false);
+    std::uint8_t b[3];
+    if (!boxes::readBytes({m_c.txtObjStationID, m_c.txtObjChnid, m_c.txtSensorReadID},
+                          numtext::Rounding::Down, b))
+        return;
+    m_guardPassed.reset();
+    m_link.sendStandard(serials::toLinkRequest(serials::readInRequest(b[0], b[1], b[2])));
+    // After a failed guard nothing was sent and the position stays.
+    if (m_guardPassed == false) return;
+    m_readIn = {b[0], b[1], b[2]};
+    // On to the next sensor, also when the port is closed; from the position
+    // sent, so the box always holds a whole number.
+    m_c.txtSensorReadID->setText(b[2] >= m_sensorsPerChannel ? QStringLiteral("1")
+                                                             : QString::number(b[2] + 1));
+}
+
+bool SerialWriting::readInReply(const QByteArray& reply) {
+    // The lines name what the request asked, not what the boxes hold now.
+    const std::optional<serials::LogText> log =
+        serials::readInLog(std::to_string(m_readIn.address), std::to_string(m_readIn.channel),
+                           m_readIn.position, bytesOf(reply));
+    if (log) m_window.show(*log);
+    return true;
+}
+
+// --- write step ------------------------------------------------------------------
+
+void SerialWriting::WriteSensorID() {
+    writeStep({});
+}
+
+bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
+    // Every box is read before anything changes: a bad one leaves the
+    // request and state texts and the lamps as they were.
+    std::uint8_t b[3];
+    if (!boxes::readBytes({m_c.txtInputAddid, m_c.txtObjChannelID, m_c.txtObjSensorid},
+                          numtext::Rounding::Down, b, beforeMessage))
+        return false;
+    std::array<std::string, 8> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = textOf(m_c.txtSenseSn[i]);
+    const serials::BoxBytes serial = serials::bytesFromBoxes(texts);
+    if (!serial) {
+        if (beforeMessage) beforeMessage();
+        QLineEdit* box = m_c.txtSenseSn[std::size_t(serial.badBox)];
+        Dialogs::message(window(),
+                         QStringLiteral("%1 的内容“%2”不是 00 到 FF 的十六进制数，命令未发送。")
+                             .arg(boxes::describe(box), box->text()),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+
+    // No timer stop, no red cells, no guard. The link prepares the port and
+    // shows the green or red lamp over the yellow one.
+    m_link.clearRequestTexts();
+    m_link.showLamp(Lamp::Yellow);
+    m_link.PendingOp = OpWriteStep;
+    m_written.push_back({b[1], b[2], serial.serial});
+    if (m_written.size() > kStepsKept) m_written.pop_front();
+    m_link.sendPrepared(
+        serials::toLinkRequest(serials::writeStepRequest(b[0], b[1], b[2], serial.serial)));
+    return true;
+}
+
+const SerialWriting::WrittenStep* SerialWriting::answeredStep(const QByteArray& reply) const {
+    if (m_written.empty()) return nullptr;
+    if (reply.size() > kWritePositionByte) {
+        const auto position = static_cast<std::uint8_t>(reply[kWritePositionByte]);
+        for (auto it = m_written.rbegin(); it != m_written.rend(); ++it)
+            if (it->position == position) return &*it;
+    }
+    return &m_written.back();
+}
+
+bool SerialWriting::writeReply(const QByteArray& reply) {
+    const WrittenStep* step = answeredStep(reply);
+    if (!step) return true;
+    // The line names the step the reply answers, not what the boxes hold
+    // now, and judges it against the serial number that step wrote.
+    const std::optional<serials::LogText> log =
+        serials::writeLog(std::to_string(step->channel), std::to_string(step->position),
+                          step->serial, bytesOf(reply));
+    if (log) m_window.show(*log);
+    return true;
+}
+
+bool SerialWriting::fillByteBoxes(int position, const std::function<void()>& beforeMessage) {
+    const std::string& entry = m_import.list[std::size_t(position)];
+    const std::vector<std::string> parts = serials::byteBoxTexts(entry);
+    if (parts.size() < m_c.txtSenseSn.size()) {
+        if (beforeMessage) beforeMessage();
+        Dialogs::message(window(),
+                         QStringLiteral("导入的第 %1 个序列号“%2”不足八个字节，未写入。")
+                             .arg(position)
+                             .arg(QString::fromStdString(entry)),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    for (std::size_t i = 0; i < m_c.txtSenseSn.size(); ++i)
+        m_c.txtSenseSn[i]->setText(QString::fromStdString(parts[i]));
+    return true;
+}
+
+// --- first and next --------------------------------------------------------------
+
+void SerialWriting::cmdFirst_Click() {
+    m_c.txtObjSensorid->setText(QStringLiteral("1"));
+    m_stopCycles();
+    m_link.showRequest(QByteArray());
+    if (m_import.list[1].empty()) return;
+    if (!fillByteBoxes(1, {})) return;
+    WriteSensorID();
+}
+
+void SerialWriting::cmdWriteNext_Click() {
+    m_stopCycles();
+    const serials::NextStep step =
+        serials::nextStep(textOf(m_c.txtObjSensorid), m_sensorsPerChannel, m_import.count);
+    if (step.positionBox) m_c.txtObjSensorid->setText(QString::fromStdString(*step.positionBox));
+    switch (step.action) {
+    case serials::NextAction::AlreadyLast:
+        Dialogs::message(window(), fromUtf8(serials::kAlreadyLastMessage), QString(), kOkCancel);
+        return;
+    case serials::NextAction::BadPosition:
+        Dialogs::message(window(),
+                         QStringLiteral("%1 的内容“%2”不是 0 或以上的数字，命令未发送。")
+                             .arg(boxes::describe(m_c.txtObjSensorid), m_c.txtObjSensorid->text()),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    case serials::NextAction::PastChannel:
+        return;
+    case serials::NextAction::NothingImported:
+        Dialogs::message(window(), fromUtf8(serials::kNothingImportedMessage));
+        return;
+    case serials::NextAction::Write:
+        if (fillByteBoxes(step.position, {})) WriteSensorID();
+        return;
+    }
+}
+
+// --- batch -----------------------------------------------------------------------
+
+void SerialWriting::stopBatch() {
+    m_c.Timer5->setIntervalMs(0);
+}
+
+void SerialWriting::endBatch() {
+    stopBatch();
+    Dialogs::message(window(), fromUtf8(serials::kBatchEndMessage), QString(), kOkCancel);
+}
+
+void SerialWriting::cmdWriteAllSn_Click() {
+    m_stopCycles();
+    const serials::BatchStart start = serials::batchStart(m_import.count, textOf(m_c.txtTimer5));
+    if (start.action == serials::StartAction::BadInterval) {
+        // Nothing changes, a running batch included.
+        Dialogs::message(window(),
+                         QStringLiteral("%1 的内容“%2”不是 1 到 2147483647 之间的毫秒数，"
+                                        "批量导入未开始。")
+                             .arg(boxes::describe(m_c.txtTimer5), m_c.txtTimer5->text()),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    m_c.txtObjSensorid->setText(QStringLiteral("0"));
+    m_window.clear();
+    if (start.action == serials::StartAction::NothingImported) {
+        Dialogs::message(window(), fromUtf8(serials::kNothingImportedMessage));
+        return;
+    }
+    // Stopped first, so that a restart also waits a whole interval.
+    stopBatch();
+    m_c.Timer5->setIntervalMs(start.intervalMs);
+}
+
+void SerialWriting::cmdStopWrite_Click() {
+    stopBatch();
+}
+
+void SerialWriting::Timer5_Timer() {
+    const std::string box = textOf(m_c.txtObjSensorid);
+    const serials::TickStep step = serials::batchTick(box, m_sensorsPerChannel, m_import.count);
+    if (step.positionBox) m_c.txtObjSensorid->setText(QString::fromStdString(*step.positionBox));
+    switch (step.action) {
+    case serials::TickAction::Stop: {
+        const std::optional<double> v = numtext::parseDecimal(box);
+        if (!v || *v < 0) {
+            stopBatch();
+            Dialogs::message(
+                window(),
+                QStringLiteral("%1 的内容“%2”不是 0 或以上的数字。")
+                    .arg(boxes::describe(m_c.txtObjSensorid), m_c.txtObjSensorid->text()),
+                QString(), QMessageBox::Ok, QMessageBox::Warning);
+        }
+        endBatch();
+        return;
+    }
+    case serials::TickAction::Skip:
+        return;
+    case serials::TickAction::Write: {
+        const auto stop = [this] { stopBatch(); };
+        if (!fillByteBoxes(step.position, stop) || !writeStep(stop)) endBatch();
+        return;
+    }
+    }
+}

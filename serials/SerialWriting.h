@@ -5,11 +5,15 @@
 #pragma once
 
 #include "serials/ImportFile.h"
+#include "serials/SerialNumber.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 
 class CycleTimer;
 class Link;
@@ -44,9 +48,31 @@ class SerialWriting : public QObject {
     void cmdWriteAllSn_Click();
     void cmdStopWrite_Click();
     void Timer5_Timer();
+    // Writes the byte boxes' serial number at the position box's position.
     void WriteSensorID();
 
   private:
+    // What a request carried, for the lines of its reply.
+    struct ReadIn {
+        std::uint8_t address = 0, channel = 0, position = 0;
+    };
+    struct WrittenStep {
+        std::uint8_t channel = 0, position = 0;
+        serials::SerialNumber serial{};
+    };
+
+    bool readInReply(const QByteArray& reply);
+    bool writeReply(const QByteArray& reply);
+    const WrittenStep* answeredStep(const QByteArray& reply) const;
+    // The write step; false when a box held nothing to send (the operator
+    // has been told; `beforeMessage` runs first).
+    bool writeStep(const std::function<void()>& beforeMessage);
+    // Fills the byte boxes from import entry `position`; false, with the
+    // operator told, when the entry has fewer than eight parts.
+    bool fillByteBoxes(int position, const std::function<void()>& beforeMessage);
+    void stopBatch();
+    // Stops the batch before its end message: the message box lets ticks run.
+    void endBatch();
     QWidget* window() const;
 
     SerialWritingControls m_c;
@@ -55,4 +81,10 @@ class SerialWriting : public QObject {
     const serials::ImportState& m_import;
     const int m_sensorsPerChannel;
     std::function<void()> m_stopCycles;
+    std::optional<bool> m_guardPassed; // the guard's last verdict
+    ReadIn m_readIn;
+    // The last steps written, newest last: with an interval shorter than
+    // the module's answer time a reply comes after the next step has gone
+    // out, and answers the step its position byte names.
+    std::deque<WrittenStep> m_written;
 };

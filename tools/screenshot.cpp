@@ -1,6 +1,7 @@
 // Saves a picture of the window, for the README: run it offscreen from a
 // program folder holding the settings files, optionally pressing buttons
-// first. Usage: kt9100-screenshot OUT.png [PAGE] [BUTTON[@MS]]...
+// first; +NAME pictures the window of that name (a dialog) instead.
+// Usage: kt9100-screenshot OUT.png [PAGE] [BUTTON[@MS]]... [+NAME]
 // A button may be a check box, which is then ticked; NAME=INDEX picks an
 // entry of a list.
 #include "app/frmMain.h"
@@ -27,7 +28,13 @@ int main(int argc, char* argv[]) {
     frmMain window;
     window.show();
     if (args.size() > 2) window.SSTab1->setCurrentIndex(args[2].toInt());
+    QWidget* shot = &window;
     for (int i = 3; i < args.size(); ++i) {
+        if (args[i].startsWith(QLatin1Char('+'))) {
+            shot = window.findChild<QWidget*>(args[i].mid(1));
+            if (!shot) return 1;
+            continue;
+        }
         const QStringList parts = args[i].split(QLatin1Char('@'));
         // NAME=INDEX picks an entry of a list in any window.
         if (const QStringList pick = parts[0].split(QLatin1Char('=')); pick.size() == 2) {
@@ -41,12 +48,5 @@ int main(int argc, char* argv[]) {
         WaitMs(parts.size() > 1 ? parts[1].toInt() : 500);
     }
     WaitMs(100);
-    // KT9100_SHOT_WINDOW names another window to take instead, such as one a
-    // button has opened.
-    QWidget* shot = &window;
-    const QString other = qEnvironmentVariable("KT9100_SHOT_WINDOW");
-    if (!other.isEmpty())
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == other && w->isVisible()) shot = w;
     return shot->grab().save(args[1]) ? 0 : 1;
 }

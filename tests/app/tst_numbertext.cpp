@@ -1,6 +1,7 @@
 #include "app/NumberText.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace numtext;
 
@@ -28,6 +29,22 @@ class TestNumberText : public QObject {
         QTest::newRow("hex") << "0x10" << false << 0.0;
         QTest::newRow("exponent") << "1e3" << false << 0.0;
         QTest::newRow("comma decimal") << "2,5" << false << 0.0;
+        QTest::newRow("infinity word") << "inf" << false << 0.0;
+        // Read to the nearest double, however many digits: no digit of a
+        // long fraction is dropped and no rounding error is added.
+        QTest::newRow("leading zero") << "02.28" << true << 2.28;
+        QTest::newRow("fraction of 309 digits")
+            << QStringLiteral("1.001") + QString(306, QLatin1Char('0')) << true << 1.001;
+        QTest::newRow("309 ones") << QStringLiteral("0.") + QString(309, QLatin1Char('1')) << true
+                                  << 1.0 / 9.0;
+        QTest::newRow("400 ones") << QStringLiteral("0.") + QString(400, QLatin1Char('1')) << true
+                                  << 1.0 / 9.0;
+        QTest::newRow("whole of 309 digits")
+            << QStringLiteral("1") + QString(308, QLatin1Char('0')) << true << 1e308;
+        QTest::newRow("beyond any double")
+            << QStringLiteral("2") + QString(308, QLatin1Char('0')) << false << 0.0;
+        QTest::newRow("zero of 400 digits")
+            << QStringLiteral("0.") + QString(400, QLatin1Char('0')) << true << 0.0;
     }
     void parseDecimal() {
         QFETCH(QString, text);
@@ -35,7 +52,9 @@ class TestNumberText : public QObject {
         QFETCH(double, value);
         const std::optional<double> v = numtext::parseDecimal(text.toStdString());
         QCOMPARE(v.has_value(), ok);
-        if (ok) QCOMPARE(*v, value);
+        // Exactly, not QCOMPARE's fuzzy compare: the reader gives the double
+        // nearest the text, as the compiler does for the literal.
+        if (ok) QVERIFY2(*v == value, qPrintable(QString::number(*v, 'g', 17)));
     }
 
     void rounding_data() {
@@ -58,6 +77,43 @@ class TestNumberText : public QObject {
         QFETCH(long long, even);
         QCOMPARE(floorWhole(value), down);
         QCOMPARE(roundHalfEven(value), even);
+    }
+
+    void tinyFractionKeepsItsSign() {
+        // Closer to 0 than any double, but not 0: rounding down a negative
+        // one must still give -1, as for -0.5.
+        const QString tiny =
+            QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QLatin1Char('1');
+        const std::optional<double> plus = numtext::parseDecimal(tiny.toStdString());
+        const std::optional<double> minus = numtext::parseDecimal(("-" + tiny).toStdString());
+        QVERIFY(plus && minus);
+        QCOMPARE(floorWhole(*plus), 0LL);
+        QCOMPARE(floorWhole(*minus), -1LL);
+        QCOMPARE(roundHalfEven(*minus), 0LL);
+    }
+
+    void beyondLongLong_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<long long>("whole");
+        constexpr long long lowest = std::numeric_limits<long long>::min();
+        constexpr long long highest = std::numeric_limits<long long>::max();
+        QTest::newRow("1e19") << 1e19 << highest;
+        QTest::newRow("-1e19") << -1e19 << lowest;
+        QTest::newRow("2^63") << 0x1p63 << highest;
+        QTest::newRow("-2^63") << -0x1p63 << lowest; // exactly the lowest
+        QTest::newRow("largest double") << std::numeric_limits<double>::max() << highest;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << highest;
+        QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity() << lowest;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << lowest;
+        QTest::newRow("2^62") << 0x1p62 << (1LL << 62);
+    }
+    void beyondLongLong() {
+        // Stops at the ends instead of an undefined conversion, so that a
+        // range check on the result refuses the value.
+        QFETCH(double, value);
+        QFETCH(long long, whole);
+        QCOMPARE(floorWhole(value), whole);
+        QCOMPARE(roundHalfEven(value), whole);
     }
 
     void halfwayFromText() {

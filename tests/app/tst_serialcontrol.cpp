@@ -236,6 +236,8 @@ class TestSerialControl : public QObject {
         QTRY_VERIFY(!s.portOpen());
         WaitMs(200);
         QCOMPARE(lost.size(), 1);
+        // The real cause, not a stale system error text.
+        QCOMPARE(lost[0][0].toString(), QStringLiteral("设备已从系统中移除"));
         delete pty;
     }
 };

@@ -65,6 +65,12 @@ class TestSettingsFiles : public QObject {
         QCOMPARE(r.problems.size(), problems);
         for (const QString& p : r.problems)
             QVERIFY2(p.contains(QStringLiteral("ModSet.set")), qPrintable(p));
+
+        // The same bytes given directly read the same.
+        const Record fromBytes =
+            settings::parseRecord(content, QStringLiteral("ModSet.set"), settings::moduleFields);
+        QCOMPARE(fromBytes.values, r.values);
+        QCOMPARE(fromBytes.problems, r.problems);
     }
 
     void problemNamesTheField() {

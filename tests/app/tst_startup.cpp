@@ -349,7 +349,8 @@ class TestStartup : public QObject {
         // COM4 is the pseudo-terminal: its tip names it, and it is bold; COM3
         // stands for no device.
         QVERIFY(combo1->itemData(3, Qt::ToolTipRole).toString().contains(pty.device()));
-        QVERIFY(combo1->itemData(3, Qt::FontRole).value<QFont>().bold());
+        // What the system knows of the devices comes right after start-up.
+        QTRY_VERIFY(combo1->itemData(3, Qt::FontRole).value<QFont>().bold());
         QCOMPARE(combo1->itemText(3), QStringLiteral("COM4"));
         QVERIFY(!combo1->itemData(2, Qt::FontRole).value<QFont>().bold());
         // The about page names the program folder in use.

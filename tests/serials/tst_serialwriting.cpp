@@ -1,0 +1,733 @@
+// Serial numbers into the module, end to end on the window: the manual
+// read-in, First and Next, the timed batch and its end, and a round trip of
+// search, read, save, import, batch write and read back.
+#include "PtyWindow.h"
+#include "SimWindow.h"
+#include "WindowTest.h"
+
+#include "app/CycleTimer.h"
+#include "app/Dialogs.h"
+#include "link/TrafficLog.h"
+#include "serials/ObservationWindow.h"
+#include "serials/SerialReading.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+using namespace WindowTest;
+
+namespace {
+
+const QColor black(0, 0, 0), blue(0, 0, 255), red(255, 0, 0);
+const QString kBatchEnd = QStringLiteral("操作结束");
+const QString kNothingImported = QStringLiteral("请按正确的格式，先导入正确的传感器序列号");
+const QString kAlreadyLast = QStringLiteral("已是最后一个了");
+const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Cancel;
+
+QString hex2(int b) {
+    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// Entry p of the generated lists: plausible, and different for each p.
+QString entry(int p) {
+    return QStringLiteral("28 %1 5A 00 00 00 00 %2").arg(hex2(p), hex2(255 - p));
+}
+
+QByteArray bytesOf(const QString& serialText) {
+    return QByteArray::fromHex(serialText.toLatin1());
+}
+
+// A write step's frame without its CRC: the module logs only frames whose
+// CRC is right.
+QByteArray writeFrame(int address, int channel, int position, const QString& serial) {
+    QByteArray f;
+    f.append(char(address)).append('\x22').append('\x0C').append(char(channel));
+    f.append(char(position));
+    return f + bytesOf(serial);
+}
+
+QByteArray listFile(int declared, const QStringList& entries) {
+    QByteArray f = QByteArray::number(declared) + "\r\n";
+    for (const QString& e : entries) f += '"' + e.toLatin1() + "\"\r\n";
+    return f;
+}
+
+QStringList generated(int n) {
+    QStringList entries;
+    for (int p = 1; p <= n; ++p) entries << entry(p);
+    return entries;
+}
+
+// Imports `content` through the open-file dialog, as the operator does.
+void importFile(frmMain& w, const QTemporaryDir& dir, const QByteArray& content) {
+    static int files = 0;
+    const QString path = dir.filePath(QStringLiteral("import%1.txt").arg(++files));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    Dialogs::setNextFileName(path);
+    w.cmdOpenFile->click();
+}
+
+QList<QByteArray> writes(const SimWindow& s) {
+    QList<QByteArray> out;
+    for (const QByteArray& r : s.requests())
+        if (r.size() == 15 && r[1] == '\x22' && r[2] == '\x0C') out << r;
+    return out;
+}
+
+QStringList lines(const frmMain& w) {
+    QStringList l = w.observation->text().split(QStringLiteral("\r\n"));
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    return l;
+}
+
+QStringList resultLines(const frmMain& w) {
+    return lines(w).filter(QStringLiteral("导入到 "));
+}
+
+// The line of a successful write at `position` of channel 1.
+QString resultLine(int position) {
+    return QStringLiteral("导入到 01通道 %1#位置 [成功]")
+        .arg(QString::number(position).rightJustified(2, QLatin1Char('0')));
+}
+
+struct Look {
+    QColor colour;
+    bool bold = false;
+    bool uniform = true;
+};
+
+// Colour and boldness of line `n` of the observation window.
+Look lookOf(const frmMain& w, int n) {
+    const QTextBlock block = w.txtSn->document()->findBlockByNumber(n);
+    Look look;
+    bool first = true;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        const QColor c = f.foreground().color();
+        const bool b = f.fontWeight() >= QFont::Bold;
+        if (first) {
+            look.colour = c;
+            look.bold = b;
+            first = false;
+        } else if (c != look.colour || b != look.bold) {
+            look.uniform = false;
+        }
+    }
+    return look;
+}
+
+// The messages shown since the test began, gathered while waiting.
+struct Messages {
+    QList<Dialogs::Shown> all;
+    QStringList texts() {
+        all += Dialogs::takeShown();
+        QStringList t;
+        for (const Dialogs::Shown& s : all) t << s.text;
+        return t;
+    }
+    bool has(const QString& text) { return texts().contains(text); }
+};
+
+// Frames the tool has written; the simulator sees them a little later.
+qint64 sent(const frmMain& w) {
+    return w.link->traffic()->counts().requests;
+}
+
+void setBoxes(frmMain& w, const QString& address, const QString& channel) {
+    w.txtInputAddid->setText(address);
+    w.txtObjChannelID->setText(channel);
+}
+
+} // namespace
+
+class TestSerialWriting : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+  private slots:
+    void initTestCase() {
+        Dialogs::interceptForTests();
+        QVERIFY(dir.isValid());
+    }
+    void init() { Dialogs::takeShown(); }
+
+    // --- manual read-in ----------------------------------------------------------
+
+    void readInWritesItsFrameAndStoresTheAttachedSensor() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        w.txtShowID->setVisible(true);
+        w.txtObjStationID->setText(QStringLiteral("1"));
+        w.txtObjChnid->setText(QStringLiteral("1"));
+        w.txtSensorReadID->setText(QStringLiteral("1"));
+        w.cmdAutoInput->click();
+        QVERIFY(w.txtShowID->isHidden());
+        QTRY_COMPARE(s.lastRequest(), QByteArray::fromHex("012201010104A9A2"));
+        QCOMPARE(w.txtCommand->text(), QStringLiteral("01 22 01 01 01 04 A9 A2 "));
+        QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("2"));
+        QTRY_COMPARE(lines(w).size(), 3);
+        const auto [stored, attached] = s.module.withModel([](sim::ModuleModel& m) {
+            return std::pair{m.storedSerial(1, 1), m.attachedSerial(1, 1)};
+        });
+        QCOMPARE(stored, attached);
+        QString serial;
+        for (std::uint8_t b : attached) serial += (serial.isEmpty() ? "" : " ") + hex2(b);
+        QCOMPARE(lines(w), (QStringList{QStringLiteral("01#设备下："),
+                                        QStringLiteral("通道 01 编号01 ->序列号：识别  [成功]"),
+                                        '"' + serial + '"'}));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
+    }
+
+    void readInResult_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("success");
+        // CRCs computed apart from the tool (CRC-16/MODBUS in python3).
+        QTest::newRow("bytes 2 and 7 zero, byte 1 not")
+            << QByteArray::fromHex("0122012811000000000000AD97") << "28 11 00 00 00 00 00 00"
+            << true;
+        QTest::newRow("bytes 1 and 7 zero") << QByteArray::fromHex("0122012800110000000000AFD7")
+                                            << "28 00 11 00 00 00 00 00" << false;
+        QTest::newRow("a sensor") << QByteArray::fromHex("01220128A1B2C3D400005F3A57")
+                                  << "28 A1 B2 C3 D4 00 00 5F" << true;
+        QTest::newRow("another family") << QByteArray::fromHex("01220127A1B2C3D400005F7A17")
+                                        << "27 A1 B2 C3 D4 00 00 5F" << false;
+        QTest::newRow("byte 5 not zero") << QByteArray::fromHex("01220128A1B2C3D401005F6B97")
+                                         << "28 A1 B2 C3 D4 01 00 5F" << false;
+        QTest::newRow("byte 6 not zero") << QByteArray::fromHex("01220128A1B2C3D400015F3BC7")
+                                         << "28 A1 B2 C3 D4 00 01 5F" << false;
+        QTest::newRow("bytes 1 and 2 zero") << QByteArray::fromHex("0122012800000011000033E9BF")
+                                            << "28 00 00 00 11 00 00 33" << false;
+        QTest::newRow("hex digits A to F") << QByteArray::fromHex("012201280A0B0C0D00000F5544")
+                                           << "28 0A 0B 0C 0D 00 00 0F" << true;
+    }
+    void readInResult() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, serial);
+        QFETCH(bool, success);
+        PtyWindow p;
+        frmMain& w = *p.window;
+        w.txtSensorReadID->setText(QStringLiteral("5"));
+        p.onRequest(8, [&](const QByteArray&) { p.line.write(reply); });
+        w.cmdAutoInput->click();
+        QTRY_COMPARE(lines(w).size(), 3);
+        const QString result =
+            success ? QStringLiteral("识别  [成功]") : QStringLiteral("识别  [失败]");
+        QCOMPARE(lines(w), (QStringList{QStringLiteral("01#设备下："),
+                                        QStringLiteral("通道 01 编号05 ->序列号：") + result,
+                                        '"' + serial + '"'}));
+        const Look header = lookOf(w, 0);
+        QVERIFY(header.uniform && header.bold);
+        QCOMPARE(header.colour, black);
+        for (int n : {1, 2}) {
+            const Look l = lookOf(w, n);
+            QVERIFY(l.uniform && l.bold);
+            QCOMPARE(l.colour, success ? blue : red);
+        }
+    }
+
+    void readInAtTheLastPositionStartsAgainAtOne() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        w.txtSensorReadID->setText(QStringLiteral("40")); // 40 sensors a channel
+        w.cmdAutoInput->click();
+        QTRY_COMPARE(s.lastRequest(), QByteArray::fromHex("012201012804B632"));
+        QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("1"));
+        QTRY_COMPARE(lines(w).size(), 3);
+        // No sensor at 40 on the simulator: eight zero bytes, not identified.
+        QCOMPARE(lines(w)[1], QStringLiteral("通道 01 编号40 ->序列号：识别  [失败]"));
+    }
+
+    void readInWithThePortClosedStillMovesOn() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        w.cmdCloseComm->click();
+        w.cmdAutoInput->click();
+        QCOMPARE(w.txtCommand->text(), QStringLiteral("01 22 01 01 01 04 A9 A2 "));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
+        QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("2"));
+        QCOMPARE(sent(w), 0);
+        QVERIFY(w.txtState->toPlainText().isEmpty());
+    }
+
+    void readInRefused_data() {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QStringList>("message");
+        QTest::newRow("guard: channel 0")
+            << "0"
+            << "3" << QStringList{QStringLiteral("请指定正确的模块及通道编号")};
+        QTest::newRow("guard: channel 0.5")
+            << "0.5"
+            << "3" << QStringList{QStringLiteral("请指定正确的模块及通道编号")};
+        QTest::newRow("position not a number") << "1"
+                                               << "abc" << QStringList{"txtSensorReadID", "abc"};
+        QTest::newRow("position above a byte") << "1"
+                                               << "256" << QStringList{"txtSensorReadID", "256"};
+    }
+    void readInRefused() {
+        QFETCH(QString, channel);
+        QFETCH(QString, position);
+        QFETCH(QStringList, message);
+        SimWindow s;
+        frmMain& w = *s.window;
+        w.txtObjChnid->setText(channel);
+        w.txtSensorReadID->setText(position);
+        w.cmdAutoInput->click();
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        for (const QString& part : message)
+            QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
+        QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), position);
+        QCOMPARE(sent(w), 0);
+    }
+
+    // --- replies the link does not trust ------------------------------------------
+
+    void spoiledReplyAddsNoResultLine_data() {
+        QTest::addColumn<bool>("readIn");
+        QTest::newRow("read-in") << true;
+        QTest::newRow("write step") << false;
+    }
+    void spoiledReplyAddsNoResultLine() {
+        QFETCH(bool, readIn);
+        SimWindow s;
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(1, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F")}));
+        const QString before = w.observation->text();
+        sim::Faults f;
+        f.corruptCrc = true;
+        s.module.setFaults(f);
+        if (readIn)
+            w.cmdAutoInput->click();
+        else
+            w.cmdFirst->click();
+        QTRY_VERIFY(w.txtState->toPlainText().contains(QStringLiteral("CRC 校验错误")));
+        QCOMPARE(w.observation->text(), before);
+    }
+
+    // --- First and Next -------------------------------------------------------------
+
+    void firstWritesEntryOne() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(1, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F")}));
+        setBoxes(w, QStringLiteral("1"), QStringLiteral("1"));
+        w.txtObjSensorid->setText(QStringLiteral("7"));
+        w.cmdFirst->click();
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("1"));
+        QTRY_COMPARE(s.lastRequest(), QByteArray::fromHex("01220C010128A1B2C3D400005F8F68"));
+        QCOMPARE(w.txtCommand->text(),
+                 QStringLiteral("01 22 0C 01 01 28 A1 B2 C3 D4 00 00 5F 8F 68 "));
+        QCOMPARE(w.link->PendingOp, qint16(6));
+        QTRY_COMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
+        const Look l = lookOf(w, int(lines(w).size()) - 1);
+        QVERIFY(l.uniform && !l.bold);
+        QCOMPARE(l.colour, blue);
+        QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
+    }
+
+    void firstWithNothingImportedWritesNothing() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        w.cmdFirst->click();
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("1"));
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QCOMPARE(sent(w), 0);
+    }
+
+    void firstRefusesWhatCannotBeSent_data() {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QStringList>("message");
+        const QString good = QStringLiteral("28 A1 B2 C3 D4 00 00 5F");
+        QTest::newRow("address not a number") << good << "abc"
+                                              << "1" << QStringList{"txtInputAddid", "abc"};
+        QTest::newRow("channel above a byte") << good << "1"
+                                              << "256" << QStringList{"txtObjChannelID", "256"};
+        QTest::newRow("byte not hexadecimal") << "28 ZZ B2 C3 D4 00 00 5F"
+                                              << "1"
+                                              << "1" << QStringList{"txtSenseSn(1)", "ZZ"};
+        QTest::newRow("entry of seven parts")
+            << "28 A1 B2 C3 D4 00 00"
+            << "1"
+            << "1" << QStringList{QStringLiteral("第 1 个"), "28 A1 B2 C3 D4 00 00"};
+    }
+    void firstRefusesWhatCannotBeSent() {
+        QFETCH(QString, serial);
+        QFETCH(QString, address);
+        QFETCH(QString, channel);
+        QFETCH(QStringList, message);
+        SimWindow s;
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(1, {serial}));
+        Dialogs::takeShown(); // the import's own word on a short entry
+        setBoxes(w, address, channel);
+        w.cmdFirst->click();
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        for (const QString& part : message)
+            QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
+        QCOMPARE(sent(w), 0);
+        QVERIFY(w.txtCommand->text().isEmpty());
+        QVERIFY(resultLines(w).isEmpty());
+    }
+
+    void next_data() {
+        QTest::addColumn<QByteArray>("modset");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("written"); // 0: nothing
+        QTest::addColumn<QString>("boxAfter");
+        QTest::addColumn<QStringList>("message");
+        const QByteArray forty = "1,1,40,1\r\n", full = "1,1,160,1\r\n";
+        QTest::newRow("the next entry") << forty << 3 << "1" << 2 << "2" << QStringList();
+        QTest::newRow("past the last entry: entry 1")
+            << forty << 3 << "3" << 1 << "1" << QStringList();
+        QTest::newRow("100 writes 101") << full << 128 << "100" << 101 << "101" << QStringList();
+        QTest::newRow("101 is the last")
+            << full << 128 << "101" << 0 << "101" << QStringList{kAlreadyLast};
+        QTest::newRow("past the channel") << forty << 50 << "40" << 0 << "1" << QStringList();
+        QTest::newRow("nothing imported")
+            << forty << 0 << "5" << 0 << "6" << QStringList{kNothingImported};
+        QTest::newRow("position not a number")
+            << forty << 3 << "abc" << 0 << "abc" << QStringList{"txtObjSensorid", "abc"};
+    }
+    void next() {
+        QFETCH(QByteArray, modset);
+        QFETCH(int, imported);
+        QFETCH(QString, box);
+        QFETCH(int, written);
+        QFETCH(QString, boxAfter);
+        QFETCH(QStringList, message);
+        SimWindow s(modset);
+        frmMain& w = *s.window;
+        if (imported > 0) importFile(w, dir, listFile(imported, generated(imported)));
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        for (QLineEdit* b : w.txtSenseSn) b->setText(QStringLiteral("00"));
+        w.txtObjSensorid->setText(box);
+        w.cmdWriteNext->click();
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAfter);
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
+        for (const QString& part : message)
+            QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
+        if (!shown.isEmpty() && shown[0].text == kAlreadyLast)
+            QCOMPARE(shown[0].buttons, kOkCancel);
+        if (written == 0) {
+            QCOMPARE(sent(w), 0);
+            return;
+        }
+        QCOMPARE(sent(w), 1);
+        QTRY_COMPARE(writes(s).size(), 1);
+        QCOMPARE(writes(s)[0].left(13), writeFrame(1, 1, written, entry(written)));
+        const QStringList parts = entry(written).split(QLatin1Char(' '));
+        for (int b = 0; b < 8; ++b) QCOMPARE(w.txtSenseSn[b]->text(), parts[b]);
+        QTRY_COMPARE(resultLines(w), QStringList{resultLine(written)});
+    }
+
+    void newResultLineTurnsTheOneBeforeBlack() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(2, generated(2)));
+        w.cmdFirst->click();
+        QTRY_COMPARE(resultLines(w).size(), 1);
+        w.cmdWriteNext->click();
+        QTRY_COMPARE(resultLines(w).size(), 2);
+        const int last = int(lines(w).size()) - 1;
+        QCOMPARE(lines(w)[last], QStringLiteral("导入到 01通道 02#位置 [成功]"));
+        const Look before = lookOf(w, last - 1), newest = lookOf(w, last);
+        QVERIFY(before.uniform && newest.uniform);
+        QCOMPARE(before.colour, black);
+        QCOMPARE(newest.colour, blue);
+    }
+
+    void storedSerialThatDiffersIsAFailure() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(1, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F")}));
+        sim::Faults f;
+        f.corruptWrite = true;
+        s.module.setFaults(f);
+        w.cmdFirst->click();
+        QTRY_COMPARE(resultLines(w).size(), 1);
+        // The simulator inverts the lowest bit of byte 4.
+        QCOMPARE(
+            resultLines(w)[0],
+            QStringLiteral("导入到 01通道 01#位置 [失败] 设备中存储为\"28 A1 B2 C3 D5 00 00 5F\""));
+        QCOMPARE(lookOf(w, int(lines(w).size()) - 1).colour, red);
+        const sim::Serial stored =
+            s.module.withModel([](sim::ModuleModel& m) { return m.storedSerial(1, 1); });
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(stored.data()), 8),
+                 QByteArray::fromHex("28A1B2C3D500005F"));
+    }
+
+    void lateReplyNamesTheStepItAnswers() {
+        // The test plays the module and answers the first step only after
+        // the second has gone out.
+        PtyWindow p;
+        frmMain& w = *p.window;
+        importFile(w, dir,
+                   listFile(2, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F"),
+                                QStringLiteral("28 11 22 33 44 00 00 55")}));
+        w.cmdFirst->click();
+        QCOMPARE(p.line.read(15).size(), 15);
+        w.cmdWriteNext->click();
+        QCOMPARE(p.line.read(15).size(), 15);
+        p.line.write(QByteArray::fromHex("01220C28A1B2C3D400005F018729"));
+        QTRY_COMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
+        p.line.write(QByteArray::fromHex("01220C2811223344000055028E18"));
+        QTRY_COMPARE(resultLines(w), (QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]"),
+                                                  QStringLiteral("导入到 01通道 02#位置 [成功]")}));
+    }
+
+    // --- the timed batch --------------------------------------------------------------
+
+    void batchTimeline_data() {
+        QTest::addColumn<QByteArray>("modset");
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("boxAtEnd");
+        QTest::newRow("three imported") << QByteArray("1,1,40,1\r\n") << 3 << 3 << 3 << "4";
+        // Tick 41 only moves the box on; tick 42 ends.
+        QTest::newRow("50 imported, 40 sensors")
+            << QByteArray("1,1,40,1\r\n") << 50 << 50 << 40 << "41";
+        // The import stops at 128 of the 130 declared.
+        QTest::newRow("count above the list")
+            << QByteArray("1,1,160,1\r\n") << 130 << 130 << 128 << "129";
+    }
+    void batchTimeline() {
+        QFETCH(QByteArray, modset);
+        QFETCH(int, declared);
+        QFETCH(int, entries);
+        QFETCH(int, written);
+        QFETCH(QString, boxAtEnd);
+        SimWindow s(modset);
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(declared, generated(entries)));
+        Dialogs::takeShown();
+        QCOMPARE(w.serialReading->importState().count, qint16(declared));
+        w.txtTimer5->setText(QStringLiteral("20"));
+        w.cmdWriteAllSn->click();
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("0"));
+        QVERIFY(w.observation->text().isEmpty());
+        QCOMPARE(w.Timer5->intervalMs(), 20);
+
+        Messages m;
+        QTRY_VERIFY_WITH_TIMEOUT(m.has(kBatchEnd), 30000);
+        QCOMPARE(m.texts(), QStringList{kBatchEnd});
+        QCOMPARE(m.all[0].buttons, kOkCancel);
+        QCOMPARE(w.Timer5->intervalMs(), 0);
+        QVERIFY(!w.Timer5->isActive());
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAtEnd);
+
+        QTRY_COMPARE(writes(s).size(), written);
+        const QList<QByteArray> frames = writes(s);
+        for (int p = 1; p <= written; ++p)
+            QCOMPARE(frames[p - 1].left(13), writeFrame(1, 1, p, entry(p)));
+        // The last step's reply comes after the last tick. At this pace a
+        // reply that is not yet taken when the next step goes out is
+        // discarded with the line; the module has all of them.
+        QTRY_VERIFY(!resultLines(w).isEmpty() && resultLines(w).last() == resultLine(written));
+        const QStringList results = resultLines(w);
+        QVERIFY(results.size() <= written);
+        QCOMPARE(results.filter(QStringLiteral("[成功]")), results);
+        const QList<QByteArray> stored = s.module.withModel([&](sim::ModuleModel& model) {
+            QList<QByteArray> out;
+            for (int p = 1; p <= written; ++p) {
+                const sim::Serial st = model.storedSerial(1, p);
+                out << QByteArray(reinterpret_cast<const char*>(st.data()), 8);
+            }
+            return out;
+        });
+        for (int p = 1; p <= written; ++p) QCOMPARE(stored[p - 1], bytesOf(entry(p)));
+    }
+
+    void batchWithThePortClosedWritesNothing() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(3, generated(3)));
+        w.cmdCloseComm->click();
+        w.txtTimer5->setText(QStringLiteral("20"));
+        w.cmdWriteAllSn->click();
+        Messages m;
+        QTRY_VERIFY(m.has(kBatchEnd));
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("4"));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
+        QCOMPARE(w.txtCommand->text().left(15), QStringLiteral("01 22 0C 01 03 "));
+        QCOMPARE(sent(w), 0);
+    }
+
+    void stopMidwayKeepsThePosition() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(50, generated(50)));
+        w.txtTimer5->setText(QStringLiteral("30"));
+        w.cmdWriteAllSn->click();
+        QTRY_VERIFY(writes(s).size() >= 3);
+        w.cmdStopWrite->click();
+        QCOMPARE(w.Timer5->intervalMs(), 0);
+        QVERIFY(!w.Timer5->isActive());
+        const QString box = text(w, QStringLiteral("txtObjSensorid"));
+        const int last = box.toInt();
+        QVERIFY(last >= 3 && last < 50);
+        // The step under way is still answered.
+        QTRY_COMPARE(writes(s).size(), last);
+        QTRY_VERIFY(!resultLines(w).isEmpty() && resultLines(w).last() == resultLine(last));
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), box);
+        QVERIFY(!Messages().has(kBatchEnd));
+    }
+
+    void batchStartWithNothingImported() {
+        SimWindow s;
+        frmMain& w = *s.window;
+        w.cmdAutoInput->click();
+        QTRY_COMPARE(lines(w).size(), 3);
+        w.cmdWriteAllSn->click();
+        QCOMPARE(Messages().texts(), QStringList{kNothingImported});
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("0"));
+        QVERIFY(w.observation->text().isEmpty());
+        QCOMPARE(w.Timer5->intervalMs(), 0);
+    }
+
+    void badIntervalDoesNotStart_data() {
+        QTest::addColumn<QString>("interval");
+        QTest::newRow("not a number") << "abc";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("rounds to zero") << "0.4";
+        QTest::newRow("too large for the timer") << "3000000000";
+    }
+    void badIntervalDoesNotStart() {
+        QFETCH(QString, interval);
+        SimWindow s;
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(3, generated(3)));
+        const QString listing = w.observation->text();
+        w.txtObjSensorid->setText(QStringLiteral("7"));
+        w.txtTimer5->setText(interval);
+        w.cmdWriteAllSn->click();
+        const QStringList shown = Messages().texts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("txtTimer5")) && shown[0].contains(interval),
+                 qPrintable(shown[0]));
+        QCOMPARE(w.Timer5->intervalMs(), 0);
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("7"));
+        QCOMPARE(w.observation->text(), listing);
+    }
+
+    void failureDuringATickStopsTheBatchFirst_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("spoilPosition"); // after the first tick
+        QTest::addColumn<QStringList>("message");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("boxAtEnd");
+        const QString e1 = entry(1), e3 = entry(3);
+        QTest::newRow("byte not hexadecimal")
+            << QStringList{e1, "28 ZZ 5A 00 00 00 00 01", e3} << "1" << false
+            << QStringList{"txtSenseSn(1)", "ZZ"} << 1 << "2";
+        QTest::newRow("entry of seven parts")
+            << QStringList{e1, "28 02 5A 00 00 00 00", e3} << "1" << false
+            << QStringList{QStringLiteral("第 2 个"), "28 02 5A 00 00 00 00"} << 1 << "2";
+        QTest::newRow("address not a number")
+            << generated(3) << "abc" << false << QStringList{"txtInputAddid", "abc"} << 0 << "1";
+        QTest::newRow("position not a number")
+            << generated(3) << "1" << true << QStringList{"txtObjSensorid", "x"} << 1 << "x";
+    }
+    void failureDuringATickStopsTheBatchFirst() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, address);
+        QFETCH(bool, spoilPosition);
+        QFETCH(QStringList, message);
+        QFETCH(int, written);
+        QFETCH(QString, boxAtEnd);
+        SimWindow s;
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(int(entries.size()), entries));
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        w.txtInputAddid->setText(address);
+        QMetaObject::Connection spoil;
+        if (spoilPosition) // runs after the tick's own handler
+            spoil = connect(w.Timer5, &QTimer::timeout, this, [&] {
+                w.txtObjSensorid->setText(QStringLiteral("x"));
+                disconnect(spoil);
+            });
+        w.txtTimer5->setText(QStringLiteral("20"));
+        w.cmdWriteAllSn->click();
+        Messages m;
+        QTRY_VERIFY(m.has(kBatchEnd));
+        const QStringList shown = m.texts();
+        QCOMPARE(shown.size(), 2);
+        for (const QString& part : message) QVERIFY2(shown[0].contains(part), qPrintable(shown[0]));
+        QCOMPARE(shown[1], kBatchEnd);
+        QCOMPARE(w.Timer5->intervalMs(), 0);
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAtEnd);
+        QCOMPARE(sent(w), written);
+        if (written == 0) return;
+        QTRY_COMPARE(resultLines(w), QStringList{resultLine(1)});
+        QCOMPARE(writes(s)[0].left(13), writeFrame(1, 1, 1, entry(1)));
+    }
+
+    // --- round trip -------------------------------------------------------------------
+
+    void roundTripThroughTheModule() {
+        SimWindow s("1,4,16,1\r\n"); // 4 channels of 16 sensors
+        frmMain& w = *s.window;
+        w.txtSearchAdd->setText(QStringLiteral("1"));
+        w.txtSearchChannel->setText(QStringLiteral("1"));
+        w.txtSearchNum->setText(QStringLiteral("1"));
+        w.cmdAutoSearch->click();
+        QTRY_VERIFY(lines(w).contains(QStringLiteral("通道1 发现传感器个数为：16")));
+
+        const auto readAndSave = [&](const QString& channel, const QString& file) {
+            w.txtSta->setText(QStringLiteral("1"));
+            w.txtChnId->setText(channel);
+            w.TXTsensorID->setText(QStringLiteral("16"));
+            w.cmdReadSensorID->click();
+            QTRY_COMPARE(lines(w).size(), 2 + 16);
+            Dialogs::setNextFileName(dir.filePath(file));
+            w.cmdSaveSn->click();
+        };
+        const auto contentOf = [&](const QString& file) {
+            QFile f(dir.filePath(file));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        readAndSave(QStringLiteral("1"), QStringLiteral("channel1.txt"));
+        const QByteArray saved = contentOf(QStringLiteral("channel1.txt"));
+        QCOMPARE(saved.count("\r\n"), 17);
+
+        Dialogs::setNextFileName(dir.filePath(QStringLiteral("channel1.txt")));
+        w.cmdOpenFile->click();
+        QCOMPARE(w.serialReading->importState().count, qint16(16));
+        setBoxes(w, QStringLiteral("1"), QStringLiteral("5"));
+        w.txtTimer5->setText(QStringLiteral("20"));
+        w.cmdWriteAllSn->click();
+        Messages m;
+        QTRY_VERIFY_WITH_TIMEOUT(m.has(kBatchEnd), 10000);
+        QTRY_COMPARE(s.module.requestCount(), std::size_t(2 + 16));
+
+        readAndSave(QStringLiteral("5"), QStringLiteral("channel5.txt"));
+        const QByteArray readBack = contentOf(QStringLiteral("channel5.txt"));
+        QCOMPARE(readBack, saved);
+        const bool copied = s.module.withModel([](sim::ModuleModel& model) {
+            for (int p = 1; p <= 16; ++p)
+                if (model.storedSerial(5, p) != model.attachedSerial(1, p)) return false;
+            return true;
+        });
+        QVERIFY(copied);
+    }
+};
+
+QTEST_MAIN(TestSerialWriting)
+#include "tst_serialwriting.moc"
