@@ -45,6 +45,12 @@ void bringUp(QWidget* window) {
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     MSComm1 = new SerialControl(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    // A batch whose line has gone would move through the rest writing
+    // nothing while the operator reads the message: it stops first, where
+    // it was, for "下一个" once the port is back.
+    connect(MSComm1, &SerialControl::portLost, this, [this] {
+        if (serialWriting) serialWriting->cmdStopWrite_Click();
+    });
     buildWindow();
     Load();
 }

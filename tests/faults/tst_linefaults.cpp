@@ -10,17 +10,24 @@
 
 #include "app/Dialogs.h"
 #include "app/SerialControl.h"
+#include "device/BusScan.h"
+#include "device/ScanWindow.h"
 #include "link/Requests.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
 
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
 
 using namespace WindowTest;
 
@@ -31,7 +38,7 @@ constexpr int kFlood = 1 << 20;
 // A generous bound: a responsiveness check, not a speed target.
 constexpr qint64 kLongestGapMs = 500;
 
-enum Kind { SingleRead, Pass, AddressRead, AddressChange, Search, SerialRead };
+enum Kind { SingleRead, Pass, AddressRead, AddressChange, Search, SerialRead, ReadIn, WriteStep };
 enum Fault { Silent, CutShort, CorruptCrc, Exception, RandomWhole, RandomLong };
 
 // The settings of every window here: four channels of four sensors.
@@ -46,7 +53,10 @@ const KindInfo kKinds[] = {
     {SingleRead, "single read", 13},     {Pass, "all-channel pass", 13},
     {AddressRead, "address read", 7},    {AddressChange, "address change", 8},
     {Search, "serial-number search", 6}, {SerialRead, "serial-number read", 16 * 8 + 5},
+    {ReadIn, "manual read-in", 13},      {WriteStep, "write step", 14},
 };
+
+const QString kWriteResult = QStringLiteral("导入到 ");
 
 // Ticks every 10 ms while it lives and keeps the longest time between two
 // ticks: whatever holds the event loop shows here.
@@ -112,7 +122,33 @@ void send(frmMain& w, Kind kind, int moduleAddress = 1) {
     case SerialRead:
         w.cmdReadSensorID->click();
         break;
+    case ReadIn:
+        w.txtSensorReadID->setText(QStringLiteral("1"));
+        w.cmdAutoInput->click();
+        break;
+    case WriteStep:
+        w.cmdFirst->click(); // entry 1 of the import
+        break;
     }
+}
+
+// Imports serial numbers for the write step, as the operator does.
+void importForTheWriteStep(frmMain& w, const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("import.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QByteArray content = "20\r\n";
+    for (int p = 1; p <= 20; ++p)
+        content += QStringLiteral("\"28 %1 5A 00 00 00 00 5F\"\r\n")
+                       .arg(p, 2, 16, QLatin1Char('0'))
+                       .toUpper()
+                       .toLatin1();
+    f.write(content);
+    f.close();
+    Dialogs::setNextFileName(path);
+    w.cmdOpenFile->click();
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QCOMPARE(int(w.serialReading->importState().count), 20);
 }
 
 // Whether the window shows what a good reply of this kind gives.
@@ -128,7 +164,10 @@ bool taken(const frmMain& w, Kind kind) {
         return w.txtCurrentAdd->text() == QStringLiteral("5");
     case Search:
     case SerialRead:
+    case ReadIn:
         return !w.observation->text().isEmpty();
+    case WriteStep:
+        return w.observation->text().contains(kWriteResult);
     }
     return false;
 }
@@ -150,6 +189,10 @@ bool nothingTaken(const frmMain& w, Kind kind) {
         return w.observation->text().isEmpty();
     case SerialRead:
         return w.observation->text().isEmpty() && w.serialReading->SnReadList()[0].empty();
+    case ReadIn:
+        return w.observation->text().isEmpty();
+    case WriteStep:
+        return !w.observation->text().contains(kWriteResult);
     }
     return false;
 }
@@ -254,6 +297,8 @@ class TestLineFaults : public QObject {
         QFETCH(int, wholeLen);
         SimWindow s(kModSet);
         frmMain& w = *s.window;
+        QTemporaryDir dir;
+        if (kind == WriteStep) importForTheWriteStep(w, dir);
         sim::Faults f;
         switch (Fault(fault)) {
         case Silent:
@@ -472,6 +517,90 @@ class TestLineFaults : public QObject {
         w.cmdOpenComm->click();
         w.comDoOnce->click();
         QTRY_VERIFY(!w.txtValue[3][39]->text().isEmpty());
+    }
+
+    void simulatorShutWhileAScanRuns() {
+        ReplaceableModule r("1,1,4,1\r\n");
+        frmMain& w = *r.window;
+        r.module->setBaudCheck(true); // hears 9600 only
+        w.cmdScan->click();
+        ScanWindow& d = *w.scanWindow;
+        d.txtScanFrom->setText(QStringLiteral("1"));
+        d.txtScanTo->setText(QStringLiteral("247"));
+        // 19200 first: the line goes while the port is at the scan's rate.
+        for (QCheckBox* c : d.chkScan) c->setChecked(false);
+        d.chkScan[3]->setChecked(true);
+        d.chkScan[1]->setChecked(true);
+        TickGaps gaps;
+        d.cmdScanStart->click();
+        QVERIFY(w.busScanner->running());
+        QTRY_VERIFY(d.prgScan->value() >= 5);
+        r.shut();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.busScanner->running(), 5000);
+        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY2(d.prgScan->format().startsWith(QStringLiteral("串口已关闭，搜索中止")),
+                 qPrintable(d.prgScan->format()));
+        // The senders are back, the line is free, the rate is the one
+        // before the scan.
+        QVERIFY(w.comDoOnce->isEnabled() && w.cmdOpenComm->isEnabled());
+        QVERIFY(!w.link->lineHeld());
+        QCOMPARE(w.MSComm1->settings(), QStringLiteral("9600,N,8,1"));
+        QVERIFY2(gaps.longestMs() < kLongestGapMs, qPrintable(QString::number(gaps.longestMs())));
+        expectOneLostMessage();
+
+        // On a new line the port opens at 9600 and a scan finds the module.
+        r.start();
+        r.module->setBaudCheck(true);
+        w.cmdOpenComm->click();
+        QVERIFY(w.serialPanel->PortIsOpen);
+        d.txtScanTo->setText(QStringLiteral("3"));
+        d.cmdScanStart->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.busScanner->running(), 10000);
+        QVERIFY2(d.prgScan->format().startsWith(QStringLiteral("搜索完成")),
+                 qPrintable(d.prgScan->format()));
+        QCOMPARE(d.scanResults->rowCount(), 1);
+        QCOMPARE(d.scanResults->item(0, ScanWindow::ColBaud)->text(), QStringLiteral("9600"));
+        QVERIFY(Dialogs::takeShown().isEmpty());
+    }
+
+    void simulatorShutWhileABatchWriteRuns() {
+        ReplaceableModule r("1,1,40,1\r\n");
+        frmMain& w = *r.window;
+        QTemporaryDir dir;
+        importForTheWriteStep(w, dir);
+        w.txtTimer5->setText(QStringLiteral("50"));
+        w.cmdWriteAllSn->click();
+        QTRY_VERIFY(r.module->requestCount() >= 3);
+        TickGaps gaps;
+        // The lost-port message holds the window as a modal box does,
+        // timers ticking meanwhile.
+        Dialogs::setModalTimeForTests(300);
+        r.shut();
+        QTRY_VERIFY(!w.serialPanel->PortIsOpen);
+        Dialogs::setModalTimeForTests(0);
+        // The batch stops where the line went: it does not run through
+        // the rest writing nothing, then report the operation ended.
+        QVERIFY(!w.Timer5->isActive());
+        // The position box shows the last position written.
+        const int stoppedAt = w.txtObjSensorid->text().toInt();
+        QCOMPARE(stoppedAt, int(w.link->traffic()->counts().requests));
+        QVERIFY2(stoppedAt >= 3 && stoppedAt < 20, qPrintable(w.txtObjSensorid->text()));
+        QCOMPARE(w.Timer5->intervalMs(), 0);
+        QVERIFY2(gaps.longestMs() < kLongestGapMs, qPrintable(QString::number(gaps.longestMs())));
+        expectOneLostMessage();
+
+        // Reopened on a new line, "下一个" writes the next entry there.
+        r.start();
+        w.cmdOpenComm->click();
+        QVERIFY(w.serialPanel->PortIsOpen);
+        w.cmdWriteNext->click();
+        const QString next = QString::number(stoppedAt + 1).rightJustified(2, QLatin1Char('0'));
+        QTRY_VERIFY(w.observation->text().contains(
+            QStringLiteral("导入到 01通道 %1#位置 [成功]").arg(next)));
+        const sim::Serial stored = r.module->withModel(
+            [&](sim::ModuleModel& m) { return m.storedSerial(1, stoppedAt + 1); });
+        QCOMPARE(int(stored[1]), stoppedAt + 1);
+        QVERIFY(Dialogs::takeShown().isEmpty());
     }
 };
 
