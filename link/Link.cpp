@@ -6,13 +6,11 @@
 #include "link/WaitMs.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTextDocument>
 #include <limits>
 
@@ -68,7 +66,13 @@ void Link::prepareReceive() {
 }
 
 void Link::resetReceive() {
-    // A new request replaces the one awaited, and its time-out.
+    // A new request replaces the one awaited, and its time-out. One still
+    // unanswered ends here as a time-out, with what came for it: in the
+    // traffic log every request ends as a reply or a time-out.
+    if (m_awaited && !m_awaited->answered && !m_awaited->timedOut) {
+        m_port->setInputLen(0);
+        m_traffic->recordTimeout(m_port->input());
+    }
     m_awaited.reset();
     m_timeout.stop();
     discardStray();
@@ -285,6 +289,7 @@ void Link::onBytesWaiting() {
 
 void Link::onTimeout() {
     if (!m_awaited || m_awaited->answered) return;
+    m_awaited->timedOut = true;
     const QByteArray partial = m_port->peek(m_awaited->wholeLen);
     m_traffic->recordTimeout(partial);
     const QString noAnswer =

@@ -130,6 +130,7 @@ class Link : public QObject {
         int wholeLen = 0;
         int timeoutMs = 0;
         bool answered = false;
+        bool timedOut = false; // and recorded so
     };
     std::optional<Awaited> m_awaited;
     QTimer m_timeout;

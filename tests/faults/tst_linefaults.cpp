@@ -421,6 +421,43 @@ class TestLineFaults : public QObject {
         QVERIFY(log.counts().stray >= 1);
     }
 
+    void everyRequestOfACycleEndsAsAReplyOrATimeOut_data() {
+        QTest::addColumn<bool>("allChannels");
+        QTest::addColumn<bool>("cutShort"); // else no answer
+        QTest::newRow("single-channel cycle, no answer") << false << false;
+        QTest::newRow("single-channel cycle, cut short") << false << true;
+        QTest::newRow("all-channel cycle, no answer") << true << false;
+        QTest::newRow("all-channel cycle, cut short") << true << true;
+    }
+    void everyRequestOfACycleEndsAsAReplyOrATimeOut() {
+        QFETCH(bool, allChannels);
+        QFETCH(bool, cutShort);
+        SimWindow s(kModSet);
+        frmMain& w = *s.window;
+        sim::Faults f;
+        f.silent = !cutShort;
+        if (cutShort) f.keepBytes = 3;
+        s.module.setFaults(f);
+        // Faster than the time-out: each request is replaced by the next.
+        w.txtTimerSet[allChannels ? 1 : 0]->setText(QStringLiteral("10"));
+        (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
+        QTRY_VERIFY(s.module.requestCount() >= 8);
+        (allChannels ? w.cmdStopCircle : w.cmdStopOnce)->click();
+        const TrafficLog& log = *w.link->traffic();
+        // The last one has its time-out still to come.
+        QTRY_COMPARE_WITH_TIMEOUT(log.counts().timeouts, log.counts().requests, 5000);
+        QCOMPARE(log.counts().replies, qint64(0));
+        // What came for a request is its own, not bytes no request asked for.
+        QCOMPARE(log.counts().stray, qint64(0));
+        for (int row = 0; row < log.rowCount(); ++row) {
+            const QString note = log.data(log.index(row, TrafficLog::ColNote)).toString();
+            if (log.data(log.index(row, TrafficLog::ColDirection)).toString() ==
+                QStringLiteral("收"))
+                QCOMPARE(note, cutShort ? QStringLiteral("超时：应答不完整")
+                                        : QStringLiteral("超时：无应答"));
+        }
+    }
+
     void hangUpInTheMiddleOfAReply_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("requestLen");
