@@ -1,6 +1,7 @@
 // Processor time of the tool while a 10-channel all-channel cycle runs
 // against the simulator (a separate process), per second of wall time.
 // BENCH_SECONDS sets the duration (default 60).
+#include "BenchSupport.h"
 #include "ProgramFolder.h"
 
 #include "app/Dialogs.h"
@@ -34,9 +35,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
-    const int seconds = qEnvironmentVariableIntValue("BENCH_SECONDS") > 0
-                            ? qEnvironmentVariableIntValue("BENCH_SECONDS")
-                            : 60;
+    const int seconds = benchSeconds(60);
 
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("tty"));

@@ -37,8 +37,9 @@ int main(int argc, char* argv[]) {
         QByteArray reply = QByteArray::fromHex("012200");
         for (int k = 0; k < 160; ++k) {
             // Every fifth one implausible, so both kinds of line are shown.
-            const char serial[8] = {0x28, char(k + r), char(k >> 4), 0x33, 0x44,
-                                    char(k % 5 == 0 ? 1 : 0), 0, char(0x80 + k)};
+            const char serial[8] = {0x28, char(k + r),   char(k >> 4),
+                                    0x33, 0x44,          char(k % 5 == 0 ? 1 : 0),
+                                    0,    char(0x80 + k)};
             reply.append(serial, 8);
         }
         appendCrc(reply, int(reply.size()) - 1);

@@ -7,6 +7,7 @@
 // BENCH_SECONDS sets the measured part (default 200 s; a warm-up of a fifth
 // of that, at least 20 s, comes first); BENCH_REQUESTS ends it after that
 // many requests instead. BENCH_SEED changes the faults' sequence.
+#include "BenchSupport.h"
 #include "ProgramFolder.h"
 
 #include "app/Dialogs.h"
@@ -73,9 +74,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
-    const int seconds = qEnvironmentVariableIntValue("BENCH_SECONDS") > 0
-                            ? qEnvironmentVariableIntValue("BENCH_SECONDS")
-                            : 200;
+    const int seconds = benchSeconds(200);
     const long requestLimit = qEnvironmentVariableIntValue("BENCH_REQUESTS");
     const int warmUpSeconds = qMax(20, seconds / 5);
     const quint32 seed = qEnvironmentVariableIsSet("BENCH_SEED")

@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "PtyWindow.h"
 #include "SimWindow.h"
+#include "TickGaps.h"
 #include "WindowTest.h"
 
 #include "app/Dialogs.h"
@@ -60,27 +61,6 @@ const QString kWriteResult = QStringLiteral("导入到 ");
 
 // Ticks every 10 ms while it lives and keeps the longest time between two
 // ticks: whatever holds the event loop shows here.
-class TickGaps {
-  public:
-    TickGaps() {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = qMax(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.start(10);
-    }
-    qint64 longestMs() const { return qMax(m_longest, m_clock.elapsed() - m_last); }
-
-  private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
 QString state(const frmMain& w) {
     return w.txtState->toPlainText();
 }

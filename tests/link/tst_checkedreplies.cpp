@@ -215,6 +215,39 @@ class TestCheckedReplies : public QObject {
                  4);
     }
 
+    void floodIsShownByItsBeginningAndLength() {
+        PtyWindow p("1,1,2,1\r\n");
+        frmMain& w = *p.window;
+        // No request waiting: stray bytes, more than the longest reply.
+        // The line may hand them over in pieces; each is shown on its own.
+        p.line.write(QByteArray(4000, char(0x55)));
+        TrafficLog* log = w.link->traffic();
+        const auto strayBytes = [log] {
+            qint64 n = 0;
+            for (int r = 0; r < log->rowCount(); ++r)
+                n += log->data(log->index(r, TrafficLog::ColLength)).toLongLong();
+            return n;
+        };
+        QTRY_COMPARE(strayBytes(), qint64(4000));
+        // The line hands 4000 bytes over in at most three pieces: one, at
+        // least, is longer than what a row or the state box shows.
+        bool cut = false;
+        for (int r = 0; r < log->rowCount(); ++r) {
+            const qint64 n = log->data(log->index(r, TrafficLog::ColLength)).toLongLong();
+            const QString bytes = log->data(log->index(r, TrafficLog::ColBytes)).toString();
+            QCOMPARE(bytes.endsWith(QStringLiteral(" …")), n > 1300);
+            cut |= n > 1300;
+        }
+        QVERIFY(cut);
+        const qint64 last =
+            log->data(log->index(log->rowCount() - 1, TrafficLog::ColLength)).toLongLong();
+        if (last > 1300)
+            QCOMPARE(state(w), QString(QStringLiteral(" 55")).repeated(1300) +
+                                   QStringLiteral(" …（共 %1 字节）").arg(last));
+        else
+            QCOMPARE(state(w), QString(QStringLiteral(" 55")).repeated(int(last)));
+    }
+
     void passOfLongRepliesFillsEveryGroupWithItsOwnChannel() {
         // 160 values a channel take about 340 ms on the line at 9600 baud,
         // longer than the pass's 300 ms wait.
