@@ -1,9 +1,9 @@
 #include "app/SerialPanel.h"
 
-#include "app/Dialogs.h"
-#include "app/NumberText.h"
-#include "app/SerialControl.h"
-#include "app/SettingsFiles.h"
+#include "ui/Dialogs.h"
+#include "core/NumberText.h"
+#include "link/SerialControl.h"
+#include "core/SettingsFiles.h"
 
 #include <QComboBox>
 #include <QPushButton>

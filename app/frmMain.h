@@ -4,7 +4,7 @@
 // connects buttons to them.
 #pragma once
 
-#include "app/SettingsFiles.h"
+#include "core/SettingsFiles.h"
 #include "measure/ShownReadings.h"
 
 #include <QVector>

@@ -4,7 +4,7 @@
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/Link.h"

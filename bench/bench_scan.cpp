@@ -4,7 +4,7 @@
 // range.
 #include "ProgramFolder.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "app/frmMain.h"
 #include "device/BusScan.h"
 #include "sim/PtyModule.h"

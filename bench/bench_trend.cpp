@@ -4,7 +4,7 @@
 // it, with ten series charted: elapsed time and peak resident memory.
 #include "BenchSupport.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "link/Crc16.h"
 #include "measure/Readings.h"
 #include "measure/ReadingsLog.h"

@@ -1,6 +1,6 @@
 #include "device/BusScan.h"
 
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 #include "link/Crc16.h"
 #include "link/Link.h"
 #include "link/Requests.h"

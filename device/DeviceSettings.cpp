@@ -1,6 +1,6 @@
 #include "device/DeviceSettings.h"
 
-#include "app/BoxRules.h"
+#include "ui/BoxRules.h"
 #include "device/DeviceFrames.h"
 #include "link/Link.h"
 

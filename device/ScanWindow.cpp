@@ -1,6 +1,6 @@
 #include "device/ScanWindow.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "device/BusScan.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 // The number readers of the operator's boxes and the settings files, checked
 // against the C library's own reading of the same text.
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cctype>

@@ -1,7 +1,7 @@
 // The settings-file reader on any file content, with the fields of both
 // files: every field is a value in its range or one problem, and a record
 // written back from the values reads the same.
-#include "app/SettingsFiles.h"
+#include "core/SettingsFiles.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "link/Link.h"
 
-#include "app/SerialControl.h"
+#include "link/SerialControl.h"
 #include "link/Crc16.h"
 #include "link/TrafficLog.h"
 #include "link/WaitMs.h"

@@ -1,8 +1,8 @@
 // Every channel in use, one request each: "单次", "循 坏", "停止".
 #include "measure/Measurement.h"
 
-#include "app/BoxRules.h"
-#include "app/CycleTimer.h"
+#include "ui/BoxRules.h"
+#include "ui/CycleTimer.h"
 #include "link/Link.h"
 #include "link/WaitMs.h"
 #include "measure/Readings.h"

@@ -3,7 +3,7 @@
 // the two cycle timers and the one-measurement-at-a-time rule.
 #pragma once
 
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 #include "measure/ShownReadings.h"
 
 #include <QByteArray>

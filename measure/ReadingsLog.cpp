@@ -1,6 +1,6 @@
 #include "measure/ReadingsLog.h"
 
-#include "app/SettingsFiles.h"
+#include "core/SettingsFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

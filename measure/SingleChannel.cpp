@@ -1,9 +1,9 @@
 // One channel, once or cyclically: "单次", "循环", "停止".
 #include "measure/Measurement.h"
 
-#include "app/BoxRules.h"
-#include "app/CycleTimer.h"
-#include "app/Dialogs.h"
+#include "ui/BoxRules.h"
+#include "ui/CycleTimer.h"
+#include "ui/Dialogs.h"
 #include "link/Link.h"
 #include "link/WaitMs.h"
 #include "measure/Readings.h"

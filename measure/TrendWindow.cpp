@@ -1,6 +1,6 @@
 #include "measure/TrendWindow.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QBoxLayout>
 #include <QChart>

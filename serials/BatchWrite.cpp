@@ -2,7 +2,7 @@
 
 #include "serials/ImportFile.h"
 
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "serials/ImportFile.h"
 
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 #include "serials/SerialNumber.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "serials/SerialLog.h"
 
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 

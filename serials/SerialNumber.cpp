@@ -1,6 +1,6 @@
 #include "serials/SerialNumber.h"
 
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 
 namespace serials {
 

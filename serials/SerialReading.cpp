@@ -1,9 +1,9 @@
 #include "serials/SerialReading.h"
 
-#include "app/BoxRules.h"
-#include "app/Dialogs.h"
-#include "app/NumberText.h"
-#include "app/SettingsFiles.h"
+#include "ui/BoxRules.h"
+#include "ui/Dialogs.h"
+#include "core/NumberText.h"
+#include "core/SettingsFiles.h"
 #include "link/Link.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SaveFile.h"

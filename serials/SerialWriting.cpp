@@ -1,8 +1,8 @@
 #include "serials/SerialWriting.h"
 
-#include "app/BoxRules.h"
-#include "app/CycleTimer.h"
-#include "app/Dialogs.h"
+#include "ui/BoxRules.h"
+#include "ui/CycleTimer.h"
+#include "ui/Dialogs.h"
 #include "link/Link.h"
 #include "serials/BatchWrite.h"
 #include "serials/ObservationWindow.h"

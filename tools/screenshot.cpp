@@ -6,7 +6,7 @@
 // entry of a list.
 #include "app/frmMain.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "link/WaitMs.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Opens COM4 with the serial control as a user without special rights: run
 // as root, it first becomes nobody. Prints lastError() when opening fails.
 // Exit code: 0 opened, 1 not opened, 77 could not give up root.
-#include "app/SerialControl.h"
+#include "link/SerialControl.h"
 
 #include <QCoreApplication>
 #include <cstdio>

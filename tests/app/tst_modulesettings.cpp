@@ -3,7 +3,7 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QPushButton>
 

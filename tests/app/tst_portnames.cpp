@@ -2,7 +2,7 @@
 // and what the system knows of it, on a real pseudo-terminal.
 #include "Pty.h"
 
-#include "app/PortNames.h"
+#include "link/PortNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The program folder: the executable's folder while the program may write
 // there, otherwise the per-user data folder, prepared at the first start.
-#include "app/SettingsFiles.h"
+#include "core/SettingsFiles.h"
 
 #include <QDir>
 #include <QFile>

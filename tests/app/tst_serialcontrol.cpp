@@ -2,7 +2,7 @@
 // threshold and its event, discarding, and a line that goes away.
 #include "Pty.h"
 
-#include "app/SerialControl.h"
+#include "link/SerialControl.h"
 #include "link/WaitMs.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "app/SettingsFiles.h"
+#include "core/SettingsFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

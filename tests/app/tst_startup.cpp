@@ -3,8 +3,8 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "app/Dialogs.h"
-#include "app/SerialControl.h"
+#include "ui/Dialogs.h"
+#include "link/SerialControl.h"
 
 #include <QComboBox>
 #include <QDir>

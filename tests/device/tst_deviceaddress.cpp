@@ -3,8 +3,8 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "app/Dialogs.h"
-#include "app/SerialControl.h"
+#include "ui/Dialogs.h"
+#include "link/SerialControl.h"
 #include "link/Requests.h"
 
 #include <QPlainTextEdit>

@@ -10,8 +10,8 @@
 #include "TickGaps.h"
 #include "WindowTest.h"
 
-#include "app/Dialogs.h"
-#include "app/SettingsFiles.h"
+#include "ui/Dialogs.h"
+#include "core/SettingsFiles.h"
 #include "measure/ReadingsLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"

@@ -9,8 +9,8 @@
 #include "TickGaps.h"
 #include "WindowTest.h"
 
-#include "app/Dialogs.h"
-#include "app/SerialControl.h"
+#include "ui/Dialogs.h"
+#include "link/SerialControl.h"
 #include "device/BusScan.h"
 #include "device/ScanWindow.h"
 #include "link/Requests.h"

@@ -4,11 +4,11 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "app/Dialogs.h"
-#include "app/SerialControl.h"
+#include "ui/Dialogs.h"
+#include "link/SerialControl.h"
 #include "link/Requests.h"
 #include "link/TrafficLog.h"
-#include "link/TrafficWindow.h"
+#include "app/TrafficWindow.h"
 #include "measure/Readings.h"
 
 #include <QAbstractItemView>

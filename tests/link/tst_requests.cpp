@@ -4,8 +4,8 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "app/Dialogs.h"
-#include "app/SerialControl.h"
+#include "ui/Dialogs.h"
+#include "link/SerialControl.h"
 #include "device/DeviceFrames.h"
 #include "link/Crc16.h"
 #include "link/Requests.h"

@@ -3,7 +3,7 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "measure/ReadingsLog.h"
 #include "measure/TrendWindow.h"
 

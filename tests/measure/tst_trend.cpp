@@ -1,7 +1,7 @@
 #include "measure/TrendSeries.h"
 #include "measure/TrendWindow.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QChart>
 #include <QChartView>

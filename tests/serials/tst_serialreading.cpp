@@ -6,8 +6,8 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "app/Dialogs.h"
-#include "app/SerialControl.h"
+#include "ui/Dialogs.h"
+#include "link/SerialControl.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
 

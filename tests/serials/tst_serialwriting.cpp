@@ -5,8 +5,8 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "app/CycleTimer.h"
-#include "app/Dialogs.h"
+#include "ui/CycleTimer.h"
+#include "ui/Dialogs.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"

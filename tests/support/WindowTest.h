@@ -1,7 +1,7 @@
 // Small helpers for tests that drive the real window offscreen.
 #pragma once
 
-#include "app/CycleTimer.h"
+#include "ui/CycleTimer.h"
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/Link.h"

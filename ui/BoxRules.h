@@ -3,7 +3,7 @@
 // the operator is told which box and what it holds.
 #pragma once
 
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 
 #include <QString>
 #include <cstdint>

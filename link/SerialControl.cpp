@@ -1,6 +1,6 @@
-#include "app/SerialControl.h"
+#include "link/SerialControl.h"
 
-#include "app/PortNames.h"
+#include "link/PortNames.h"
 
 #include <QDir>
 #include <QFile>

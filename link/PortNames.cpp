@@ -1,4 +1,4 @@
-#include "app/PortNames.h"
+#include "link/PortNames.h"
 
 #include <QDir>
 #include <QFileInfo>

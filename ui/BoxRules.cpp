@@ -1,6 +1,6 @@
-#include "app/BoxRules.h"
+#include "ui/BoxRules.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "app/SettingsFiles.h"
+#include "core/SettingsFiles.h"
 
-#include "app/NumberText.h"
+#include "core/NumberText.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "link/TrafficWindow.h"
+#include "app/TrafficWindow.h"
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "link/TrafficLog.h"
 
 #include <QApplication>
