@@ -1,9 +1,9 @@
 #include "app/ModuleSettingsSave.h"
 
-#include "ui/BoxRules.h"
-#include "ui/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
+#include "ui/BoxRules.h"
+#include "ui/Dialogs.h"
 
 #include <QLineEdit>
 #include <QPushButton>

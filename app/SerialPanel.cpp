@@ -1,9 +1,9 @@
 #include "app/SerialPanel.h"
 
-#include "ui/Dialogs.h"
 #include "core/NumberText.h"
-#include "link/SerialControl.h"
 #include "core/SettingsFiles.h"
+#include "link/SerialControl.h"
+#include "ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "app/TrafficWindow.h"
 
-#include "ui/Dialogs.h"
 #include "link/TrafficLog.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDateTime>

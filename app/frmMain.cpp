@@ -1,22 +1,22 @@
 #include "app/frmMain.h"
 
-#include "ui/CycleTimer.h"
-#include "ui/Dialogs.h"
 #include "app/GridGeometry.h"
 #include "app/ModuleSettingsSave.h"
-#include "link/SerialControl.h"
 #include "app/SerialPanel.h"
+#include "app/TrafficWindow.h"
 #include "device/BusScan.h"
 #include "device/DeviceSettings.h"
 #include "device/ScanWindow.h"
 #include "link/Link.h"
-#include "app/TrafficWindow.h"
+#include "link/SerialControl.h"
 #include "measure/Measurement.h"
 #include "measure/ReadingsLog.h"
 #include "measure/TrendWindow.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
 #include "serials/SerialWriting.h"
+#include "ui/CycleTimer.h"
+#include "ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

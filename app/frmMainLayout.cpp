@@ -2,11 +2,11 @@
 // (15 to a pixel at 96 dpi) relative to the containing panel.
 #include "app/frmMain.h"
 
+#include "app/GridGeometry.h"
+#include "core/SettingsFiles.h"
+#include "link/PortNames.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
-#include "app/GridGeometry.h"
-#include "link/PortNames.h"
-#include "core/SettingsFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,12 +4,12 @@
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
 
-#include "ui/Dialogs.h"
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/Link.h"
 #include "link/WaitMs.h"
 #include "measure/Measurement.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 // range.
 #include "ProgramFolder.h"
 
-#include "ui/Dialogs.h"
 #include "app/frmMain.h"
 #include "device/BusScan.h"
 #include "sim/PtyModule.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,13 +4,13 @@
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
 
-#include "ui/Dialogs.h"
 #include "app/frmMain.h"
 #include "link/Crc16.h"
 #include "link/Link.h"
 #include "link/ReplyCheck.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialLog.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

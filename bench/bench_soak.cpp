@@ -10,7 +10,6 @@
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
 
-#include "ui/Dialogs.h"
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/Link.h"
@@ -19,6 +18,7 @@
 #include "measure/Measurement.h"
 #include "measure/Readings.h"
 #include "sim/PtyModule.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

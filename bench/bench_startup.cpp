@@ -4,8 +4,8 @@
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
 
-#include "ui/Dialogs.h"
 #include "app/frmMain.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

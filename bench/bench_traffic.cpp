@@ -4,10 +4,10 @@
 // The list's paint grows with the rows in view: the window is 960 x 480.
 #include "BenchSupport.h"
 
-#include "ui/Dialogs.h"
+#include "app/TrafficWindow.h"
 #include "link/Crc16.h"
 #include "link/TrafficLog.h"
-#include "app/TrafficWindow.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

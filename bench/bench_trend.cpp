@@ -4,11 +4,11 @@
 // it, with ten series charted: elapsed time and peak resident memory.
 #include "BenchSupport.h"
 
-#include "ui/Dialogs.h"
 #include "link/Crc16.h"
 #include "measure/Readings.h"
 #include "measure/ReadingsLog.h"
 #include "measure/TrendWindow.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

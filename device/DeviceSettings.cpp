@@ -1,8 +1,8 @@
 #include "device/DeviceSettings.h"
 
-#include "ui/BoxRules.h"
 #include "device/DeviceFrames.h"
 #include "link/Link.h"
+#include "ui/BoxRules.h"
 
 #include <QLineEdit>
 

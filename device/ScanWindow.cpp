@@ -1,7 +1,7 @@
 #include "device/ScanWindow.h"
 
-#include "ui/Dialogs.h"
 #include "device/BusScan.h"
+#include "ui/Dialogs.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

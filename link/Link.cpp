@@ -1,7 +1,7 @@
 #include "link/Link.h"
 
-#include "link/SerialControl.h"
 #include "link/Crc16.h"
+#include "link/SerialControl.h"
 #include "link/TrafficLog.h"
 #include "link/WaitMs.h"
 

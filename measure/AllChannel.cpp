@@ -1,11 +1,11 @@
 // Every channel in use, one request each: "单次", "循 坏", "停止".
 #include "measure/Measurement.h"
 
-#include "ui/BoxRules.h"
-#include "ui/CycleTimer.h"
 #include "link/Link.h"
 #include "link/WaitMs.h"
 #include "measure/Readings.h"
+#include "ui/BoxRules.h"
+#include "ui/CycleTimer.h"
 
 #include <QLineEdit>
 

@@ -1,12 +1,12 @@
 // One channel, once or cyclically: "单次", "循环", "停止".
 #include "measure/Measurement.h"
 
-#include "ui/BoxRules.h"
-#include "ui/CycleTimer.h"
-#include "ui/Dialogs.h"
 #include "link/Link.h"
 #include "link/WaitMs.h"
 #include "measure/Readings.h"
+#include "ui/BoxRules.h"
+#include "ui/CycleTimer.h"
+#include "ui/Dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

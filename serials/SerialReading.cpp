@@ -1,7 +1,5 @@
 #include "serials/SerialReading.h"
 
-#include "ui/BoxRules.h"
-#include "ui/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
 #include "link/Link.h"
@@ -10,6 +8,8 @@
 #include "serials/SerialFrames.h"
 #include "serials/SerialLog.h"
 #include "serials/WindowSide.h"
+#include "ui/BoxRules.h"
+#include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 #include "serials/SerialWriting.h"
 
-#include "ui/BoxRules.h"
-#include "ui/CycleTimer.h"
-#include "ui/Dialogs.h"
 #include "link/Link.h"
 #include "serials/BatchWrite.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialFrames.h"
 #include "serials/SerialLog.h"
 #include "serials/WindowSide.h"
+#include "ui/BoxRules.h"
+#include "ui/CycleTimer.h"
+#include "ui/Dialogs.h"
 
 #include <QLineEdit>
 #include <span>

@@ -6,11 +6,11 @@
 // entry of a list.
 #include "app/frmMain.h"
 
-#include "ui/Dialogs.h"
 #include "link/WaitMs.h"
+#include "ui/Dialogs.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QStyleFactory>
 #include <QTabWidget>

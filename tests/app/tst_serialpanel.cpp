@@ -3,9 +3,9 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
 #include "link/SerialControl.h"
 #include "link/WaitMs.h"
+#include "ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -89,7 +89,7 @@ class TestSerialPanel : public QObject {
     void typedBaud() {
         QFETCH(QString, typed);
         QFETCH(bool, taken);
-        for (QPushButton* (frmMain::*button) : {&frmMain::cmdCom, &frmMain::cmdOpenComm}) {
+        for (QPushButton*(frmMain::*button) : {&frmMain::cmdCom, &frmMain::cmdOpenComm}) {
             ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
             frmMain w;
             QVERIFY(w.MSComm1->portOpen());

@@ -36,8 +36,9 @@ class TestSettingsFiles : public QObject {
         QTest::newRow("fields across LF and CR") << QByteArray("5,4\n16\r2") << "5,4,16,2" << 0;
         QTest::newRow("blank line is an empty field")
             << QByteArray("5\r\n\r\n16,2\r\n") << "5,-,16,2" << 1;
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "1,1,40,1\r\n") << "1,1,40,1"
-                                         << 0;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "1,1,40,1\r\n")
+                                         << "1,1,40,1" << 0;
         QTest::newRow("negative module count") << QByteArray("1,1,40,-7\r\n") << "1,1,40,-7" << 0;
         QTest::newRow("short") << QByteArray("1,1,40\r\n") << "1,1,40,-" << 1;
         QTest::newRow("empty file") << QByteArray("") << "-,-,-,-" << 4;

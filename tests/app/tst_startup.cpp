@@ -3,8 +3,8 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
 #include "link/SerialControl.h"
+#include "ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,10 +57,10 @@ class TestStartup : public QObject {
             << QByteArray("4,2400\r\n") << QByteArray("1,1,40,1\r\n") << 3 << -1 << "2400"
             << "2400,N,8,1" << true << ""
             << "";
-        QTest::newRow("baud 0")
-            << QByteArray("4,0\r\n") << QByteArray("1,1,40,1\r\n") << 3 << 1 << "9600"
-            << "9600,N,8,1" << true << "波特率"
-            << "";
+        QTest::newRow("baud 0") << QByteArray("4,0\r\n") << QByteArray("1,1,40,1\r\n") << 3 << 1
+                                << "9600"
+                                << "9600,N,8,1" << true << "波特率"
+                                << "";
         QTest::newRow("negative baud")
             << QByteArray("4,-9600\r\n") << QByteArray("1,1,40,1\r\n") << 3 << 1 << "9600"
             << "9600,N,8,1" << true << "波特率"

@@ -3,11 +3,11 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
-#include "link/SerialControl.h"
 #include "device/BusScan.h"
 #include "device/ScanWindow.h"
+#include "link/SerialControl.h"
 #include "measure/Readings.h"
+#include "ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QMutex>

@@ -3,9 +3,9 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
-#include "link/SerialControl.h"
 #include "link/Requests.h"
+#include "link/SerialControl.h"
+#include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

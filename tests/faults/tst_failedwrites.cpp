@@ -10,11 +10,11 @@
 #include "TickGaps.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
 #include "core/SettingsFiles.h"
 #include "measure/ReadingsLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
+#include "ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QDir>

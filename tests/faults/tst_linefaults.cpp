@@ -9,14 +9,14 @@
 #include "TickGaps.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
-#include "link/SerialControl.h"
 #include "device/BusScan.h"
 #include "device/ScanWindow.h"
 #include "link/Requests.h"
+#include "link/SerialControl.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
+#include "ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>

@@ -4,12 +4,12 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
-#include "link/SerialControl.h"
-#include "link/Requests.h"
-#include "link/TrafficLog.h"
 #include "app/TrafficWindow.h"
+#include "link/Requests.h"
+#include "link/SerialControl.h"
+#include "link/TrafficLog.h"
 #include "measure/Readings.h"
+#include "ui/Dialogs.h"
 
 #include <QAbstractItemView>
 #include <QMutex>

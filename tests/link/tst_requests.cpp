@@ -4,12 +4,12 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
-#include "link/SerialControl.h"
 #include "device/DeviceFrames.h"
 #include "link/Crc16.h"
 #include "link/Requests.h"
+#include "link/SerialControl.h"
 #include "link/WaitMs.h"
+#include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

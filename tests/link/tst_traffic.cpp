@@ -1,8 +1,8 @@
 // The traffic monitor: the rows the log keeps, its counts, the CSV file and
 // the window that follows the newest row.
-#include "ui/Dialogs.h"
-#include "link/TrafficLog.h"
 #include "app/TrafficWindow.h"
+#include "link/TrafficLog.h"
+#include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
-#include "link/SerialControl.h"
 #include "link/Requests.h"
+#include "link/SerialControl.h"
 #include "link/WaitMs.h"
+#include "ui/Dialogs.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

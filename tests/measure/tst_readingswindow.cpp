@@ -3,9 +3,9 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
 #include "measure/ReadingsLog.h"
 #include "measure/TrendWindow.h"
+#include "ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -3,11 +3,11 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
-#include "link/SerialControl.h"
 #include "link/Crc16.h"
 #include "link/Requests.h"
+#include "link/SerialControl.h"
 #include "link/WaitMs.h"
+#include "ui/Dialogs.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -6,10 +6,10 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "ui/Dialogs.h"
 #include "link/SerialControl.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
+#include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>

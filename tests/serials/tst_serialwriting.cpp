@@ -5,11 +5,11 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "ui/CycleTimer.h"
-#include "ui/Dialogs.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
+#include "ui/CycleTimer.h"
+#include "ui/Dialogs.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

@@ -1,11 +1,11 @@
 // Small helpers for tests that drive the real window offscreen.
 #pragma once
 
-#include "ui/CycleTimer.h"
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/Link.h"
 #include "measure/Measurement.h"
+#include "ui/CycleTimer.h"
 
 #include <QComboBox>
 #include <QLabel>
