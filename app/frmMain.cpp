@@ -4,6 +4,7 @@
 #include "app/ModuleSettingsSave.h"
 #include "app/SerialPanel.h"
 #include "app/TrafficWindow.h"
+#include "app/WindowRules.h"
 #include "device/BusScan.h"
 #include "device/DeviceSettings.h"
 #include "device/ScanWindow.h"
@@ -114,7 +115,6 @@ void frmMain::buildSubsystems() {
     dc.addressBoxes = {txtCurrentAdd, txtStationID, txtObjStationID, txtSta};
     device = new DeviceSettings(dc, *link, this);
 
-    const auto stopCycles = [this] { measurement->stopCycles(); };
     observation = new ObservationWindow(txtSn, txtShowID);
     SerialReadingControls rc;
     rc.txtSearchAdd = txtSearchAdd;
@@ -124,7 +124,7 @@ void frmMain::buildSubsystems() {
     rc.txtChnId = txtChnId;
     rc.TXTsensorID = TXTsensorID;
     rc.txtSenseSn = txtSenseSn;
-    serialReading = new SerialReading(rc, *observation, *link, stopCycles, this);
+    serialReading = new SerialReading(rc, *observation, *link, rules, this);
     SerialWritingControls wc;
     wc.txtObjStationID = txtObjStationID;
     wc.txtObjChnid = txtObjChnid;
@@ -136,7 +136,8 @@ void frmMain::buildSubsystems() {
     wc.txtSenseSn = txtSenseSn;
     wc.Timer5 = Timer5;
     serialWriting = new SerialWriting(wc, *observation, *link, serialReading->importState(),
-                                      Settings.SensorsPerChannel, stopCycles, this);
+                                      Settings.SensorsPerChannel, rules, this);
+    rules.setSubsystems(measurement, serialWriting);
 
     // The standard request sequence stops both cycles and marks group 1
     // before its guard on the write panel's channel box.

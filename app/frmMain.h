@@ -4,6 +4,7 @@
 // connects buttons to them.
 #pragma once
 
+#include "app/WindowRules.h"
 #include "core/SettingsFiles.h"
 #include "measure/ShownReadings.h"
 
@@ -47,7 +48,8 @@ class frmMain : public QWidget {
     // The module settings read at start-up; they take effect once per start.
     settings::ModuleSettings Settings;
 
-    // The subsystems.
+    // The rules between the subsystems, and the subsystems.
+    WindowRules rules;
     Link* link = nullptr;
     SerialPanel* serialPanel = nullptr;
     ModuleSettingsSave* moduleSettingsSave = nullptr;

@@ -10,6 +10,7 @@
 #include "serials/WindowSide.h"
 #include "ui/BoxRules.h"
 #include "ui/Dialogs.h"
+#include "ui/SubsystemRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,9 +33,8 @@ constexpr qint64 kImportBytesRead = 1 << 20;
 } // namespace
 
 SerialReading::SerialReading(const SerialReadingControls& controls, ObservationWindow& window,
-                             Link& link, std::function<void()> stopCycles, QObject* parent)
-    : QObject(parent), m_c(controls), m_window(window), m_link(link),
-      m_stopCycles(std::move(stopCycles)) {
+                             Link& link, SubsystemRules& rules, QObject* parent)
+    : QObject(parent), m_c(controls), m_window(window), m_link(link), m_rules(rules) {
     m_link.setHandler(OpSearch, [this](const QByteArray& reply) { return searchReply(reply); });
     m_link.setHandler(OpSerialRead, [this](const QByteArray& reply) { return readReply(reply); });
 }
@@ -78,7 +78,7 @@ bool SerialReading::searchReply(const QByteArray& reply) {
 
 void SerialReading::cmdReadSensorID_Click() {
     m_link.PendingOp = OpSerialRead;
-    m_stopCycles();
+    m_rules.stopCycles();
     m_window.showLineNumbers(true);
     ReadSensorID();
 }
@@ -111,7 +111,7 @@ void SerialReading::cmdClearSn_Click() {
 // --- save ------------------------------------------------------------------------
 
 void SerialReading::cmdSaveSn_Click() {
-    m_stopCycles();
+    m_rules.stopCycles();
     // The count line is a whole number of serial numbers.
     const std::optional<double> count = numtext::parseDecimal(textOf(m_c.TXTsensorID));
     if (count && *count != double(numtext::floorWhole(*count))) {
@@ -150,7 +150,7 @@ void SerialReading::cmdSaveSn_Click() {
 // --- import ----------------------------------------------------------------------
 
 void SerialReading::cmdOpenFile_Click() {
-    m_stopCycles();
+    m_rules.stopCycles();
     const QString folder = settings::serialNumberFolder();
     const QString chosen = Dialogs::openFileName(
         window(), folder + QLatin1Char('/'),

@@ -9,12 +9,12 @@
 #include <QByteArray>
 #include <QObject>
 #include <array>
-#include <functional>
 
 class Link;
 class ObservationWindow;
 class QLineEdit;
 class QTextEdit;
+class SubsystemRules;
 
 struct SerialReadingControls {
     // Search: address, first channel, number of channels.
@@ -27,10 +27,10 @@ struct SerialReadingControls {
 class SerialReading : public QObject {
     Q_OBJECT
   public:
-    // `stopCycles` stops both measuring cycles, as every sender, save and
-    // import here does first.
+    // Every sender, save and import here stops both measuring cycles first,
+    // through `rules`.
     SerialReading(const SerialReadingControls& controls, ObservationWindow& window, Link& link,
-                  std::function<void()> stopCycles, QObject* parent = nullptr);
+                  SubsystemRules& rules, QObject* parent = nullptr);
 
     void cmdAutoSearch_Click();
     void cmdReadSensorID_Click();
@@ -54,7 +54,7 @@ class SerialReading : public QObject {
     SerialReadingControls m_c;
     ObservationWindow& m_window;
     Link& m_link;
-    std::function<void()> m_stopCycles;
+    SubsystemRules& m_rules;
     serials::SnReadList m_snReadList;
     serials::ImportState m_import;
 };

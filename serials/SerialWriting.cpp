@@ -9,6 +9,7 @@
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
+#include "ui/SubsystemRules.h"
 
 #include <QLineEdit>
 #include <span>
@@ -33,10 +34,9 @@ const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Ca
 
 SerialWriting::SerialWriting(const SerialWritingControls& controls, ObservationWindow& window,
                              Link& link, const serials::ImportState& importState,
-                             int sensorsPerChannel, std::function<void()> stopCycles,
-                             QObject* parent)
+                             int sensorsPerChannel, SubsystemRules& rules, QObject* parent)
     : QObject(parent), m_c(controls), m_window(window), m_link(link), m_import(importState),
-      m_sensorsPerChannel(sensorsPerChannel), m_stopCycles(std::move(stopCycles)) {
+      m_sensorsPerChannel(sensorsPerChannel), m_rules(rules) {
     connect(m_c.Timer5, &QTimer::timeout, this, &SerialWriting::Timer5_Timer);
     m_link.setHandler(OpReadIn, [this](const QByteArray& reply) { return readInReply(reply); });
     m_link.setHandler(OpWriteStep, [this](const QByteArray& reply) { return writeReply(reply); });
@@ -171,7 +171,7 @@ bool SerialWriting::fillByteBoxes(int position, const std::function<void()>& bef
 
 void SerialWriting::cmdFirst_Click() {
     m_c.txtObjSensorid->setText(QStringLiteral("1"));
-    m_stopCycles();
+    m_rules.stopCycles();
     m_link.showRequest(QByteArray());
     if (m_import.list[1].empty()) return;
     if (!fillByteBoxes(1, {})) return;
@@ -179,7 +179,7 @@ void SerialWriting::cmdFirst_Click() {
 }
 
 void SerialWriting::cmdWriteNext_Click() {
-    m_stopCycles();
+    m_rules.stopCycles();
     const serials::NextStep step =
         serials::nextStep(textOf(m_c.txtObjSensorid), m_sensorsPerChannel, m_import.count);
     if (step.positionBox) m_c.txtObjSensorid->setText(QString::fromStdString(*step.positionBox));
@@ -216,7 +216,7 @@ void SerialWriting::endBatch() {
 }
 
 void SerialWriting::cmdWriteAllSn_Click() {
-    m_stopCycles();
+    m_rules.stopCycles();
     const serials::BatchStart start = serials::batchStart(m_import.count, textOf(m_c.txtTimer5));
     if (start.action == serials::StartAction::BadInterval) {
         // Nothing changes, a running batch included.
@@ -236,6 +236,10 @@ void SerialWriting::cmdWriteAllSn_Click() {
     // Stopped first, so that a restart also waits a whole interval.
     stopBatch();
     m_c.Timer5->setIntervalMs(start.intervalMs);
+}
+
+bool SerialWriting::batchRunning() const {
+    return m_c.Timer5->isActive();
 }
 
 void SerialWriting::cmdStopWrite_Click() {

@@ -19,6 +19,7 @@ class CycleTimer;
 class Link;
 class ObservationWindow;
 class QLineEdit;
+class SubsystemRules;
 
 struct SerialWritingControls {
     // Read-in: address, channel, position.
@@ -32,11 +33,13 @@ struct SerialWritingControls {
 class SerialWriting : public QObject {
     Q_OBJECT
   public:
-    // `importState` is what the last import left; `stopCycles` stops both
-    // measuring cycles, as the read-in does first.
+    // `importState` is what the last import left; the read-in, First, Next
+    // and the batch start stop both measuring cycles first, through `rules`.
     SerialWriting(const SerialWritingControls& controls, ObservationWindow& window, Link& link,
                   const serials::ImportState& importState, int sensorsPerChannel,
-                  std::function<void()> stopCycles, QObject* parent = nullptr);
+                  SubsystemRules& rules, QObject* parent = nullptr);
+
+    bool batchRunning() const;
 
     // The guard of every standard request: the channel box of the read-in
     // panel must name a channel. Tells the operator when it does not.
@@ -80,7 +83,7 @@ class SerialWriting : public QObject {
     Link& m_link;
     const serials::ImportState& m_import;
     const int m_sensorsPerChannel;
-    std::function<void()> m_stopCycles;
+    SubsystemRules& m_rules;
     std::optional<bool> m_guardPassed; // the guard's last verdict
     ReadIn m_readIn;
     // The last steps written, newest last: with an interval shorter than

@@ -1,0 +1,16 @@
+// What one subsystem may ask of the others. The rules between subsystems
+// live in one place, the window's implementation of this interface, so that
+// no subsystem reaches into another.
+#pragma once
+
+class SubsystemRules {
+  public:
+    virtual ~SubsystemRules() = default;
+
+    // Every button that sends a request, saves or imports stops both
+    // measuring cycles first.
+    virtual void stopCycles() = 0;
+    // Whether a batch write is running: its ticks write the import list's
+    // entries one after another.
+    virtual bool batchRunning() const = 0;
+};
