@@ -2,7 +2,9 @@
 
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
-#include "link/SerialControl.h"
+#include "link/PortNames.h"
+#include "link/Port.h"
+#include "link/RequestEngine.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
@@ -21,13 +23,28 @@ void selectEntry(QComboBox* combo, int index) {
 
 } // namespace
 
-SerialPanel::SerialPanel(const SerialPanelControls& controls, SerialControl* port, QObject* parent)
-    : QObject(parent), m_c(controls), MSComm1(port) {
+SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
+                         QObject* parent)
+    : QObject(parent), m_c(controls), MSComm1(port), m_engine(engine) {
     connect(m_c.cmdOpenComm, &QPushButton::clicked, this, &SerialPanel::cmdOpenComm_Click);
     connect(m_c.cmdCloseComm, &QPushButton::clicked, this, &SerialPanel::cmdCloseComm_Click);
     connect(m_c.Combo1, &QComboBox::activated, this, &SerialPanel::Combo1_Click);
     connect(m_c.cmdCom, &QPushButton::clicked, this, &SerialPanel::cmdCom_Click);
-    connect(MSComm1, &SerialControl::portLost, this, &SerialPanel::portLost);
+    connect(&MSComm1, &Port::lost, this, &SerialPanel::portLost);
+}
+
+bool SerialPanel::setCommPort(int number) {
+    if (number < 1 || number > 255) return false;
+    m_commPort = number;
+    return true;
+}
+
+QString SerialPanel::deviceName() const {
+    return deviceForPort(m_commPort);
+}
+
+bool SerialPanel::openPort() {
+    return MSComm1.open(deviceName(), MSComm1.baudRate());
 }
 
 QWidget* SerialPanel::window() const {
@@ -37,9 +54,9 @@ QWidget* SerialPanel::window() const {
 void SerialPanel::openAtStart(qint16 portNumber, qint16 baudRate) {
     CommPortNumber = portNumber;
     BaudRate = baudRate;
-    MSComm1->setCommPort(CommPortNumber);
+    setCommPort(CommPortNumber);
     setUpReceive();
-    MSComm1->setSettings(QString::number(BaudRate) + QStringLiteral(",N,8,1"));
+    MSComm1.setBaudRate(BaudRate);
     showBaudInUse();
 
     const int portEntry = m_c.Combo1->findText(QStringLiteral("COM%1").arg(CommPortNumber),
@@ -48,9 +65,9 @@ void SerialPanel::openAtStart(qint16 portNumber, qint16 baudRate) {
         selectEntry(m_c.Combo1, portEntry);
         // The control refuses a port number it cannot stand for; then it
         // would open another port than the one saved.
-        if (MSComm1->commPort() == CommPortNumber) MSComm1->setPortOpen(true);
+        if (commPort() == CommPortNumber) openPort();
     }
-    PortIsOpen = MSComm1->portOpen();
+    PortIsOpen = MSComm1.isOpen();
     if (!PortIsOpen)
         Dialogs::message(window(),
                          QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber),
@@ -58,7 +75,7 @@ void SerialPanel::openAtStart(qint16 portNumber, qint16 baudRate) {
 }
 
 void SerialPanel::showBaudInUse() {
-    const QString rate = QString::number(MSComm1->baudRate());
+    const QString rate = QString::number(MSComm1.baudRate());
     const int entry = m_c.Combo2->findText(rate, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry >= 0) {
         selectEntry(m_c.Combo2, entry);
@@ -76,23 +93,18 @@ int SerialPanel::selectedBaudEntry() const {
 }
 
 void SerialPanel::OpenOnComm() {
-    MSComm1->setRThreshold(1);
-    MSComm1->setInputMode(1);
+    m_engine.setReceiveThreshold(1);
 }
 
 QString SerialPanel::portOpenFailureText() const {
     return QStringLiteral("串口 COM%1（%2）无法打开：%3")
-        .arg(MSComm1->commPort())
-        .arg(MSComm1->deviceName(), MSComm1->lastError());
+        .arg(commPort())
+        .arg(deviceName(), MSComm1.lastError());
 }
 
 void SerialPanel::setUpReceive() {
-    MSComm1->setInputMode(1);
-    MSComm1->setInputLen(0);
-    MSComm1->setInBufferCount(0);
-    MSComm1->setOutBufferCount(0);
-    MSComm1->setSThreshold(0);
-    MSComm1->setRThreshold(1);
+    m_engine.discardInput();
+    m_engine.setReceiveThreshold(1);
 }
 
 std::optional<qint16> SerialPanel::baudFromList() {
@@ -110,7 +122,7 @@ std::optional<qint16> SerialPanel::baudFromList() {
 }
 
 bool SerialPanel::takeBaud(qint16 rate) {
-    if (!MSComm1->setSettings(QString::number(rate) + QStringLiteral(",N,8,1"))) {
+    if (!MSComm1.setBaudRate(rate)) {
         Dialogs::message(window(),
                          QStringLiteral("串口不接受波特率 %1，端口未打开，设置未保存。").arg(rate),
                          QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
@@ -121,7 +133,7 @@ bool SerialPanel::takeBaud(qint16 rate) {
 }
 
 bool SerialPanel::openChosenPort() {
-    if (!MSComm1->setPortOpen(true)) {
+    if (!openPort()) {
         PortIsOpen = false;
         Dialogs::message(window(), QStringLiteral("所选的串行端口已被其他设备所使用!"),
                          QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
@@ -135,7 +147,7 @@ bool SerialPanel::openChosenPort() {
 void SerialPanel::cmdOpenComm_Click() {
     const std::optional<qint16> rate = baudFromList();
     if (!rate) return;
-    if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
+    if (MSComm1.isOpen()) MSComm1.close();
     const int entry = selectedPortEntry();
     if (entry < 0) {
         PortIsOpen = false;
@@ -145,14 +157,14 @@ void SerialPanel::cmdOpenComm_Click() {
                          QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    MSComm1->setCommPort(entry + 1);
-    CommPortNumber = qint16(MSComm1->commPort());
+    setCommPort(entry + 1);
+    CommPortNumber = qint16(commPort());
     if (!takeBaud(*rate)) {
         PortIsOpen = false;
         return;
     }
     setUpReceive();
-    if (!MSComm1->setPortOpen(true)) {
+    if (!openPort()) {
         PortIsOpen = false;
         Dialogs::message(window(), portOpenFailureText(), QStringLiteral("系统提示"),
                          QMessageBox::Ok, QMessageBox::Warning);
@@ -167,28 +179,28 @@ bool SerialPanel::useRate(qint16 rate) {
     selectEntry(m_c.Combo2, entry);
     if (entry < 0) m_c.Combo2->setEditText(text);
     cmdOpenComm_Click();
-    return PortIsOpen && MSComm1->baudRate() == rate;
+    return PortIsOpen && MSComm1.baudRate() == rate;
 }
 
 void SerialPanel::cmdCloseComm_Click() {
-    if (!MSComm1->portOpen()) return;
-    MSComm1->setPortOpen(false);
+    if (!MSComm1.isOpen()) return;
+    MSComm1.close();
     PortIsOpen = false;
 }
 
 void SerialPanel::Combo1_Click() {
-    if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
-    MSComm1->setCommPort(selectedPortEntry() + 1);
+    if (MSComm1.isOpen()) MSComm1.close();
+    setCommPort(selectedPortEntry() + 1);
     if (!openChosenPort()) return;
 }
 
 void SerialPanel::cmdCom_Click() {
     const std::optional<qint16> rate = baudFromList();
     if (!rate) return;
-    if (MSComm1->portOpen()) MSComm1->setPortOpen(false);
+    if (MSComm1.isOpen()) MSComm1.close();
     const int entry = selectedPortEntry();
-    if (entry >= 0) MSComm1->setCommPort(entry + 1);
-    CommPortNumber = qint16(MSComm1->commPort());
+    if (entry >= 0) setCommPort(entry + 1);
+    CommPortNumber = qint16(commPort());
     if (!takeBaud(*rate)) {
         PortIsOpen = false;
         return;
@@ -207,7 +219,7 @@ void SerialPanel::portLost(const QString& reason) {
     PortIsOpen = false;
     Dialogs::message(window(),
                      QStringLiteral("串口 COM%1（%2）已断开，端口已关闭：%3")
-                         .arg(MSComm1->commPort())
-                         .arg(MSComm1->deviceName(), reason),
+                         .arg(commPort())
+                         .arg(deviceName(), reason),
                      QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
 }

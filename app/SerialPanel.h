@@ -7,8 +7,9 @@
 #include <optional>
 
 class QComboBox;
+class Port;
 class QPushButton;
-class SerialControl;
+class RequestEngine;
 
 struct SerialPanelControls {
     QComboBox *Combo1{}, *Combo2{}; // port, baud rate
@@ -18,7 +19,9 @@ struct SerialPanelControls {
 class SerialPanel : public QObject {
     Q_OBJECT
   public:
-    SerialPanel(const SerialPanelControls& controls, SerialControl* port,
+    // `port` is the line the engine speaks on; the panel opens, closes and
+    // sets it up.
+    SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
                 QObject* parent = nullptr);
 
     // Start-up: the saved port and rate, selected in the lists and opened.
@@ -41,6 +44,13 @@ class SerialPanel : public QObject {
     qint16 BaudRate = 0;
     bool PortIsOpen = false;
 
+    // `CommPort` of the serial control: the port number it opens next.
+    // Numbers below 1 or above 255 are refused and the previous one stays.
+    bool setCommPort(int number);
+    int commPort() const { return m_commPort; }
+    // What COMn stands for.
+    QString deviceName() const;
+
   private:
     void portLost(const QString& reason);
     int selectedPortEntry() const;
@@ -55,6 +65,10 @@ class SerialPanel : public QObject {
     bool openChosenPort();
     QWidget* window() const;
 
+    bool openPort();
+
     SerialPanelControls m_c;
-    SerialControl* MSComm1;
+    Port& MSComm1;
+    RequestEngine& m_engine;
+    int m_commPort = 1;
 };

@@ -1,7 +1,10 @@
 #include "app/WindowRules.h"
 
+#include "app/SerialPanel.h"
 #include "measure/Measurement.h"
 #include "serials/SerialWriting.h"
+
+#include <QColor>
 
 void WindowRules::stopCycles() {
     if (m_measurement) m_measurement->stopCycles();
@@ -9,4 +12,24 @@ void WindowRules::stopCycles() {
 
 bool WindowRules::batchRunning() const {
     return m_writing && m_writing->batchRunning();
+}
+
+bool WindowRules::portIsOpen() const {
+    return m_panel && m_panel->PortIsOpen;
+}
+
+void WindowRules::beforeStandardSend() {
+    if (!m_measurement) return;
+    m_measurement->stopCycles();
+    m_measurement->colourGroup(1, Qt::red, false);
+}
+
+bool WindowRules::standardGuardPasses() {
+    return !m_writing || m_writing->channelGuardPasses();
+}
+
+void WindowRules::portLost() {
+    // Its ticks would step through the rest of the list writing nothing
+    // while the operator reads the message.
+    if (m_writing) m_writing->cmdStopWrite_Click();
 }

@@ -8,8 +8,8 @@
 #include "device/BusScan.h"
 #include "device/DeviceSettings.h"
 #include "device/ScanWindow.h"
-#include "link/Link.h"
-#include "link/SerialControl.h"
+#include "link/RequestEngine.h"
+#include "link/SerialPort.h"
 #include "measure/Measurement.h"
 #include "measure/ReadingsLog.h"
 #include "measure/TrendWindow.h"
@@ -18,6 +18,7 @@
 #include "serials/SerialWriting.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
+#include "ui/StatusPanelView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,14 +45,24 @@ void bringUp(QWidget* window) {
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
-    MSComm1 = new SerialControl(this);
+    MSComm1 = new SerialPort(this);
+    m_clock = &Clock::system();
+    build();
+}
+
+frmMain::frmMain(Port& line, Clock& clock, QWidget* parent) : QWidget(parent) {
+    MSComm1 = &line;
+    m_clock = &clock;
+    build();
+}
+
+void frmMain::build() {
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    engine = new RequestEngine(*MSComm1, *m_clock, this);
     // A batch whose line has gone would move through the rest writing
     // nothing while the operator reads the message: it stops first, where
     // it was, for "下一个" once the port is back.
-    connect(MSComm1, &SerialControl::portLost, this, [this] {
-        if (serialWriting) serialWriting->cmdStopWrite_Click();
-    });
+    connect(MSComm1, &Port::lost, this, [this] { rules.portLost(); });
     buildWindow();
     Load();
 }
@@ -88,8 +99,8 @@ void frmMain::readSettingsFiles() {
 }
 
 void frmMain::buildSubsystems() {
-    link =
-        new Link(MSComm1, {txtCommand, txtState, imgConnected, ImgYellow, imgNotConnected}, this);
+    statusView = new StatusPanelView(
+        engine->status(), {txtCommand, txtState, imgConnected, ImgYellow, imgNotConnected}, this);
     moduleSettingsSave = new ModuleSettingsSave(
         {txtDoADDress, txtModuleNum, txtChnnelNum, txtMaxofSensor, cmdSaveSet}, this);
 
@@ -104,16 +115,15 @@ void frmMain::buildSubsystems() {
     mc.Timer2 = Timer2;
     mc.Timer7 = Timer7;
     mc.txtValue = &txtValue;
-    measurement = new Measurement(
-        mc, *link, Settings.ChannelCount, Settings.SensorsPerChannel,
-        [this] { return serialPanel->PortIsOpen; }, this);
+    measurement = new Measurement(mc, *engine, rules, Settings.ChannelCount,
+                                  Settings.SensorsPerChannel, this);
 
     DeviceControls dc;
     dc.txtSetID = txtSetID;
     dc.txtCurrentBuad = txtCurrentBuad;
     dc.txtObjectBuad = txtObjectBuad;
     dc.addressBoxes = {txtCurrentAdd, txtStationID, txtObjStationID, txtSta};
-    device = new DeviceSettings(dc, *link, this);
+    device = new DeviceSettings(dc, *engine, this);
 
     observation = new ObservationWindow(txtSn, txtShowID);
     SerialReadingControls rc;
@@ -124,7 +134,7 @@ void frmMain::buildSubsystems() {
     rc.txtChnId = txtChnId;
     rc.TXTsensorID = TXTsensorID;
     rc.txtSenseSn = txtSenseSn;
-    serialReading = new SerialReading(rc, *observation, *link, rules, this);
+    serialReading = new SerialReading(rc, *observation, *engine, rules, this);
     SerialWritingControls wc;
     wc.txtObjStationID = txtObjStationID;
     wc.txtObjChnid = txtObjChnid;
@@ -135,17 +145,10 @@ void frmMain::buildSubsystems() {
     wc.txtTimer5 = txtTimer5;
     wc.txtSenseSn = txtSenseSn;
     wc.Timer5 = Timer5;
-    serialWriting = new SerialWriting(wc, *observation, *link, serialReading->importState(),
+    serialWriting = new SerialWriting(wc, *observation, *engine, serialReading->importState(),
                                       Settings.SensorsPerChannel, rules, this);
-    rules.setSubsystems(measurement, serialWriting);
-
-    // The standard request sequence stops both cycles and marks group 1
-    // before its guard on the write panel's channel box.
-    link->setBeforeStandardSend([this] {
-        measurement->stopCycles();
-        measurement->colourGroup(1, Qt::red, false);
-    });
-    link->setGuard([this] { return serialWriting->channelGuardPasses(); });
+    rules.setSubsystems(measurement, serialWriting, serialPanel);
+    engine->setStandardSteps(&rules);
 
     connect(comDoOnce, &QPushButton::clicked, measurement, &Measurement::comDoOnce_Click);
     connect(cmdOneM, &QPushButton::clicked, measurement, &Measurement::cmdOneM_Click);
@@ -162,7 +165,7 @@ void frmMain::buildSubsystems() {
         bringUp(frmTrend);
     });
     connect(cmdTraffic, &QPushButton::clicked, this, [this] {
-        if (!frmTraffic) frmTraffic = new TrafficWindow(link->traffic(), this);
+        if (!frmTraffic) frmTraffic = new TrafficWindow(engine->traffic(), this);
         bringUp(frmTraffic);
     });
     connect(cmdAutoSearch, &QPushButton::clicked, serialReading,
@@ -182,7 +185,7 @@ void frmMain::buildSubsystems() {
     connect(cmdChangeID, &QPushButton::clicked, device, &DeviceSettings::cmdChangeID_Click);
     connect(cmdBuadRate, &QPushButton::clicked, device, &DeviceSettings::cmdBuadRate_Click);
 
-    busScanner = new BusScanner(*link, this);
+    busScanner = new BusScanner(*engine, this);
     busScanner->setHoldOff([this](bool scanning) { holdOffSenders(scanning); });
     connect(cmdScan, &QPushButton::clicked, this, &frmMain::openScanWindow);
 }
@@ -242,8 +245,8 @@ void frmMain::keepReadings(const ShownReadings& shown) {
 
 void frmMain::Load() {
     // The serial panel holds the port settings read next.
-    serialPanel =
-        new SerialPanel({Combo1, Combo2, cmdOpenComm, cmdCloseComm, cmdCom}, MSComm1, this);
+    serialPanel = new SerialPanel({Combo1, Combo2, cmdOpenComm, cmdCloseComm, cmdCom}, *MSComm1,
+                                  *engine, this);
     readSettingsFiles();
 
     const QString address = QString::number(Settings.DeviceAddress);

@@ -23,9 +23,12 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class BusScanner;
+class Clock;
 class CycleTimer;
 class DeviceSettings;
-class Link;
+class Port;
+class RequestEngine;
+class StatusPanelView;
 class Measurement;
 class ReadingsLog;
 class TrafficWindow;
@@ -33,7 +36,6 @@ class TrendSeries;
 class TrendWindow;
 class ModuleSettingsSave;
 class ScanWindow;
-class SerialControl;
 class ObservationWindow;
 class SerialReading;
 class SerialWriting;
@@ -42,7 +44,11 @@ class SerialPanel;
 class frmMain : public QWidget {
     Q_OBJECT
   public:
+    // On the serial port COMn stands for, on the system's clock.
     explicit frmMain(QWidget* parent = nullptr);
+    // On another line and clock (tests: an in-process fake line on a clock
+    // they move on themselves); both outlive the window.
+    frmMain(Port& line, Clock& clock, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // The module settings read at start-up; they take effect once per start.
@@ -50,7 +56,8 @@ class frmMain : public QWidget {
 
     // The rules between the subsystems, and the subsystems.
     WindowRules rules;
-    Link* link = nullptr;
+    RequestEngine* engine = nullptr;
+    StatusPanelView* statusView = nullptr;
     SerialPanel* serialPanel = nullptr;
     ModuleSettingsSave* moduleSettingsSave = nullptr;
     Measurement* measurement = nullptr;
@@ -69,8 +76,10 @@ class frmMain : public QWidget {
     ScanWindow* scanWindow = nullptr; // made when first opened
 
   public:
+    // The serial line: the serial communications control of the design.
+    Port* MSComm1 = nullptr;
+
     // The controls, reached by objectName as well.
-    SerialControl* MSComm1 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QLineEdit* txtCommand = nullptr;
     QPushButton* cmdTraffic = nullptr;
@@ -152,6 +161,7 @@ class frmMain : public QWidget {
     CycleTimer* Timer5 = nullptr;
 
   private:
+    void build();
     void Load();
     void readSettingsFiles();
     void buildWindow();
@@ -169,5 +179,6 @@ class frmMain : public QWidget {
     void holdOffSenders(bool scanning);
     void useScanResult(int address, int baud);
 
+    Clock* m_clock = nullptr;
     QList<QWidget*> m_heldOff; // the senders a running scan disabled
 };

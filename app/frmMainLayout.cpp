@@ -189,13 +189,13 @@ void frmMain::buildWindow() {
     buildAboutPage(pages[3]);
     buildStatusPanel(SSTab1);
 
-    Timer2 = new CycleTimer(this);
+    Timer2 = new CycleTimer(*m_clock, this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setIntervalMs(3000);
-    Timer7 = new CycleTimer(this);
+    Timer7 = new CycleTimer(*m_clock, this);
     Timer7->setObjectName(QStringLiteral("Timer7"));
     Timer7->setIntervalMs(1000);
-    Timer5 = new CycleTimer(this);
+    Timer5 = new CycleTimer(*m_clock, this);
     Timer5->setObjectName(QStringLiteral("Timer5"));
     Timer5->setOn(true); // ticks as soon as it is given an interval
 }

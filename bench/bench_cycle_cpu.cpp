@@ -6,8 +6,8 @@
 
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
-#include "link/Link.h"
-#include "link/WaitMs.h"
+#include "link/RequestEngine.h"
+#include "Wait.h"
 #include "measure/Measurement.h"
 #include "ui/Dialogs.h"
 
@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    WaitMs(seconds * 1000);
+    waitMs(seconds * 1000);
     const double cpu = cpuSeconds() - cpu0;
     const double elapsed = double(wall.elapsed()) / 1000;
     w.cmdStopCircle->click();

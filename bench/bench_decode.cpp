@@ -6,7 +6,7 @@
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/Crc16.h"
-#include "link/Link.h"
+#include "link/RequestEngine.h"
 #include "measure/Measurement.h"
 #include "ui/Dialogs.h"
 

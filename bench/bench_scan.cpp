@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     std::printf("empty-line scan of addresses %d to %d at 4 rates (%d probes): %.1f s against "
                 "%.1f s of line times and %d ms allowances: ratio %.3f (target under 120 s)\n",
                 plan.first, plan.last, busscan::probeCount(plan), elapsedMs / 1000, budgetMs / 1000,
-                busscan::kAllowanceMs, elapsedMs / budgetMs);
+                50, elapsedMs / budgetMs);
     std::printf("  bytes written: %zu (%d expected)\n", module.receivedBytes().size(),
                 8 * busscan::probeCount(plan));
     return 0;

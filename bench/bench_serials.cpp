@@ -6,7 +6,7 @@
 
 #include "app/frmMain.h"
 #include "link/Crc16.h"
-#include "link/Link.h"
+#include "link/RequestEngine.h"
 #include "link/ReplyCheck.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialLog.h"
@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
         QElapsedTimer t;
         t.start();
         const CheckedReply checked = checkReply(request, reply, int(reply.size()));
-        w.link->setStateText(replyText(checked.bytes));
+        w.engine->status().setStateText(replyText(checked.bytes));
         const std::span<const std::uint8_t> bytes(
             reinterpret_cast<const std::uint8_t*>(checked.bytes.constData()),
             std::size_t(checked.bytes.size()));

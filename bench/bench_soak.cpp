@@ -12,7 +12,7 @@
 
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
-#include "link/Link.h"
+#include "link/RequestEngine.h"
 #include "link/Requests.h"
 #include "link/TrafficLog.h"
 #include "measure/Measurement.h"
@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
     w.txtChannel->setText(QStringLiteral("1"));
     w.txtTimerSet[0]->setText(QStringLiteral("10"));
     w.txtTimerSet[1]->setText(QStringLiteral("10"));
-    TrafficLog& traffic = *w.link->traffic();
+    TrafficLog& traffic = *w.engine->traffic();
 
     // A new fault every one to five requests; the simulator's own request
     // log is emptied with each, so that it does not grow in this process.

@@ -10,12 +10,6 @@
 constexpr std::uint8_t kAddressReadFunction = 0x25;
 constexpr std::uint8_t kWriteFunction = 0x06;
 
-// Whole replies: address 25 02 address 00 CRC; old 06 0B new 00 new CRC;
-// the baud change is echoed.
-constexpr int kAddressReadReplyLength = 7;
-constexpr int kAddressChangeReplyLength = 8;
-constexpr int kBaudChangeReplyLength = 8;
-
 // FA 25 02 00 00 01 99 FE, the same every time.
 QByteArray addressReadFrame();
 // current 06 0B 00 00 new CRC

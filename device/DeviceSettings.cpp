@@ -1,23 +1,32 @@
 #include "device/DeviceSettings.h"
 
 #include "device/DeviceFrames.h"
-#include "link/Link.h"
+#include "link/RequestEngine.h"
 #include "ui/BoxRules.h"
 
 #include <QLineEdit>
 
-DeviceSettings::DeviceSettings(const DeviceControls& controls, Link& link, QObject* parent)
-    : QObject(parent), m_c(controls), m_link(link) {
-    m_link.setHandler(OpAddressRead, [this](const QByteArray& reply) {
-        return takeAddress(reply, kAddressReadFunction);
-    });
-    m_link.setHandler(OpAddressChange, [this](const QByteArray& reply) {
-        return takeAddress(reply, kWriteFunction);
-    });
+namespace {
+
+// The handler of a reply: the address it carries, for a whole reply.
+template <class F> RequestEngine::Handler onWhole(F f) {
+    return [f](const RequestEngine::Outcome& o) {
+        if (o.whole()) f(o.reply.bytes);
+        return true;
+    };
 }
 
+} // namespace
+
+DeviceSettings::DeviceSettings(const DeviceControls& controls, RequestEngine& engine,
+                               QObject* parent)
+    : QObject(parent), m_c(controls), m_engine(engine) {}
+
 void DeviceSettings::cmdReadAdd_Click() {
-    m_link.sendStandard({OpAddressRead, addressReadFrame(), -1, 7, 6, kAddressReadReplyLength});
+    m_engine.sendStandard({RequestKind::AddressRead, addressReadFrame()},
+                          onWhole([this](const QByteArray& reply) {
+                              takeAddress(reply, kAddressReadFunction);
+                          }));
 }
 
 void DeviceSettings::cmdChangeID_Click() {
@@ -25,9 +34,10 @@ void DeviceSettings::cmdChangeID_Click() {
     if (!current) return;
     const auto newAddress = boxes::readByte(m_c.txtSetID[1], numtext::Rounding::Down);
     if (!newAddress) return;
-    const QByteArray frame = addressChangeFrame(*current, *newAddress);
-    m_link.sendStandard(
-        {OpAddressChange, frame, -1, replyBound(frame), 6, kAddressChangeReplyLength});
+    m_engine.sendStandard({RequestKind::AddressChange, addressChangeFrame(*current, *newAddress)},
+                          onWhole([this](const QByteArray& reply) {
+                              takeAddress(reply, kWriteFunction);
+                          }));
 }
 
 void DeviceSettings::cmdBuadRate_Click() {
@@ -35,15 +45,16 @@ void DeviceSettings::cmdBuadRate_Click() {
     if (!current) return;
     const auto newCode = boxes::readByte(m_c.txtObjectBuad, numtext::Rounding::HalfEven);
     if (!newCode) return;
-    const QByteArray frame = baudChangeFrame(*current, *newCode);
     // Its reply goes to the address-read handler, which ignores an echo.
-    m_link.sendStandard({OpAddressRead, frame, -1, replyBound(frame), 6, kBaudChangeReplyLength});
+    m_engine.sendStandard({RequestKind::BaudChange, baudChangeFrame(*current, *newCode)},
+                          onWhole([this](const QByteArray& reply) {
+                              takeAddress(reply, kAddressReadFunction);
+                          }));
 }
 
-bool DeviceSettings::takeAddress(const QByteArray& reply, std::uint8_t function) {
+void DeviceSettings::takeAddress(const QByteArray& reply, std::uint8_t function) {
     if (const auto address = addressFromReply(reply, function)) {
         const QString text = QString::number(*address);
         for (QLineEdit* b : m_c.addressBoxes) b->setText(text);
     }
-    return true;
 }

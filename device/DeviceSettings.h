@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-class Link;
+class RequestEngine;
 class QLineEdit;
 
 struct DeviceControls {
@@ -20,15 +20,17 @@ struct DeviceControls {
 class DeviceSettings : public QObject {
     Q_OBJECT
   public:
-    DeviceSettings(const DeviceControls& controls, Link& link, QObject* parent = nullptr);
+    DeviceSettings(const DeviceControls& controls, RequestEngine& engine, QObject* parent = nullptr);
 
     void cmdReadAdd_Click();
     void cmdChangeID_Click();
     void cmdBuadRate_Click();
 
   private:
-    bool takeAddress(const QByteArray& reply, std::uint8_t function);
+    // Shows the address a reply carries, when its function byte is
+    // `function`; the baud change's reply goes here too and is ignored.
+    void takeAddress(const QByteArray& reply, std::uint8_t function);
 
     DeviceControls m_c;
-    Link& m_link;
+    RequestEngine& m_engine;
 };

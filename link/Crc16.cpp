@@ -1,11 +1,18 @@
 #include "link/Crc16.h"
 
-CrcBytes Crc16(const QByteArray& frame, int n) {
+std::uint16_t crc16(std::span<const std::uint8_t> bytes) {
     std::uint16_t crc = 0xFFFF;
-    for (int i = 0; i <= n && i < frame.size(); ++i) {
-        crc ^= static_cast<std::uint8_t>(frame[i]);
+    for (std::uint8_t b : bytes) {
+        crc ^= b;
         for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
     }
+    return crc;
+}
+
+CrcBytes Crc16(const QByteArray& frame, int n) {
+    const int count = qBound(0, n + 1, int(frame.size()));
+    const std::uint16_t crc =
+        crc16({reinterpret_cast<const std::uint8_t*>(frame.constData()), std::size_t(count)});
     return {static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8)};
 }
 

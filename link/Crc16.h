@@ -4,14 +4,19 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <span>
 
 struct CrcBytes {
     std::uint8_t low = 0; // sent first
     std::uint8_t high = 0;
 };
 
-// CRC-16 of bytes 0..n of the frame, computed bit by bit: no request covers
-// more than 13 bytes, so a table would buy nothing.
+// MODBUS CRC-16 of all the bytes given (reflected 0x8005, start 0xFFFF),
+// computed bit by bit: no request covers more than 13 bytes and replies are
+// checked once each, so a table would buy nothing.
+std::uint16_t crc16(std::span<const std::uint8_t> bytes);
+
+// CRC-16 of bytes 0..n of the frame.
 CrcBytes Crc16(const QByteArray& frame, int n);
 
 // Writes the CRC of bytes 0..n into bytes n+1 and n+2 (low byte first).

@@ -37,7 +37,8 @@ bool startsWithException(const QByteArray& request, const QByteArray& bytes) {
     return crcMatches(bytes.left(kExceptionReplyLength));
 }
 
-CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int wholeLength) {
+CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int shortest,
+                        int longest) {
     CheckedReply r;
     if (startsWithException(request, bytes)) {
         r.verdict = ReplyVerdict::Exception;
@@ -45,13 +46,23 @@ CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int 
         r.exceptionCode = at(bytes, 2);
         return r;
     }
-    if (wholeLength <= 0 || bytes.size() < wholeLength) {
+    shortest = qMax(shortest, 1);
+    longest = qMax(longest, shortest);
+    const int n = int(bytes.size());
+    for (int len = shortest; len <= qMin(longest, n); ++len) {
+        if (crcMatches(bytes.left(len))) {
+            r.verdict = ReplyVerdict::Whole;
+            r.bytes = bytes.left(len);
+            return r;
+        }
+    }
+    if (n < longest) {
         r.verdict = ReplyVerdict::Incomplete;
         r.bytes = bytes;
         return r;
     }
-    r.bytes = bytes.left(wholeLength);
-    r.verdict = crcMatches(r.bytes) ? ReplyVerdict::Whole : ReplyVerdict::CrcError;
+    r.verdict = ReplyVerdict::CrcError;
+    r.bytes = bytes.left(longest);
     return r;
 }
 
@@ -76,10 +87,4 @@ QString faultNote(const CheckedReply& reply, int wholeLength) {
             .arg(wholeLength);
     }
     return {};
-}
-
-int lineTimeMs(int bytes, int baud) {
-    if (baud <= 0 || bytes <= 0) return 0;
-    const long long bits = 10LL * bytes;
-    return int((bits * 1000 + baud - 1) / baud);
 }

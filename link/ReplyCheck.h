@@ -10,8 +10,8 @@
 enum class ReplyVerdict {
     Whole,      // the whole reply, CRC right
     Exception,  // five bytes: address, function + 0x80, code, CRC
-    CrcError,   // as long as the whole reply, CRC wrong
-    Incomplete, // fewer bytes than the whole reply
+    CrcError,   // as long as the longest whole reply, CRC wrong at every length
+    Incomplete, // shorter than that, and no whole reply yet
 };
 
 struct CheckedReply {
@@ -30,16 +30,19 @@ bool crcMatches(const QByteArray& frame);
 // bit set, a code, and a right CRC.
 bool startsWithException(const QByteArray& request, const QByteArray& bytes);
 
-// The reply to `request` that `bytes` holds, its whole reply being
-// `wholeLength` bytes long; bytes past that are not part of it.
-CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int wholeLength);
+// The reply to `request` that `bytes` holds, its whole reply being from
+// `shortest` to `longest` bytes long: whole at the first of those lengths
+// at which the CRC is right. Bytes past it are not part of it.
+CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int shortest,
+                        int longest);
+inline CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes,
+                               int wholeLength) {
+    return checkReply(request, bytes, wholeLength, wholeLength);
+}
 
 // "非法数据地址" for 02, and so on.
 QString exceptionMeaning(std::uint8_t code);
 
-// The line shown under the reply text for a reply not taken, or empty.
+// The line shown under the reply text for a reply not taken, or empty;
+// `wholeLength` is the longest whole reply.
 QString faultNote(const CheckedReply& reply, int wholeLength);
-
-// Milliseconds that `bytes` bytes take on the line (ten bits a byte),
-// rounded up.
-int lineTimeMs(int bytes, int baud);

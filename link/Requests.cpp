@@ -2,6 +2,116 @@
 
 #include "link/Crc16.h"
 
+namespace {
+
+unsigned byteAt(const QByteArray& frame, int i) {
+    return i < frame.size() ? static_cast<std::uint8_t>(frame[i]) : 0u;
+}
+
+// The reply to a register read: address, function, byte count, two bytes a
+// value, CRC.
+int registersReply(const QByteArray& frame) {
+    return 2 * int(byteAt(frame, 5)) + 5;
+}
+
+// The module searches each channel's 1-wire line before it answers: time
+// for up to 160 sensors a channel.
+constexpr int kSearchMsPerChannel = 5000;
+
+// What a module may take to answer a probe, beyond the line time of request
+// and reply: the scan's probes wait for nothing else.
+constexpr int kProbeAllowanceMs = 50;
+
+constexpr int kReadInReply = 13; // header, the serial number, CRC
+constexpr int kWriteReply = 14;  // header, the serial number stored, position, CRC
+
+} // namespace
+
+RequestRule requestRule(const Request& request) {
+    const QByteArray& f = request.frame;
+    RequestRule r;
+    r.shownBytes = int(f.size());
+    switch (request.kind) {
+    case RequestKind::ChannelRead:
+        r.pendingOp = OpChannelRead;
+        r.shown = Presentation::Reading;
+        r.shortestReply = r.longestReply = registersReply(f);
+        r.expectedLen = std::uint32_t(registersReply(f));
+        r.threshold = registersReply(f);
+        break;
+    case RequestKind::PassRead:
+        // The pass reads its replies itself: no receive threshold, and
+        // `PendingOp` stays as it was.
+        r.setsPendingOp = false;
+        r.shown = Presentation::Pass;
+        r.shortestReply = r.longestReply = registersReply(f);
+        r.expectedLen = std::uint32_t(registersReply(f));
+        r.threshold = 0;
+        break;
+    case RequestKind::Search:
+        r.pendingOp = OpSearch;
+        r.shownBytes = qMin(8, int(f.size())); // the pad byte is written, never shown
+        r.shortestReply = r.longestReply = int(byteAt(f, 5)) + 5;
+        r.expectedLen = byteAt(f, 5) + 5;
+        r.threshold = int(r.expectedLen);
+        r.answerAllowanceMs = kSearchMsPerChannel * int(byteAt(f, 5));
+        break;
+    case RequestKind::SerialRead:
+        r.pendingOp = OpSerialRead;
+        r.shortestReply = r.longestReply = 8 * int(byteAt(f, 5)) + 5;
+        r.expectedLen = 8 * byteAt(f, 5) + 5;
+        r.threshold = int(r.expectedLen);
+        break;
+    case RequestKind::ReadIn:
+        r.pendingOp = OpReadIn;
+        r.shortestReply = r.longestReply = kReadInReply;
+        r.expectedLen = replyBound(f);
+        r.threshold = 2 * int(byteAt(f, 5)) + 5;
+        break;
+    case RequestKind::WriteStep:
+        r.pendingOp = OpWriteStep;
+        r.shortestReply = r.longestReply = kWriteReply;
+        r.expectedLen = kWriteReply;
+        r.threshold = 13;
+        break;
+    case RequestKind::AddressRead:
+        r.pendingOp = OpAddressRead;
+        r.shortestReply = r.longestReply = 7; // address 25 02 address 00 CRC
+        r.expectedLen = replyBound(f);
+        r.threshold = 6;
+        break;
+    case RequestKind::AddressChange:
+        r.pendingOp = OpAddressChange;
+        r.shortestReply = r.longestReply = 8; // old 06 0B new 00 new CRC
+        r.expectedLen = replyBound(f);
+        r.threshold = 6;
+        break;
+    case RequestKind::BaudChange:
+        // Its reply goes to the address-read handler, which ignores an echo.
+        r.pendingOp = OpAddressRead;
+        r.shortestReply = r.longestReply = 8;
+        r.expectedLen = replyBound(f);
+        r.threshold = 6;
+        break;
+    case RequestKind::ScanProbe:
+        r.setsPendingOp = false;
+        r.shown = Presentation::Quiet;
+        r.shortestReply = r.longestReply = registersReply(f);
+        r.expectedLen = std::uint32_t(registersReply(f));
+        r.threshold = 0;
+        r.answerAllowanceMs = kProbeAllowanceMs;
+        r.shortTimeout = true;
+        break;
+    }
+    return r;
+}
+
+int replyTimeoutMs(const Request& request, int baud) {
+    const RequestRule rule = requestRule(request);
+    const int line = lineTimeMs(int(request.frame.size()) + rule.longestReply, baud);
+    return (rule.shortTimeout ? 0 : 3000) + line + rule.answerAllowanceMs;
+}
+
 QString waitingText() {
     return QStringLiteral("等待响应中...(如果3秒内未响应，请检查命令或硬件！)");
 }
@@ -15,9 +125,11 @@ QByteArray frameWithCrc(std::initializer_list<std::uint8_t> bytes) {
 }
 
 std::uint32_t replyBound(const QByteArray& frame) {
-    const auto byte = [&](int i) {
-        return i < frame.size() ? static_cast<std::uint8_t>(frame[i]) : 0u;
-    };
-    const unsigned b4 = byte(4), b5 = byte(5);
-    return 255u * b4 + 2u * b5 + 5u;
+    return 255u * byteAt(frame, 4) + 2u * byteAt(frame, 5) + 5u;
+}
+
+int lineTimeMs(int bytes, int baud) {
+    if (baud <= 0 || bytes <= 0) return 0;
+    const long long bits = 10LL * bytes;
+    return int((bits * 1000 + baud - 1) / baud);
 }

@@ -1,45 +1,89 @@
 // Every channel in use, one request each: "单次", "循 坏", "停止".
 #include "measure/Measurement.h"
 
-#include "link/Link.h"
-#include "link/WaitMs.h"
 #include "measure/Readings.h"
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
 
 #include <QLineEdit>
 
+namespace {
+
+// Each channel's request is followed by at least this wait.
+constexpr int kPassWaitMs = 300;
+
+} // namespace
+
 void Measurement::runPass() {
-    m_link.clearRequestTexts();
+    m_engine.clearRequestTexts();
     m_c.Timer2->setOn(false);
-    if (!m_link.portOpen()) return;
+    if (!m_engine.portOpen()) return;
     m_measuring = true;
-    for (int c = 1; c <= m_channelCount; ++c) {
-        // The boxes are read anew for every channel; this path rounds to
-        // the nearest whole number.
-        std::uint8_t b[4];
-        if (!boxes::readBytes({m_c.txtStationID, m_c.txtFunID, m_c.txtStartID, m_c.txtDataLength},
-                              numtext::Rounding::HalfEven, b,
-                              [this] { m_c.Timer7->setOn(false); })) // one message, not one a tick
-            break;
-        const std::uint8_t station = b[0], function = b[1], start = b[2], count = b[3];
-        ReadChannel = std::uint8_t(c);
-        m_c.txtChannel->setText(QString::number(c));
-        m_link.CommandHex.clear();
-        colourGroup(c, Qt::red, true);
-        m_link.showLamp(Lamp::Yellow);
-        // What is left of an earlier reply belongs to no channel of this pass.
-        m_link.prepareReceive();
-        const QByteArray frame = readRequestFrame(station, function, ReadChannel, start, count);
-        m_link.ExpectedReplyLen = 2u * count + 5u;
-        if (!m_link.output(frame)) break; // the port went away during the pass
-        m_link.showWaiting();
-        m_link.showRequest(frame);
-        const CheckedReply reply = m_link.collectReply(frame, readReplyLength(count), 300);
-        if (reply.verdict == ReplyVerdict::Whole)
-            DoData(reply.bytes, ReadChannel, std::uint8_t(m_sensorsPerChannel));
+    m_pass = PassStep();
+    passNextChannel();
+}
+
+void Measurement::passNextChannel() {
+    const int c = m_pass.channel + 1;
+    if (c > m_channelCount) return endMeasurement();
+    // The boxes are read anew for every channel; this path rounds to the
+    // nearest whole number.
+    std::uint8_t b[4];
+    if (!boxes::readBytes({m_c.txtStationID, m_c.txtFunID, m_c.txtStartID, m_c.txtDataLength},
+                          numtext::Rounding::HalfEven, b,
+                          [this] { m_c.Timer7->setOn(false); })) // one message, not one a tick
+        return endMeasurement();
+    const std::uint8_t station = b[0], function = b[1], start = b[2], count = b[3];
+    ReadChannel = std::uint8_t(c);
+    m_c.txtChannel->setText(QString::number(c));
+    colourGroup(c, Qt::red, true);
+    m_engine.status().showLamp(Lamp::Yellow);
+    m_pass = PassStep{c, readRequestFrame(station, function, ReadChannel, start, count)};
+    // What is left of an earlier reply belongs to no channel of this pass:
+    // the engine discards it before the request goes out.
+    const RequestEngine::Sent sent =
+        m_engine.send({RequestKind::PassRead, m_pass.frame}, [this](const RequestEngine::Outcome& o) {
+            passReply(o);
+            return false;
+        });
+    // The port went away, or a bus scan took the line, during the pass.
+    if (sent != RequestEngine::Sent::Written) return endMeasurement();
+    m_passWait.start(kPassWaitMs);
+}
+
+void Measurement::passReply(const RequestEngine::Outcome& outcome) {
+    if (m_pass.outcome || outcome.late) return; // this channel is done with
+    m_pass.outcome = outcome;
+    // A reply is taken once the channel's least wait is over.
+    if (m_pass.leastWaitOver && !m_pass.givingUp) passChannelDone();
+}
+
+void Measurement::passWaited() {
+    if (m_pass.outcome) return passChannelDone();
+    if (!m_pass.leastWaitOver) {
+        m_pass.leastWaitOver = true;
+        // A reply that has begun is waited for while it is still coming, up
+        // to its line time and the least wait again; a channel that sent
+        // nothing costs only the least wait.
+        if (m_engine.awaiting() && m_engine.replyBegun()) {
+            const int whole = readReplyLength(std::uint8_t(m_pass.frame[5]));
+            m_passWait.start(lineTimeMs(int(m_pass.frame.size()) + whole, m_engine.baudRate()) +
+                             kPassWaitMs);
+            return;
+        }
     }
-    endMeasurement();
+    m_pass.givingUp = true;
+    m_engine.giveUp(); // its outcome comes back through passReply
+    passChannelDone();
+}
+
+void Measurement::passChannelDone() {
+    m_passWait.stop();
+    const std::optional<RequestEngine::Outcome> outcome = m_pass.outcome;
+    m_pass.outcome.reset();
+    if (outcome && outcome->whole())
+        DoData(outcome->reply.bytes, ReadChannel, std::uint8_t(m_sensorsPerChannel));
+    passNextChannel();
 }
 
 void Measurement::cmdOnceDo1_Click() {

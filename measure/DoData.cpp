@@ -2,14 +2,13 @@
 #include "measure/Measurement.h"
 
 #include "link/Crc16.h"
-#include "link/Link.h"
 #include "measure/Readings.h"
 
 #include <QLineEdit>
 
 void Measurement::DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t count) {
     if (reply.size() < kShortestReading) return;
-    m_link.setStateText(replyText(reply));
+    m_engine.status().setStateText(replyText(reply));
     const QStringList texts = decodeReadings(reply, count);
     if (channel < 1 || channel > 10) return;
     const QVector<QLineEdit*>& cells = (*m_c.txtValue)[channel - 1];

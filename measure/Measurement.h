@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/NumberText.h"
+#include "link/Clock.h"
+#include "link/RequestEngine.h"
 #include "measure/ShownReadings.h"
 
 #include <QByteArray>
@@ -16,10 +18,10 @@
 #include <optional>
 
 class CycleTimer;
-class Link;
 class QColor;
 class QLabel;
 class QLineEdit;
+class SubsystemRules;
 
 struct MeasureControls {
     // The request row: address, start index, function, channel, quantity.
@@ -34,8 +36,8 @@ struct MeasureControls {
 class Measurement : public QObject {
     Q_OBJECT
   public:
-    Measurement(const MeasureControls& controls, Link& link, int channelCount,
-                int sensorsPerChannel, std::function<bool()> portIsOpen, QObject* parent = nullptr);
+    Measurement(const MeasureControls& controls, RequestEngine& engine, SubsystemRules& rules,
+                int channelCount, int sensorsPerChannel, QObject* parent = nullptr);
 
     // Button and timer handlers.
     void comDoOnce_Click();
@@ -52,6 +54,9 @@ class Measurement : public QObject {
     // The text colour of a group's cells, their texts emptied or kept.
     void colourGroup(int group, const QColor& colour, bool clearText);
 
+    // Whether a single-channel read's wait or an all-channel pass is under way.
+    bool measuring() const { return m_measuring; }
+
     // The read request of one channel, and the decoding of a reply into one
     // group of the grid.
     void ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start,
@@ -67,10 +72,16 @@ class Measurement : public QObject {
   signals:
     // A checked reply has just been shown in the grid.
     void readingsShown(const ShownReadings& shown);
+    // A single-channel read's wait or a pass has ended.
+    void measurementEnded();
 
   private:
     void runPass();
-    bool channelReadReply(const QByteArray& reply);
+    void passNextChannel();
+    void passReply(const RequestEngine::Outcome& outcome);
+    void passWaited();
+    void passChannelDone();
+    bool channelReadReply(const RequestEngine::Outcome& outcome);
     bool readRequestBoxes(numtext::Rounding rounding,
                           const std::function<void()>& beforeMessage = {});
     std::optional<int> intervalFromBox(QLineEdit* box);
@@ -83,11 +94,25 @@ class Measurement : public QObject {
     void runDeferred();
 
     MeasureControls m_c;
-    Link& m_link;
+    RequestEngine& m_engine;
+    SubsystemRules& m_rules;
     const int m_channelCount;
     const int m_sensorsPerChannel;
-    std::function<bool()> m_portIsOpen;
     bool m_measuring = false;
     std::uint8_t m_channelAsked = 0; // by the last single-channel read
     QList<Deferred> m_deferred;
+    ClockTimer m_deferredRun;
+    // The single-channel read's wait after its request.
+    ClockTimer m_readWait;
+
+    // The pass: the channel being read, its frame, its wait and its reply.
+    struct PassStep {
+        int channel = 0;
+        QByteArray frame;
+        bool leastWaitOver = false; // the 300 ms after the request
+        bool givingUp = false;      // the wait is over: what the engine hands back ends it
+        std::optional<RequestEngine::Outcome> outcome;
+    };
+    PassStep m_pass;
+    ClockTimer m_passWait;
 };

@@ -1,24 +1,35 @@
 // One channel, once or cyclically: "单次", "循环", "停止".
 #include "measure/Measurement.h"
 
-#include "link/Link.h"
-#include "link/WaitMs.h"
 #include "measure/Readings.h"
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
+#include "ui/SubsystemRules.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
-Measurement::Measurement(const MeasureControls& controls, Link& link, int channelCount,
-                         int sensorsPerChannel, std::function<bool()> portIsOpen, QObject* parent)
-    : QObject(parent), m_c(controls), m_link(link), m_channelCount(channelCount),
-      m_sensorsPerChannel(sensorsPerChannel), m_portIsOpen(std::move(portIsOpen)) {
-    m_link.setHandler(OpChannelRead,
-                      [this](const QByteArray& reply) { return channelReadReply(reply); });
-    connect(m_c.Timer2, &QTimer::timeout, this, &Measurement::Timer2_Timer);
-    connect(m_c.Timer7, &QTimer::timeout, this, &Measurement::Timer7_Timer);
+// The Part's WaitMs(200) after a single-channel request and WaitMs(300)
+// after each channel of the pass are timers on the line's clock: the window
+// handles its events meanwhile, and nothing waits inside a nested loop.
+constexpr int kReadWaitMs = 200;
+
+Measurement::Measurement(const MeasureControls& controls, RequestEngine& engine,
+                         SubsystemRules& rules, int channelCount, int sensorsPerChannel,
+                         QObject* parent)
+    : QObject(parent), m_c(controls), m_engine(engine), m_rules(rules),
+      m_channelCount(channelCount), m_sensorsPerChannel(sensorsPerChannel),
+      m_deferredRun(engine.clock(), this), m_readWait(engine.clock(), this),
+      m_passWait(engine.clock(), this) {
+    m_deferredRun.setSingleShot(true);
+    m_readWait.setSingleShot(true);
+    m_passWait.setSingleShot(true);
+    connect(&m_deferredRun, &ClockTimer::timeout, this, &Measurement::runDeferred);
+    connect(&m_readWait, &ClockTimer::timeout, this, &Measurement::endMeasurement);
+    connect(&m_passWait, &ClockTimer::timeout, this, &Measurement::passWaited);
+    connect(m_c.Timer2, &ClockTimer::timeout, this, &Measurement::Timer2_Timer);
+    connect(m_c.Timer7, &ClockTimer::timeout, this, &Measurement::Timer7_Timer);
 }
 
 void Measurement::stopCycles() {
@@ -59,8 +70,8 @@ bool Measurement::deferIfMeasuring(Deferred kind) {
 
 void Measurement::endMeasurement() {
     m_measuring = false;
-    if (!m_deferred.isEmpty())
-        QMetaObject::invokeMethod(this, &Measurement::runDeferred, Qt::QueuedConnection);
+    if (!m_deferred.isEmpty()) m_deferredRun.start(0);
+    emit measurementEnded();
 }
 
 void Measurement::runDeferred() {
@@ -86,29 +97,24 @@ void Measurement::runDeferred() {
 void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start,
                              std::uint8_t count, std::uint8_t channel) {
     if (m_measuring) return; // never a second read inside the first one's wait
-    m_link.clearRequestTexts();
-    if (!m_link.portOpen()) return;
+    m_engine.clearRequestTexts();
+    if (!m_engine.portOpen()) return;
     m_measuring = true;
-    m_link.showLamp(Lamp::Yellow);
-    m_link.prepareReceive();
-    const QByteArray frame = readRequestFrame(station, function, channel, start, count);
-    m_link.ExpectedReplyLen = 2u * count + 5u;
-    m_link.setReceiveThreshold(int(m_link.ExpectedReplyLen));
-    m_link.PendingOp = OpChannelRead;
+    m_engine.status().showLamp(Lamp::Yellow);
     m_channelAsked = channel;
-    m_link.output(frame, readReplyLength(count));
-    m_link.showWaiting();
-    m_link.showRequest(frame);
-    WaitMs(200);
-    // Bytes still arriving are left to the receiver: the threshold and the
-    // pending request hand the whole reply over once it is there, which a
-    // long reply at 9600 baud needs.
-    endMeasurement();
+    m_engine.send({RequestKind::ChannelRead,
+                   readRequestFrame(station, function, channel, start, count)},
+                  [this](const RequestEngine::Outcome& o) { return channelReadReply(o); });
+    // A reply still arriving when the wait ends is the engine's: it hands
+    // the whole reply over once it is there, which a long reply at 9600
+    // baud needs.
+    m_readWait.start(kReadWaitMs);
 }
 
-bool Measurement::channelReadReply(const QByteArray& reply) {
+bool Measurement::channelReadReply(const RequestEngine::Outcome& outcome) {
+    if (!outcome.whole()) return true;
     // Into the group of the channel asked, whatever the box says by now.
-    DoData(reply, m_channelAsked, std::uint8_t(m_sensorsPerChannel));
+    DoData(outcome.reply.bytes, m_channelAsked, std::uint8_t(m_sensorsPerChannel));
     return true;
 }
 
@@ -142,7 +148,7 @@ void Measurement::Timer2_Timer() {
     // One message, not one a tick.
     if (!readRequestBoxes(numtext::Rounding::Down, [this] { m_c.Timer2->setOn(false); })) return;
     if (counterValue() > 65535) m_c.lblCounter->setText(QStringLiteral("0"));
-    if (!m_portIsOpen()) return;
+    if (!m_rules.portIsOpen()) return;
     m_c.lblCounter->setText(QString::number(counterValue() + 1));
     ReadModule(ReadStation, ReadFunction, ReadStart, ReadCount, ReadChannel);
 }

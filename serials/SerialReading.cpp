@@ -2,7 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
-#include "link/Link.h"
+#include "link/RequestEngine.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SaveFile.h"
 #include "serials/SerialFrames.h"
@@ -22,10 +22,6 @@ namespace {
 using serials::bytesOf;
 using serials::textOf;
 
-// The module searches each channel's 1-wire line before it answers: time
-// for up to 160 sensors a channel.
-constexpr int kSearchMsPerChannel = 5000;
-
 // A file of 128 serial numbers is a few kilobytes; the reader never needs
 // more than this of any file.
 constexpr qint64 kImportBytesRead = 1 << 20;
@@ -33,11 +29,8 @@ constexpr qint64 kImportBytesRead = 1 << 20;
 } // namespace
 
 SerialReading::SerialReading(const SerialReadingControls& controls, ObservationWindow& window,
-                             Link& link, SubsystemRules& rules, QObject* parent)
-    : QObject(parent), m_c(controls), m_window(window), m_link(link), m_rules(rules) {
-    m_link.setHandler(OpSearch, [this](const QByteArray& reply) { return searchReply(reply); });
-    m_link.setHandler(OpSerialRead, [this](const QByteArray& reply) { return readReply(reply); });
-}
+                             RequestEngine& engine, SubsystemRules& rules, QObject* parent)
+    : QObject(parent), m_c(controls), m_window(window), m_engine(engine), m_rules(rules) {}
 
 QWidget* SerialReading::window() const {
     return m_c.txtSta->window();
@@ -60,36 +53,41 @@ void SerialReading::cmdAutoSearch_Click() {
     if (!boxes::readBytes({m_c.txtSearchAdd, m_c.txtSearchChannel, m_c.txtSearchNum},
                           numtext::Rounding::HalfEven, b))
         return;
-    Request request = serials::toLinkRequest(serials::searchRequest(b[0], b[1], b[2]));
-    request.extraTimeoutMs = kSearchMsPerChannel * b[2];
-    m_link.sendStandard(request);
+    m_engine.sendStandard(serials::toRequest(serials::searchRequest(b[0], b[1], b[2])),
+                          [this](const RequestEngine::Outcome& o) {
+                              if (o.whole()) searchReply(o.reply.bytes);
+                              return true;
+                          });
 }
 
-bool SerialReading::searchReply(const QByteArray& reply) {
-    if (!holdsNumber(m_c.txtSearchChannel) || !holdsNumber(m_c.txtSearchNum)) return true;
+void SerialReading::searchReply(const QByteArray& reply) {
+    if (!holdsNumber(m_c.txtSearchChannel) || !holdsNumber(m_c.txtSearchNum)) return;
     const std::optional<serials::LogText> log =
         serials::searchLog(textOf(m_c.txtSearchAdd), textOf(m_c.txtSearchChannel),
                            textOf(m_c.txtSearchNum), bytesOf(reply));
     if (log) m_window.show(*log);
-    return true;
 }
 
 // --- read ------------------------------------------------------------------------
 
 void SerialReading::cmdReadSensorID_Click() {
-    m_link.PendingOp = OpSerialRead;
     m_rules.stopCycles();
     m_window.showLineNumbers(true);
     ReadSensorID();
 }
 
 void SerialReading::ReadSensorID() {
-    m_link.clearState();
-    m_link.CommandHex.clear();
+    // `PendingOp` := 3 and `CommandHex` := empty; the request box keeps the
+    // last request until this one is shown.
+    m_engine.beginRequest(RequestKind::SerialRead);
+    m_engine.status().clearState();
     std::uint8_t b[3];
     if (!boxes::readBytes({m_c.txtSta, m_c.txtChnId, m_c.TXTsensorID}, numtext::Rounding::Down, b))
         return;
-    m_link.sendPrepared(serials::toLinkRequest(serials::readRequest(b[0], b[1], b[2])));
+    m_engine.send(serials::toRequest(serials::readRequest(b[0], b[1], b[2])),
+                  [this](const RequestEngine::Outcome& o) {
+                      return o.whole() ? readReply(o.reply.bytes) : true;
+                  });
 }
 
 bool SerialReading::readReply(const QByteArray& reply) {

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <array>
 
-class Link;
+class RequestEngine;
 class ObservationWindow;
 class QLineEdit;
 class QTextEdit;
@@ -29,7 +29,8 @@ class SerialReading : public QObject {
   public:
     // Every sender, save and import here stops both measuring cycles first,
     // through `rules`.
-    SerialReading(const SerialReadingControls& controls, ObservationWindow& window, Link& link,
+    SerialReading(const SerialReadingControls& controls, ObservationWindow& window,
+                  RequestEngine& engine,
                   SubsystemRules& rules, QObject* parent = nullptr);
 
     void cmdAutoSearch_Click();
@@ -44,7 +45,9 @@ class SerialReading : public QObject {
     const serials::ImportState& importState() const { return m_import; }
 
   private:
-    bool searchReply(const QByteArray& reply);
+    void searchReply(const QByteArray& reply);
+    // Whether the green lamp is to come: not for a reply with fewer serial
+    // numbers than asked for.
     bool readReply(const QByteArray& reply);
     // A box that must hold a number when a reply comes: tells the operator
     // when it does not.
@@ -53,7 +56,7 @@ class SerialReading : public QObject {
 
     SerialReadingControls m_c;
     ObservationWindow& m_window;
-    Link& m_link;
+    RequestEngine& m_engine;
     SubsystemRules& m_rules;
     serials::SnReadList m_snReadList;
     serials::ImportState m_import;

@@ -1,6 +1,6 @@
 #include "serials/SerialWriting.h"
 
-#include "link/Link.h"
+#include "link/RequestEngine.h"
 #include "serials/BatchWrite.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialFrames.h"
@@ -33,13 +33,11 @@ const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Ca
 } // namespace
 
 SerialWriting::SerialWriting(const SerialWritingControls& controls, ObservationWindow& window,
-                             Link& link, const serials::ImportState& importState,
+                             RequestEngine& engine, const serials::ImportState& importState,
                              int sensorsPerChannel, SubsystemRules& rules, QObject* parent)
-    : QObject(parent), m_c(controls), m_window(window), m_link(link), m_import(importState),
+    : QObject(parent), m_c(controls), m_window(window), m_engine(engine), m_import(importState),
       m_sensorsPerChannel(sensorsPerChannel), m_rules(rules) {
-    connect(m_c.Timer5, &QTimer::timeout, this, &SerialWriting::Timer5_Timer);
-    m_link.setHandler(OpReadIn, [this](const QByteArray& reply) { return readInReply(reply); });
-    m_link.setHandler(OpWriteStep, [this](const QByteArray& reply) { return writeReply(reply); });
+    connect(m_c.Timer5, &ClockTimer::timeout, this, &SerialWriting::Timer5_Timer);
 }
 
 QWidget* SerialWriting::window() const {
@@ -49,7 +47,6 @@ QWidget* SerialWriting::window() const {
 bool SerialWriting::channelGuardPasses() {
     const numtext::ByteResult r =
         numtext::readByte(m_c.txtObjChnid->text().toStdString(), numtext::Rounding::Down);
-    m_guardPassed = r && r.value != 0;
     if (!r) {
         // Not a channel number at all: the shared rule for bad boxes.
         boxes::readByte(m_c.txtObjChnid, numtext::Rounding::Down);
@@ -70,24 +67,27 @@ void SerialWriting::cmdAutoInput_Click() {
     if (!boxes::readBytes({m_c.txtObjStationID, m_c.txtObjChnid, m_c.txtSensorReadID},
                           numtext::Rounding::Down, b))
         return;
-    m_guardPassed.reset();
-    m_link.sendStandard(serials::toLinkRequest(serials::readInRequest(b[0], b[1], b[2])));
+    const ReadIn asked{b[0], b[1], b[2]};
+    const RequestEngine::Sent sent = m_engine.sendStandard(
+        serials::toRequest(serials::readInRequest(b[0], b[1], b[2])),
+        [this, asked](const RequestEngine::Outcome& o) {
+            if (o.whole()) readInReply(asked, o.reply.bytes);
+            return true;
+        });
     // After a failed guard nothing was sent and the position stays.
-    if (m_guardPassed == false) return;
-    m_readIn = {b[0], b[1], b[2]};
+    if (sent == RequestEngine::Sent::Refused) return;
     // On to the next sensor, also when the port is closed; from the position
     // sent, so the box always holds a whole number.
     m_c.txtSensorReadID->setText(b[2] >= m_sensorsPerChannel ? QStringLiteral("1")
                                                              : QString::number(b[2] + 1));
 }
 
-bool SerialWriting::readInReply(const QByteArray& reply) {
+void SerialWriting::readInReply(const ReadIn& asked, const QByteArray& reply) {
     // The lines name what the request asked, not what the boxes hold now.
     const std::optional<serials::LogText> log =
-        serials::readInLog(std::to_string(m_readIn.address), std::to_string(m_readIn.channel),
-                           m_readIn.position, bytesOf(reply));
+        serials::readInLog(std::to_string(asked.address), std::to_string(asked.channel),
+                           asked.position, bytesOf(reply));
     if (log) m_window.show(*log);
-    return true;
 }
 
 // --- write step ------------------------------------------------------------------
@@ -116,15 +116,18 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
         return false;
     }
 
-    // No timer stop, no red cells, no guard. The link prepares the port and
-    // shows the green or red lamp over the yellow one.
-    m_link.clearRequestTexts();
-    m_link.showLamp(Lamp::Yellow);
-    m_link.PendingOp = OpWriteStep;
+    // No timer stop, no red cells, no guard. The engine shows the green or
+    // red lamp over the yellow one.
+    m_engine.clearRequestTexts();
+    m_engine.status().showLamp(Lamp::Yellow);
+    m_engine.beginRequest(RequestKind::WriteStep);
     m_written.push_back({b[1], b[2], serial.serial});
     if (m_written.size() > kStepsKept) m_written.pop_front();
-    m_link.sendPrepared(
-        serials::toLinkRequest(serials::writeStepRequest(b[0], b[1], b[2], serial.serial)));
+    m_engine.send(serials::toRequest(serials::writeStepRequest(b[0], b[1], b[2], serial.serial)),
+                  [this](const RequestEngine::Outcome& o) {
+                      if (o.whole()) writeReply(o.reply.bytes);
+                      return true;
+                  });
     return true;
 }
 
@@ -138,16 +141,15 @@ const SerialWriting::WrittenStep* SerialWriting::answeredStep(const QByteArray& 
     return &m_written.back();
 }
 
-bool SerialWriting::writeReply(const QByteArray& reply) {
+void SerialWriting::writeReply(const QByteArray& reply) {
     const WrittenStep* step = answeredStep(reply);
-    if (!step) return true;
+    if (!step) return;
     // The line names the step the reply answers, not what the boxes hold
     // now, and judges it against the serial number that step wrote.
     const std::optional<serials::LogText> log =
         serials::writeLog(std::to_string(step->channel), std::to_string(step->position),
                           step->serial, bytesOf(reply));
     if (log) m_window.show(*log);
-    return true;
 }
 
 bool SerialWriting::fillByteBoxes(int position, const std::function<void()>& beforeMessage) {
@@ -172,7 +174,7 @@ bool SerialWriting::fillByteBoxes(int position, const std::function<void()>& bef
 void SerialWriting::cmdFirst_Click() {
     m_c.txtObjSensorid->setText(QStringLiteral("1"));
     m_rules.stopCycles();
-    m_link.showRequest(QByteArray());
+    m_engine.clearCommandText();
     if (m_import.list[1].empty()) return;
     if (!fillByteBoxes(1, {})) return;
     WriteSensorID();

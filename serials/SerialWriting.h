@@ -16,7 +16,7 @@
 #include <optional>
 
 class CycleTimer;
-class Link;
+class RequestEngine;
 class ObservationWindow;
 class QLineEdit;
 class SubsystemRules;
@@ -35,7 +35,8 @@ class SerialWriting : public QObject {
   public:
     // `importState` is what the last import left; the read-in, First, Next
     // and the batch start stop both measuring cycles first, through `rules`.
-    SerialWriting(const SerialWritingControls& controls, ObservationWindow& window, Link& link,
+    SerialWriting(const SerialWritingControls& controls, ObservationWindow& window,
+                  RequestEngine& engine,
                   const serials::ImportState& importState, int sensorsPerChannel,
                   SubsystemRules& rules, QObject* parent = nullptr);
 
@@ -64,8 +65,8 @@ class SerialWriting : public QObject {
         serials::SerialNumber serial{};
     };
 
-    bool readInReply(const QByteArray& reply);
-    bool writeReply(const QByteArray& reply);
+    void readInReply(const ReadIn& asked, const QByteArray& reply);
+    void writeReply(const QByteArray& reply);
     const WrittenStep* answeredStep(const QByteArray& reply) const;
     // The write step; false when a box held nothing to send (the operator
     // has been told; `beforeMessage` runs first).
@@ -80,12 +81,10 @@ class SerialWriting : public QObject {
 
     SerialWritingControls m_c;
     ObservationWindow& m_window;
-    Link& m_link;
+    RequestEngine& m_engine;
     const serials::ImportState& m_import;
     const int m_sensorsPerChannel;
     SubsystemRules& m_rules;
-    std::optional<bool> m_guardPassed; // the guard's last verdict
-    ReadIn m_readIn;
     // The last steps written, newest last: with an interval shorter than
     // the module's answer time a reply comes after the next step has gone
     // out, and answers the step its position byte names.

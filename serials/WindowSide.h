@@ -1,5 +1,5 @@
 // What the window side of the serial numbers shares: the Qt-free requests
-// as the link's, reply bytes as the Qt-free decoders take them, box texts.
+// as the engine's, reply bytes as the Qt-free decoders take them, box texts.
 #pragma once
 
 #include "link/Requests.h"
@@ -12,15 +12,9 @@
 
 namespace serials {
 
-inline Request toLinkRequest(const SerialRequest& r) {
-    Request q;
-    q.op = r.op;
-    q.frame = QByteArray(reinterpret_cast<const char*>(r.frame.data()), qsizetype(r.frame.size()));
-    q.shownBytes = int(r.shownBytes);
-    q.expectedLen = r.expectedLen;
-    q.threshold = r.threshold;
-    q.wholeLen = int(r.replyLen);
-    return q;
+inline Request toRequest(const SerialRequest& r) {
+    return {r.kind,
+            QByteArray(reinterpret_cast<const char*>(r.frame.data()), qsizetype(r.frame.size()))};
 }
 
 inline std::span<const std::uint8_t> bytesOf(const QByteArray& b) {

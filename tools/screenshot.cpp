@@ -6,7 +6,7 @@
 // entry of a list.
 #include "app/frmMain.h"
 
-#include "link/WaitMs.h"
+#include "Wait.h"
 #include "ui/Dialogs.h"
 
 #include <QAbstractButton>
@@ -41,12 +41,12 @@ int main(int argc, char* argv[]) {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* combo = top->findChild<QComboBox*>(pick[0]))
                     combo->setCurrentIndex(pick[1].toInt());
-            WaitMs(parts.size() > 1 ? parts[1].toInt() : 500);
+            waitMs(parts.size() > 1 ? parts[1].toInt() : 500);
             continue;
         }
         if (auto* b = window.findChild<QAbstractButton*>(parts[0])) b->click();
-        WaitMs(parts.size() > 1 ? parts[1].toInt() : 500);
+        waitMs(parts.size() > 1 ? parts[1].toInt() : 500);
     }
-    WaitMs(100);
+    waitMs(100);
     return shot->grab().save(args[1]) ? 0 : 1;
 }

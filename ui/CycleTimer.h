@@ -1,14 +1,15 @@
 // A timer that is switched on and given an interval separately, and ticks
 // only while it is on and its interval is above 0: an interval of 0 means
-// "on, but no ticks", never "tick as fast as possible".
+// "on, but no ticks", never "tick as fast as possible". It runs on the
+// line's clock, so tests move the cycles on as they move the line.
 #pragma once
 
-#include <QTimer>
+#include "link/Clock.h"
 
-class CycleTimer : public QTimer {
+class CycleTimer : public ClockTimer {
     Q_OBJECT
   public:
-    using QTimer::QTimer;
+    explicit CycleTimer(Clock& clock, QObject* parent = nullptr) : ClockTimer(clock, parent) {}
 
     void setOn(bool on) {
         m_on = on;

@@ -13,4 +13,7 @@ class SubsystemRules {
     // Whether a batch write is running: its ticks write the import list's
     // entries one after another.
     virtual bool batchRunning() const = 0;
+    // `PortIsOpen` of the serial panel: the single-channel cycle sends only
+    // while it is set.
+    virtual bool portIsOpen() const = 0;
 };

@@ -1,7 +1,8 @@
 // Opens COM4 with the serial control as a user without special rights: run
 // as root, it first becomes nobody. Prints lastError() when opening fails.
 // Exit code: 0 opened, 1 not opened, 77 could not give up root.
-#include "link/SerialControl.h"
+#include "link/PortNames.h"
+#include "link/SerialPort.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -18,9 +19,8 @@ int main(int argc, char* argv[]) {
             return 77;
     }
     QCoreApplication app(argc, argv);
-    SerialControl port;
-    port.setCommPort(4);
-    if (port.setPortOpen(true)) return 0;
+    SerialPort port;
+    if (port.open(deviceForPort(4), 9600)) return 0;
     std::fputs(port.lastError().toUtf8().constData(), stdout);
     return 1;
 }

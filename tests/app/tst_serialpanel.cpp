@@ -3,8 +3,8 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "link/SerialControl.h"
-#include "link/WaitMs.h"
+#include "link/Port.h"
+#include "Wait.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
@@ -59,9 +59,9 @@ class TestSerialPanel : public QObject {
         pick(w.Combo1, QStringLiteral("COM3"));
         pick(w.Combo2, QStringLiteral("19200"));
         w.cmdCom->click();
-        QVERIFY(w.MSComm1->portOpen());
-        QCOMPARE(w.MSComm1->deviceName(), com3.device());
-        QCOMPARE(w.MSComm1->settings(), QStringLiteral("19200,N,8,1"));
+        QVERIFY(w.MSComm1->isOpen());
+        QCOMPARE(w.MSComm1->device(), com3.device());
+        QCOMPARE(w.MSComm1->baudRate(), 19200);
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("3,19200\r\n"));
         QCOMPARE(w.serialPanel->CommPortNumber, qint16(3));
         QCOMPARE(w.serialPanel->BaudRate, qint16(19200));
@@ -69,7 +69,7 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("串口设置保存成功"));
         QCOMPARE(shown[0].title, QStringLiteral("系统提示"));
-        QCOMPARE(w.MSComm1->rThreshold(), 1);
+        QCOMPARE(w.engine->receiveThreshold(), 1);
     }
 
     // Open and save take the rate the list shows; what is no rate comm.set
@@ -92,13 +92,13 @@ class TestSerialPanel : public QObject {
         for (QPushButton*(frmMain::*button) : {&frmMain::cmdCom, &frmMain::cmdOpenComm}) {
             ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
             frmMain w;
-            QVERIFY(w.MSComm1->portOpen());
+            QVERIFY(w.MSComm1->isOpen());
             type(w.Combo2, typed);
             (w.*button)->click();
             const auto shown = Dialogs::takeShown();
             if (taken) {
-                QCOMPARE(w.MSComm1->settings(), typed + QStringLiteral(",N,8,1"));
-                QVERIFY(w.MSComm1->portOpen());
+                QCOMPARE(w.MSComm1->baudRate(), typed.toInt());
+                QVERIFY(w.MSComm1->isOpen());
                 QCOMPARE(w.serialPanel->BaudRate, qint16(typed.toInt()));
                 if (button == &frmMain::cmdCom)
                     QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")),
@@ -107,8 +107,8 @@ class TestSerialPanel : public QObject {
                 QCOMPARE(shown.size(), 1);
                 QVERIFY(shown[0].text.contains(QStringLiteral("Combo2")));
                 QVERIFY(shown[0].text.contains(QStringLiteral("“%1”").arg(typed)));
-                QCOMPARE(w.MSComm1->settings(), QStringLiteral("9600,N,8,1"));
-                QVERIFY(w.MSComm1->portOpen());
+                QCOMPARE(w.MSComm1->baudRate(), 9600);
+                QVERIFY(w.MSComm1->isOpen());
                 QCOMPARE(w.serialPanel->BaudRate, qint16(9600));
                 QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
             }
@@ -122,14 +122,14 @@ class TestSerialPanel : public QObject {
         // Saving as it stands keeps the rate in use.
         w.cmdCom->click();
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,2400\r\n"));
-        QCOMPARE(w.MSComm1->settings(), QStringLiteral("2400,N,8,1"));
+        QCOMPARE(w.MSComm1->baudRate(), 2400);
     }
 
     void typedTextNamingAnEntrySelectsIt() {
         frmMain w;
         type(w.Combo2, QStringLiteral("14400"));
         w.cmdOpenComm->click();
-        QCOMPARE(w.MSComm1->settings(), QStringLiteral("14400,N,8,1"));
+        QCOMPARE(w.MSComm1->baudRate(), 14400);
     }
 
     void saveWhilePortIsHeldElsewhere() {
@@ -143,18 +143,18 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown[0].text, QStringLiteral("所选的串行端口已被其他设备所使用!"));
         QCOMPARE(shown[0].title, QStringLiteral("系统信息"));
         QCOMPARE(shown[0].icon, QMessageBox::Warning);
-        QVERIFY(!w.MSComm1->portOpen());
+        QVERIFY(!w.MSComm1->isOpen());
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
     }
 
     void pickingAnotherPortMovesToIt() {
         frmMain w;
-        QVERIFY(w.MSComm1->portOpen());
+        QVERIFY(w.MSComm1->isOpen());
         pick(w.Combo1, QStringLiteral("COM5"));
         emit w.Combo1->activated(w.Combo1->currentIndex());
-        QVERIFY(w.MSComm1->portOpen());
-        QCOMPARE(w.MSComm1->deviceName(), com5.device());
-        QCOMPARE(w.MSComm1->settings(), QStringLiteral("9600,N,8,1"));
+        QVERIFY(w.MSComm1->isOpen());
+        QCOMPARE(w.MSComm1->device(), com5.device());
+        QCOMPARE(w.MSComm1->baudRate(), 9600);
         QCOMPARE(w.serialPanel->CommPortNumber, qint16(4));
         QVERIFY(w.serialPanel->PortIsOpen);
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
@@ -172,7 +172,7 @@ class TestSerialPanel : public QObject {
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("所选的串行端口已被其他设备所使用!"));
-        QVERIFY(!w.MSComm1->portOpen());
+        QVERIFY(!w.MSComm1->isOpen());
         QVERIFY(!w.serialPanel->PortIsOpen); // follows the port, which is closed
     }
 
@@ -180,10 +180,10 @@ class TestSerialPanel : public QObject {
         frmMain w;
         QVERIFY(w.serialPanel->PortIsOpen);
         w.cmdCloseComm->click();
-        QVERIFY(!w.MSComm1->portOpen());
+        QVERIFY(!w.MSComm1->isOpen());
         QVERIFY(!w.serialPanel->PortIsOpen);
         w.cmdCloseComm->click();
-        QVERIFY(!w.MSComm1->portOpen());
+        QVERIFY(!w.MSComm1->isOpen());
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
@@ -193,9 +193,9 @@ class TestSerialPanel : public QObject {
         QCOMPARE(w.Combo2->currentText(), QStringLiteral("2400"));
         pick(w.Combo1, QStringLiteral("COM2"));
         w.cmdOpenComm->click();
-        QVERIFY(w.MSComm1->portOpen());
-        QCOMPARE(w.MSComm1->deviceName(), com2.device());
-        QCOMPARE(w.MSComm1->settings(), QStringLiteral("2400,N,8,1"));
+        QVERIFY(w.MSComm1->isOpen());
+        QCOMPARE(w.MSComm1->device(), com2.device());
+        QCOMPARE(w.MSComm1->baudRate(), 2400);
         QCOMPARE(w.serialPanel->CommPortNumber, qint16(2));
         QCOMPARE(w.serialPanel->BaudRate, qint16(2400));
         QVERIFY(w.serialPanel->PortIsOpen);
@@ -208,7 +208,7 @@ class TestSerialPanel : public QObject {
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("COM99")));
-        QVERIFY(!w.MSComm1->portOpen());
+        QVERIFY(!w.MSComm1->isOpen());
         QVERIFY(!w.serialPanel->PortIsOpen);
     }
 
@@ -220,7 +220,7 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(QStringLiteral("/dev/kt9100-no-such-device")),
                  qPrintable(shown[0].text));
-        QVERIFY(!w.MSComm1->portOpen());
+        QVERIFY(!w.MSComm1->isOpen());
         QVERIFY(!w.serialPanel->PortIsOpen);
         // The program goes on: the next open works.
         pick(w.Combo1, QStringLiteral("COM4"));
@@ -236,8 +236,8 @@ class TestSerialPanel : public QObject {
         QVERIFY(w.serialPanel->PortIsOpen);
         line->hangUp();
         QTRY_VERIFY(!w.serialPanel->PortIsOpen);
-        QVERIFY(!w.MSComm1->portOpen());
-        WaitMs(200);
+        QVERIFY(!w.MSComm1->isOpen());
+        waitMs(200);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("COM8")));

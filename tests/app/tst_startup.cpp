@@ -3,7 +3,7 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "link/SerialControl.h"
+#include "link/Port.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
@@ -107,8 +107,8 @@ class TestStartup : public QObject {
         QCOMPARE(combo1->currentIndex(), portEntry);
         QCOMPARE(combo2->currentIndex(), baudEntry);
         QCOMPARE(combo2->currentText(), baudText);
-        QCOMPARE(w.MSComm1->settings(), lineSettings);
-        QCOMPARE(w.MSComm1->portOpen(), open);
+        QCOMPARE(QStringLiteral("%1,N,8,1").arg(w.MSComm1->baudRate()), lineSettings);
+        QCOMPARE(w.MSComm1->isOpen(), open);
         QCOMPARE(w.serialPanel->PortIsOpen, open);
 
         QStringList expected;

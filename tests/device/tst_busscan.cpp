@@ -5,7 +5,7 @@
 
 #include "device/BusScan.h"
 #include "device/ScanWindow.h"
-#include "link/SerialControl.h"
+#include "link/Port.h"
 #include "measure/Readings.h"
 #include "ui/Dialogs.h"
 
@@ -86,8 +86,8 @@ struct ScanSim {
 
 // The port as start-up left it: 9600 on the control, in the list, on the line.
 void verifyPortAtStartRate(ScanSim& t) {
-    QVERIFY(t.w.MSComm1->portOpen());
-    QCOMPARE(t.w.MSComm1->settings(), QStringLiteral("9600,N,8,1"));
+    QVERIFY(t.w.MSComm1->isOpen());
+    QCOMPARE(t.w.MSComm1->baudRate(), 9600);
     QCOMPARE(t.s.module.clientBaudRate(), std::optional<int>(9600));
     QCOMPARE(t.w.Combo2->currentText(), QStringLiteral("9600"));
     QCOMPARE(t.w.serialPanel->BaudRate, qint16(9600));
@@ -186,7 +186,7 @@ class TestBusScan : public QObject {
         QCOMPARE(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 1 个模块"));
         verifyPortAtStartRate(t);
         QVERIFY(t.sendersEnabled());
-        QVERIFY(!t.w.link->lineHeld());
+        QVERIFY(!t.w.engine->lineHeld());
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
@@ -289,8 +289,8 @@ class TestBusScan : public QObject {
 
         QCOMPARE(t.w.Combo2->currentText(), QStringLiteral("19200"));
         QCOMPARE(t.w.Combo2->property("listIndex").toInt(), 3);
-        QVERIFY(t.w.MSComm1->portOpen());
-        QCOMPARE(t.w.MSComm1->settings(), QStringLiteral("19200,N,8,1"));
+        QVERIFY(t.w.MSComm1->isOpen());
+        QCOMPARE(t.w.MSComm1->baudRate(), 19200);
         QCOMPARE(t.s.module.clientBaudRate(), std::optional<int>(19200));
         for (const QString& box : kAddressBoxes) QCOMPARE(text(t.w, box), QStringLiteral("7"));
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));

@@ -4,7 +4,7 @@
 #include "WindowTest.h"
 
 #include "link/Requests.h"
-#include "link/SerialControl.h"
+#include "link/Port.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>
@@ -45,7 +45,7 @@ class TestDeviceAddress : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtDoADDress")), QStringLiteral("1"));
         QCOMPARE(w.Settings.DeviceAddress, qint16(1));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
-        QCOMPARE(w.link->PendingOp, qint16(OpAddressRead));
+        QCOMPARE(w.engine->pendingOp(), qint16(OpAddressRead));
     }
 
     void exceptionReplyChangesNoBox() {
@@ -95,9 +95,9 @@ class TestDeviceAddress : public QObject {
         w.txtSetID[0]->setText(QStringLiteral("1"));
         w.txtSetID[1]->setText(newText);
         w.cmdChangeID->click();
-        QCOMPARE(w.link->ExpectedReplyLen, expected);
-        QCOMPARE(w.MSComm1->rThreshold(), 6);
-        QCOMPARE(w.link->PendingOp, qint16(OpAddressChange));
+        QCOMPARE(w.engine->expectedReplyLen(), expected);
+        QCOMPARE(w.engine->receiveThreshold(), 6);
+        QCOMPARE(w.engine->pendingOp(), qint16(OpAddressChange));
         QTRY_COMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(s.lastRequest(), frame);
         for (const char* b : {"txtStationID", "txtObjStationID", "txtSta"})
@@ -128,13 +128,13 @@ class TestDeviceAddress : public QObject {
         w.txtCurrentBuad->setText(current);
         w.txtObjectBuad->setText(next);
         w.cmdBuadRate->click();
-        QCOMPARE(w.link->PendingOp, qint16(OpAddressRead));
-        QCOMPARE(w.link->ExpectedReplyLen, expected);
-        QCOMPARE(w.MSComm1->rThreshold(), 6);
+        QCOMPARE(w.engine->pendingOp(), qint16(OpAddressRead));
+        QCOMPARE(w.engine->expectedReplyLen(), expected);
+        QCOMPARE(w.engine->receiveThreshold(), 6);
         QTRY_COMPARE(s.module.requestCount(), size_t(1));
         QCOMPARE(s.lastRequest(), frame);
         // The program's own port stays as it was.
-        QCOMPARE(w.MSComm1->settings(), QStringLiteral("9600,N,8,1"));
+        QCOMPARE(w.MSComm1->baudRate(), 9600);
         QCOMPARE(w.Combo2->currentText(), QStringLiteral("9600"));
     }
 
@@ -165,7 +165,7 @@ class TestDeviceAddress : public QObject {
         s.module.setPacing(false);
         w.cmdReadAdd->click();
         QTRY_COMPARE(w.txtState->toPlainText(), QStringLiteral(" 03 25 02 03 00 CA 3C"));
-        QCOMPARE(w.MSComm1->inBufferCount(), 0);
+        QCOMPARE(w.engine->inputWaiting(), 0);
     }
 };
 

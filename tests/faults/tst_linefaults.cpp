@@ -12,7 +12,7 @@
 #include "device/BusScan.h"
 #include "device/ScanWindow.h"
 #include "link/Requests.h"
-#include "link/SerialControl.h"
+#include "link/Port.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
@@ -239,7 +239,7 @@ void reopenAndExpectWorking(frmMain& w, sim::PtyModule& module, Kind kind) {
     qputenv("KT9100_COM4", QByteArray::fromStdString(module.devicePath()));
     w.cmdOpenComm->click();
     QVERIFY(w.serialPanel->PortIsOpen);
-    QVERIFY(w.MSComm1->portOpen());
+    QVERIFY(w.MSComm1->isOpen());
     QVERIFY(Dialogs::takeShown().isEmpty());
     send(w, kind);
     QTRY_VERIFY_WITH_TIMEOUT(taken(w, kind), 5000);
@@ -323,7 +323,7 @@ class TestLineFaults : public QObject {
             if (kind != Pass) QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         }
         // The traffic monitor names the fault too.
-        const TrafficCounts counts = w.link->traffic()->counts();
+        const TrafficCounts counts = w.engine->traffic()->counts();
         QVERIFY(counts.requests >= 1);
         if (fault == Silent || fault == CutShort) QVERIFY(counts.timeouts >= 1);
         if (fault == Exception) QVERIFY(counts.exceptions >= 1);
@@ -359,7 +359,7 @@ class TestLineFaults : public QObject {
         QFETCH(bool, answeredFirst);
         SimWindow s(kModSet);
         frmMain& w = *s.window;
-        const TrafficLog& log = *w.link->traffic();
+        const TrafficLog& log = *w.engine->traffic();
         if (answeredFirst) {
             w.comDoOnce->click();
             QTRY_VERIFY(groupFilled(w, 4));
@@ -423,7 +423,7 @@ class TestLineFaults : public QObject {
         (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
         QTRY_VERIFY(s.module.requestCount() >= 8);
         (allChannels ? w.cmdStopCircle : w.cmdStopOnce)->click();
-        const TrafficLog& log = *w.link->traffic();
+        const TrafficLog& log = *w.engine->traffic();
         // The last one has its time-out still to come.
         QTRY_COMPARE_WITH_TIMEOUT(log.counts().timeouts, log.counts().requests, 5000);
         QCOMPARE(log.counts().replies, qint64(0));
@@ -462,7 +462,7 @@ class TestLineFaults : public QObject {
         TickGaps gaps;
         send(w, Kind(kind));
         QTRY_VERIFY(!w.serialPanel->PortIsOpen);
-        QVERIFY(!w.MSComm1->portOpen());
+        QVERIFY(!w.MSComm1->isOpen());
         // The pass ends at the channel whose request found the port closed.
         QVERIFY(kind == Pass ? groupEmptyAndRed(w, 1) : nothingTaken(w, Kind(kind)));
         if (kind != Pass) {
@@ -498,7 +498,7 @@ class TestLineFaults : public QObject {
         QTRY_VERIFY(!w.serialPanel->PortIsOpen);
         // The cycle ticks on over the closed port: nothing is sent, and
         // the operator is told once, not once a tick.
-        QSignalSpy ticks(cycle, &QTimer::timeout);
+        QSignalSpy ticks(cycle, &ClockTimer::timeout);
         QTRY_VERIFY(ticks.count() >= 5);
         QVERIFY2(gaps.longestMs() < kLongestGapMs, qPrintable(QString::number(gaps.longestMs())));
         expectOneLostMessage();
@@ -522,7 +522,7 @@ class TestLineFaults : public QObject {
         r.module->setBaudRate(1200);
         r.module->setPacing(true);
         w.comDoOnce->click(); // returns after its 200 ms wait
-        const int waiting = w.MSComm1->inBufferCount();
+        const int waiting = w.engine->inputWaiting();
         QVERIFY2(waiting > 0 && waiting < 85, qPrintable(QString::number(waiting)));
         r.shut();
         QTRY_VERIFY(!w.serialPanel->PortIsOpen);
@@ -560,8 +560,8 @@ class TestLineFaults : public QObject {
         // The senders are back, the line is free, the rate is the one
         // before the scan.
         QVERIFY(w.comDoOnce->isEnabled() && w.cmdOpenComm->isEnabled());
-        QVERIFY(!w.link->lineHeld());
-        QCOMPARE(w.MSComm1->settings(), QStringLiteral("9600,N,8,1"));
+        QVERIFY(!w.engine->lineHeld());
+        QCOMPARE(w.MSComm1->baudRate(), 9600);
         QVERIFY2(gaps.longestMs() < kLongestGapMs, qPrintable(QString::number(gaps.longestMs())));
         expectOneLostMessage();
 
@@ -600,7 +600,7 @@ class TestLineFaults : public QObject {
         QVERIFY(!w.Timer5->isActive());
         // The position box shows the last position written.
         const int stoppedAt = w.txtObjSensorid->text().toInt();
-        QCOMPARE(stoppedAt, int(w.link->traffic()->counts().requests));
+        QCOMPARE(stoppedAt, int(w.engine->traffic()->counts().requests));
         QVERIFY2(stoppedAt >= 3 && stoppedAt < 20, qPrintable(w.txtObjSensorid->text()));
         QCOMPARE(w.Timer5->intervalMs(), 0);
         QVERIFY2(gaps.longestMs() < kLongestGapMs, qPrintable(QString::number(gaps.longestMs())));

@@ -6,7 +6,7 @@
 
 #include "app/TrafficWindow.h"
 #include "link/Requests.h"
-#include "link/SerialControl.h"
+#include "link/Port.h"
 #include "link/TrafficLog.h"
 #include "measure/Readings.h"
 #include "ui/Dialogs.h"
@@ -181,7 +181,7 @@ class TestCheckedReplies : public QObject {
     void monitorShowsEachFrameAndItsFault() {
         SimWindow s("1,4,2,1\r\n");
         frmMain& w = *s.window;
-        TrafficLog* log = w.link->traffic();
+        TrafficLog* log = w.engine->traffic();
         const auto cell = [&](int row, int column) {
             return log->data(log->index(row, column)).toString();
         };
@@ -221,7 +221,7 @@ class TestCheckedReplies : public QObject {
         // No request waiting: stray bytes, more than the longest reply.
         // The line may hand them over in pieces; each is shown on its own.
         p.line.write(QByteArray(4000, char(0x55)));
-        TrafficLog* log = w.link->traffic();
+        TrafficLog* log = w.engine->traffic();
         const auto strayBytes = [log] {
             qint64 n = 0;
             for (int r = 0; r < log->rowCount(); ++r)

@@ -1,5 +1,5 @@
+#include "link/Clock.h"
 #include "link/Crc16.h"
-#include "link/WaitMs.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -72,47 +72,97 @@ class TestLinkHelpers : public QObject {
         QCOMPARE(replyText(QByteArray()), QString());
     }
 
-    void waitHandlesEventsDuringItsWait() {
-        int fired = 0;
-        QTimer::singleShot(20, this, [&] { ++fired; });
-        QTimer::singleShot(60, this, [&] { ++fired; });
-        QElapsedTimer t;
-        t.start();
-        WaitMs(150);
-        QVERIFY(t.nsecsElapsed() >= 150'000'000);
-        QCOMPARE(fired, 2);
+    void crcOfAllTheBytesGiven() {
+        const std::uint8_t bytes[] = {0x01, 0x06, 0x0B, 0x00, 0x00, 0x05};
+        QCOMPARE(crc16(bytes), std::uint16_t(0xED4B));
+        QCOMPARE(crc16({}), std::uint16_t(0xFFFF));
     }
 
-    void waitEndsAtItsDuration() {
-        // Events keep coming, yet the wait ends once its time is up.
-        QTimer ticker;
-        ticker.start(5);
-        QElapsedTimer t;
-        t.start();
-        WaitMs(100);
-        QVERIFY2(t.nsecsElapsed() >= 100'000'000, qPrintable(QString::number(t.nsecsElapsed())));
-        QVERIFY2(t.elapsed() < 1000, "the wait outlasted its duration by far");
+    // --- the clock the line's waits run on ----------------------------------
+
+    void manualTimersFireInOrderEachAtItsTime() {
+        ManualClock clock;
+        QList<QPair<QString, qint64>> fired;
+        ClockTimer a(clock), b(clock), c(clock);
+        for (auto [timer, name] : {std::pair{&a, "a"}, std::pair{&b, "b"}, std::pair{&c, "c"}}) {
+            timer->setSingleShot(true);
+            connect(timer, &ClockTimer::timeout, this,
+                    [&, name] { fired.append({QString::fromLatin1(name), clock.nowMs()}); });
+        }
+        a.start(300);
+        b.start(200);
+        c.start(200); // due with b: after it, as armed
+        clock.advance(250);
+        QCOMPARE(fired, (QList<QPair<QString, qint64>>{{"b", 200}, {"c", 200}}));
+        QCOMPARE(clock.nowMs(), 250);
+        QVERIFY(a.isActive());
+        QCOMPARE(a.remainingMs(), 50);
+        clock.advance(50);
+        QCOMPARE(fired.last(), (QPair<QString, qint64>{"a", 300}));
+        QVERIFY(!a.isActive());
     }
 
-    void waitOfZeroHandlesWaitingEventsOnce() {
+    void aTimerStartedByAnotherFiresInTheSameAdvance() {
+        ManualClock clock;
+        ClockTimer first(clock), second(clock);
+        first.setSingleShot(true);
+        second.setSingleShot(true);
+        qint64 secondAt = -1;
+        connect(&first, &ClockTimer::timeout, this, [&] { second.start(0); });
+        connect(&second, &ClockTimer::timeout, this, [&] { secondAt = clock.nowMs(); });
+        first.start(100);
+        clock.advance(100);
+        QCOMPARE(secondAt, 100);
+    }
+
+    void aRepeatingTimerKeepsItsPhase() {
+        ManualClock clock;
+        ClockTimer t(clock);
+        QList<qint64> ticks;
+        connect(&t, &ClockTimer::timeout, this, [&] { ticks << clock.nowMs(); });
+        t.start(1000);
+        clock.advance(3500);
+        QCOMPARE(ticks, (QList<qint64>{1000, 2000, 3000}));
+        t.stop();
+        clock.advance(5000);
+        QCOMPARE(ticks.size(), 3);
+    }
+
+    void advanceUntilStopsAtTheConditionOrTheLimit() {
+        ManualClock clock;
+        ClockTimer t(clock);
+        int ticks = 0;
+        connect(&t, &ClockTimer::timeout, this, [&] { ++ticks; });
+        t.start(40);
+        QVERIFY(clock.advanceUntil([&] { return ticks == 3; }));
+        QCOMPARE(clock.nowMs(), 120);
+        QVERIFY(!clock.advanceUntil([] { return false; }, 1000));
+        QCOMPARE(clock.nowMs(), 1120);
+    }
+
+    void postedEventsRunBetweenTimers() {
+        ManualClock clock;
+        ClockTimer t(clock);
+        t.setSingleShot(true);
         bool ran = false;
-        QMetaObject::invokeMethod(
-            this, [&] { ran = true; }, Qt::QueuedConnection);
-        WaitMs(0);
+        connect(&t, &ClockTimer::timeout, this, [&] {
+            QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
+        });
+        t.start(10);
+        clock.advance(10);
         QVERIFY(ran);
     }
 
-    void nestedWaitsBothEnd() {
-        bool innerDone = false;
-        QTimer::singleShot(10, this, [&] {
-            WaitMs(100);
-            innerDone = true;
-        });
-        QElapsedTimer t;
-        t.start();
-        WaitMs(50);
-        QTRY_VERIFY(innerDone);
-        QVERIFY(t.elapsed() >= 50);
+    void theSystemClockFiresAfterItsTime() {
+        ClockTimer t(Clock::system());
+        t.setSingleShot(true);
+        QElapsedTimer elapsed;
+        bool fired = false;
+        connect(&t, &ClockTimer::timeout, this, [&] { fired = true; });
+        elapsed.start();
+        t.start(60);
+        QTRY_VERIFY(fired);
+        QVERIFY2(elapsed.elapsed() >= 60, qPrintable(QString::number(elapsed.elapsed())));
     }
 };
 

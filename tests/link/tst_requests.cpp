@@ -7,8 +7,8 @@
 #include "device/DeviceFrames.h"
 #include "link/Crc16.h"
 #include "link/Requests.h"
-#include "link/SerialControl.h"
-#include "link/WaitMs.h"
+#include "link/Port.h"
+#include "Wait.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>
@@ -87,27 +87,25 @@ class TestRequests : public QObject {
         line->write(QByteArray::fromHex("55"));
         QTRY_COMPARE(state(), QStringLiteral(" 55"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
-        QCOMPARE(w->link->PendingOp, qint16(0));
+        QCOMPARE(w->engine->pendingOp(), qint16(0));
         line->write(QByteArray::fromHex("AA"));
         QTRY_COMPARE(state(), QStringLiteral(" AA"));
     }
 
-    void replyWithoutHandlerIsOnlyShown() {
-        w->link->PendingOp = 7;
+    void bytesNoRequestAwaitsAreOnlyShown() {
         line->write(QByteArray::fromHex("000F10AB"));
         QTRY_COMPARE(state(), QStringLiteral(" 00 0F 10 AB"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
     }
 
-    void eventOfAnotherKindChangesNothing() {
+    void bytesGoingOutChangeNothing() {
+        // Only bytes that come in reach the engine: a write on the line is
+        // no event for it.
         w->txtState->setPlainText(QStringLiteral("unchanged"));
         w->imgNotConnected->raise();
-        bool sendEventSeen = false;
-        connect(w->MSComm1, &SerialControl::OnComm, this,
-                [&] { sendEventSeen |= w->MSComm1->commEvent() == SerialControl::EventSend; });
-        w->MSComm1->setSThreshold(1);
-        w->MSComm1->output(QByteArray::fromHex("0102"));
-        QTRY_VERIFY(sendEventSeen);
+        w->MSComm1->write(QByteArray::fromHex("0102"));
+        QCOMPARE(line->read(2), QByteArray::fromHex("0102"));
+        waitMs(30);
         QCOMPARE(state(), QStringLiteral("unchanged"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
     }
@@ -119,28 +117,28 @@ class TestRequests : public QObject {
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), waitingText());
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
-        QCOMPARE(w->link->PendingOp, qint16(OpAddressRead));
-        QCOMPARE(w->link->ExpectedReplyLen, 7u);
-        QCOMPARE(w->MSComm1->rThreshold(), 6);
+        QCOMPARE(w->engine->pendingOp(), qint16(OpAddressRead));
+        QCOMPARE(w->engine->expectedReplyLen(), 7u);
+        QCOMPARE(w->engine->receiveThreshold(), 6);
 
         // Five bytes stay below the threshold of six: nothing happens yet.
         w->ImgYellow->raise();
         line->write(QByteArray::fromHex("0525020500"));
-        QTRY_COMPARE(w->MSComm1->inBufferCount(), 5);
-        WaitMs(30);
+        QTRY_COMPARE(w->engine->inputWaiting(), 5);
+        waitMs(30);
         QCOMPARE(state(), waitingText());
         // The threshold of six is shorter than the reply: the sixth byte
         // alone takes nothing.
         line->write(QByteArray::fromHex("41"));
-        QTRY_COMPARE(w->MSComm1->inBufferCount(), 6);
-        WaitMs(30);
+        QTRY_COMPARE(w->engine->inputWaiting(), 6);
+        waitMs(30);
         QCOMPARE(state(), waitingText());
         // The seventh completes the reply; what follows it is discarded.
         line->write(QByteArray::fromHex("9CCCDD"));
         QTRY_COMPARE(state(), QStringLiteral(" 05 25 02 05 00 41 9C"));
         QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
-        QTRY_COMPARE(w->MSComm1->inBufferCount(), 0);
+        QTRY_COMPARE(w->engine->inputWaiting(), 0);
     }
 
     void foreignFunctionByteChangesNoBox() {
@@ -158,10 +156,10 @@ class TestRequests : public QObject {
         w->cmdReadAdd->click();
         QCOMPARE(line->read(8).size(), 8);
         line->write(QByteArray::fromHex("052502"));
-        QTRY_COMPARE(w->MSComm1->inBufferCount(), 3);
+        QTRY_COMPARE(w->engine->inputWaiting(), 3);
         w->cmdReadAdd->click();
         QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
-        QCOMPARE(w->MSComm1->inBufferCount(), 0);
+        QCOMPARE(w->engine->inputWaiting(), 0);
         line->write(QByteArray::fromHex("0925020900549D"));
         QTRY_COMPARE(state(), QStringLiteral(" 09 25 02 09 00 54 9D"));
         QCOMPARE(text(*w, QStringLiteral("txtStationID")), QStringLiteral("9"));
@@ -174,8 +172,8 @@ class TestRequests : public QObject {
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
         QCOMPARE(state(), QString());
-        QCOMPARE(w->link->PendingOp, qint16(OpAddressRead));
-        QCOMPARE(w->link->ExpectedReplyLen, 7u);
+        QCOMPARE(w->engine->pendingOp(), qint16(OpAddressRead));
+        QCOMPARE(w->engine->expectedReplyLen(), 7u);
         // Reopen and send again: the first bytes on the line are the new
         // request, so nothing was written while the port was closed.
         w->cmdOpenComm->click();
@@ -200,7 +198,6 @@ class TestRequests : public QObject {
         w->cmdReadAdd->click();
         QCOMPARE(line->read(8).size(), 8);
         w->txtState->setPlainText(QStringLiteral("old"));
-        w->link->PendingOp = 0;
         w->Timer2->setIntervalMs(1000);
         w->Timer2->setOn(true);
         w->Timer7->setIntervalMs(1000);
@@ -222,7 +219,7 @@ class TestRequests : public QObject {
         QCOMPARE(text(*w, QStringLiteral("txtCommand")),
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), QString());
-        QCOMPARE(w->link->PendingOp, qint16(OpAddressChange));
+        QCOMPARE(w->engine->pendingOp(), qint16(OpAddressChange));
         QVERIFY(!w->Timer2->isOn() && !w->Timer7->isOn());
         for (int k = 0; k < 40; ++k) QCOMPARE(textColour(w->txtValue[0][k]), QColor(Qt::red));
         // Nothing went out: the next bytes on the line are a later request.
@@ -268,7 +265,7 @@ class TestRequests : public QObject {
         QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)),
                  qPrintable(shown[0].text));
-        QCOMPARE(w->link->PendingOp, qint16(0));
+        QCOMPARE(w->engine->pendingOp(), qint16(0));
         QCOMPARE(state(), QStringLiteral("old"));
         QVERIFY(w->Timer2->isOn());
         QCOMPARE(text(*w, QStringLiteral("txtCommand")), QString());

@@ -4,8 +4,8 @@
 #include "WindowTest.h"
 
 #include "link/Requests.h"
-#include "link/SerialControl.h"
-#include "link/WaitMs.h"
+#include "link/Port.h"
+#include "Wait.h"
 #include "ui/Dialogs.h"
 
 #include <QElapsedTimer>
@@ -64,9 +64,9 @@ class TestAllChannel : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QStringLiteral("02 03 02 01 00 02 94 40 "));
         QVERIFY(w.txtState->toPlainText().startsWith(QStringLiteral(" 02 03 04")));
         // The pass works without the receive event and leaves no threshold.
-        QCOMPARE(w.link->PendingOp, qint16(0));
-        QCOMPARE(w.MSComm1->rThreshold(), 0);
-        QCOMPARE(w.link->ExpectedReplyLen, 9u);
+        QCOMPARE(w.engine->pendingOp(), qint16(0));
+        QCOMPARE(w.engine->receiveThreshold(), 0);
+        QCOMPARE(w.engine->expectedReplyLen(), 9u);
     }
 
     void fourChannelsTakeTheirWaits() {
@@ -171,7 +171,7 @@ class TestAllChannel : public QObject {
         Dialogs::setModalTimeForTests(150);
         w.CmdReadDataCircle->click();
         QTRY_VERIFY(!w.Timer7->isOn());
-        WaitMs(200);
+        waitMs(200);
         Dialogs::setModalTimeForTests(0);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -198,7 +198,7 @@ class TestAllChannel : public QObject {
         QTRY_COMPARE(s.module.requestCount(), size_t(2));
         QTRY_COMPARE(filledCells(w, 2, 4), 4);
         // The pass has ended; a tick kept from inside it does not run.
-        WaitMs(400);
+        waitMs(400);
         QCOMPARE(s.module.requestCount(), size_t(2));
     }
 

@@ -5,8 +5,8 @@
 
 #include "link/Crc16.h"
 #include "link/Requests.h"
-#include "link/SerialControl.h"
-#include "link/WaitMs.h"
+#include "link/Port.h"
+#include "Wait.h"
 #include "ui/Dialogs.h"
 
 #include <QElapsedTimer>
@@ -71,9 +71,9 @@ class TestSingleChannel : public QObject {
         QCOMPARE(coloursDuringWait, (QList<QColor>{red, red}));
         QCOMPARE(lampDuringWait, QStringLiteral("ImgYellow"));
         QCOMPARE(stateDuringWait, waitingText());
-        QCOMPARE(w.link->ExpectedReplyLen, 9u);
-        QCOMPARE(w.MSComm1->rThreshold(), 9);
-        QCOMPARE(w.link->PendingOp, qint16(OpChannelRead));
+        QCOMPARE(w.engine->expectedReplyLen(), 9u);
+        QCOMPARE(w.engine->receiveThreshold(), 9);
+        QCOMPARE(w.engine->pendingOp(), qint16(OpChannelRead));
         QTRY_COMPARE(cellTexts(w, 4, 2), (QStringList{"25.30", "未接线"}));
         QCOMPARE(cellColours(w, 4, 2), (QList<QColor>{black, black}));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
@@ -137,7 +137,7 @@ class TestSingleChannel : public QObject {
         });
         w.comDoOnce->click();
         QCOMPARE(written.left(6), QByteArray::fromHex("010304050004"));
-        QCOMPARE(w.MSComm1->rThreshold(), 13);
+        QCOMPARE(w.engine->receiveThreshold(), 13);
         // Eleven bytes of a thirteen-byte reply: nothing yet.
         QCOMPARE(cellTexts(w, 4, 2), (QStringList{"", ""}));
         p.line.write(reply.mid(11));
@@ -186,7 +186,7 @@ class TestSingleChannel : public QObject {
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
         QCOMPARE(cellTexts(w, 4, 1), QStringList{"0"});
-        QCOMPARE(w.link->PendingOp, qint16(0));
+        QCOMPARE(w.engine->pendingOp(), qint16(0));
         find<QLineEdit>(w, boxName)->setText(QStringLiteral("4"));
         w.comDoOnce->click();
         QCOMPARE(p.line.read(8).size(), 8); // the first bytes on the line are this request
@@ -205,7 +205,7 @@ class TestSingleChannel : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
         QCOMPARE(w.txtState->toPlainText(), QString());
         QCOMPARE(frontLamp(w), lamp);
-        QCOMPARE(w.link->PendingOp, qint16(0));
+        QCOMPARE(w.engine->pendingOp(), qint16(0));
     }
 
     void cycleCountsItsRequests() {
@@ -232,7 +232,7 @@ class TestSingleChannel : public QObject {
         w.cmdCloseComm->click();
         w.txtTimerSet[0]->setText(QStringLiteral("20"));
         int ticks = 0;
-        connect(w.Timer2, &QTimer::timeout, this, [&] { ++ticks; });
+        connect(w.Timer2, &ClockTimer::timeout, this, [&] { ++ticks; });
         w.cmdOneM->click();
         QTRY_VERIFY(ticks >= 3);
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
@@ -378,7 +378,7 @@ class TestSingleChannel : public QObject {
         // While the message is open, ticks keep coming: none may add another.
         Dialogs::setModalTimeForTests(150);
         QTRY_VERIFY(!w.Timer2->isOn());
-        WaitMs(200);
+        waitMs(200);
         Dialogs::setModalTimeForTests(0);
         QCOMPARE(Dialogs::takeShown().size(), 1);
         QCOMPARE(s.module.requestCount(), size_t(0));

@@ -1,10 +1,11 @@
-// The serial-number requests as written to the port, and what their
-// replies are awaited with. Check bytes come from the worked examples or
+// The serial-number requests as written to the port, and what the table of
+// request kinds awaits their replies with. Check bytes come from the worked examples or
 // from an independent CRC-16/MODBUS computation.
 #include "SerialTestSupport.h"
 
 #include "link/Requests.h"
 #include "serials/SerialFrames.h"
+#include "serials/WindowSide.h"
 #include "sim/ModuleModel.h"
 
 #include <QTest>
@@ -61,11 +62,12 @@ class TestSerialFrames : public QObject {
         QFETCH(int, threshold);
         QFETCH(uint, replyLen);
         QCOMPARE(frameOf(request.frame), frame);
-        QCOMPARE(int(request.shownBytes), shown);
-        QCOMPARE(int(request.op), op);
-        QCOMPARE(request.expectedLen, expectedLen);
-        QCOMPARE(request.threshold, threshold);
-        QCOMPARE(request.replyLen, replyLen);
+        const RequestRule rule = requestRule(toRequest(request));
+        QCOMPARE(rule.shownBytes, shown);
+        QCOMPARE(int(rule.pendingOp), op);
+        QCOMPARE(rule.expectedLen, expectedLen);
+        QCOMPARE(rule.threshold, threshold);
+        QCOMPARE(uint(rule.longestReply), replyLen);
     }
 
     // The reply length the tool waits for is what a module really sends:
@@ -83,21 +85,17 @@ class TestSerialFrames : public QObject {
     }
     void replyLengthIsTheModulesReply() {
         QFETCH(SerialRequest, request);
+        const RequestRule rule = requestRule(toRequest(request));
         sim::ModuleModel module;
-        const std::span<const std::uint8_t> written(request.frame.data(), request.shownBytes);
+        const std::span<const std::uint8_t> written(request.frame.data(),
+                                                    std::size_t(rule.shownBytes));
         const sim::Bytes reply = module.handle(written);
         QVERIFY(!reply.empty());
         QCOMPARE(reply[1], request.frame[1]); // no exception reply
-        QCOMPARE(std::uint32_t(reply.size()), request.replyLen);
-        QVERIFY(request.replyLen <= request.expectedLen);
-        QVERIFY(std::uint32_t(request.threshold) <= request.replyLen);
-    }
-
-    void codesAreTheDispatchCodes() {
-        QCOMPARE(kOpReadIn, qint16(OpReadIn));
-        QCOMPARE(kOpSerialRead, qint16(OpSerialRead));
-        QCOMPARE(kOpWriteStep, qint16(OpWriteStep));
-        QCOMPARE(kOpSearch, qint16(OpSearch));
+        QVERIFY(int(reply.size()) >= rule.shortestReply);
+        QVERIFY(int(reply.size()) <= rule.longestReply);
+        QVERIFY(std::uint32_t(rule.longestReply) <= rule.expectedLen);
+        QVERIFY(rule.threshold <= rule.longestReply);
     }
 };
 

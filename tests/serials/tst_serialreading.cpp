@@ -6,7 +6,7 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "link/SerialControl.h"
+#include "link/Port.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
 #include "ui/Dialogs.h"
@@ -81,7 +81,7 @@ class TestSerialReading : public QObject {
         QTRY_COMPARE(s.received().left(9).size(), 9);
         QCOMPARE(s.received().at(8), char(0)); // the trailing pad is written
         QCOMPARE(w.txtCommand->text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 8);
-        QCOMPARE(w.link->ExpectedReplyLen, std::uint32_t(count + 5));
+        QCOMPARE(w.engine->expectedReplyLen(), std::uint32_t(count + 5));
         QString expected = QStringLiteral("01#设备下：\r\n");
         for (int c = first; c < first + count; ++c)
             expected += QStringLiteral("通道%1 发现传感器个数为：%2\r\n")

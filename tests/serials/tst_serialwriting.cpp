@@ -138,7 +138,7 @@ struct Messages {
 
 // Frames the tool has written; the simulator sees them a little later.
 qint64 sent(const frmMain& w) {
-    return w.link->traffic()->counts().requests;
+    return w.engine->traffic()->counts().requests;
 }
 
 void setBoxes(frmMain& w, const QString& address, const QString& channel) {
@@ -327,7 +327,7 @@ class TestSerialWriting : public QObject {
         QTRY_COMPARE(s.lastRequest(), QByteArray::fromHex("01220C010128A1B2C3D400005F8F68"));
         QCOMPARE(w.txtCommand->text(),
                  QStringLiteral("01 22 0C 01 01 28 A1 B2 C3 D4 00 00 5F 8F 68 "));
-        QCOMPARE(w.link->PendingOp, qint16(6));
+        QCOMPARE(w.engine->pendingOp(), qint16(6));
         QTRY_COMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
         const Look l = lookOf(w, int(lines(w).size()) - 1);
         QVERIFY(l.uniform && !l.bold);
@@ -659,7 +659,7 @@ class TestSerialWriting : public QObject {
         w.txtInputAddid->setText(address);
         QMetaObject::Connection spoil;
         if (spoilPosition) // runs after the tick's own handler
-            spoil = connect(w.Timer5, &QTimer::timeout, this, [&] {
+            spoil = connect(w.Timer5, &ClockTimer::timeout, this, [&] {
                 w.txtObjSensorid->setText(QStringLiteral("x"));
                 disconnect(spoil);
             });

@@ -3,7 +3,7 @@
 
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
-#include "link/Link.h"
+#include "link/RequestEngine.h"
 #include "measure/Measurement.h"
 #include "ui/CycleTimer.h"
 

@@ -1,6 +1,4 @@
-#include "link/SerialControl.h"
-
-#include "link/PortNames.h"
+#include "link/SerialPort.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,48 +73,25 @@ QString lostReason(QSerialPort::SerialPortError error, const QString& device) {
 
 } // namespace
 
-SerialControl::SerialControl(QObject* parent) : QObject(parent) {
-    connect(&m_port, &QSerialPort::readyRead, this, &SerialControl::scheduleReceiveCheck);
-    connect(&m_port, &QSerialPort::bytesWritten, this, &SerialControl::onBytesWritten);
-    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialControl::onError);
+SerialPort::SerialPort(QObject* parent) : Port(parent) {
+    connect(&m_port, &QSerialPort::readyRead, this, &Port::readyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
 }
 
-SerialControl::~SerialControl() = default;
+SerialPort::~SerialPort() = default;
 
-bool SerialControl::setCommPort(int number) {
-    if (number < 1 || number > 255) return false;
-    m_commPort = number;
-    return true;
-}
-
-QString SerialControl::deviceName() const {
-    return deviceForPort(m_commPort);
-}
-
-bool SerialControl::setSettings(const QString& settings) {
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*(\\d+)\\s*,\\s*[Nn]\\s*,\\s*8\\s*,\\s*1\\s*$"));
-    const QRegularExpressionMatch m = form.match(settings);
-    if (!m.hasMatch()) return false;
-    bool ok = false;
-    const int baud = m.captured(1).toInt(&ok);
-    if (!ok || baud <= 0) return false;
+bool SerialPort::setBaudRate(int baud) {
+    if (baud <= 0) return false;
     m_baud = baud;
     if (m_port.isOpen()) m_port.setBaudRate(baud);
     return true;
 }
 
-QString SerialControl::settings() const {
-    return QStringLiteral("%1,N,8,1").arg(m_baud);
-}
-
-bool SerialControl::setPortOpen(bool open) {
-    if (!open) {
-        if (m_port.isOpen()) m_port.close();
-        return true;
-    }
-    if (m_port.isOpen()) return true;
-    m_port.setPortName(deviceName());
+bool SerialPort::open(const QString& device, int baud) {
+    if (m_port.isOpen()) m_port.close();
+    m_device = device;
+    if (baud > 0) m_baud = baud;
+    m_port.setPortName(device);
     // Line settings go in before opening: a pseudo-terminal refuses some of
     // them on an open port. The modem lines are left alone.
     m_port.setBaudRate(m_baud);
@@ -125,99 +100,40 @@ bool SerialControl::setPortOpen(bool open) {
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        m_lastError = openFailureText(m_port, deviceName());
+        m_lastError = openFailureText(m_port, device);
         m_port.clearError();
         return false;
     }
     m_lastError.clear();
     // A freshly opened port has nothing waiting: drop what came before.
     m_port.clear(QSerialPort::AllDirections);
-    m_seenWaiting = 0;
+    m_port.readAll();
     m_closeQueued = false;
     return true;
 }
 
-int SerialControl::inBufferCount() const {
-    return m_port.isOpen() ? static_cast<int>(m_port.bytesAvailable()) : 0;
+void SerialPort::close() {
+    if (m_port.isOpen()) m_port.close();
 }
 
-void SerialControl::setInBufferCount(int count) {
-    if (count != 0 || !m_port.isOpen()) return;
-    m_port.clear(QSerialPort::Input);
-    m_port.readAll(); // bytes already taken into Qt's own buffer
-    m_seenWaiting = 0;
-}
-
-int SerialControl::outBufferCount() const {
-    return m_port.isOpen() ? static_cast<int>(m_port.bytesToWrite()) : 0;
-}
-
-void SerialControl::setOutBufferCount(int count) {
-    if (count == 0 && m_port.isOpen()) m_port.clear(QSerialPort::Output);
-}
-
-void SerialControl::setRThreshold(int count) {
-    m_rThreshold = count < 0 ? 0 : count;
-    // Bytes already waiting count towards the new threshold.
-    m_seenWaiting = 0;
-    if (m_rThreshold > 0) scheduleReceiveCheck();
-}
-
-void SerialControl::setSThreshold(int count) {
-    m_sThreshold = count < 0 ? 0 : count;
-}
-
-QByteArray SerialControl::input() {
-    if (!m_port.isOpen()) return {};
-    QByteArray bytes = m_inputLen > 0 ? m_port.read(m_inputLen) : m_port.readAll();
-    m_seenWaiting = m_port.bytesAvailable();
-    return bytes;
-}
-
-QByteArray SerialControl::peek(qint64 max) {
-    if (!m_port.isOpen()) return {};
-    const qint64 waiting = m_port.bytesAvailable();
-    return m_port.peek(max > 0 ? qMin(max, waiting) : waiting);
-}
-
-bool SerialControl::output(const QByteArray& bytes) {
+bool SerialPort::write(const QByteArray& bytes) {
     if (!m_port.isOpen()) return false;
     const bool written = m_port.write(bytes) == bytes.size();
     m_port.flush();
     return written;
 }
 
-void SerialControl::scheduleReceiveCheck() {
-    if (m_checkQueued) return;
-    m_checkQueued = true;
-    QMetaObject::invokeMethod(this, &SerialControl::checkReceive, Qt::QueuedConnection);
+QByteArray SerialPort::readAll() {
+    return m_port.isOpen() ? m_port.readAll() : QByteArray();
 }
 
-void SerialControl::checkReceive() {
-    m_checkQueued = false;
-    if (m_port.isOpen() && m_port.bytesAvailable() > 0) emit bytesWaiting();
-    if (!m_port.isOpen() || m_rThreshold <= 0) return;
-    const qint64 waiting = m_port.bytesAvailable();
-    if (waiting < m_rThreshold || waiting <= m_seenWaiting) return;
-    raise(EventReceive);
-    m_seenWaiting = m_port.isOpen() ? m_port.bytesAvailable() : 0;
-    // readyRead is not emitted again for bytes that came while the handler
-    // ran a nested event loop, so look again rather than wait for a signal.
-    if (m_seenWaiting > 0) scheduleReceiveCheck();
+void SerialPort::clearInput() {
+    if (!m_port.isOpen()) return;
+    m_port.clear(QSerialPort::Input);
+    m_port.readAll(); // bytes already taken into Qt's own buffer
 }
 
-void SerialControl::onBytesWritten() {
-    if (m_sThreshold > 0 && m_port.bytesToWrite() < m_sThreshold) raise(EventSend);
-}
-
-void SerialControl::raise(Event event) {
-    const int outer = m_commEvent;
-    m_commEvent = event;
-    emit OnComm();
-    m_commEvent = outer;
-}
-
-void SerialControl::onError(QSerialPort::SerialPortError error) {
+void SerialPort::onError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
     // A read that finds nothing, because waiting input was discarded after
     // the port saw it come, is reported as a read error too: only a line
@@ -230,14 +146,14 @@ void SerialControl::onError(QSerialPort::SerialPortError error) {
     // close once, from the event loop, and report once.
     if (m_closeQueued || !m_port.isOpen()) return;
     m_closeQueued = true;
-    const QString reason = lostReason(error, deviceName());
+    const QString reason = lostReason(error, m_device);
     QMetaObject::invokeMethod(
         this,
         [this, reason] {
             if (!m_port.isOpen()) return;
             m_port.close();
             m_port.clearError();
-            emit portLost(reason);
+            emit lost(reason);
         },
         Qt::QueuedConnection);
 }

@@ -1,0 +1,114 @@
+// Time as the line sees it: a monotonic millisecond reading and timers that
+// fire on it. The program runs on the system's clock; tests run the same
+// code on a clock they move on themselves, so that waits and time-outs
+// take no real time and every moment is the test's own.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+
+class ClockTimer;
+
+class Clock {
+  public:
+    virtual ~Clock() = default;
+
+    // Milliseconds on a monotonic reading: a wall clock that is set or
+    // jumps never stretches or cuts a wait.
+    virtual qint64 nowMs() const = 0;
+    // Local time, for labelling what happened when.
+    virtual QDateTime wallTime() const = 0;
+
+    // The system's clock, shared by everything that is given no other.
+    static Clock& system();
+
+  protected:
+    friend class ClockTimer;
+    // Lets `timer` fire at `dueMs` (on nowMs()'s reading); one due time a
+    // timer, a new one replacing the old.
+    virtual void arm(ClockTimer& timer, qint64 dueMs) = 0;
+    virtual void disarm(ClockTimer& timer) = 0;
+    static void fire(ClockTimer& timer);
+};
+
+// A timer on a Clock, single-shot or repeating, with QTimer's few calls the
+// program uses. A repeating timer keeps its phase: each tick falls due one
+// interval after the one before, however late that one was handled.
+class ClockTimer : public QObject {
+    Q_OBJECT
+  public:
+    explicit ClockTimer(Clock& clock, QObject* parent = nullptr);
+    ~ClockTimer() override;
+
+    void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
+    bool isSingleShot() const { return m_singleShot; }
+    void setInterval(int ms) { m_interval = ms < 0 ? 0 : ms; }
+    int interval() const { return m_interval; }
+
+    void start(int ms);
+    void start() { start(m_interval); }
+    void stop();
+    bool isActive() const { return m_active; }
+    // Milliseconds until the timer fires; -1 when it is not active.
+    qint64 remainingMs() const;
+
+    Clock& clock() const { return m_clock; }
+
+    // Fires `f` once after `ms` on `clock`, as QTimer::singleShot does.
+    static void singleShot(Clock& clock, int ms, QObject* context, std::function<void()> f);
+
+  signals:
+    void timeout();
+
+  private:
+    friend class Clock;
+    friend class SystemClock;
+    void fired();
+
+    Clock& m_clock;
+    QTimer m_systemTimer; // what the system clock arms
+    int m_interval = 0;
+    bool m_singleShot = false;
+    bool m_active = false;
+    qint64 m_due = 0;
+};
+
+// A clock that stands still until the test moves it on. Timers fall due in
+// order of their due times (in order of arming for equal ones), each
+// handled at its own moment; events posted meanwhile are handled after each.
+class ManualClock : public Clock {
+  public:
+    explicit ManualClock(const QDateTime& wallStart = QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+    ~ManualClock() override;
+
+    qint64 nowMs() const override { return m_now; }
+    QDateTime wallTime() const override { return m_wallStart.addMSecs(m_now); }
+
+    // Moves time on by `ms`, firing every timer that falls due meanwhile.
+    void advance(qint64 ms);
+    // Moves on from one due time to the next until `done()` holds, but not
+    // beyond `limitMs` from now; whether `done()` held.
+    bool advanceUntil(const std::function<bool()>& done, qint64 limitMs = 60'000);
+    // When the next timer falls due; nothing when none is armed.
+    std::optional<qint64> nextDue() const;
+
+  protected:
+    void arm(ClockTimer& timer, qint64 dueMs) override;
+    void disarm(ClockTimer& timer) override;
+
+  private:
+    // Fires the earliest timer due at or before `limit`; false when none is.
+    bool fireNext(qint64 limit);
+
+    QDateTime m_wallStart;
+    qint64 m_now = 0;
+    std::uint64_t m_sequence = 0;
+    // (due, arming order) -> timer
+    std::map<std::pair<qint64, std::uint64_t>, ClockTimer*> m_armed;
+    std::map<ClockTimer*, std::pair<qint64, std::uint64_t>> m_keyOf;
+};

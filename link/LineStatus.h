@@ -1,0 +1,40 @@
+// What the status panel shows of the line: the request text, the state
+// text and which of the three lamps is in front. The engine and the
+// senders set it; the window's status panel is a view of it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+enum class Lamp {
+    Connected,    // green: a request was written or a reply arrived
+    Yellow,       // a measurement or batch-write step began
+    NotConnected, // red: nothing written, the port closed, or no answer in time
+};
+
+class LineStatus : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+
+    QString commandText() const { return m_command; }
+    QString stateText() const { return m_state; }
+    Lamp lamp() const { return m_lamp; }
+
+    // Each call is passed on, also for a text already shown: the view may
+    // have been written meanwhile.
+    void setCommandText(const QString& text);
+    void setStateText(const QString& text);
+    void clearState() { setStateText(QString()); }
+    void showLamp(Lamp lamp);
+
+  signals:
+    void commandTextSet(const QString& text);
+    void stateTextSet(const QString& text);
+    void lampShown(Lamp lamp);
+
+  private:
+    QString m_command;
+    QString m_state;
+    Lamp m_lamp = Lamp::Yellow;
+};
