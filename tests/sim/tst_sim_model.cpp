@@ -1,6 +1,7 @@
-// The module model, the bus and the framing, without any I/O. Expected CRC bytes are
+// The module model, the bus, the faults and the framing, without any I/O. Expected CRC bytes are
 // the worked examples of the protocol or were computed by an independent CRC-16/MODBUS tool.
 #include "TestBytes.h"
+#include "sim/Faults.h"
 #include "sim/ModuleBus.h"
 #include "sim/ModuleModel.h"
 
@@ -9,6 +10,9 @@
 #include <set>
 
 using namespace sim;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(sim::Faults)
 
 namespace {
 
@@ -84,6 +88,9 @@ class TestSimModel : public QObject {
     void busTimeReachesEveryModule();
     void busRangeIsRefused_data();
     void busRangeIsRefused();
+
+    void lineResponse_data();
+    void lineResponse();
 
     void framer_data();
     void framer();
@@ -606,6 +613,78 @@ void TestSimModel::busRangeIsRefused() {
         QCOMPARE(bus.size(), std::size_t(count));
         QCOMPARE(int(bus.at(bus.size() - 1).address()), first + count - 1);
     }
+}
+
+void TestSimModel::lineResponse_data() {
+    QTest::addColumn<QByteArray>("reply"); // the model's answer to the address read
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QStringList>("line"); // segments as "pause before: bytes"
+    const QByteArray reply = QByteArray::fromHex("0125020100B29C");
+    const QString echo = "0 ms: FA 25 02 00 00 01 99 FE";
+    const QString whole = "30 ms: 01 25 02 01 00 B2 9C";
+    const Bytes stray = toBytes(QByteArray::fromHex("AA55"));
+    QTest::newRow("plain reply after the delay") << reply << Faults{} << 30 << QStringList{whole};
+    QTest::newRow("no delay") << reply << Faults{} << 0
+                              << QStringList{"0 ms: 01 25 02 01 00 B2 9C"};
+    QTest::newRow("nothing heard: nothing sent") << QByteArray() << Faults{} << 30 << QStringList{};
+    QTest::newRow("echo, then the reply")
+        << reply << Faults{.echo = true} << 30 << QStringList{echo, whole};
+    QTest::newRow("echo to a silent module")
+        << reply << Faults{.silent = true, .echo = true} << 30 << QStringList{echo};
+    QTest::newRow("echo of a request none heard")
+        << QByteArray() << Faults{.echo = true} << 30 << QStringList{echo};
+    QTest::newRow("foreign station, CRC made anew")
+        << reply << Faults{.foreignStation = 7} << 30 << QStringList{"30 ms: 07 25 02 01 00 3A 9C"};
+    QTest::newRow("foreign function, CRC made anew") << reply << Faults{.foreignFunction = 3} << 30
+                                                     << QStringList{"30 ms: 01 03 02 01 00 B9 D4"};
+    QTest::newRow("exception from a foreign station")
+        << reply << Faults{.exception = 4, .foreignStation = 7} << 30
+        << QStringList{"30 ms: 07 A5 04 BA 92"};
+    QTest::newRow("foreign station, CRC spoiled")
+        << reply << Faults{.corruptCrc = true, .foreignStation = 7} << 30
+        << QStringList{"30 ms: 07 25 02 01 00 3A 63"};
+    QTest::newRow("stray bytes before a reply cut short")
+        << reply << Faults{.keepBytes = 4, .strayBefore = stray} << 30
+        << QStringList{"30 ms: AA 55 01 25 02 01"};
+    QTest::newRow("byte gap in the middle") << reply << Faults{.byteGap = 50ms} << 30
+                                            << QStringList{"30 ms: 01 25 02", "50 ms: 01 00 B2 9C"};
+    QTest::newRow("byte gap after the first byte")
+        << reply << Faults{.byteGap = 50ms, .byteGapAt = 1} << 30
+        << QStringList{"30 ms: 01", "50 ms: 25 02 01 00 B2 9C"};
+    QTest::newRow("byte gap before the last byte")
+        << reply << Faults{.byteGap = 50ms, .byteGapAt = 6} << 30
+        << QStringList{"30 ms: 01 25 02 01 00 B2", "50 ms: 9C"};
+    QTest::newRow("byte gap at the end is no gap")
+        << reply << Faults{.byteGap = 50ms, .byteGapAt = 7} << 30 << QStringList{whole};
+    QTest::newRow("gap position without a pause is no gap")
+        << reply << Faults{.byteGapAt = 3} << 30 << QStringList{whole};
+    QTest::newRow("byte gap counts the stray bytes")
+        << reply << Faults{.strayBefore = stray, .byteGap = 50ms, .byteGapAt = 2} << 30
+        << QStringList{"30 ms: AA 55", "50 ms: 01 25 02 01 00 B2 9C"};
+    QTest::newRow("byte gap in the middle of a reply cut short")
+        << reply << Faults{.keepBytes = 4, .byteGap = 50ms} << 30
+        << QStringList{"30 ms: 01 25", "50 ms: 02 01"};
+    QTest::newRow("byte gap of a silent module")
+        << reply << Faults{.silent = true, .byteGap = 50ms} << 30 << QStringList{};
+    QTest::newRow("echo, stray byte and byte gap")
+        << reply << Faults{.strayBefore = {0xAA}, .echo = true, .byteGap = 40ms} << 30
+        << QStringList{echo, "30 ms: AA 01 25 02", "40 ms: 01 00 B2 9C"};
+}
+
+void TestSimModel::lineResponse() {
+    QFETCH(QByteArray, reply);
+    QFETCH(Faults, faults);
+    QFETCH(int, delayMs);
+    QFETCH(QStringList, line);
+    const Bytes request = toBytes(QByteArray::fromHex("FA250200000199FE"));
+    QStringList got;
+    for (const Segment& segment :
+         sim::lineResponse(request, toBytes(reply), faults, std::chrono::milliseconds(delayMs)))
+        got << QString("%1 ms: %2")
+                   .arg(segment.pauseBefore.count())
+                   .arg(QString::fromLatin1(spaced(segment.bytes)));
+    QCOMPARE(got, line);
 }
 
 void TestSimModel::framer_data() {
