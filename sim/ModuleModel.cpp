@@ -31,13 +31,19 @@ bool validPosition(int position) {
 
 } // namespace
 
-ModuleModel::ModuleModel(const ModuleConfig& config) : address_(config.address) {
+ModuleModel::ModuleModel(const ModuleConfig& config)
+    : address_(config.address), writeReplyLength_(config.writeReplyLength),
+      settingReplyLength_(config.settingReplyLength) {
     if (config.address < 1 || config.address >= kWildcard)
         throw std::invalid_argument("address must be 1..249");
     if (!validChannel(config.channelsInUse))
         throw std::invalid_argument("channels in use must be 1..10");
     if (config.sensorsPerChannel < 0 || config.sensorsPerChannel > kPositions)
         throw std::invalid_argument("sensors per channel must be 0..160");
+    if (config.writeReplyLength != 13 && config.writeReplyLength != 14)
+        throw std::invalid_argument("write reply length must be 13 or 14");
+    if (config.settingReplyLength < 6 || config.settingReplyLength > 8)
+        throw std::invalid_argument("setting reply length must be 6, 7 or 8");
 
     // mt19937's output is fixed by the standard, unlike the distributions: the same seed gives
     // the same module everywhere.
@@ -148,20 +154,28 @@ Bytes ModuleModel::writeSetting(std::span<const std::uint8_t> body) {
         baudCode_ = body[5];
         Bytes echo(body.begin(), body.end());
         echo[0] = address_;
-        return echo;
+        return settingReply(std::move(echo));
     }
     case 0x0B: { // device address; the reply still comes from the old one
         const std::uint8_t next = body[5];
         if (next < 1 || next >= kWildcard) return exception(0x06, kIllegalValue);
         Bytes reply{address_, 0x06, 0x0B, next, 0x00, next};
         address_ = next;
-        return reply;
+        return settingReply(std::move(reply));
     }
     case 0x0C:
         return search(body);
     default:
         return exception(0x06, kIllegalAddress);
     }
+}
+
+Bytes ModuleModel::settingReply(Bytes full) const {
+    // The short forms carry the new value at byte 3; the full one as the request has it.
+    if (settingReplyLength_ == 8) return full;
+    full[3] = full[5];
+    full.resize(static_cast<std::size_t>(settingReplyLength_) - 2);
+    return full;
 }
 
 Bytes ModuleModel::search(std::span<const std::uint8_t> body) {
@@ -218,7 +232,7 @@ Bytes ModuleModel::serialRequest(std::span<const std::uint8_t> body) {
         if (corruptWrites_) slot[4] ^= 0x01;
         Bytes reply{address_, 0x22, 0x0C};
         reply.insert(reply.end(), slot.begin(), slot.end());
-        reply.push_back(static_cast<std::uint8_t>(position));
+        if (writeReplyLength_ == 14) reply.push_back(static_cast<std::uint8_t>(position));
         return reply;
     }
     default:

@@ -11,6 +11,9 @@
 //   baud code    A 06 0A K 00 X       the request, from A                   8
 //   refused      any                  A (function | 80) code                5
 // A reply carries the module's own address, also to the wildcard 250.
+//
+// Other firmware shortens some replies (ModuleConfig): the write step to 13 bytes, without P;
+// the two settings to A 06 sub X (6 bytes) or A 06 sub X 00 (7), X the new value.
 #pragma once
 
 #include "sim/Frame.h"
@@ -29,6 +32,8 @@ struct ModuleConfig {
     int channelsInUse = 4;      // 1..10: channels 1..channelsInUse have sensors attached
     int sensorsPerChannel = 16; // 0..160
     std::uint32_t seed = 1;     // the same seed gives the same sensors
+    int writeReplyLength = 14;  // 13 or 14: the write step's reply without or with P
+    int settingReplyLength = 8; // 6, 7 or 8: the replies to a new address and a baud code
 };
 
 class ModuleModel {
@@ -76,6 +81,7 @@ class ModuleModel {
     Bytes dispatch(std::span<const std::uint8_t> body);
     Bytes readRegisters(std::span<const std::uint8_t> body) const;
     Bytes writeSetting(std::span<const std::uint8_t> body);
+    Bytes settingReply(Bytes full) const;
     Bytes search(std::span<const std::uint8_t> body);
     Bytes serialRequest(std::span<const std::uint8_t> body);
     Bytes addressRead(std::span<const std::uint8_t> body) const;
@@ -84,6 +90,8 @@ class ModuleModel {
 
     std::uint8_t address_;
     std::uint8_t baudCode_ = 2; // 9600 baud
+    int writeReplyLength_;
+    int settingReplyLength_;
     bool corruptWrites_ = false;
     double time_ = 0;
     std::array<std::vector<Sensor>, kChannels> sensors_;

@@ -80,6 +80,27 @@ class PtyClient {
         return got;
     }
 
+    // True once the line reports a hang-up within the time given; bytes still coming are read
+    // and dropped.
+    bool hangsUp(std::chrono::milliseconds within = std::chrono::seconds(5)) {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            const qint64 left = within.count() - timer.elapsed();
+            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+            if (p.revents & POLLHUP) return true;
+            char buffer[64];
+            if (::read(fd_, buffer, sizeof buffer) <= 0 && !(p.revents & POLLIN)) return false;
+        }
+    }
+
+    // What a read on the line gives now: bytes, 0 at the end of the line, -1 with errno.
+    ssize_t readOnce() {
+        char buffer[64];
+        return ::read(fd_, buffer, sizeof buffer);
+    }
+
   private:
     bool waitFor(short events, int ms) {
         pollfd p{fd_, events, 0};

@@ -1,6 +1,8 @@
-// The module model and the framing, without any I/O. Expected CRC bytes are the worked examples
-// of the protocol or were computed by an independent CRC-16/MODBUS tool.
+// The module model, the bus, the faults and the framing, without any I/O. Expected CRC bytes are
+// the worked examples of the protocol or were computed by an independent CRC-16/MODBUS tool.
 #include "TestBytes.h"
+#include "sim/Faults.h"
+#include "sim/ModuleBus.h"
 #include "sim/ModuleModel.h"
 
 #include <QTest>
@@ -8,6 +10,9 @@
 #include <set>
 
 using namespace sim;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(sim::Faults)
 
 namespace {
 
@@ -72,6 +77,20 @@ class TestSimModel : public QObject {
     void readingsDriftSlowly();
     void configOutOfRangeIsRefused_data();
     void configOutOfRangeIsRefused();
+    void shortReplies_data();
+    void shortReplies();
+    void replyLengthsOutOfRangeAreRefused_data();
+    void replyLengthsOutOfRangeAreRefused();
+
+    void busAnswersByAddress_data();
+    void busAnswersByAddress();
+    void busModulesDifferAndFollowTheirAddresses();
+    void busTimeReachesEveryModule();
+    void busRangeIsRefused_data();
+    void busRangeIsRefused();
+
+    void lineResponse_data();
+    void lineResponse();
 
     void framer_data();
     void framer();
@@ -429,6 +448,243 @@ void TestSimModel::configOutOfRangeIsRefused() {
     ModuleConfig c = config(channels, sensors);
     c.address = static_cast<std::uint8_t>(address);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ModuleModel{c});
+}
+
+void TestSimModel::shortReplies_data() {
+    QTest::addColumn<int>("writeLength");
+    QTest::addColumn<int>("settingLength");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    auto row = [](const char* name, int write, int setting, const char* request,
+                  const char* reply) {
+        QTest::newRow(name) << write << setting << QByteArray::fromHex(request)
+                            << QByteArray::fromHex(reply);
+    };
+    row("write step in 13", 13, 8, "01220C010128A1B2C3D400005F8F68", "01220C28A1B2C3D400005F62C7");
+    row("write step in 13, position 161 refused", 13, 8, "01220C01A128A1B2C3D400005F776F",
+        "01A202D8A1");
+    row("new address in 6", 14, 6, "01060B0000054BED", "01060B0526EA");
+    row("new address in 7", 14, 7, "01060B0000054BED", "01060B05006BDA");
+    row("baud code in 6", 14, 6, "FA060A0200037E58", "01060A03A778");
+    row("baud code in 7", 14, 7, "FA060A0200037E58", "01060A030039BA");
+    row("search keeps its form", 14, 6, "01060C0101011B0A", "01060C10E515");
+    row("refused setting keeps its form", 14, 6, "01060B0000008BEE", "0186030261");
+    row("short settings leave the write step", 14, 6, "01220C010128A1B2C3D400005F8F68",
+        "01220C28A1B2C3D400005F018729");
+    row("short write step leaves the settings", 13, 8, "01060B0000054BED", "01060B0500055BEC");
+}
+
+void TestSimModel::shortReplies() {
+    QFETCH(int, writeLength);
+    QFETCH(int, settingLength);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    ModuleConfig c;
+    c.writeReplyLength = writeLength;
+    c.settingReplyLength = settingLength;
+    ModuleModel module(c);
+    QCOMPARE(ask(module, request), spaced(reply));
+}
+
+void TestSimModel::replyLengthsOutOfRangeAreRefused_data() {
+    QTest::addColumn<int>("writeLength");
+    QTest::addColumn<int>("settingLength");
+    QTest::newRow("write step in 12") << 12 << 8;
+    QTest::newRow("write step in 15") << 15 << 8;
+    QTest::newRow("write step in 0") << 0 << 8;
+    QTest::newRow("setting in 5") << 14 << 5;
+    QTest::newRow("setting in 9") << 14 << 9;
+}
+
+void TestSimModel::replyLengthsOutOfRangeAreRefused() {
+    QFETCH(int, writeLength);
+    QFETCH(int, settingLength);
+    ModuleConfig c;
+    c.writeReplyLength = writeLength;
+    c.settingReplyLength = settingLength;
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ModuleModel{c});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ModuleBus(c, 2));
+}
+
+void TestSimModel::busAnswersByAddress_data() {
+    QTest::addColumn<QList<int>>("silent");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply"); // empty: no module answers
+    auto row = [](const char* name, QList<int> silent, const char* request, const char* reply) {
+        QTest::newRow(name) << silent << QByteArray::fromHex(request) << QByteArray::fromHex(reply);
+    };
+    // Modules at 3, 4 and 5: their address reads.
+    row("first", {}, "0325020000018D97", "0325020300CA3C");
+    row("middle", {}, "0425020000018C20", "04250204007DCC");
+    row("last", {}, "0525020000018DF1", "0525020500419C");
+    row("below the range", {}, "0225020000018C46", "");
+    row("above the range", {}, "0625020000018DC2", "");
+    row("wildcard: the first in line", {}, "FA250200000199FE", "0325020300CA3C");
+    row("wildcard, first silent: the next", {3}, "FA250200000199FE", "04250204007DCC");
+    row("wildcard, all silent", {3, 4, 5}, "FA250200000199FE", "");
+    row("silent at its own address", {4}, "0425020000018C20", "");
+    row("the others answer beside a silent one", {4}, "0525020000018DF1", "0525020500419C");
+}
+
+void TestSimModel::busAnswersByAddress() {
+    QFETCH(QList<int>, silent);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    ModuleConfig first;
+    first.address = 3;
+    ModuleBus bus(first, 3);
+    for (int address : silent) bus.setSilent(static_cast<std::uint8_t>(address), true);
+    QCOMPARE(spaced(bus.handle(toBytes(request))), spaced(reply));
+    for (int address : silent) {
+        QVERIFY(bus.isSilent(static_cast<std::uint8_t>(address)));
+        bus.setSilent(static_cast<std::uint8_t>(address), false);
+    }
+    // Heard again once no longer silent.
+    if (!silent.isEmpty() && reply.isEmpty()) QVERIFY(!bus.handle(toBytes(request)).empty());
+}
+
+void TestSimModel::busModulesDifferAndFollowTheirAddresses() {
+    ModuleConfig first = config(2, 16, 5);
+    first.address = 3;
+    ModuleBus bus(first, 3);
+    QCOMPARE(bus.size(), std::size_t{3});
+    ModuleConfig second = first;
+    second.address = 4;
+    second.seed = 6;
+    const ModuleModel alone(second);
+    for (int p = 1; p <= 16; ++p) {
+        QCOMPARE(bus.module(4).attachedSerial(1, p), alone.attachedSerial(1, p));
+        QVERIFY(bus.module(3).attachedSerial(1, p) != bus.module(4).attachedSerial(1, p));
+    }
+    QCOMPARE(bus.module(5).attachedCount(2), 16);
+    QCOMPARE(bus.module(5).attachedCount(3), 0);
+
+    // Module 4 moves to 9, from its old address; it keeps its place in line.
+    QCOMPARE(spaced(bus.handle(toBytes(QByteArray::fromHex("04060B0000094BBD")))),
+             spaced(QByteArray::fromHex("04060B0900099BBF")));
+    QCOMPARE(&bus.module(9), &bus.at(1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, bus.module(4));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, bus.setSilent(4, true));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, bus.at(3));
+    QCOMPARE(spaced(bus.handle(toBytes(QByteArray::fromHex("0925020000018D3D")))),
+             spaced(QByteArray::fromHex("0925020900549D")));
+    bus.setSilent(9, true);
+    QCOMPARE(bus.handle(toBytes(QByteArray::fromHex("0925020000018D3D"))), Bytes{});
+}
+
+void TestSimModel::busTimeReachesEveryModule() {
+    ModuleBus bus(config(1, 16), 3);
+    auto snapshot = [&bus](std::size_t index) {
+        std::vector<std::uint16_t> values;
+        for (int p = 1; p <= 16; ++p) values.push_back(bus.at(index).registerValue(1, p));
+        return values;
+    };
+    std::vector<std::vector<std::uint16_t>> before;
+    for (std::size_t i = 0; i < bus.size(); ++i) before.push_back(snapshot(i));
+    bus.advanceTime(100.0);
+    for (std::size_t i = 0; i < bus.size(); ++i)
+        QVERIFY2(snapshot(i) != before[i], qPrintable(QString::number(i)));
+}
+
+void TestSimModel::busRangeIsRefused_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("no module") << 1 << 0 << true;
+    QTest::newRow("from 0") << 0 << 2 << true;
+    QTest::newRow("up to 248") << 246 << 3 << true;
+    QTest::newRow("up to 247") << 245 << 3 << false;
+    QTest::newRow("1 to 247") << 1 << 247 << false;
+    QTest::newRow("1 to 248") << 1 << 248 << true;
+    QTest::newRow("one module at 249, as the model allows") << 249 << 1 << false;
+    QTest::newRow("one module at 250") << 250 << 1 << true;
+}
+
+void TestSimModel::busRangeIsRefused() {
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(bool, refused);
+    ModuleConfig c = config(1, 1);
+    c.address = static_cast<std::uint8_t>(first);
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ModuleBus(c, count));
+    } else {
+        const ModuleBus bus(c, count);
+        QCOMPARE(bus.size(), std::size_t(count));
+        QCOMPARE(int(bus.at(bus.size() - 1).address()), first + count - 1);
+    }
+}
+
+void TestSimModel::lineResponse_data() {
+    QTest::addColumn<QByteArray>("reply"); // the model's answer to the address read
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QStringList>("line"); // segments as "pause before: bytes"
+    const QByteArray reply = QByteArray::fromHex("0125020100B29C");
+    const QString echo = "0 ms: FA 25 02 00 00 01 99 FE";
+    const QString whole = "30 ms: 01 25 02 01 00 B2 9C";
+    const Bytes stray = toBytes(QByteArray::fromHex("AA55"));
+    QTest::newRow("plain reply after the delay") << reply << Faults{} << 30 << QStringList{whole};
+    QTest::newRow("no delay") << reply << Faults{} << 0
+                              << QStringList{"0 ms: 01 25 02 01 00 B2 9C"};
+    QTest::newRow("nothing heard: nothing sent") << QByteArray() << Faults{} << 30 << QStringList{};
+    QTest::newRow("echo, then the reply")
+        << reply << Faults{.echo = true} << 30 << QStringList{echo, whole};
+    QTest::newRow("echo to a silent module")
+        << reply << Faults{.silent = true, .echo = true} << 30 << QStringList{echo};
+    QTest::newRow("echo of a request none heard")
+        << QByteArray() << Faults{.echo = true} << 30 << QStringList{echo};
+    QTest::newRow("foreign station, CRC made anew")
+        << reply << Faults{.foreignStation = 7} << 30 << QStringList{"30 ms: 07 25 02 01 00 3A 9C"};
+    QTest::newRow("foreign function, CRC made anew") << reply << Faults{.foreignFunction = 3} << 30
+                                                     << QStringList{"30 ms: 01 03 02 01 00 B9 D4"};
+    QTest::newRow("exception from a foreign station")
+        << reply << Faults{.exception = 4, .foreignStation = 7} << 30
+        << QStringList{"30 ms: 07 A5 04 BA 92"};
+    QTest::newRow("foreign station, CRC spoiled")
+        << reply << Faults{.corruptCrc = true, .foreignStation = 7} << 30
+        << QStringList{"30 ms: 07 25 02 01 00 3A 63"};
+    QTest::newRow("stray bytes before a reply cut short")
+        << reply << Faults{.keepBytes = 4, .strayBefore = stray} << 30
+        << QStringList{"30 ms: AA 55 01 25 02 01"};
+    QTest::newRow("byte gap in the middle") << reply << Faults{.byteGap = 50ms} << 30
+                                            << QStringList{"30 ms: 01 25 02", "50 ms: 01 00 B2 9C"};
+    QTest::newRow("byte gap after the first byte")
+        << reply << Faults{.byteGap = 50ms, .byteGapAt = 1} << 30
+        << QStringList{"30 ms: 01", "50 ms: 25 02 01 00 B2 9C"};
+    QTest::newRow("byte gap before the last byte")
+        << reply << Faults{.byteGap = 50ms, .byteGapAt = 6} << 30
+        << QStringList{"30 ms: 01 25 02 01 00 B2", "50 ms: 9C"};
+    QTest::newRow("byte gap at the end is no gap")
+        << reply << Faults{.byteGap = 50ms, .byteGapAt = 7} << 30 << QStringList{whole};
+    QTest::newRow("gap position without a pause is no gap")
+        << reply << Faults{.byteGapAt = 3} << 30 << QStringList{whole};
+    QTest::newRow("byte gap counts the stray bytes")
+        << reply << Faults{.strayBefore = stray, .byteGap = 50ms, .byteGapAt = 2} << 30
+        << QStringList{"30 ms: AA 55", "50 ms: 01 25 02 01 00 B2 9C"};
+    QTest::newRow("byte gap in the middle of a reply cut short")
+        << reply << Faults{.keepBytes = 4, .byteGap = 50ms} << 30
+        << QStringList{"30 ms: 01 25", "50 ms: 02 01"};
+    QTest::newRow("byte gap of a silent module")
+        << reply << Faults{.silent = true, .byteGap = 50ms} << 30 << QStringList{};
+    QTest::newRow("echo, stray byte and byte gap")
+        << reply << Faults{.strayBefore = {0xAA}, .echo = true, .byteGap = 40ms} << 30
+        << QStringList{echo, "30 ms: AA 01 25 02", "40 ms: 01 00 B2 9C"};
+}
+
+void TestSimModel::lineResponse() {
+    QFETCH(QByteArray, reply);
+    QFETCH(Faults, faults);
+    QFETCH(int, delayMs);
+    QFETCH(QStringList, line);
+    const Bytes request = toBytes(QByteArray::fromHex("FA250200000199FE"));
+    QStringList got;
+    for (const Segment& segment :
+         sim::lineResponse(request, toBytes(reply), faults, std::chrono::milliseconds(delayMs)))
+        got << QString("%1 ms: %2")
+                   .arg(segment.pauseBefore.count())
+                   .arg(QString::fromLatin1(spaced(segment.bytes)));
+    QCOMPARE(got, line);
 }
 
 void TestSimModel::framer_data() {

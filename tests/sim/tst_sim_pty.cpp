@@ -6,15 +6,20 @@
 #include "sim/PtyModule.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <mutex>
 
 using namespace sim;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(sim::Faults)
 
 namespace {
 
@@ -66,6 +71,15 @@ class TestSimPty : public QObject {
     void pacing();
     void modelStateFollowsRequests();
     void standardMasterReadsRegisters();
+
+    void lineFaults_data();
+    void lineFaults();
+    void byteGapIsAPauseOnTheLine_data();
+    void byteGapIsAPauseOnTheLine();
+    void busWithASilentModule();
+    void vanishHangsUpAndReappearServesTheSameModule();
+    void vanishLosesTheReplyOnItsWay();
+    void serialPortSeesTheDeviceVanish();
 };
 
 void TestSimPty::answersOnTheDevice() {
@@ -384,6 +398,156 @@ void TestSimPty::standardMasterReadsRegisters() {
          {"[1025]: \t0xBAD2", "[1026]: \t0xBAD2", "[1027]: \t0xBAD2", "[1028]: \t0xBAD2"})
         QVERIFY2(output.contains(line), output.constData());
     QCOMPARE(spacedRequests(module).value(0), spaced(QByteArray::fromHex("01030401000414F9")));
+}
+
+void TestSimPty::lineFaults_data() {
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<QByteArray>("sent"); // what the address read brings
+    QTest::newRow("echo, then the reply") << Faults{.echo = true} << kAddressRead + kAddressReply;
+    QTest::newRow("echo of a silent module")
+        << Faults{.silent = true, .echo = true} << kAddressRead;
+    QTest::newRow("foreign station")
+        << Faults{.foreignStation = 7} << QByteArray::fromHex("07250201003A9C");
+    QTest::newRow("byte gap") << Faults{.byteGap = 20ms} << kAddressReply;
+}
+
+void TestSimPty::lineFaults() {
+    QFETCH(Faults, faults);
+    QFETCH(QByteArray, sent);
+    PtyModule module;
+    PtyClient client(module.devicePath());
+    module.setFaults(faults);
+    QVERIFY(client.write(kAddressRead));
+    QTRY_COMPARE(module.requestCount(), std::size_t{1});
+    // A correct reply to a different request right behind shows that nothing more came.
+    module.setFaults({});
+    QVERIFY(client.write(kUnwiredRead));
+    const QByteArray expected = sent + kUnwiredReply;
+    QCOMPARE(spaced(client.read(expected.size())), spaced(expected));
+}
+
+void TestSimPty::byteGapIsAPauseOnTheLine_data() {
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("gapAt"); // 0: the middle
+    QTest::addColumn<bool>("pace");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("in the middle")
+        << 0 << 0 << false << kAddressReply.left(3) << kAddressReply.mid(3);
+    QTest::newRow("after the first byte, with a delay")
+        << 150 << 1 << false << kAddressReply.left(1) << kAddressReply.mid(1);
+    QTest::newRow("paced") << 0 << 5 << true << kAddressReply.left(5) << kAddressReply.mid(5);
+}
+
+void TestSimPty::byteGapIsAPauseOnTheLine() {
+    QFETCH(int, delayMs);
+    QFETCH(int, gapAt);
+    QFETCH(bool, pace);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    constexpr int kGapMs = 400;
+    PtyModule module;
+    module.setAnswerDelay(std::chrono::milliseconds(delayMs));
+    module.setPacing(pace);
+    module.setFaults(Faults{.byteGap = std::chrono::milliseconds(kGapMs),
+                            .byteGapAt = static_cast<std::size_t>(gapAt)});
+    PtyClient client(module.devicePath());
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(client.write(kAddressRead));
+    QCOMPARE(spaced(client.read(before.size())), spaced(before));
+    const qint64 firstPart = timer.elapsed();
+    QVERIFY2(firstPart >= delayMs, qPrintable(QString::number(firstPart)));
+    // Nothing for most of the gap, then the rest.
+    QCOMPARE(spaced(client.read(1, std::chrono::milliseconds(kGapMs * 3 / 4))), QByteArray());
+    QCOMPARE(spaced(client.read(after.size())), spaced(after));
+    const qint64 gap = timer.elapsed() - firstPart;
+    QVERIFY2(gap >= kGapMs - 50 && gap <= kGapMs + 600, qPrintable(QString::number(gap)));
+}
+
+void TestSimPty::busWithASilentModule() {
+    ModuleConfig first;
+    first.address = 3;
+    PtyModule module(first, 3);
+    module.withBus([](ModuleBus& bus) { bus.setSilent(4, true); });
+    QCOMPARE(module.withModel([](ModuleModel& m) { return m.address(); }), std::uint8_t{3});
+    PtyClient client(module.devicePath());
+    const QByteArray readAt4 = QByteArray::fromHex("0425020000018C20");
+    const QByteArray readAt5 = QByteArray::fromHex("0525020000018DF1");
+    const QByteArray replyOf4 = QByteArray::fromHex("04250204007DCC");
+    const QByteArray replyOf5 = QByteArray::fromHex("0525020500419C");
+    // Module 4 stays silent: the reply of 5 is the first thing on the line.
+    QVERIFY(client.write(readAt4 + readAt5));
+    QCOMPARE(spaced(client.read(replyOf5.size())), spaced(replyOf5));
+    QCOMPARE(spacedRequests(module), (QList{spaced(readAt4), spaced(readAt5)}));
+    module.withBus([](ModuleBus& bus) { bus.setSilent(4, false); });
+    QVERIFY(client.write(readAt4 + kAddressRead));
+    const QByteArray expected = replyOf4 + QByteArray::fromHex("0325020300CA3C");
+    QCOMPARE(spaced(client.read(expected.size())), spaced(expected));
+}
+
+void TestSimPty::vanishHangsUpAndReappearServesTheSameModule() {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("kt9100");
+    PtyModule module;
+    module.setLink(link.toStdString());
+    QCOMPARE(QFileInfo(link).symLinkTarget().toStdString(), module.devicePath());
+    PtyClient client(link.toStdString());
+    QVERIFY(client.isOpen());
+    QVERIFY(client.write(QByteArray::fromHex("01060B0000054BED"))); // the module moves to 5
+    QCOMPARE(spaced(client.read(8)), spaced(QByteArray::fromHex("01060B0500055BEC")));
+
+    module.vanish();
+    QVERIFY(!module.present());
+    QVERIFY(client.hangsUp());
+    QCOMPARE(client.readOnce() > 0, false); // end of the line or EIO, never bytes
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(!PtyClient(link.toStdString()).isOpen());
+    module.vanish(); // twice is once
+
+    module.reappear();
+    QVERIFY(module.present());
+    QCOMPARE(QFileInfo(link).symLinkTarget().toStdString(), module.devicePath());
+    PtyClient again(link.toStdString());
+    QVERIFY(again.isOpen());
+    QVERIFY(again.write(kAddressRead));
+    QCOMPARE(spaced(again.read(7)), spaced(QByteArray::fromHex("0525020500419C")));
+    QCOMPARE(module.requestCount(), std::size_t{2});
+    module.reappear(); // while there: nothing changes
+    QVERIFY(again.write(kAddressRead));
+    QCOMPARE(spaced(again.read(7)), spaced(QByteArray::fromHex("0525020500419C")));
+}
+
+void TestSimPty::vanishLosesTheReplyOnItsWay() {
+    PtyModule module;
+    module.setAnswerDelay(300ms);
+    {
+        PtyClient client(module.devicePath());
+        QVERIFY(client.write(kAddressRead));
+        QTRY_COMPARE(module.requestCount(), std::size_t{1});
+        module.vanish();
+        QVERIFY(client.hangsUp());
+    }
+    module.reappear();
+    // Were the first reply still on its way, it would come before this one's.
+    PtyClient client(module.devicePath());
+    QVERIFY(client.write(kUnwiredRead));
+    QCOMPARE(spaced(client.read(kUnwiredReply.size())), spaced(kUnwiredReply));
+}
+
+void TestSimPty::serialPortSeesTheDeviceVanish() {
+    // The tool's serial port library, as the tool meets a pulled adapter.
+    PtyModule module;
+    QSerialPort port(QString::fromStdString(module.devicePath()));
+    QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+    QSignalSpy errors(&port, &QSerialPort::errorOccurred);
+    module.vanish();
+    QTRY_VERIFY(!errors.isEmpty());
+    // A hung-up line reads as its end: the library calls that a read error.
+    const auto error = errors.first().first().value<QSerialPort::SerialPortError>();
+    QVERIFY2(error == QSerialPort::ReadError || error == QSerialPort::ResourceError,
+             qPrintable(QString::number(error)));
+    port.close();
 }
 
 QTEST_GUILESS_MAIN(TestSimPty)

@@ -1,0 +1,341 @@
+#include "sim/ModuleServer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+constexpr std::size_t kMaxRequests = 10000;
+constexpr std::size_t kMaxReceived = 1 << 20;
+
+// Keeps the newest half once a log is full, so a long run does not grow without bound.
+template <class Log> void trim(Log& log, std::size_t limit) {
+    if (log.size() > limit) log.erase(log.begin(), log.begin() + static_cast<long>(limit / 2));
+}
+
+} // namespace
+
+void addFdFlags(int fd, int statusFlags) {
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "fcntl");
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | statusFlags) != 0)
+        throw std::system_error(errno, std::generic_category(), "fcntl");
+}
+
+void UniqueFd::reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+ModuleServer::ModuleServer(const ModuleConfig& first, int modules) : bus_(first, modules) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    wakeRead_.reset(pipeFds[0]);
+    wakeWrite_.reset(pipeFds[1]);
+    addFdFlags(pipeFds[0], O_NONBLOCK);
+    addFdFlags(pipeFds[1], O_NONBLOCK);
+}
+
+ModuleServer::~ModuleServer() {
+    stop(); // a shell has stopped the worker already; this covers a throw from its constructor
+}
+
+void ModuleServer::start() {
+    lastRequest_ = lastReceived_ = Clock::now();
+    worker_ = std::thread(&ModuleServer::run, this);
+}
+
+void ModuleServer::stop() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake();
+    worker_.join();
+}
+
+void ModuleServer::runOnWorker(const std::function<void()>& task) const {
+    if (!worker_.joinable() || std::this_thread::get_id() == worker_.get_id()) {
+        task();
+        return;
+    }
+    std::packaged_task<void()> command(task);
+    auto done = command.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        commands_.push_back(std::move(command));
+    }
+    wake();
+    done.get();
+}
+
+void ModuleServer::runCommands() {
+    std::vector<std::packaged_task<void()>> commands;
+    {
+        std::lock_guard lock(mutex_);
+        commands.swap(commands_);
+    }
+    for (auto& command : commands) command();
+}
+
+void ModuleServer::lineReplaced() {
+    framer_.clear();
+    queue_.clear();
+    lastReceived_ = Clock::now();
+    ++lineGeneration_;
+}
+
+void ModuleServer::lineLost() {
+    closeLine();
+    lineReplaced();
+}
+
+ssize_t ModuleServer::writeLine(const std::uint8_t* data, std::size_t size) {
+    return ::write(lineFd(), data, size);
+}
+
+void ModuleServer::setAnswerDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    delay_ = delay;
+}
+
+void ModuleServer::setPacing(bool on) {
+    std::lock_guard lock(mutex_);
+    pacing_ = on;
+}
+
+void ModuleServer::setBaudRate(int baud) {
+    if (baud <= 0) throw std::invalid_argument("baud rate must be positive");
+    std::lock_guard lock(mutex_);
+    baud_ = baud;
+}
+
+void ModuleServer::setBaudCheck(bool on) {
+    std::lock_guard lock(mutex_);
+    baudCheck_ = on;
+}
+
+void ModuleServer::setFaults(Faults faults) {
+    std::lock_guard lock(mutex_);
+    bus_.setCorruptWrites(faults.corruptWrite);
+    faults_ = std::move(faults);
+}
+
+void ModuleServer::setTrace(Trace trace) {
+    std::lock_guard lock(mutex_);
+    trace_ = std::move(trace);
+}
+
+void ModuleServer::setRateTrace(RateTrace trace) {
+    std::lock_guard lock(mutex_);
+    rateTrace_ = std::move(trace);
+}
+
+void ModuleServer::inject(Bytes bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        injected_.push_back(std::move(bytes));
+    }
+    wake();
+}
+
+std::vector<Bytes> ModuleServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::size_t ModuleServer::requestCount() const {
+    std::lock_guard lock(mutex_);
+    return requestCount_;
+}
+
+Bytes ModuleServer::receivedBytes() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+void ModuleServer::clearLog() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+    requestCount_ = 0;
+    received_.clear();
+}
+
+void ModuleServer::wake() const {
+    const std::uint8_t byte = 1;
+    // A full pipe already holds a wake-up, so a failed write loses nothing.
+    [[maybe_unused]] const auto written = ::write(wakeWrite_.get(), &byte, 1);
+}
+
+int ModuleServer::pollTimeout(Clock::time_point now) const {
+    std::optional<Clock::time_point> wakeAt;
+    if (!queue_.empty() && queue_.front().due > now) wakeAt = queue_.front().due;
+    if (framer_.pending() > 0) {
+        const auto expiry = lastReceived_ + kPartialRequestExpiry;
+        wakeAt = wakeAt ? std::min(*wakeAt, expiry) : expiry;
+    }
+    if (!wakeAt) return -1;
+    return static_cast<int>(std::max<std::int64_t>(
+        0, std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - now).count()));
+}
+
+void ModuleServer::run() {
+    for (;;) {
+        const auto now = Clock::now();
+        const int line = lineFd();
+        const unsigned generation = lineGeneration_;
+        short events = POLLIN;
+        if (!queue_.empty() && queue_.front().due <= now)
+            events |= POLLOUT; // due but the line was full: wait for room
+        // poll() skips the entries whose fd is negative.
+        pollfd fds[] = {{wakeRead_.get(), POLLIN, 0},
+                        {line, events, 0},
+                        {line < 0 ? listenFd() : -1, POLLIN, 0}};
+        if (::poll(fds, 3, pollTimeout(now)) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        const auto woke = Clock::now();
+        if (fds[0].revents & POLLIN) {
+            std::uint8_t drain[64];
+            while (::read(wakeRead_.get(), drain, sizeof drain) > 0) {
+            }
+            bool stopping;
+            {
+                std::lock_guard lock(mutex_);
+                stopping = stopping_;
+                if (lineFd() >= 0)
+                    for (Bytes& bytes : injected_) queue_.push_back({std::move(bytes), 0, woke});
+                injected_.clear();
+            }
+            runCommands(); // also when stopping: no caller is left waiting
+            if (stopping) return;
+        }
+        if (generation == lineGeneration_ && line >= 0) {
+            if (fds[1].revents & POLLIN)
+                receive(woke);
+            else if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))
+                lineLost();
+        }
+        if (fds[2].fd >= 0 && (fds[2].revents & POLLIN) && lineFd() < 0) {
+            acceptClient();
+            if (lineFd() >= 0) lineReplaced();
+        }
+        if (framer_.pending() > 0 && woke - lastReceived_ >= kPartialRequestExpiry) {
+            framer_.dropPartial();
+            lastReceived_ = woke; // what is left gets a period of its own
+            frameAndServe(woke);
+        }
+        transmit(woke);
+    }
+}
+
+void ModuleServer::receive(Clock::time_point now) {
+    std::uint8_t buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(lineFd(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) { // the client has gone
+            lineLost();
+            return;
+        }
+        const std::span bytes(buffer, static_cast<std::size_t>(n));
+        // The client sets its rate before it writes, so its settings now are those the bytes
+        // went out with; taken before the bytes show in the log, so that a client that sees them
+        // there can change its rate without changing what became of them.
+        const std::optional<int> clientBaud = lineBaud();
+        bool check;
+        int baud;
+        RateTrace rateTrace;
+        {
+            std::lock_guard lock(mutex_);
+            received_.insert(received_.end(), bytes.begin(), bytes.end());
+            trim(received_, kMaxReceived);
+            check = baudCheck_;
+            baud = baud_;
+            rateTrace = rateTrace_;
+        }
+        // A rate the system does not tell is given the benefit of the doubt.
+        if (check && clientBaud && *clientBaud != baud) {
+            framer_.clear(); // a character at another rate breaks the request it falls into
+            if (rateTrace) rateTrace(Bytes(bytes.begin(), bytes.end()), *clientBaud);
+            continue;
+        }
+        framer_.append(bytes);
+        lastReceived_ = now;
+    }
+    frameAndServe(now);
+}
+
+void ModuleServer::frameAndServe(Clock::time_point now) {
+    while (const auto request = framer_.next()) serve(*request, now);
+}
+
+void ModuleServer::serve(const Bytes& request, Clock::time_point now) {
+    std::vector<Segment> segments;
+    Trace trace;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        trim(requests_, kMaxRequests);
+        ++requestCount_;
+        bus_.advanceTime(std::chrono::duration<double>(now - lastRequest_).count());
+        lastRequest_ = now;
+        segments = lineResponse(request, bus_.handle(request), faults_, delay_);
+        trace = trace_;
+    }
+    if (trace) {
+        Bytes sent;
+        for (const Segment& s : segments) sent.insert(sent.end(), s.bytes.begin(), s.bytes.end());
+        trace(request, sent);
+    }
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        queue_.push_back({std::move(segments[i].bytes), 0, now + segments[i].pauseBefore, i > 0,
+                          segments[i].pauseBefore});
+}
+
+void ModuleServer::transmit(Clock::time_point now) {
+    if (lineFd() < 0) return;
+    bool pacing;
+    std::chrono::nanoseconds byteTime;
+    {
+        std::lock_guard lock(mutex_);
+        pacing = pacing_;
+        byteTime = std::chrono::nanoseconds(std::chrono::seconds(10)) / baud_;
+    }
+    while (!queue_.empty() && queue_.front().due <= now) {
+        Outgoing& out = queue_.front();
+        std::size_t n = out.bytes.size() - out.sent;
+        if (pacing) // every byte whose time has come, so a late wake-up catches up
+            n = std::min(n, static_cast<std::size_t>((now - out.due) / byteTime) + 1);
+        const ssize_t written = writeLine(out.bytes.data() + out.sent, n);
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            lineLost();
+            return;
+        }
+        if (written <= 0) return; // full: poll() waits for room
+        out.sent += static_cast<std::size_t>(written);
+        if (pacing) out.due += byteTime * written;
+        if (out.sent < out.bytes.size()) continue;
+        const auto lineFree = pacing ? out.due : now;
+        queue_.pop_front();
+        if (queue_.empty()) break;
+        Outgoing& next = queue_.front();
+        if (next.chained)
+            next.due = lineFree + next.pause;
+        else if (pacing)
+            next.due = std::max(next.due, lineFree);
+    }
+}
+
+} // namespace sim
