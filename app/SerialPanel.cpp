@@ -2,8 +2,8 @@
 
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
-#include "link/PortNames.h"
 #include "link/Port.h"
+#include "link/PortNames.h"
 #include "link/RequestEngine.h"
 #include "ui/Dialogs.h"
 

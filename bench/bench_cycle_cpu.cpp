@@ -4,10 +4,10 @@
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
 
+#include "Wait.h"
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/RequestEngine.h"
-#include "Wait.h"
 #include "measure/Measurement.h"
 #include "ui/Dialogs.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/frmMain.h"
 #include "link/Crc16.h"
-#include "link/RequestEngine.h"
 #include "link/ReplyCheck.h"
+#include "link/RequestEngine.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialLog.h"
 #include "ui/Dialogs.h"

@@ -23,10 +23,9 @@ DeviceSettings::DeviceSettings(const DeviceControls& controls, RequestEngine& en
     : QObject(parent), m_c(controls), m_engine(engine) {}
 
 void DeviceSettings::cmdReadAdd_Click() {
-    m_engine.sendStandard({RequestKind::AddressRead, addressReadFrame()},
-                          onWhole([this](const QByteArray& reply) {
-                              takeAddress(reply, kAddressReadFunction);
-                          }));
+    m_engine.sendStandard(
+        {RequestKind::AddressRead, addressReadFrame()},
+        onWhole([this](const QByteArray& reply) { takeAddress(reply, kAddressReadFunction); }));
 }
 
 void DeviceSettings::cmdChangeID_Click() {
@@ -34,10 +33,9 @@ void DeviceSettings::cmdChangeID_Click() {
     if (!current) return;
     const auto newAddress = boxes::readByte(m_c.txtSetID[1], numtext::Rounding::Down);
     if (!newAddress) return;
-    m_engine.sendStandard({RequestKind::AddressChange, addressChangeFrame(*current, *newAddress)},
-                          onWhole([this](const QByteArray& reply) {
-                              takeAddress(reply, kWriteFunction);
-                          }));
+    m_engine.sendStandard(
+        {RequestKind::AddressChange, addressChangeFrame(*current, *newAddress)},
+        onWhole([this](const QByteArray& reply) { takeAddress(reply, kWriteFunction); }));
 }
 
 void DeviceSettings::cmdBuadRate_Click() {
@@ -46,10 +44,9 @@ void DeviceSettings::cmdBuadRate_Click() {
     const auto newCode = boxes::readByte(m_c.txtObjectBuad, numtext::Rounding::HalfEven);
     if (!newCode) return;
     // Its reply goes to the address-read handler, which ignores an echo.
-    m_engine.sendStandard({RequestKind::BaudChange, baudChangeFrame(*current, *newCode)},
-                          onWhole([this](const QByteArray& reply) {
-                              takeAddress(reply, kAddressReadFunction);
-                          }));
+    m_engine.sendStandard(
+        {RequestKind::BaudChange, baudChangeFrame(*current, *newCode)},
+        onWhole([this](const QByteArray& reply) { takeAddress(reply, kAddressReadFunction); }));
 }
 
 void DeviceSettings::takeAddress(const QByteArray& reply, std::uint8_t function) {

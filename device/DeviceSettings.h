@@ -20,7 +20,8 @@ struct DeviceControls {
 class DeviceSettings : public QObject {
     Q_OBJECT
   public:
-    DeviceSettings(const DeviceControls& controls, RequestEngine& engine, QObject* parent = nullptr);
+    DeviceSettings(const DeviceControls& controls, RequestEngine& engine,
+                   QObject* parent = nullptr);
 
     void cmdReadAdd_Click();
     void cmdChangeID_Click();

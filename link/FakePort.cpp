@@ -47,6 +47,7 @@ void FakePort::hangUp(const QString& reason) {
 bool FakePort::write(const QByteArray& bytes) {
     if (!m_open) return false;
     m_written.append(bytes);
+    m_writeTimes.append(m_clock.nowMs());
     if (!m_responder) return true;
     const qint64 nowUs = m_clock.nowMs() * 1000;
     // The request is heard once its last byte has crossed the line.

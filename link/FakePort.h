@@ -42,7 +42,12 @@ class FakePort : public Port {
 
     // Every write since the opening or clearWritten(), oldest first.
     const QList<QByteArray>& written() const { return m_written; }
-    void clearWritten() { m_written.clear(); }
+    // When each of them was written, on the clock.
+    const QList<qint64>& writeTimes() const { return m_writeTimes; }
+    void clearWritten() {
+        m_written.clear();
+        m_writeTimes.clear();
+    }
 
     bool open(const QString& device, int baud) override;
     void close() override;
@@ -77,7 +82,8 @@ class FakePort : public Port {
     QString m_openError;
     QString m_lastError;
     QList<QByteArray> m_written;
-    QByteArray m_received;          // come, not yet read
+    QList<qint64> m_writeTimes;
+    QByteArray m_received;           // come, not yet read
     std::deque<Incoming> m_incoming; // on their way, in order
     qint64 m_lineFreeUs = 0;         // when the last byte queued has come
 };

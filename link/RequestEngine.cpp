@@ -218,9 +218,9 @@ void RequestEngine::takeInput() {
 
 void RequestEngine::judgeAwaited() {
     // An awaited reply is judged by its content, not by a threshold.
-    const CheckedReply reply = checkReply(m_awaited->request.frame, m_rx,
-                                          m_awaited->rule.shortestReply,
-                                          m_awaited->rule.longestReply);
+    const CheckedReply reply =
+        checkReply(m_awaited->request.frame, m_rx, m_awaited->rule.shortestReply,
+                   m_awaited->rule.longestReply);
     if (reply.verdict == ReplyVerdict::Incomplete) return; // the rest may follow
     m_awaited->answered = true;
     m_timeout.stop();
@@ -260,9 +260,9 @@ void RequestEngine::takeUnsolicited() {
         return;
     }
     // Bytes after the answer: taken again only as a whole, checked reply.
-    const CheckedReply reply = checkReply(m_awaited->request.frame, bytes,
-                                          m_awaited->rule.shortestReply,
-                                          m_awaited->rule.longestReply);
+    const CheckedReply reply =
+        checkReply(m_awaited->request.frame, bytes, m_awaited->rule.shortestReply,
+                   m_awaited->rule.longestReply);
     if (reply.verdict == ReplyVerdict::Whole)
         recordReply(reply);
     else

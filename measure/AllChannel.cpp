@@ -41,11 +41,11 @@ void Measurement::passNextChannel() {
     m_pass = PassStep{c, readRequestFrame(station, function, ReadChannel, start, count)};
     // What is left of an earlier reply belongs to no channel of this pass:
     // the engine discards it before the request goes out.
-    const RequestEngine::Sent sent =
-        m_engine.send({RequestKind::PassRead, m_pass.frame}, [this](const RequestEngine::Outcome& o) {
-            passReply(o);
-            return false;
-        });
+    const RequestEngine::Sent sent = m_engine.send({RequestKind::PassRead, m_pass.frame},
+                                                   [this](const RequestEngine::Outcome& o) {
+                                                       passReply(o);
+                                                       return false;
+                                                   });
     // The port went away, or a bus scan took the line, during the pass.
     if (sent != RequestEngine::Sent::Written) return endMeasurement();
     m_passWait.start(kPassWaitMs);

@@ -56,6 +56,8 @@ class Measurement : public QObject {
 
     // Whether a single-channel read's wait or an all-channel pass is under way.
     bool measuring() const { return m_measuring; }
+    // Or a click or tick kept to run after it.
+    bool busy() const { return m_measuring || !m_deferred.isEmpty(); }
 
     // The read request of one channel, and the decoding of a reply into one
     // group of the grid.

@@ -102,9 +102,9 @@ void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::u
     m_measuring = true;
     m_engine.status().showLamp(Lamp::Yellow);
     m_channelAsked = channel;
-    m_engine.send({RequestKind::ChannelRead,
-                   readRequestFrame(station, function, channel, start, count)},
-                  [this](const RequestEngine::Outcome& o) { return channelReadReply(o); });
+    m_engine.send(
+        {RequestKind::ChannelRead, readRequestFrame(station, function, channel, start, count)},
+        [this](const RequestEngine::Outcome& o) { return channelReadReply(o); });
     // A reply still arriving when the wait ends is the engine's: it hands
     // the whole reply over once it is there, which a long reply at 9600
     // baud needs.

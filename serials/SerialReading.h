@@ -30,8 +30,7 @@ class SerialReading : public QObject {
     // Every sender, save and import here stops both measuring cycles first,
     // through `rules`.
     SerialReading(const SerialReadingControls& controls, ObservationWindow& window,
-                  RequestEngine& engine,
-                  SubsystemRules& rules, QObject* parent = nullptr);
+                  RequestEngine& engine, SubsystemRules& rules, QObject* parent = nullptr);
 
     void cmdAutoSearch_Click();
     void cmdReadSensorID_Click();

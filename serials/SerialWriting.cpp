@@ -68,12 +68,12 @@ void SerialWriting::cmdAutoInput_Click() {
                           numtext::Rounding::Down, b))
         return;
     const ReadIn asked{b[0], b[1], b[2]};
-    const RequestEngine::Sent sent = m_engine.sendStandard(
-        serials::toRequest(serials::readInRequest(b[0], b[1], b[2])),
-        [this, asked](const RequestEngine::Outcome& o) {
-            if (o.whole()) readInReply(asked, o.reply.bytes);
-            return true;
-        });
+    const RequestEngine::Sent sent =
+        m_engine.sendStandard(serials::toRequest(serials::readInRequest(b[0], b[1], b[2])),
+                              [this, asked](const RequestEngine::Outcome& o) {
+                                  if (o.whole()) readInReply(asked, o.reply.bytes);
+                                  return true;
+                              });
     // After a failed guard nothing was sent and the position stays.
     if (sent == RequestEngine::Sent::Refused) return;
     // On to the next sensor, also when the port is closed; from the position

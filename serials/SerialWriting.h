@@ -36,9 +36,8 @@ class SerialWriting : public QObject {
     // `importState` is what the last import left; the read-in, First, Next
     // and the batch start stop both measuring cycles first, through `rules`.
     SerialWriting(const SerialWritingControls& controls, ObservationWindow& window,
-                  RequestEngine& engine,
-                  const serials::ImportState& importState, int sensorsPerChannel,
-                  SubsystemRules& rules, QObject* parent = nullptr);
+                  RequestEngine& engine, const serials::ImportState& importState,
+                  int sensorsPerChannel, SubsystemRules& rules, QObject* parent = nullptr);
 
     bool batchRunning() const;
 

@@ -15,6 +15,7 @@ struct Interceptor {
     QQueue<QString> fileNames;
     QList<Shown> shown;
     int modalMs = 0;
+    std::function<void()> whileOpen;
 };
 
 Interceptor& interceptor() {
@@ -45,6 +46,7 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& text, const 
             QTimer::singleShot(i.modalMs, &loop, &QEventLoop::quit);
             loop.exec();
         }
+        if (i.whileOpen) i.whileOpen();
         return i.answers.isEmpty() ? firstButton(buttons) : i.answers.dequeue();
     }
     QMessageBox box(icon, shownTitle, text, buttons, parent);
@@ -70,6 +72,9 @@ void interceptForTests() {
 }
 void setModalTimeForTests(int ms) {
     interceptor().modalMs = ms;
+}
+void setWhileOpenForTests(std::function<void()> whileOpen) {
+    interceptor().whileOpen = std::move(whileOpen);
 }
 void setNextAnswer(QMessageBox::StandardButton answer) {
     interceptor().answers.enqueue(answer);

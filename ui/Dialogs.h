@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -38,6 +39,10 @@ void interceptForTests();
 // Intercepted messages then stay "open" for `ms` milliseconds with events
 // running, as a modal box does, so tests see what runs meanwhile.
 void setModalTimeForTests(int ms);
+// Intercepted messages run `whileOpen` before they are answered, as events
+// run while a modal box is open; a test on a clock of its own moves it on
+// there. Empty: nothing runs.
+void setWhileOpenForTests(std::function<void()> whileOpen);
 void setNextAnswer(QMessageBox::StandardButton answer);
 void setNextFileName(const QString& fileName); // empty = cancelled
 QList<Shown> takeShown();

@@ -3,8 +3,8 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "link/Port.h"
 #include "Wait.h"
+#include "link/Port.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "link/Requests.h"
 #include "link/Port.h"
+#include "link/Requests.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>

@@ -237,6 +237,7 @@ class TestFailedWrites : public QObject {
         frmMain& w = *s.window;
         w.chkLogReadings->setChecked(true);
         w.cmdOnceDo1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
         const QByteArray logged = readFile(logFile());
         QCOMPARE(logged.count("\r\n"), 1 + 2 * 3);
 
@@ -260,6 +261,7 @@ class TestFailedWrites : public QObject {
             std::optional<FileSizeLimit> limit;
             if (cause == 3) limit.emplace(rlim_t(logged.size() + 20));
             w.cmdOnceDo1->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
         }
         // The grid goes on; the log is off, said once, with the reason.
         for (int c = 0; c < 2; ++c) QVERIFY(!w.txtValue[c][2]->text().isEmpty());
@@ -272,6 +274,7 @@ class TestFailedWrites : public QObject {
         // No half rows.
         if (cause == 3) QCOMPARE(readFile(logFile()), logged);
         w.cmdOnceDo1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
         QVERIFY(Dialogs::takeShown().isEmpty());
 
         // The cause gone and the log ticked again, readings are appended.
@@ -280,6 +283,7 @@ class TestFailedWrites : public QObject {
         if (cause == 2) QVERIFY(QFile::remove(logFile()));
         w.chkLogReadings->setChecked(true);
         w.cmdOnceDo1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
         QVERIFY(Dialogs::takeShown().isEmpty());
         const int rows = readFile(logFile()).count("\r\n");
         QCOMPARE(rows, cause == 3 ? 1 + 2 * 2 * 3 : 1 + 2 * 3);

@@ -11,8 +11,8 @@
 
 #include "device/BusScan.h"
 #include "device/ScanWindow.h"
-#include "link/Requests.h"
 #include "link/Port.h"
+#include "link/Requests.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"

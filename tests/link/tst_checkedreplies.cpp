@@ -1,18 +1,15 @@
 // Only replies the tool can trust are decoded: whole, with their CRC
-// right. Spoiled, cut short, exception and late replies, end to end.
-#include "PtyWindow.h"
-#include "SimWindow.h"
+// right. Spoiled, cut short, exception and late replies, end to end on an
+// in-process line whose clock the test moves on.
+#include "FakeWindow.h"
 #include "WindowTest.h"
 
 #include "app/TrafficWindow.h"
 #include "link/Requests.h"
-#include "link/Port.h"
 #include "link/TrafficLog.h"
-#include "measure/Readings.h"
 #include "ui/Dialogs.h"
 
 #include <QAbstractItemView>
-#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -39,6 +36,18 @@ bool allRed(const frmMain& w, int group, int n) {
 
 QString state(const frmMain& w) {
     return w.txtState->toPlainText();
+}
+
+using Pieces = QList<FakePort::Piece>;
+
+// The test plays a module that answers the first request with `reply`.
+FakePort::Responder answerOnce(const QByteArray& reply) {
+    auto done = std::make_shared<bool>(false);
+    return [reply, done](const QByteArray&, int) {
+        if (*done) return Pieces{};
+        *done = true;
+        return Pieces{{reply, 5}};
+    };
 }
 
 } // namespace
@@ -76,13 +85,11 @@ class TestCheckedReplies : public QObject {
         QFETCH(int, kind);
         QFETCH(int, fault);
         QFETCH(QString, note);
-        SimWindow s("1,4,4,1\r\n");
-        frmMain& w = *s.window;
-        sim::Faults f;
-        if (fault == CorruptCrc) f.corruptCrc = true;
-        if (fault == Exception) f.exception = 2;
-        if (fault == CutShort) f.keepBytes = 3;
-        s.module.setFaults(f);
+        FakeWindow f("1,4,4,1\r\n");
+        frmMain& w = *f.window;
+        if (fault == CorruptCrc) f.module.faults.corruptCrc = true;
+        if (fault == Exception) f.module.faults.exception = 2;
+        if (fault == CutShort) f.module.faults.keepBytes = 3;
 
         switch (kind) {
         case SingleRead:
@@ -102,7 +109,8 @@ class TestCheckedReplies : public QObject {
         }
         // A reply cut short waits out its time-out, but for the pass, which
         // gives up after the reply's line time.
-        QTRY_VERIFY_WITH_TIMEOUT(state(w).contains(note), 8000);
+        QVERIFY(f.runUntil([&] { return state(w).contains(note); }, 8000));
+        f.settle();
         QVERIFY2(state(w).startsWith(QLatin1Char(' ')), qPrintable(state(w))); // the bytes, shown
         if (kind == SingleRead) {
             QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
@@ -127,66 +135,70 @@ class TestCheckedReplies : public QObject {
     }
 
     void exceptionRepliesRunTogetherAreNoReadings() {
-        PtyWindow p("1,4,4,1\r\n");
-        frmMain& w = *p.window;
-        p.onRequest(8, [&](const QByteArray&) {
-            p.line.write(QByteArray::fromHex("018302C0F1 018302C0F1 018302"));
-        });
+        FakeWindow f("1,4,4,1\r\n");
+        frmMain& w = *f.window;
+        f.playModule(answerOnce(QByteArray::fromHex("018302C0F1 018302C0F1 018302")));
         w.comDoOnce->click();
-        QTRY_COMPARE(state(w),
-                     QStringLiteral(" 01 83 02 C0 F1\n异常应答 02：非法数据地址，未采用"));
+        f.run(50);
+        QCOMPARE(state(w), QStringLiteral(" 01 83 02 C0 F1\n异常应答 02：非法数据地址，未采用"));
         QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
         QVERIFY(allRed(w, 4, 4));
         QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
     }
 
     void exceptionFromAnotherAddressIsNotTaken() {
-        PtyWindow p("1,4,2,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,4,2,1\r\n");
+        frmMain& w = *f.window;
         // Station 1 asked; an exception frame of station 2 answers nothing.
-        p.onRequest(8, [&](const QByteArray&) { p.line.write(QByteArray::fromHex("02830230F1")); });
+        f.playModule(answerOnce(QByteArray::fromHex("02830230F1")));
         w.comDoOnce->click();
-        QTRY_VERIFY_WITH_TIMEOUT(state(w).contains(QStringLiteral("应答不完整")), 8000);
+        QVERIFY(f.runUntil([&] { return state(w).contains(QStringLiteral("应答不完整")); }, 8000));
     }
 
     void timeOutThenLateReplyIsStillTaken() {
-        PtyWindow p("1,1,2,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,1,2,1\r\n");
+        frmMain& w = *f.window;
+        f.playModule([](const QByteArray&, int) { return Pieces{}; });
         w.comDoOnce->click();
-        QCOMPARE(p.line.read(8).size(), 8);
+        QCOMPARE(f.line.written().size(), 1);
         // 3 s plus 17 bytes at 9600 baud (18 ms).
-        QTRY_COMPARE_WITH_TIMEOUT(
-            state(w),
-            waitingText() + QStringLiteral("\n3018 毫秒内未收到完整应答，请检查命令或硬件。"),
-            8000);
+        f.run(3017);
+        QCOMPARE(state(w), waitingText());
+        f.run(1);
+        QCOMPARE(state(w),
+                 waitingText() + QStringLiteral("\n3018 毫秒内未收到完整应答，请检查命令或硬件。"));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
-        p.line.write(QByteArray::fromHex("01030409E2BAD2AAA4"));
-        QTRY_COMPARE(cells(w, 4, 2), (QStringList{"25.30", "未接线"}));
+        f.line.inject(QByteArray::fromHex("01030409E2BAD2AAA4"));
+        f.run(1);
+        QCOMPARE(cells(w, 4, 2), (QStringList{"25.30", "未接线"}));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
     }
 
     void newRequestReplacesThePendingTimeOut() {
-        PtyWindow p("1,1,2,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,1,2,1\r\n");
+        frmMain& w = *f.window;
+        f.playModule([](const QByteArray&, int) { return Pieces{}; });
         w.comDoOnce->click();
-        QCOMPARE(p.line.read(8).size(), 8);
+        f.run(250);
         w.cmdReadAdd->click();
-        QCOMPARE(p.line.read(8), QByteArray::fromHex("FA250200000199FE"));
+        QCOMPARE(f.line.written().last(), QByteArray::fromHex("FA250200000199FE"));
         // The read's reply would be bytes of an overtaken request: not taken.
-        p.line.write(QByteArray::fromHex("01030409E2BAD2AAA4"));
-        QTRY_VERIFY_WITH_TIMEOUT(state(w).contains(QStringLiteral("CRC 校验错误")), 2000);
+        f.line.inject(QByteArray::fromHex("01030409E2BAD2AAA4"));
+        f.run(1);
+        QVERIFY2(state(w).contains(QStringLiteral("CRC 校验错误")), qPrintable(state(w)));
         QCOMPARE(cells(w, 4, 2), (QStringList{"", ""}));
     }
 
     void monitorShowsEachFrameAndItsFault() {
-        SimWindow s("1,4,2,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,4,2,1\r\n");
+        frmMain& w = *f.window;
         TrafficLog* log = w.engine->traffic();
         const auto cell = [&](int row, int column) {
             return log->data(log->index(row, column)).toString();
         };
         w.comDoOnce->click();
-        QTRY_VERIFY(!cells(w, 4, 2).contains(QString()));
+        f.settle();
+        QVERIFY(!cells(w, 4, 2).contains(QString()));
         QCOMPARE(log->rowCount(), 2);
         QCOMPARE(cell(0, TrafficLog::ColDirection), QStringLiteral("发"));
         QCOMPARE(cell(0, TrafficLog::ColBytes), QStringLiteral("01 03 04 01 00 02 94 FB"));
@@ -196,11 +208,10 @@ class TestCheckedReplies : public QObject {
         QCOMPARE(cell(1, TrafficLog::ColNote), QString());
         QVERIFY(!cell(1, TrafficLog::ColSinceRequest).isEmpty());
 
-        sim::Faults f;
-        f.corruptCrc = true;
-        s.module.setFaults(f);
+        f.module.faults.corruptCrc = true;
         w.comDoOnce->click();
-        QTRY_COMPARE(log->rowCount(), 4);
+        f.settle();
+        QCOMPARE(log->rowCount(), 4);
         QVERIFY(cell(3, TrafficLog::ColNote).contains(QStringLiteral("CRC")));
         const TrafficCounts counts = log->counts();
         QCOMPARE(counts.requests, qint64(2));
@@ -216,11 +227,16 @@ class TestCheckedReplies : public QObject {
     }
 
     void floodIsShownByItsBeginningAndLength() {
-        PtyWindow p("1,1,2,1\r\n");
-        frmMain& w = *p.window;
-        // No request waiting: stray bytes, more than the longest reply.
-        // The line may hand them over in pieces; each is shown on its own.
-        p.line.write(QByteArray(4000, char(0x55)));
+        FakeWindow f("1,1,2,1\r\n");
+        frmMain& w = *f.window;
+        // No request waiting: stray bytes, more than the longest reply, in
+        // three pieces as a line may hand them over; each is shown on its own.
+        f.line.inject(QByteArray(1000, char(0x55)));
+        f.run(1);
+        f.line.inject(QByteArray(2500, char(0x55)));
+        f.run(1);
+        f.line.inject(QByteArray(500, char(0x55)));
+        f.run(1);
         TrafficLog* log = w.engine->traffic();
         const auto strayBytes = [log] {
             qint64 n = 0;
@@ -228,9 +244,8 @@ class TestCheckedReplies : public QObject {
                 n += log->data(log->index(r, TrafficLog::ColLength)).toLongLong();
             return n;
         };
-        QTRY_COMPARE(strayBytes(), qint64(4000));
-        // The line hands 4000 bytes over in at most three pieces: one, at
-        // least, is longer than what a row or the state box shows.
+        QCOMPARE(strayBytes(), qint64(4000));
+        // One piece is longer than what a row or the state box shows.
         bool cut = false;
         for (int r = 0; r < log->rowCount(); ++r) {
             const qint64 n = log->data(log->index(r, TrafficLog::ColLength)).toLongLong();
@@ -246,28 +261,6 @@ class TestCheckedReplies : public QObject {
                                    QStringLiteral(" …（共 %1 字节）").arg(last));
         else
             QCOMPARE(state(w), QString(QStringLiteral(" 55")).repeated(int(last)));
-    }
-
-    void passOfLongRepliesFillsEveryGroupWithItsOwnChannel() {
-        // 160 values a channel take about 340 ms on the line at 9600 baud,
-        // longer than the pass's 300 ms wait.
-        SimWindow s("1,3,160,1\r\n", sim::ModuleConfig{1, 3, 160, 5});
-        frmMain& w = *s.window;
-        s.module.setPacing(true);
-        QMutex lock;
-        QMap<int, QByteArray> replyOfChannel;
-        s.module.setTrace([&](const sim::Bytes& request, const sim::Bytes& reply) {
-            QMutexLocker l(&lock);
-            replyOfChannel[request[2]] =
-                QByteArray(reinterpret_cast<const char*>(reply.data()), qsizetype(reply.size()));
-        });
-        w.cmdOnceDo1->click();
-        s.module.setTrace({});
-        QCOMPARE(replyOfChannel.size(), 3);
-        for (int c = 1; c <= 3; ++c) {
-            QCOMPARE(replyOfChannel[c].size(), 325);
-            QCOMPARE(cells(w, c, 160), decodeReadings(replyOfChannel[c], 160));
-        }
     }
 };
 

@@ -86,8 +86,9 @@ class TestLinkHelpers : public QObject {
         ClockTimer a(clock), b(clock), c(clock);
         for (auto [timer, name] : {std::pair{&a, "a"}, std::pair{&b, "b"}, std::pair{&c, "c"}}) {
             timer->setSingleShot(true);
-            connect(timer, &ClockTimer::timeout, this,
-                    [&, name] { fired.append({QString::fromLatin1(name), clock.nowMs()}); });
+            connect(timer, &ClockTimer::timeout, this, [&, name] {
+                fired.append({QString::fromLatin1(name), clock.nowMs()});
+            });
         }
         a.start(300);
         b.start(200);
@@ -146,7 +147,8 @@ class TestLinkHelpers : public QObject {
         t.setSingleShot(true);
         bool ran = false;
         connect(&t, &ClockTimer::timeout, this, [&] {
-            QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [&] { ran = true; }, Qt::QueuedConnection);
         });
         t.start(10);
         clock.advance(10);

@@ -4,11 +4,11 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
+#include "Wait.h"
 #include "device/DeviceFrames.h"
 #include "link/Crc16.h"
-#include "link/Requests.h"
 #include "link/Port.h"
-#include "Wait.h"
+#include "link/Requests.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>

@@ -1,14 +1,13 @@
-// Every channel in use in one pass, once or cyclically, end to end.
-#include "PtyWindow.h"
-#include "SimWindow.h"
+// Every channel in use in one pass, once or cyclically, end to end on an
+// in-process line whose clock the test moves on.
+#include "FakeWindow.h"
 #include "WindowTest.h"
 
+#include "link/Crc16.h"
 #include "link/Requests.h"
-#include "link/Port.h"
-#include "Wait.h"
+#include "measure/Readings.h"
 #include "ui/Dialogs.h"
 
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -17,6 +16,8 @@ using namespace WindowTest;
 namespace {
 
 const QColor red(255, 0, 0), black(0, 0, 0);
+
+using Pieces = QList<FakePort::Piece>;
 
 int filledCells(const frmMain& w, int group, int n) {
     int filled = 0;
@@ -38,21 +39,31 @@ sim::ModuleConfig module(std::uint8_t address, int channels, int sensors) {
     return c;
 }
 
+QList<int> channelsAsked(const FakeWindow& f) {
+    QList<int> channels;
+    for (const QByteArray& r : f.line.written()) channels << int(r[2]);
+    return channels;
+}
+
 } // namespace
 
 class TestAllChannel : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() { Dialogs::interceptForTests(); }
-    void cleanup() { Dialogs::takeShown(); }
+    void cleanup() {
+        Dialogs::takeShown();
+        Dialogs::setWhileOpenForTests({});
+    }
 
     void passAsksEachChannelInTurn() {
-        SimWindow s("2,2,2,1\r\n", module(2, 4, 2));
-        frmMain& w = *s.window;
+        FakeWindow f("2,2,2,1\r\n", module(2, 4, 2));
+        frmMain& w = *f.window;
         w.Timer2->setIntervalMs(60000);
         w.Timer2->setOn(true);
         w.cmdOnceDo1->click();
-        QCOMPARE(s.requests(), (QList<QByteArray>{QByteArray::fromHex("0203010100029404"),
+        f.settle();
+        QCOMPARE(f.requests(), (QList<QByteArray>{QByteArray::fromHex("0203010100029404"),
                                                   QByteArray::fromHex("0203020100029440")}));
         QCOMPARE(text(w, QStringLiteral("txtChannel")), QStringLiteral("2"));
         QVERIFY(!w.Timer2->isOn());
@@ -69,16 +80,14 @@ class TestAllChannel : public QObject {
         QCOMPARE(w.engine->expectedReplyLen(), 9u);
     }
 
-    void fourChannelsTakeTheirWaits() {
-        SimWindow s("1,4,16,1\r\n", module(1, 4, 16));
-        frmMain& w = *s.window;
-        QElapsedTimer t;
-        t.start();
+    void eachChannelWaitsItsLeastWait() {
+        FakeWindow f("1,4,16,1\r\n", module(1, 4, 16));
+        frmMain& w = *f.window;
         w.cmdOnceDo1->click();
-        QVERIFY(t.elapsed() >= 1200);
-        QList<int> channels;
-        for (const QByteArray& r : s.requests()) channels << int(r[2]);
-        QCOMPARE(channels, (QList<int>{1, 2, 3, 4}));
+        f.settle();
+        QCOMPARE(channelsAsked(f), (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(f.line.writeTimes(), (QList<qint64>{0, 300, 600, 900}));
+        QCOMPARE(f.clock.nowMs(), 1200);
         for (int g = 1; g <= 4; ++g) {
             QCOMPARE(filledCells(w, g, 16), 16);
             QVERIFY(allColoured(w, g, 16, black));
@@ -86,32 +95,35 @@ class TestAllChannel : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtChannel")), QStringLiteral("4"));
         // A single read afterwards asks the channel the pass ended on.
         w.comDoOnce->click();
-        QTRY_COMPARE(s.module.requestCount(), size_t(5));
-        QCOMPARE(int(s.lastRequest()[2]), 4);
+        QCOMPARE(f.requests().size(), 5);
+        QCOMPARE(int(f.requests().last()[2]), 4);
     }
 
     void channelsThatDoNotAnswerStayEmptyAndRed() {
-        PtyWindow p("1,3,4,1\r\n");
-        frmMain& w = *p.window;
-        p.onRequest(8, [&](const QByteArray&) {
-            p.line.write(QByteArray::fromHex("010308006400640064006481ED"));
+        FakeWindow f("1,3,4,1\r\n");
+        frmMain& w = *f.window;
+        f.playModule([](const QByteArray& request, int) {
+            return request[2] == 1 ? Pieces{{QByteArray::fromHex("010308006400640064006481ED"), 5}}
+                                   : Pieces{};
         });
         w.cmdOnceDo1->click();
+        f.settle();
         QCOMPARE(filledCells(w, 1, 4), 4);
         for (int g = 2; g <= 3; ++g) {
             QCOMPARE(filledCells(w, g, 4), 0);
             QVERIFY(allColoured(w, g, 4, red));
         }
         QCOMPARE(w.txtState->toPlainText(), waitingText());
+        // A channel that sends nothing costs its least wait only.
+        QCOMPARE(f.clock.nowMs(), 900);
     }
 
     void exceptionReplyDecodesNothing() {
-        SimWindow s("1,2,4,1\r\n", module(1, 4, 4));
-        frmMain& w = *s.window;
-        sim::Faults f;
-        f.exception = 2;
-        s.module.setFaults(f);
+        FakeWindow f("1,2,4,1\r\n", module(1, 4, 4));
+        frmMain& w = *f.window;
+        f.module.faults.exception = 2;
         w.cmdOnceDo1->click();
+        f.settle();
         QCOMPARE(filledCells(w, 1, 4), 0);
         QCOMPARE(filledCells(w, 2, 4), 0);
         QCOMPARE(w.txtState->toPlainText(),
@@ -119,30 +131,33 @@ class TestAllChannel : public QObject {
     }
 
     void portClosedChangesNoCell() {
-        PtyWindow p("1,3,4,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,3,4,1\r\n");
+        frmMain& w = *f.window;
         w.cmdCloseComm->click();
         w.txtCommand->setText(QStringLiteral("old"));
         w.txtState->setPlainText(QStringLiteral("old"));
         w.cmdOnceDo1->click();
+        QVERIFY(!w.measurement->measuring());
         QCOMPARE(filledCells(w, 1, 4), 4); // still the start-up "0"
         QVERIFY(allColoured(w, 1, 4, black));
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
         QCOMPARE(w.txtState->toPlainText(), QString());
+        QVERIFY(f.line.written().isEmpty());
     }
 
     void noChannelsWritesNothing() {
-        PtyWindow p("1,0,4,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,0,4,1\r\n");
+        frmMain& w = *f.window;
         w.Timer2->setIntervalMs(60000);
         w.Timer2->setOn(true);
         w.cmdOnceDo1->click();
+        f.settle();
         QVERIFY(!w.Timer2->isOn());
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
+        QVERIFY(f.line.written().isEmpty());
         // The next bytes on the line are the next request's.
         w.comDoOnce->click();
-        QCOMPARE(p.line.read(8).size(), 8);
-        QCOMPARE(p.line.readAvailable(), QByteArray());
+        QCOMPARE(f.line.written().size(), 1);
     }
 
     void stationBoxRoundsToEven_data() {
@@ -154,77 +169,92 @@ class TestAllChannel : public QObject {
     void stationBoxRoundsToEven() {
         QFETCH(QString, station);
         QFETCH(int, sent);
-        PtyWindow p("1,1,4,1\r\n");
-        p.window->txtStationID->setText(station);
-        QByteArray written;
-        p.onRequest(8, [&](const QByteArray& r) { written = r; });
-        p.window->cmdOnceDo1->click();
-        QVERIFY(!written.isEmpty());
-        QCOMPARE(int(std::uint8_t(written[0])), sent);
+        FakeWindow f("1,1,4,1\r\n");
+        f.window->txtStationID->setText(station);
+        f.window->cmdOnceDo1->click();
+        QCOMPARE(f.line.written().size(), 1);
+        QCOMPARE(int(std::uint8_t(f.line.written()[0][0])), sent);
     }
 
     void badBoxStopsThePassAndTheCycleOnce() {
-        SimWindow s("1,2,4,1\r\n", module(1, 4, 4));
-        frmMain& w = *s.window;
+        FakeWindow f("1,2,4,1\r\n", module(1, 4, 4));
+        frmMain& w = *f.window;
         w.txtTimerSet[1]->setText(QStringLiteral("20"));
         w.txtDataLength->setText(QStringLiteral("300"));
-        Dialogs::setModalTimeForTests(150);
+        // Ticks come while the message is open: none may add another.
+        Dialogs::setWhileOpenForTests([&] { f.run(150); });
         w.CmdReadDataCircle->click();
-        QTRY_VERIFY(!w.Timer7->isOn());
-        waitMs(200);
-        Dialogs::setModalTimeForTests(0);
+        f.run(20);
+        Dialogs::setWhileOpenForTests({});
+        QVERIFY(!w.Timer7->isOn());
+        f.run(200);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("txtDataLength")));
-        QCOMPARE(s.module.requestCount(), size_t(0));
+        QVERIFY(f.requests().isEmpty());
     }
 
     void stopDuringAPassLetsItFinish() {
-        SimWindow s("1,2,4,1\r\n", module(1, 4, 4));
-        frmMain& w = *s.window;
+        FakeWindow f("1,2,4,1\r\n", module(1, 4, 4));
+        frmMain& w = *f.window;
         w.txtTimerSet[1]->setText(QStringLiteral("50"));
-        // Press "停止" from inside the first pass, once its first request is out.
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (s.module.requestCount() < 1) return;
-            watch.stop();
-            QCOMPARE(s.module.requestCount(), size_t(1));
-            w.cmdStopCircle->click();
-        });
-        watch.start(2);
         w.CmdReadDataCircle->click();
-        QTRY_VERIFY(!watch.isActive());
+        f.run(60); // the first pass has sent its first request
+        QCOMPARE(f.requests().size(), 1);
+        w.cmdStopCircle->click();
         QCOMPARE(w.Timer7->intervalMs(), 0);
-        QTRY_COMPARE(s.module.requestCount(), size_t(2));
-        QTRY_COMPARE(filledCells(w, 2, 4), 4);
+        f.settle();
+        QCOMPARE(f.requests().size(), 2);
+        QCOMPARE(filledCells(w, 2, 4), 4);
         // The pass has ended; a tick kept from inside it does not run.
-        waitMs(400);
-        QCOMPARE(s.module.requestCount(), size_t(2));
+        f.run(400);
+        QCOMPARE(f.requests().size(), 2);
     }
 
     void passesNeverNest() {
         // Ticks every 100 ms fall due inside each 600 ms pass: each is kept
         // until the pass ends, so channels go 1, 2, 1, 2, never 1, 1.
-        SimWindow s("1,2,4,1\r\n", module(1, 4, 4));
-        frmMain& w = *s.window;
+        FakeWindow f("1,2,4,1\r\n", module(1, 4, 4));
+        frmMain& w = *f.window;
         w.txtTimerSet[1]->setText(QStringLiteral("100"));
         w.CmdReadDataCircle->click();
-        QTRY_VERIFY_WITH_TIMEOUT(s.module.requestCount() >= 6, 10000);
+        QVERIFY(f.runUntil([&] { return f.requests().size() >= 6; }));
         w.cmdStopCircle->click();
-        QList<int> channels;
-        for (const QByteArray& r : s.requests()) channels << int(r[2]);
+        const QList<int> channels = channelsAsked(f);
         for (int i = 0; i < 6; ++i) QCOMPARE(channels[i], 1 + i % 2);
     }
 
     void onceDuringTheCycleRunsAndKeepsIt() {
-        SimWindow s("1,1,4,1\r\n", module(1, 4, 4));
-        frmMain& w = *s.window;
+        FakeWindow f("1,1,4,1\r\n", module(1, 4, 4));
+        frmMain& w = *f.window;
         w.txtTimerSet[1]->setText(QStringLiteral("60000"));
         w.CmdReadDataCircle->click();
         w.cmdOnceDo1->click();
-        QCOMPARE(s.module.requestCount(), size_t(1));
+        QCOMPARE(f.requests().size(), 1);
         QVERIFY(w.Timer7->isActive());
         w.cmdStopCircle->click();
+    }
+
+    void replyStillComingIsWaitedForUpToItsLineTime() {
+        // 160 values take about 340 ms on the line at 9600 baud, longer than
+        // the least wait: each group is filled with its own channel's reply.
+        FakeWindow f("1,3,160,1\r\n", sim::ModuleConfig{1, 3, 160, 5});
+        frmMain& w = *f.window;
+        f.line.setPacing(true);
+        w.cmdOnceDo1->click();
+        f.settle();
+        QCOMPARE(channelsAsked(f), (QList<int>{1, 2, 3}));
+        for (int c = 1; c <= 3; ++c) {
+            sim::Bytes request = {1, 3, std::uint8_t(c), 1, 0, 160};
+            const std::uint16_t crc = crc16(request);
+            request.push_back(std::uint8_t(crc & 0xFF));
+            request.push_back(std::uint8_t(crc >> 8));
+            const sim::Bytes reply = f.module.bus.module(1).handle(request);
+            const QByteArray bytes(reinterpret_cast<const char*>(reply.data()),
+                                   qsizetype(reply.size()));
+            QCOMPARE(filledCells(w, c, 160), 160);
+            QCOMPARE(w.txtValue[c - 1][159]->text(), decodeReadings(bytes, 160)[159]);
+        }
     }
 };
 

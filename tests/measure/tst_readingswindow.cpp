@@ -47,6 +47,7 @@ class TestReadingsWindow : public QObject {
 
         w.chkLogReadings->setChecked(true);
         w.cmdOnceDo1->click(); // channels 1 and 2
+        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
         const QStringList lines = logLines();
         QCOMPARE(lines.size(), 1 + 2 * 3);
         QCOMPARE(lines[0], QStringLiteral("time,address,channel,sensor,value,status"));
@@ -66,6 +67,7 @@ class TestReadingsWindow : public QObject {
         fault.corruptCrc = true;
         s.module.setFaults(fault);
         w.cmdOnceDo1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
         QCOMPARE(logLines().size(), 1 + 2 * 3);
     }
 
@@ -76,6 +78,7 @@ class TestReadingsWindow : public QObject {
         frmMain& w = *s.window;
         w.chkLogReadings->setChecked(true);
         w.cmdOnceDo1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
         QVERIFY(!w.chkLogReadings->isChecked());
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -89,6 +92,7 @@ class TestReadingsWindow : public QObject {
         frmMain& w = *s.window;
         w.cmdOnceDo1->click();
         w.cmdOnceDo1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
         w.cmdTrend->click();
         auto* trend = w.findChild<TrendWindow*>(QStringLiteral("frmTrend"));
         QVERIFY(trend && trend->isVisible());

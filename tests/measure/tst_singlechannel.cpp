@@ -1,17 +1,13 @@
-// One channel, once or cyclically, end to end over a pseudo-terminal.
-#include "PtyWindow.h"
-#include "SimWindow.h"
+// One channel, once or cyclically, end to end on an in-process line whose
+// clock the test moves on.
+#include "FakeWindow.h"
 #include "WindowTest.h"
 
 #include "link/Crc16.h"
 #include "link/Requests.h"
-#include "link/Port.h"
-#include "Wait.h"
 #include "ui/Dialogs.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -42,6 +38,12 @@ QList<QColor> cellColours(const frmMain& w, int group, int n) {
 
 const QColor red(255, 0, 0), black(0, 0, 0);
 
+using Pieces = QList<FakePort::Piece>;
+
+sim::ModuleConfig fourChannels(int sensors = 4, std::uint32_t seed = 1) {
+    return sim::ModuleConfig{1, 4, sensors, seed};
+}
+
 } // namespace
 
 class TestSingleChannel : public QObject {
@@ -51,30 +53,25 @@ class TestSingleChannel : public QObject {
     void cleanup() { Dialogs::takeShown(); }
 
     void onceReadsTheChannelIntoItsGroup() {
-        PtyWindow p("2,1,2,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("2,1,2,1\r\n");
+        frmMain& w = *f.window;
         QByteArray written;
-        QStringList textsDuringWait;
-        QList<QColor> coloursDuringWait;
-        QString lampDuringWait, stateDuringWait;
-        p.onRequest(8, [&](const QByteArray& request) {
+        f.playModule([&](const QByteArray& request, int) {
             written = request;
-            textsDuringWait = cellTexts(w, 4, 2);
-            coloursDuringWait = cellColours(w, 4, 2);
-            lampDuringWait = frontLamp(w);
-            stateDuringWait = w.txtState->toPlainText();
-            p.line.write(QByteArray::fromHex("02030409E2BAD299A4"));
+            return Pieces{{QByteArray::fromHex("02030409E2BAD299A4"), 20}};
         });
         w.comDoOnce->click();
+        f.run(10); // the request is out, its reply not yet in
         QCOMPARE(written, QByteArray::fromHex("020304010002 94C8"));
-        QCOMPARE(textsDuringWait, (QStringList{"", ""}));
-        QCOMPARE(coloursDuringWait, (QList<QColor>{red, red}));
-        QCOMPARE(lampDuringWait, QStringLiteral("ImgYellow"));
-        QCOMPARE(stateDuringWait, waitingText());
+        QCOMPARE(cellTexts(w, 4, 2), (QStringList{"", ""}));
+        QCOMPARE(cellColours(w, 4, 2), (QList<QColor>{red, red}));
+        QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
+        QCOMPARE(w.txtState->toPlainText(), waitingText());
         QCOMPARE(w.engine->expectedReplyLen(), 9u);
         QCOMPARE(w.engine->receiveThreshold(), 9);
         QCOMPARE(w.engine->pendingOp(), qint16(OpChannelRead));
-        QTRY_COMPARE(cellTexts(w, 4, 2), (QStringList{"25.30", "未接线"}));
+        f.run(20);
+        QCOMPARE(cellTexts(w, 4, 2), (QStringList{"25.30", "未接线"}));
         QCOMPARE(cellColours(w, 4, 2), (QList<QColor>{black, black}));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
         QCOMPARE(w.txtState->toPlainText(), QStringLiteral(" 02 03 04 09 E2 BA D2 99 A4"));
@@ -104,17 +101,19 @@ class TestSingleChannel : public QObject {
         QFETCH(int, requested);
         QFETCH(int, cleared);
         QFETCH(int, filled);
-        PtyWindow p("2,5,2,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("2,5,2,1\r\n");
+        frmMain& w = *f.window;
         w.txtChannel->setText(channel);
         QByteArray written;
-        p.onRequest(8, [&](const QByteArray& request) {
+        f.playModule([&](const QByteArray& request, int) {
             written = request;
-            w.txtChannel->setText(replyTime);
-            p.line.write(QByteArray::fromHex("02030409E2BAD299A4"));
+            return Pieces{{QByteArray::fromHex("02030409E2BAD299A4"), 50}};
         });
         w.comDoOnce->click();
-        QTRY_COMPARE(w.txtState->toPlainText(), QStringLiteral(" 02 03 04 09 E2 BA D2 99 A4"));
+        f.run(10);
+        w.txtChannel->setText(replyTime);
+        f.settle();
+        QCOMPARE(w.txtState->toPlainText(), QStringLiteral(" 02 03 04 09 E2 BA D2 99 A4"));
         QCOMPARE(int(std::uint8_t(written[2])), requested);
         for (int g = 1; g <= 10; ++g) {
             const QStringList expected = g == filled    ? QStringList{"25.30", "未接线"}
@@ -125,23 +124,24 @@ class TestSingleChannel : public QObject {
     }
 
     void moreValuesAskedThanCells() {
-        PtyWindow p("1,1,2,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,1,2,1\r\n");
+        frmMain& w = *f.window;
         w.txtDataLength->setText(QStringLiteral("4"));
         w.txtStartID->setText(QStringLiteral("5"));
         QByteArray written;
         const QByteArray reply = registersReply(1, {100, 200, 300, 400});
-        p.onRequest(8, [&](const QByteArray& request) {
+        f.playModule([&](const QByteArray& request, int) {
             written = request;
-            p.line.write(reply.left(11));
+            return Pieces{{reply.left(11), 5}, {reply.mid(11), 100}};
         });
         w.comDoOnce->click();
+        f.run(50);
         QCOMPARE(written.left(6), QByteArray::fromHex("010304050004"));
         QCOMPARE(w.engine->receiveThreshold(), 13);
         // Eleven bytes of a thirteen-byte reply: nothing yet.
         QCOMPARE(cellTexts(w, 4, 2), (QStringList{"", ""}));
-        p.line.write(reply.mid(11));
-        QTRY_COMPARE(cellTexts(w, 4, 2), (QStringList{"1.00", "2.00"}));
+        f.run(100);
+        QCOMPARE(cellTexts(w, 4, 2), (QStringList{"1.00", "2.00"}));
     }
 
     void stationBoxRoundsDown_data() {
@@ -153,12 +153,11 @@ class TestSingleChannel : public QObject {
     void stationBoxRoundsDown() {
         QFETCH(QString, station);
         QFETCH(int, sent);
-        PtyWindow p;
-        p.window->txtStationID->setText(station);
-        p.window->comDoOnce->click();
-        const QByteArray request = p.line.read(8);
-        QVERIFY(!request.isEmpty());
-        QCOMPARE(int(std::uint8_t(request[0])), sent);
+        FakeWindow f;
+        f.window->txtStationID->setText(station);
+        f.window->comDoOnce->click();
+        QCOMPARE(f.requests().size(), 1);
+        QCOMPARE(int(std::uint8_t(f.requests()[0][0])), sent);
     }
 
     void badBoxSendsNothing_data() {
@@ -178,8 +177,8 @@ class TestSingleChannel : public QObject {
     void badBoxSendsNothing() {
         QFETCH(QString, boxName);
         QFETCH(QString, content);
-        PtyWindow p;
-        frmMain& w = *p.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         find<QLineEdit>(w, boxName)->setText(content);
         w.comDoOnce->click();
         const auto shown = Dialogs::takeShown();
@@ -187,15 +186,15 @@ class TestSingleChannel : public QObject {
         QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
         QCOMPARE(cellTexts(w, 4, 1), QStringList{"0"});
         QCOMPARE(w.engine->pendingOp(), qint16(0));
+        QVERIFY(f.line.written().isEmpty());
         find<QLineEdit>(w, boxName)->setText(QStringLiteral("4"));
         w.comDoOnce->click();
-        QCOMPARE(p.line.read(8).size(), 8); // the first bytes on the line are this request
-        QCOMPARE(p.line.readAvailable(), QByteArray());
+        QCOMPARE(f.line.written().size(), 1);
     }
 
     void portClosed() {
-        PtyWindow p;
-        frmMain& w = *p.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.cmdCloseComm->click();
         w.txtCommand->setText(QStringLiteral("old"));
         w.txtState->setPlainText(QStringLiteral("old"));
@@ -206,47 +205,54 @@ class TestSingleChannel : public QObject {
         QCOMPARE(w.txtState->toPlainText(), QString());
         QCOMPARE(frontLamp(w), lamp);
         QCOMPARE(w.engine->pendingOp(), qint16(0));
+        QVERIFY(f.line.written().isEmpty());
     }
 
     void cycleCountsItsRequests() {
-        SimWindow s("1,4,4,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,4,4,1\r\n", fourChannels());
+        frmMain& w = *f.window;
         w.txtTimerSet[0]->setText(QStringLiteral("300"));
         w.cmdOneM->click();
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
-        QVERIFY(s.requests().isEmpty()); // the first request goes out at the first tick
-        QTRY_COMPARE(s.module.requestCount(), size_t(1));
+        f.run(299);
+        QVERIFY(f.requests().isEmpty()); // the first request goes out at the first tick
+        f.run(1);
+        QCOMPARE(f.requests().size(), 1);
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("2"));
-        QTRY_COMPARE(s.module.requestCount(), size_t(2));
-        QTRY_VERIFY(cellTexts(w, 4, 4) != QStringList(4, QStringLiteral("0")));
+        f.run(300);
+        QCOMPARE(f.requests().size(), 2);
+        QVERIFY(cellTexts(w, 4, 4) != QStringList(4, QStringLiteral("0")));
+        f.run(1000);
         w.cmdStopOnce->click();
         QVERIFY(!w.Timer2->isOn());
         const QString counter = find<QLabel>(w, QStringLiteral("lblCounter"))->text();
-        const size_t requests = s.module.requestCount();
-        QCOMPARE(counter.toInt(), int(requests) + 1);
+        QCOMPARE(counter.toInt(), int(f.requests().size()) + 1);
+        QCOMPARE(f.requests().size(), 5);
     }
 
     void cycleWithPortClosedKeepsTicking() {
-        PtyWindow p;
-        frmMain& w = *p.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.cmdCloseComm->click();
         w.txtTimerSet[0]->setText(QStringLiteral("20"));
         int ticks = 0;
         connect(w.Timer2, &ClockTimer::timeout, this, [&] { ++ticks; });
         w.cmdOneM->click();
-        QTRY_VERIFY(ticks >= 3);
+        f.run(60);
+        QCOMPARE(ticks, 3);
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
         QVERIFY(w.Timer2->isOn());
-        QCOMPARE(p.line.readAvailable(), QByteArray());
+        QVERIFY(f.line.written().isEmpty());
     }
 
     void counterWrapsAt65536() {
-        SimWindow s("1,4,4,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,4,4,1\r\n", fourChannels());
+        frmMain& w = *f.window;
         w.txtTimerSet[0]->setText(QStringLiteral("50"));
         w.cmdOneM->click();
         find<QLabel>(w, QStringLiteral("lblCounter"))->setText(QStringLiteral("65536"));
-        QTRY_COMPARE(s.module.requestCount(), size_t(1));
+        f.run(50);
+        QCOMPARE(f.requests().size(), 1);
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
         w.cmdStopOnce->click();
     }
@@ -266,8 +272,8 @@ class TestSingleChannel : public QObject {
     void intervalBoxMustBeAWholeNumber() {
         QFETCH(QString, interval);
         QFETCH(bool, starts);
-        PtyWindow p;
-        frmMain& w = *p.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         for (int i = 0; i < 2; ++i) {
             w.txtTimerSet[i]->setText(interval);
             find<QLabel>(w, QStringLiteral("lblCounter"))->setText(QStringLiteral("7"));
@@ -288,8 +294,8 @@ class TestSingleChannel : public QObject {
     }
 
     void cyclesExcludeEachOther() {
-        PtyWindow p;
-        frmMain& w = *p.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.cmdOneM->click();
         QVERIFY(w.Timer2->isOn());
         w.CmdReadDataCircle->click();
@@ -310,45 +316,39 @@ class TestSingleChannel : public QObject {
     void noSecondReadInsideTheFirstsWait() {
         // Ticks every 50 ms fall due inside each 200 ms wait; they wait for
         // it to end, so requests go out no closer than the wait.
-        SimWindow s("1,4,4,1\r\n");
-        frmMain& w = *s.window;
-        QMutex mutex;
-        QList<qint64> times;
-        QElapsedTimer clock;
-        clock.start();
-        s.module.setTrace([&](const sim::Bytes&, const sim::Bytes&) {
-            QMutexLocker lock(&mutex);
-            times << clock.elapsed();
-        });
+        FakeWindow f("1,4,4,1\r\n", fourChannels());
+        frmMain& w = *f.window;
         w.txtTimerSet[0]->setText(QStringLiteral("50"));
         w.cmdOneM->click();
-        QTRY_VERIFY(s.module.requestCount() >= 4);
+        f.run(1000);
         w.cmdStopOnce->click();
-        QMutexLocker lock(&mutex);
-        for (int i = 1; i < 4; ++i)
-            QVERIFY2(times[i] - times[i - 1] >= 190,
+        const QList<qint64>& times = f.line.writeTimes();
+        QVERIFY(times.size() >= 4);
+        for (int i = 1; i < times.size(); ++i)
+            QVERIFY2(times[i] - times[i - 1] >= 200,
                      qPrintable(QString::number(times[i] - times[i - 1])));
-        lock.unlock();
-        s.module.setTrace({});
     }
 
     void clickDuringAWaitRunsAfterIt() {
-        SimWindow s("1,4,4,1\r\n");
-        frmMain& w = *s.window;
-        QTimer::singleShot(50, this, [&] { w.comDoOnce->click(); });
+        FakeWindow f("1,4,4,1\r\n", fourChannels());
+        frmMain& w = *f.window;
         w.comDoOnce->click();
-        QCOMPARE(s.module.requestCount(), size_t(1));
-        QTRY_COMPARE(s.module.requestCount(), size_t(2));
+        f.run(50);
+        w.comDoOnce->click();
+        QCOMPARE(f.requests().size(), 1);
+        QVERIFY(f.runUntil([&] { return f.requests().size() == 2; }));
+        QCOMPARE(f.line.writeTimes().last(), 200);
     }
 
     void onceDuringTheCycleKeepsIt() {
-        SimWindow s("1,4,4,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,4,4,1\r\n", fourChannels());
+        frmMain& w = *f.window;
         w.txtTimerSet[0]->setText(QStringLiteral("60000"));
         w.cmdOneM->click();
         w.txtChannel->setText(QStringLiteral("2"));
         w.comDoOnce->click();
-        QTRY_VERIFY(cellTexts(w, 2, 4) != QStringList(4, QString()));
+        f.settle();
+        QVERIFY(cellTexts(w, 2, 4) != QStringList(4, QString()));
         QVERIFY(w.Timer2->isOn());
         w.cmdStopOnce->click();
     }
@@ -356,32 +356,33 @@ class TestSingleChannel : public QObject {
     void longReplyStillArrivingWhenTheWaitEndsIsKept() {
         // 160 values at 9600 baud take about 340 ms, longer than the wait:
         // the bytes are left to the receiver, which fills the whole group.
-        SimWindow s("1,1,160,1\r\n", sim::ModuleConfig{1, 4, 160, 7});
-        frmMain& w = *s.window;
-        s.module.setPacing(true);
-        QElapsedTimer t;
-        t.start();
+        FakeWindow f("1,1,160,1\r\n", fourChannels(160, 7));
+        frmMain& w = *f.window;
+        f.line.setPacing(true);
         w.comDoOnce->click();
-        QVERIFY(t.elapsed() < 330);
+        f.settle();
+        QCOMPARE(f.clock.nowMs(), 200);
         QCOMPARE(w.txtValue[3][159]->text(), QString());
-        QTRY_VERIFY(!w.txtValue[3][159]->text().isEmpty());
+        f.run(150);
+        QVERIFY(!w.txtValue[3][159]->text().isEmpty());
         QCOMPARE(w.txtState->toPlainText().size(), 325 * 3);
         for (int k = 0; k < 160; ++k) QCOMPARE(textColour(w.txtValue[3][k]), black);
     }
 
     void badChannelBoxTickStopsTheCycleOnce() {
-        SimWindow s("1,4,4,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,4,4,1\r\n", fourChannels());
+        frmMain& w = *f.window;
         w.txtTimerSet[0]->setText(QStringLiteral("20"));
         w.cmdOneM->click();
         w.txtChannel->setText(QStringLiteral("x"));
         // While the message is open, ticks keep coming: none may add another.
-        Dialogs::setModalTimeForTests(150);
-        QTRY_VERIFY(!w.Timer2->isOn());
-        waitMs(200);
-        Dialogs::setModalTimeForTests(0);
+        Dialogs::setWhileOpenForTests([&] { f.run(150); });
+        f.run(20);
+        Dialogs::setWhileOpenForTests({});
+        QVERIFY(!w.Timer2->isOn());
+        f.run(200);
         QCOMPARE(Dialogs::takeShown().size(), 1);
-        QCOMPARE(s.module.requestCount(), size_t(0));
+        QVERIFY(f.requests().isEmpty());
     }
 };
 
