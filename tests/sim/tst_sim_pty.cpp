@@ -6,6 +6,7 @@
 #include "sim/PtyModule.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
@@ -79,6 +80,7 @@ class TestSimPty : public QObject {
     void busWithASilentModule();
     void vanishHangsUpAndReappearServesTheSameModule();
     void vanishLosesTheReplyOnItsWay();
+    void reappearStaysAwayWhileTheLinkIsTaken();
     void serialPortSeesTheDeviceVanish();
 };
 
@@ -533,6 +535,26 @@ void TestSimPty::vanishLosesTheReplyOnItsWay() {
     PtyClient client(module.devicePath());
     QVERIFY(client.write(kUnwiredRead));
     QCOMPARE(spaced(client.read(kUnwiredReply.size())), spaced(kUnwiredReply));
+}
+
+void TestSimPty::reappearStaysAwayWhileTheLinkIsTaken() {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("kt9100");
+    PtyModule module;
+    module.setLink(link.toStdString());
+    module.vanish();
+    QFile file(link);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, module.reappear());
+    QVERIFY(!module.present());
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(QFile::remove(link));
+    module.reappear();
+    QVERIFY(module.present());
+    PtyClient client(link.toStdString());
+    QVERIFY(client.write(kAddressRead));
+    QCOMPARE(spaced(client.read(kAddressReply.size())), spaced(kAddressReply));
 }
 
 void TestSimPty::serialPortSeesTheDeviceVanish() {
