@@ -54,7 +54,7 @@ void TcpModule::acceptClient() {
     } catch (const std::system_error&) {
         return;
     }
-    // Each reply, and each part of one split by a byte gap, leaves when it is written.
+    // Each reply, and each piece of one split by a byte gap, leaves when it is written.
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     client_.reset(client.release());

@@ -458,12 +458,12 @@ void TestSimPty::byteGapIsAPauseOnTheLine() {
     timer.start();
     QVERIFY(client.write(kAddressRead));
     QCOMPARE(spaced(client.read(before.size())), spaced(before));
-    const qint64 firstPart = timer.elapsed();
-    QVERIFY2(firstPart >= delayMs, qPrintable(QString::number(firstPart)));
+    const qint64 firstPiece = timer.elapsed();
+    QVERIFY2(firstPiece >= delayMs, qPrintable(QString::number(firstPiece)));
     // Nothing for most of the gap, then the rest.
     QCOMPARE(spaced(client.read(1, std::chrono::milliseconds(kGapMs * 3 / 4))), QByteArray());
     QCOMPARE(spaced(client.read(after.size())), spaced(after));
-    const qint64 gap = timer.elapsed() - firstPart;
+    const qint64 gap = timer.elapsed() - firstPiece;
     QVERIFY2(gap >= kGapMs - 50 && gap <= kGapMs + 600, qPrintable(QString::number(gap)));
 }
 

@@ -104,11 +104,11 @@ void TestSimTcp::byteGapIsAPauseOnTheConnection() {
     timer.start();
     socket.write(kAddressRead);
     QCOMPARE(spaced(readFrom(socket, 2)), spaced(kAddressReply.left(2)));
-    const qint64 firstPart = timer.elapsed();
-    QVERIFY2(firstPart >= 100, qPrintable(QString::number(firstPart)));
+    const qint64 firstPiece = timer.elapsed();
+    QVERIFY2(firstPiece >= 100, qPrintable(QString::number(firstPiece)));
     QCOMPARE(spaced(readFrom(socket, 1, std::chrono::milliseconds(kGapMs * 3 / 4))), QByteArray());
     QCOMPARE(spaced(readFrom(socket, 5)), spaced(kAddressReply.mid(2)));
-    const qint64 gap = timer.elapsed() - firstPart;
+    const qint64 gap = timer.elapsed() - firstPiece;
     QVERIFY2(gap >= kGapMs - 50 && gap <= kGapMs + 600, qPrintable(QString::number(gap)));
 }
 
