@@ -45,7 +45,9 @@ ModuleServer::ModuleServer(const ModuleConfig& first, int modules) : bus_(first,
 }
 
 ModuleServer::~ModuleServer() {
-    stop(); // a shell has stopped the worker already; this covers a throw from its constructor
+    // Shells stop the worker in their own destructors, while their lines still exist; this only
+    // makes sure no thread outlives the object.
+    stop();
 }
 
 void ModuleServer::start() {

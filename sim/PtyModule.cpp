@@ -140,8 +140,13 @@ void PtyModule::reappear() {
         if (present()) return;
         open();
         lineReplaced();
-        std::lock_guard lock(stateMutex_);
-        if (!link_.empty()) makeLink(link_, path_);
+        try {
+            std::lock_guard lock(stateMutex_);
+            if (!link_.empty()) makeLink(link_, path_);
+        } catch (...) {
+            hangUp(); // a device its clients cannot find is not back
+            throw;
+        }
     });
 }
 

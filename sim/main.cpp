@@ -1,5 +1,7 @@
-// kt9100-sim: a KT9100 module on a pseudo-terminal, for trying the tool without hardware.
+// kt9100-sim: KT9100 modules on a pseudo-terminal or a TCP port, for trying the tool without
+// hardware.
 #include "sim/PtyModule.h"
+#include "sim/TcpModule.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,10 +10,11 @@
 #include <cstring>
 #include <exception>
 #include <getopt.h>
+#include <optional>
 #include <poll.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -20,7 +23,10 @@ namespace {
 
 const char* const kUsage =
     "usage: kt9100-sim [options]\n"
-    "  --address N   device address, 1..249 (default 1)\n"
+    "  --address N   device address, 1..249 (default 1); with --modules, of the first\n"
+    "  --modules N   N modules at consecutive addresses from --address, up to 247\n"
+    "                (default 1); each has sensors of its own\n"
+    "  --silent ADDR the module at ADDR never answers (may be given more than once)\n"
     "  --channels N  channels with sensors attached, 1..10 (default 4)\n"
     "  --sensors N   sensors on each of those channels, 0..160 (default 16)\n"
     "  --seed N      seed of the sensors' serial numbers and temperatures (default 1)\n"
@@ -32,14 +38,31 @@ const char* const kUsage =
     "  --corrupt-write\n"
     "                serial-number writes store the serial with one bit of byte 4\n"
     "                inverted; the reply shows what was stored\n"
+    "  --write-reply 13|14\n"
+    "                length of the serial-number write's reply: 13 leaves out the\n"
+    "                position byte (default 14)\n"
+    "  --setting-reply 6|7|8\n"
+    "                length of the replies to an address or baud-code change: 6 is\n"
+    "                A 06 sub value CRC, 7 adds a 00 before the CRC (default 8)\n"
+    "  --echo        every request comes back before its reply, as from an RS-485\n"
+    "                adapter that hears itself\n"
+    "  --byte-gap MS a pause of MS milliseconds, 1..60000, inside every reply\n"
+    "  --byte-gap-at N\n"
+    "                the pause comes after N bytes of the reply (default: the middle)\n"
+    "  --foreign-station ADDR\n"
+    "                replies come under address ADDR (0..255), with a valid CRC\n"
+    "  --tcp PORT    listen on 127.0.0.1:PORT (0: any free port) for one client at a\n"
+    "                time instead of a pseudo-terminal\n"
     "  --link PATH   make PATH a symbolic link to the device while running\n"
     "  --verbose     log every request and reply in hex on stderr\n"
-    "  --help        show this text\n";
+    "  --help        show this text\n"
+    "On the pseudo-terminal, SIGUSR1 makes the device vanish and SIGUSR2 brings it back;\n"
+    "with --tcp, SIGUSR1 drops the client.\n";
 
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int) {
-    const char byte = 1;
+void onSignal(int signal) {
+    const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
@@ -63,30 +86,21 @@ std::string hex(const sim::Bytes& bytes) {
     return text;
 }
 
-// Replaces a link left behind by an earlier run, but never a file that is not a link.
-bool makeLink(const std::string& link, const std::string& target) {
-    struct stat status;
-    if (::lstat(link.c_str(), &status) == 0) {
-        if (!S_ISLNK(status.st_mode)) {
-            std::fprintf(stderr, "kt9100-sim: %s exists and is not a symbolic link\n",
-                         link.c_str());
-            return false;
-        }
-        ::unlink(link.c_str());
-    }
-    if (::symlink(target.c_str(), link.c_str()) != 0) {
-        std::fprintf(stderr, "kt9100-sim: cannot link %s: %s\n", link.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
-    return true;
+// The option getopt_long refused: a short one inside a cluster leaves optind where it was, and
+// a long one is named by what was typed.
+std::string offending(char** argv) {
+    if (optopt > ' ' && optopt < 127) return std::string("-") + static_cast<char>(optopt);
+    return argv[optind - 1];
 }
 
-// Removes the link only while it still points at this run's device.
-void removeLink(const std::string& link, const std::string& target) {
-    char buffer[256];
-    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
-    if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target) ::unlink(link.c_str());
+int badUsage(const std::string& complaint) {
+    std::fprintf(stderr, "kt9100-sim: %s\n%s", complaint.c_str(), kUsage);
+    return 2;
+}
+
+void say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -104,7 +118,16 @@ int main(int argc, char** argv) {
         CorruptWrite,
         Link,
         Verbose,
-        Help
+        Help,
+        Echo,
+        WriteReply,
+        SettingReply,
+        ByteGap,
+        ByteGapAt,
+        ForeignStation,
+        Modules,
+        Silent,
+        Tcp
     };
     static const option options[] = {
         {"address", required_argument, nullptr, Address},
@@ -119,20 +142,36 @@ int main(int argc, char** argv) {
         {"link", required_argument, nullptr, Link},
         {"verbose", no_argument, nullptr, Verbose},
         {"help", no_argument, nullptr, Help},
+        {"echo", no_argument, nullptr, Echo},
+        {"write-reply", required_argument, nullptr, WriteReply},
+        {"setting-reply", required_argument, nullptr, SettingReply},
+        {"byte-gap", required_argument, nullptr, ByteGap},
+        {"byte-gap-at", required_argument, nullptr, ByteGapAt},
+        {"foreign-station", required_argument, nullptr, ForeignStation},
+        {"modules", required_argument, nullptr, Modules},
+        {"silent", required_argument, nullptr, Silent},
+        {"tcp", required_argument, nullptr, Tcp},
         {nullptr, 0, nullptr, 0},
     };
     sim::ModuleConfig config;
+    sim::Faults faults;
     long delay = 0;
     long baud = 9600;
     bool pace = false;
     bool anyBaud = false;
-    bool corruptWrite = false;
     bool verbose = false;
+    bool byteGapAtGiven = false;
+    int modules = 1;
+    std::vector<std::uint8_t> silent;
+    std::optional<std::uint16_t> tcpPort;
     std::string link;
 
+    // Quiet: getopt's own messages would name the program by its path.
+    opterr = 0;
     int option;
-    while ((option = ::getopt_long(argc, argv, "", options, nullptr)) != -1) {
+    while ((option = ::getopt_long(argc, argv, ":", options, nullptr)) != -1) {
         bool ok = true;
+        long number = 0;
         switch (option) {
         case Address:
             ok = parse(optarg, 1, 249, config.address);
@@ -159,7 +198,7 @@ int main(int argc, char** argv) {
             anyBaud = true;
             break;
         case CorruptWrite:
-            corruptWrite = true;
+            faults.corruptWrite = true;
             break;
         case Link:
             link = optarg;
@@ -170,20 +209,59 @@ int main(int argc, char** argv) {
         case Help:
             std::fputs(kUsage, stdout);
             return 0;
-        default: // getopt_long has named the unknown option
-            std::fputs(kUsage, stderr);
-            return 2;
+        case Echo:
+            faults.echo = true;
+            break;
+        case WriteReply:
+            ok = parse(optarg, 13, 14, config.writeReplyLength);
+            break;
+        case SettingReply:
+            ok = parse(optarg, 6, 8, config.settingReplyLength);
+            break;
+        case ByteGap:
+            ok = parse(optarg, 1, 60000, number);
+            faults.byteGap = std::chrono::milliseconds(number);
+            break;
+        case ByteGapAt:
+            ok = parse(optarg, 0, 65535, faults.byteGapAt);
+            byteGapAtGiven = true;
+            break;
+        case ForeignStation:
+            ok = parse(optarg, 0, 255, number);
+            faults.foreignStation = static_cast<std::uint8_t>(number);
+            break;
+        case Modules:
+            ok = parse(optarg, 1, 247, modules);
+            break;
+        case Silent:
+            ok = parse(optarg, 1, 249, number);
+            silent.push_back(static_cast<std::uint8_t>(number));
+            break;
+        case Tcp:
+            ok = parse(optarg, 0, 65535, number);
+            tcpPort = static_cast<std::uint16_t>(number);
+            break;
+        case ':':
+            return badUsage(std::string(argv[optind - 1]) + " needs a value");
+        default:
+            return badUsage("bad option '" + offending(argv) + "'");
         }
-        if (!ok) {
-            std::fprintf(stderr, "kt9100-sim: bad value '%s' for --%s\n%s", optarg,
-                         options[option - 1].name, kUsage);
-            return 2;
-        }
+        if (!ok)
+            return badUsage(std::string("bad value '") + optarg + "' for --" +
+                            options[option - 1].name);
     }
-    if (optind < argc) {
-        std::fprintf(stderr, "kt9100-sim: unexpected argument '%s'\n%s", argv[optind], kUsage);
-        return 2;
-    }
+    if (optind < argc) return badUsage(std::string("unexpected argument '") + argv[optind] + "'");
+    const int last = config.address + modules - 1;
+    if (modules > 1 && last > 247)
+        return badUsage("--modules " + std::to_string(modules) + " from address " +
+                        std::to_string(config.address) + " goes past address 247");
+    for (std::uint8_t address : silent)
+        if (address < config.address || address > last)
+            return badUsage("--silent " + std::to_string(address) + " is not an address of " +
+                            std::to_string(config.address) + ".." + std::to_string(last));
+    if (byteGapAtGiven && faults.byteGap.count() == 0)
+        return badUsage("--byte-gap-at needs --byte-gap");
+    if (tcpPort && !link.empty()) return badUsage("--link needs a pseudo-terminal, not --tcp");
 
     // End with the parent, so a test or script that dies leaves no simulator behind.
     const pid_t parent = ::getppid();
@@ -199,45 +277,75 @@ int main(int argc, char** argv) {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) ::sigaction(signal, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        sim::PtyModule module(config);
+        std::optional<sim::PtyModule> pty;
+        std::optional<sim::TcpModule> tcp;
+        if (tcpPort)
+            tcp.emplace(config, modules, *tcpPort);
+        else
+            pty.emplace(config, modules);
+        sim::ModuleServer& module = tcp ? static_cast<sim::ModuleServer&>(*tcp) : *pty;
         module.setAnswerDelay(std::chrono::milliseconds(delay));
         module.setBaudRate(static_cast<int>(baud));
         module.setPacing(pace);
-        module.setBaudCheck(!anyBaud);
-        sim::Faults faults;
-        faults.corruptWrite = corruptWrite;
         module.setFaults(faults);
-        if (verbose) {
+        module.withBus([&silent](sim::ModuleBus& bus) {
+            for (std::uint8_t address : silent) bus.setSilent(address, true);
+        });
+        if (verbose)
             module.setTrace([](const sim::Bytes& request, const sim::Bytes& reply) {
                 const std::string line = "kt9100-sim: <-" + hex(request) + "\nkt9100-sim: ->" +
                                          (reply.empty() ? std::string(" (no reply)") : hex(reply)) +
                                          "\n";
                 std::fputs(line.c_str(), stderr);
             });
-            module.setRateTrace([baud](const sim::Bytes& bytes, int clientBaud) {
-                const std::string line = "kt9100-sim: <-" + hex(bytes) + " (ignored: port at " +
-                                         std::to_string(clientBaud) + " baud, module at " +
-                                         std::to_string(baud) + ")\n";
-                std::fputs(line.c_str(), stderr);
-            });
+        auto ready = [&] {
+            if (tcp) return "kt9100-sim ready on tcp://127.0.0.1:" + std::to_string(tcp->port());
+            std::string line = "kt9100-sim ready on " + pty->devicePath();
+            if (!link.empty()) line += " (link " + link + ")";
+            return line;
+        };
+        if (pty) {
+            pty->setBaudCheck(!anyBaud);
+            if (verbose)
+                pty->setRateTrace([baud](const sim::Bytes& bytes, int clientBaud) {
+                    const std::string line = "kt9100-sim: <-" + hex(bytes) + " (ignored: port at " +
+                                             std::to_string(clientBaud) + " baud, module at " +
+                                             std::to_string(baud) + ")\n";
+                    std::fputs(line.c_str(), stderr);
+                });
+            if (!link.empty()) pty->setLink(link);
         }
-        if (!link.empty() && !makeLink(link, module.devicePath())) return 1;
-
-        std::printf("kt9100-sim ready on %s", module.devicePath().c_str());
-        if (!link.empty()) std::printf(" (link %s)", link.c_str());
-        std::printf("\n");
-        std::fflush(stdout);
+        say(ready());
 
         // Wait for a signal; the periodic look at the parent covers systems without prctl.
         pollfd signalled{signalPipe[0], POLLIN, 0};
-        while (::poll(&signalled, 1, 1000) <= 0 && ::getppid() == parent) {
+        for (;;) {
+            const int n = ::poll(&signalled, 1, 1000);
+            if (::getppid() != parent) break;
+            if (n <= 0) continue;
+            unsigned char signal = 0;
+            if (::read(signalPipe[0], &signal, 1) != 1) continue;
+            if (signal == SIGUSR1 && pty && pty->present()) {
+                const std::string path = pty->devicePath();
+                pty->vanish();
+                say("kt9100-sim gone from " + path);
+            } else if (signal == SIGUSR1 && tcp) {
+                tcp->dropClient();
+            } else if (signal == SIGUSR2 && pty && !pty->present()) {
+                try {
+                    pty->reappear();
+                    say(ready());
+                } catch (const std::exception& error) { // stays away; a later SIGUSR2 tries again
+                    std::fprintf(stderr, "kt9100-sim: cannot come back: %s\n", error.what());
+                }
+            } else if (signal == SIGINT || signal == SIGTERM) {
+                break;
+            }
         }
-        if (!link.empty()) removeLink(link, module.devicePath());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kt9100-sim: %s\n", error.what());
         return 1;

@@ -6,6 +6,7 @@
 #include "sim/PtyModule.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
@@ -79,6 +80,7 @@ class TestSimPty : public QObject {
     void busWithASilentModule();
     void vanishHangsUpAndReappearServesTheSameModule();
     void vanishLosesTheReplyOnItsWay();
+    void reappearStaysAwayWhileTheLinkIsTaken();
     void serialPortSeesTheDeviceVanish();
 };
 
@@ -456,12 +458,12 @@ void TestSimPty::byteGapIsAPauseOnTheLine() {
     timer.start();
     QVERIFY(client.write(kAddressRead));
     QCOMPARE(spaced(client.read(before.size())), spaced(before));
-    const qint64 firstPart = timer.elapsed();
-    QVERIFY2(firstPart >= delayMs, qPrintable(QString::number(firstPart)));
+    const qint64 firstPiece = timer.elapsed();
+    QVERIFY2(firstPiece >= delayMs, qPrintable(QString::number(firstPiece)));
     // Nothing for most of the gap, then the rest.
     QCOMPARE(spaced(client.read(1, std::chrono::milliseconds(kGapMs * 3 / 4))), QByteArray());
     QCOMPARE(spaced(client.read(after.size())), spaced(after));
-    const qint64 gap = timer.elapsed() - firstPart;
+    const qint64 gap = timer.elapsed() - firstPiece;
     QVERIFY2(gap >= kGapMs - 50 && gap <= kGapMs + 600, qPrintable(QString::number(gap)));
 }
 
@@ -533,6 +535,26 @@ void TestSimPty::vanishLosesTheReplyOnItsWay() {
     PtyClient client(module.devicePath());
     QVERIFY(client.write(kUnwiredRead));
     QCOMPARE(spaced(client.read(kUnwiredReply.size())), spaced(kUnwiredReply));
+}
+
+void TestSimPty::reappearStaysAwayWhileTheLinkIsTaken() {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("kt9100");
+    PtyModule module;
+    module.setLink(link.toStdString());
+    module.vanish();
+    QFile file(link);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, module.reappear());
+    QVERIFY(!module.present());
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(QFile::remove(link));
+    module.reappear();
+    QVERIFY(module.present());
+    PtyClient client(link.toStdString());
+    QVERIFY(client.write(kAddressRead));
+    QCOMPARE(spaced(client.read(kAddressReply.size())), spaced(kAddressReply));
 }
 
 void TestSimPty::serialPortSeesTheDeviceVanish() {
