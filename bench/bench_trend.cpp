@@ -70,12 +70,12 @@ void showAndSettle(TrendWindow& w) {
 void oneReply(const QString& folder) {
     ReadingsLog log(folder);
     TrendWindow w;
-    std::vector<QStringList> decoded;
+    std::vector<QList<Reading>> decoded;
     for (int r = 0; r < 2; ++r) {
         std::vector<int> v;
         for (int k = 0; k < 160; ++k)
             v.push_back(k % 23 == 0 ? kUnwired : 2000 + k * 7 + r * 13 - (k % 9 == 0 ? 4000 : 0));
-        decoded.push_back(decodeReadings(reply(v), 160));
+        decoded.push_back(decodeReadingValues(reply(v), 160));
     }
     const int history = 24 * 3600 / 3;
     const QDateTime start = QDateTime::currentDateTime();
@@ -134,7 +134,7 @@ void oneDay(const QString& folder) {
             if (c == 10) v[15] = kUnwired;    // never wired
             if (p % 100 < 3) v[4] = kUnwired; // now and then a loose contact
             const ShownReadings shown{start.addMSecs(3000LL * p + 300LL * (c - 1)), 1, c,
-                                      decodeReadings(reply(v), sensors)};
+                                      decodeReadingValues(reply(v), sensors)};
             if (!log.append(shown, &error) && failed++ == 0)
                 std::fprintf(stderr, "%s\n", qPrintable(error));
             w.addReadings(shown);

@@ -9,13 +9,14 @@
 void Measurement::DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t count) {
     if (reply.size() < kShortestReading) return;
     m_engine.status().setStateText(replyText(reply));
-    const QStringList texts = decodeReadings(reply, count);
+    const QList<Reading> values = decodeReadingValues(reply, count);
     if (channel < 1 || channel > 10) return;
     const QVector<QLineEdit*>& cells = (*m_c.txtValue)[channel - 1];
-    const int shown = int(qMin<qsizetype>(texts.size(), cells.size()));
+    const int shown = int(qMin<qsizetype>(values.size(), cells.size()));
     for (int k = 0; k < shown; ++k) {
         QLineEdit* cell = cells[k];
-        if (cell->text() != texts[k]) cell->setText(texts[k]);
+        const QString text = readingText(values[k]);
+        if (cell->text() != text) cell->setText(text);
         // Changing a palette re-polishes the widget: only when it differs.
         if (cell->palette().color(QPalette::Text) != Qt::black) {
             QPalette p = cell->palette();
@@ -24,8 +25,8 @@ void Measurement::DoData(const QByteArray& reply, std::uint8_t channel, std::uin
         }
     }
     if (shown > 0)
-        emit readingsShown({QDateTime::currentDateTime(), int(std::uint8_t(reply[0])), channel,
-                            texts.mid(0, shown)});
+        emit readingsShown({m_engine.clock().wallTime(), int(std::uint8_t(reply[0])), channel,
+                            values.mid(0, shown)});
 }
 
 void Measurement::colourGroup(int group, const QColor& colour, bool clearText) {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-QString readingText(std::uint16_t raw) {
+Reading decodeReading(std::uint16_t raw) {
     int v;
     if (raw == 0xFFFF)
         v = 0;
@@ -12,8 +12,21 @@ QString readingText(std::uint16_t raw) {
         v = int(raw) - 65536;
     else
         v = raw;
-    if (v == -17710) return QStringLiteral("未接线");
-    if (v == -19310) return QStringLiteral("未识别");
+    if (v == -17710) return {Reading::Status::NotWired, 0};
+    if (v == -19310) return {Reading::Status::NotIdentified, 0};
+    return {Reading::Status::Degrees, v};
+}
+
+QString readingText(const Reading& reading) {
+    switch (reading.status) {
+    case Reading::Status::NotWired:
+        return QStringLiteral("未接线");
+    case Reading::Status::NotIdentified:
+        return QStringLiteral("未识别");
+    case Reading::Status::Degrees:
+        break;
+    }
+    const int v = reading.hundredths;
     // Whole hundredths, so the text is exact: no floating point involved.
     // Written backwards into a small buffer: this runs for every value.
     char buf[8];
@@ -34,15 +47,21 @@ int valuesLetThrough(int length, int count) {
     return std::min(count, (length - 5) / 2);
 }
 
-QStringList decodeReadings(const QByteArray& reply, int count) {
+QList<Reading> decodeReadingValues(const QByteArray& reply, int count) {
     const int n = valuesLetThrough(int(reply.size()), count);
-    QStringList texts;
-    texts.reserve(n);
+    QList<Reading> values;
+    values.reserve(n);
     for (int k = 0; k < n; ++k) {
         const int i = 3 + 2 * k;
-        const auto raw = std::uint16_t(std::uint8_t(reply[i]) << 8 | std::uint8_t(reply[i + 1]));
-        texts << readingText(raw);
+        values << decodeReading(
+            std::uint16_t(std::uint8_t(reply[i]) << 8 | std::uint8_t(reply[i + 1])));
     }
+    return values;
+}
+
+QStringList decodeReadings(const QByteArray& reply, int count) {
+    QStringList texts;
+    for (const Reading& r : decodeReadingValues(reply, count)) texts << readingText(r);
     return texts;
 }
 

@@ -3,13 +3,30 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
+// One sensor's value as a reply carries it: degrees in whole hundredths,
+// or a status word.
+struct Reading {
+    enum class Status : std::uint8_t { Degrees, NotWired, NotIdentified };
+    Status status = Status::Degrees;
+    std::int32_t hundredths = 0; // for Degrees
+    bool isDegrees() const { return status == Status::Degrees; }
+    double degrees() const { return hundredths / 100.0; }
+    bool operator==(const Reading&) const = default;
+};
+
 // 0..40000 are hundredths of a degree above 0, 40001..65534 below 0 as
 // 65536 + V; 0xFFFF reads as 0; 0xBAD2 and 0xB492 are status words.
-QString readingText(std::uint16_t raw);
+Reading decodeReading(std::uint16_t raw);
+// What a value cell shows: "25.30", "-0.05", "未接线", "未识别".
+QString readingText(const Reading& reading);
+inline QString readingText(std::uint16_t raw) {
+    return readingText(decodeReading(raw));
+}
 
 // Shorter replies are ignored altogether, their text included.
 constexpr int kShortestReading = 6;
@@ -18,7 +35,9 @@ constexpr int kShortestReading = 6;
 // through: value k needs its two bytes and two more after them.
 int valuesLetThrough(int length, int count);
 
-// The texts of the values let through, in reply order.
+// The values let through, in reply order.
+QList<Reading> decodeReadingValues(const QByteArray& reply, int count);
+// Their texts.
 QStringList decodeReadings(const QByteArray& reply, int count);
 
 // The whole reply to a read of `count` registers.

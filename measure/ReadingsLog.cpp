@@ -41,18 +41,18 @@ QByteArray readingsCsvRows(const ShownReadings& shown) {
         shown.time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() +
         ',' + QByteArray::number(shown.address) + ',' + QByteArray::number(shown.channel) + ',';
     QByteArray rows;
-    rows.reserve(shown.texts.size() * (lead.size() + 16));
-    for (qsizetype k = 0; k < shown.texts.size(); ++k) {
-        const QString& text = shown.texts[k];
+    rows.reserve(shown.readings.size() * (lead.size() + 16));
+    for (qsizetype k = 0; k < shown.readings.size(); ++k) {
+        const Reading& reading = shown.readings[k];
         rows += lead;
         rows += QByteArray::number(k + 1);
         rows += ',';
-        if (degreesOf(text)) {
-            rows += text.toLatin1(); // as the cell shows it: two decimals
+        if (reading.isDegrees()) {
+            rows += readingText(reading).toLatin1(); // as the cell shows it: two decimals
             rows += ',';
         } else {
             rows += ',';
-            appendField(rows, text);
+            appendField(rows, readingText(reading));
         }
         rows += "\r\n";
     }
@@ -74,7 +74,7 @@ QString ReadingsLog::filePath(const QDate& day) const {
 }
 
 bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
-    if (shown.texts.isEmpty()) return true;
+    if (shown.readings.isEmpty()) return true;
     if (!shown.time.isValid()) return fail(error, m_folder, QStringLiteral("读数没有时间"));
     const QString path = filePath(shown.time.toLocalTime().date());
 

@@ -63,11 +63,11 @@ qsizetype TrendSeries::pointsPerSensorLimit() const {
 
 QList<TrendKey> TrendSeries::add(const ShownReadings& shown) {
     QList<TrendKey> fresh;
-    if (!shown.time.isValid() || shown.texts.isEmpty()) return fresh;
+    if (!shown.time.isValid() || shown.readings.isEmpty()) return fresh;
     const double x = double(shown.time.toMSecsSinceEpoch());
     m_addresses.insert(shown.address);
     std::vector<QList<QPointF>>& sensors = m_channels[{shown.address, shown.channel}];
-    const auto n = size_t(shown.texts.size());
+    const auto n = size_t(shown.readings.size());
     if (sensors.size() < n) {
         for (size_t k = sensors.size(); k < n; ++k)
             fresh.append({shown.address, shown.channel, int(k) + 1});
@@ -76,9 +76,9 @@ QList<TrendKey> TrendSeries::add(const ShownReadings& shown) {
     }
     const qsizetype limit = pointsPerSensorLimit();
     for (size_t k = 0; k < n; ++k) {
-        const std::optional<double> degrees = degreesOf(shown.texts[qsizetype(k)]);
+        const Reading& reading = shown.readings[qsizetype(k)];
         QList<QPointF>& series = sensors[k];
-        if (!degrees && !series.isEmpty() && isGap(series.last())) continue;
+        if (!reading.isDegrees() && !series.isEmpty() && isGap(series.last())) continue;
         while (series.size() >= limit) {
             const qsizetype before = series.size();
             thinOldestHalf(series);
@@ -87,7 +87,8 @@ QList<TrendKey> TrendSeries::add(const ShownReadings& shown) {
         // A clock set back must not unsort the series: the searches rely
         // on rising times.
         const double at = series.isEmpty() ? x : std::max(x, series.last().x());
-        series.append({at, degrees ? *degrees : std::numeric_limits<double>::quiet_NaN()});
+        series.append({at, reading.isDegrees() ? reading.degrees()
+                                               : std::numeric_limits<double>::quiet_NaN()});
         ++m_pointCount;
         m_newest = std::max(m_newest, at);
     }

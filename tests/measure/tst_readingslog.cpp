@@ -1,3 +1,4 @@
+#include "ReadingValues.h"
 #include "measure/ReadingsLog.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ class TestReadingsLog : public QObject {
         QFETCH(QByteArray, rows);
         ReadingsLog log(folder);
         QString error;
-        QVERIFY(log.append({at(2024, 5, 1, 9, 7, 3, 45), 2, 4, texts}, &error));
+        QVERIFY(log.append({at(2024, 5, 1, 9, 7, 3, 45), 2, 4, readingsOf(texts)}, &error));
         QVERIFY(error.isEmpty());
         QCOMPARE(contents(folder + "/readings-2024-05-01.csv"),
                  rows.isEmpty() ? QByteArray("<missing>") : kHeader + rows);
@@ -65,8 +66,8 @@ class TestReadingsLog : public QObject {
     void passAppendsEachChannelUnderOneHeader() {
         ReadingsLog log(folder);
         for (int c = 1; c <= 3; ++c)
-            QVERIFY(log.append(
-                {at(2024, 5, 1, 23, 59, 58, 100 * c), 1, c, {"20.0" + QString::number(c)}}));
+            QVERIFY(log.append({at(2024, 5, 1, 23, 59, 58, 100 * c), 1, c,
+                                readingsOf({"20.0" + QString::number(c)})}));
         QCOMPARE(contents(folder + "/readings-2024-05-01.csv"),
                  kHeader + "2024-05-01T23:59:58.100,1,1,1,20.01,\r\n"
                            "2024-05-01T23:59:58.200,1,2,1,20.02,\r\n"
@@ -77,8 +78,8 @@ class TestReadingsLog : public QObject {
         QCOMPARE(ReadingsLog::fileName(QDate(2024, 1, 9)),
                  QStringLiteral("readings-2024-01-09.csv"));
         ReadingsLog log(folder);
-        QVERIFY(log.append({at(2024, 12, 31, 23, 59, 59, 999), 1, 1, {"1.00"}}));
-        QVERIFY(log.append({at(2025, 1, 1, 0, 0, 0, 0), 1, 1, {"2.00"}}));
+        QVERIFY(log.append({at(2024, 12, 31, 23, 59, 59, 999), 1, 1, readingsOf({"1.00"})}));
+        QVERIFY(log.append({at(2025, 1, 1, 0, 0, 0, 0), 1, 1, readingsOf({"2.00"})}));
         QCOMPARE(log.filePath(QDate(2025, 1, 1)), folder + "/readings-2025-01-01.csv");
         QCOMPARE(contents(folder + "/readings-2024-12-31.csv"),
                  kHeader + "2024-12-31T23:59:59.999,1,1,1,1.00,\r\n");
@@ -102,13 +103,15 @@ class TestReadingsLog : public QObject {
         QFETCH(QByteArray, after);
         QVERIFY(QDir().mkpath(folder));
         put(folder + "/readings-2024-05-01.csv", before);
-        QVERIFY(ReadingsLog(folder).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, {"3.00"}}));
+        QVERIFY(
+            ReadingsLog(folder).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, readingsOf({"3.00"})}));
         QCOMPARE(contents(folder + "/readings-2024-05-01.csv"), after);
     }
 
     void missingFoldersAreMade() {
         const QString nested = folder + "/a/b";
-        QVERIFY(ReadingsLog(nested).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, {"3.00"}}));
+        QVERIFY(
+            ReadingsLog(nested).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, readingsOf({"3.00"})}));
         QVERIFY(QFile::exists(nested + "/readings-2024-05-01.csv"));
     }
 
@@ -138,8 +141,8 @@ class TestReadingsLog : public QObject {
             named = dayFile;
         }
         QString error;
-        QVERIFY(
-            !ReadingsLog(logFolder).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, {"3.00"}}, &error));
+        QVERIFY(!ReadingsLog(logFolder).append(
+            {at(2024, 5, 1, 8, 0, 0, 0), 1, 1, readingsOf({"3.00"})}, &error));
         QVERIFY2(error.contains(QDir::toNativeSeparators(named)), qPrintable(error));
         // The system's reason follows the file.
         const QString reason = error.section(QStringLiteral("："), 1);

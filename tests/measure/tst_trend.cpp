@@ -1,3 +1,4 @@
+#include "ReadingValues.h"
 #include "measure/TrendSeries.h"
 #include "measure/TrendWindow.h"
 
@@ -23,7 +24,7 @@ const QDateTime t0(QDate(2024, 5, 1), QTime(12, 0, 0));
 
 ShownReadings reading(qint64 secondsAfterStart, int channel, const QStringList& texts,
                       int address = 1) {
-    return {t0.addSecs(secondsAfterStart), address, channel, texts};
+    return {t0.addSecs(secondsAfterStart), address, channel, readingsOf(texts)};
 }
 
 double x(qint64 secondsAfterStart) {
@@ -106,7 +107,7 @@ class TestTrend : public QObject {
         ShownReadings r = reading(0, 1, {QString()});
         for (int i = 0; i < n; ++i) {
             r.time = t0.addSecs(3 * qint64(i));
-            r.texts[0] = QString::number(i % 1000) + ".00";
+            r.readings[0] = readingOf(QString::number(i % 1000) + ".00");
             s.add(r);
         }
         const QList<QPointF> p = s.points({1, 1, 1});
