@@ -2,12 +2,15 @@
 
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
+#include "link/Clock.h"
 #include "link/Port.h"
 #include "link/PortNames.h"
 #include "link/RequestEngine.h"
 #include "ui/Dialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -25,12 +28,19 @@ void selectEntry(QComboBox* combo, int index) {
 
 SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
                          QObject* parent)
-    : QObject(parent), m_c(controls), MSComm1(port), m_engine(engine) {
+    : QObject(parent), m_c(controls), MSComm1(port), m_engine(engine),
+      m_return(new ClockTimer(engine.clock(), this)) {
+    connect(m_return, &ClockTimer::timeout, this, &SerialPanel::tryReturn);
     connect(m_c.cmdOpenComm, &QPushButton::clicked, this, &SerialPanel::cmdOpenComm_Click);
     connect(m_c.cmdCloseComm, &QPushButton::clicked, this, &SerialPanel::cmdCloseComm_Click);
     connect(m_c.Combo1, &QComboBox::activated, this, &SerialPanel::Combo1_Click);
     connect(m_c.cmdCom, &QPushButton::clicked, this, &SerialPanel::cmdCom_Click);
     connect(&MSComm1, &Port::lost, this, &SerialPanel::portLost);
+    // The echo setting works at once; it is saved with the port.
+    connect(m_c.chkEcho, &QCheckBox::toggled, this, [this](bool on) {
+        Echo = on;
+        m_engine.setEcho(on);
+    });
 }
 
 bool SerialPanel::setCommPort(int number) {
@@ -44,16 +54,64 @@ QString SerialPanel::deviceName() const {
 }
 
 bool SerialPanel::openPort() {
-    return MSComm1.open(deviceName(), MSComm1.baudRate());
+    stopWatching();
+    if (!MSComm1.open(deviceName(), MSComm1.baudRate())) return false;
+    m_openedById = byIdLinkOf(deviceName());
+    return true;
+}
+
+namespace {
+
+// How often a device that went away is looked for.
+constexpr int kReturnCheckMs = 500;
+
+} // namespace
+
+void SerialPanel::watchForReturn() {
+    m_lostDevice = MSComm1.device();
+    m_lostById = m_openedById;
+    m_return->start(kReturnCheckMs);
+}
+
+void SerialPanel::stopWatching() {
+    m_return->stop();
+}
+
+void SerialPanel::tryReturn() {
+    QStringList candidates{m_lostDevice};
+    if (!m_lostById.isEmpty() && m_lostById != m_lostDevice) candidates.append(m_lostById);
+    for (const QString& device : candidates) {
+        if (!MSComm1.open(device, MSComm1.baudRate())) continue;
+        stopWatching();
+        m_openedById = m_lostById;
+        setUpReceive();
+        PortIsOpen = true;
+        // Said where the operator looks; nothing under way starts again.
+        m_engine.status().setStateText(
+            QStringLiteral("串口 COM%1（%2）已重新接入，端口已按 %3 bps 重新打开。")
+                .arg(commPort())
+                .arg(device)
+                .arg(MSComm1.baudRate()));
+        emit portReturned();
+        return;
+    }
 }
 
 QWidget* SerialPanel::window() const {
     return m_c.cmdOpenComm->window();
 }
 
+void SerialPanel::applyLineSettings() {
+    m_engine.setResponseTimeMs(ResponseTimeMs);
+    m_engine.setEcho(Echo);
+}
+
 void SerialPanel::openAtStart(qint16 portNumber, qint16 baudRate) {
     CommPortNumber = portNumber;
     BaudRate = baudRate;
+    m_c.txtTimeout->setText(QString::number(ResponseTimeMs));
+    m_c.chkEcho->setChecked(Echo);
+    applyLineSettings();
     setCommPort(CommPortNumber);
     setUpReceive();
     MSComm1.setBaudRate(BaudRate);
@@ -121,6 +179,18 @@ std::optional<qint16> SerialPanel::baudFromList() {
     return std::nullopt;
 }
 
+std::optional<qint16> SerialPanel::timeoutFromBox() {
+    const QString text = m_c.txtTimeout->text();
+    const std::optional<long long> ms = numtext::parseWhole(text.toStdString());
+    if (ms && *ms >= 1 && *ms <= 32767) return qint16(*ms);
+    Dialogs::message(window(),
+                     QStringLiteral("“应答超时”（txtTimeout）的内容“%1”不是 1 到 32767 之间的"
+                                    "整数（毫秒），端口未改动，设置未保存。")
+                         .arg(text),
+                     QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    return std::nullopt;
+}
+
 bool SerialPanel::takeBaud(qint16 rate) {
     if (!MSComm1.setBaudRate(rate)) {
         Dialogs::message(window(),
@@ -147,6 +217,10 @@ bool SerialPanel::openChosenPort() {
 void SerialPanel::cmdOpenComm_Click() {
     const std::optional<qint16> rate = baudFromList();
     if (!rate) return;
+    const std::optional<qint16> timeout = timeoutFromBox();
+    if (!timeout) return;
+    ResponseTimeMs = *timeout;
+    applyLineSettings();
     if (MSComm1.isOpen()) MSComm1.close();
     const int entry = selectedPortEntry();
     if (entry < 0) {
@@ -183,6 +257,7 @@ bool SerialPanel::useRate(qint16 rate) {
 }
 
 void SerialPanel::cmdCloseComm_Click() {
+    stopWatching();
     if (!MSComm1.isOpen()) return;
     MSComm1.close();
     PortIsOpen = false;
@@ -197,6 +272,10 @@ void SerialPanel::Combo1_Click() {
 void SerialPanel::cmdCom_Click() {
     const std::optional<qint16> rate = baudFromList();
     if (!rate) return;
+    const std::optional<qint16> timeout = timeoutFromBox();
+    if (!timeout) return;
+    ResponseTimeMs = *timeout;
+    applyLineSettings();
     if (MSComm1.isOpen()) MSComm1.close();
     const int entry = selectedPortEntry();
     if (entry >= 0) setCommPort(entry + 1);
@@ -207,7 +286,8 @@ void SerialPanel::cmdCom_Click() {
     }
     if (!openChosenPort()) return;
     QString error;
-    if (!settings::writeRecord(settings::commPath(), {CommPortNumber, BaudRate}, &error)) {
+    if (!settings::writeRecord(settings::commPath(),
+                               {CommPortNumber, BaudRate, ResponseTimeMs, Echo ? 1 : 0}, &error)) {
         Dialogs::message(window(), QStringLiteral("串口设置无法保存到 comm.set：%1").arg(error),
                          QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
@@ -217,6 +297,7 @@ void SerialPanel::cmdCom_Click() {
 
 void SerialPanel::portLost(const QString& reason) {
     PortIsOpen = false;
+    watchForReturn();
     Dialogs::message(window(),
                      QStringLiteral("串口 COM%1（%2）已断开，端口已关闭：%3")
                          .arg(commPort())

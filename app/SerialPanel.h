@@ -7,13 +7,18 @@
 #include <optional>
 
 class QComboBox;
+class ClockTimer;
 class Port;
+class QCheckBox;
+class QLineEdit;
 class QPushButton;
 class RequestEngine;
 
 struct SerialPanelControls {
     QComboBox *Combo1{}, *Combo2{}; // port, baud rate
     QPushButton *cmdOpenComm{}, *cmdCloseComm{}, *cmdCom{};
+    QLineEdit* txtTimeout{}; // response time-out, milliseconds
+    QCheckBox* chkEcho{};    // RS-485 echo
 };
 
 class SerialPanel : public QObject {
@@ -43,6 +48,10 @@ class SerialPanel : public QObject {
     qint16 CommPortNumber = 0;
     qint16 BaudRate = 0;
     bool PortIsOpen = false;
+    // Saved with the port beside it in comm.set, in fields earlier versions
+    // ignore.
+    qint16 ResponseTimeMs = 3000;
+    bool Echo = false;
 
     // `CommPort` of the serial control: the port number it opens next.
     // Numbers below 1 or above 255 are refused and the previous one stays.
@@ -50,6 +59,10 @@ class SerialPanel : public QObject {
     int commPort() const { return m_commPort; }
     // What COMn stands for.
     QString deviceName() const;
+
+  signals:
+    // The device came back and the port is open on it again.
+    void portReturned();
 
   private:
     void portLost(const QString& reason);
@@ -59,6 +72,9 @@ class SerialPanel : public QObject {
     void setUpReceive();
     // The rate the baud list shows, or a message naming the list.
     std::optional<qint16> baudFromList();
+    // The time-out the box shows, or a message naming the box.
+    std::optional<qint16> timeoutFromBox();
+    void applyLineSettings();
     bool takeBaud(qint16 rate);
     void showBaudInUse();
     // Opens the chosen port, or warns that another program holds it.
@@ -66,9 +82,18 @@ class SerialPanel : public QObject {
     QWidget* window() const;
 
     bool openPort();
+    // After its device went away the port is watched for: the same device
+    // path, or the same /dev/serial/by-id name, opened again at the rate in
+    // use. The operator's own open, close, pick or save ends the watch.
+    void watchForReturn();
+    void tryReturn();
+    void stopWatching();
 
     SerialPanelControls m_c;
     Port& MSComm1;
     RequestEngine& m_engine;
     int m_commPort = 1;
+    ClockTimer* m_return;
+    QString m_openedById; // the by-id name of the device last opened
+    QString m_lostDevice, m_lostById;
 };

@@ -29,7 +29,9 @@ bool WindowRules::standardGuardPasses() {
 }
 
 void WindowRules::portLost() {
-    // Its ticks would step through the rest of the list writing nothing
-    // while the operator reads the message.
+    // A batch's ticks would step through the rest of the list writing
+    // nothing while the operator reads the message; and once the adapter is
+    // back, nothing under way may start sending again by itself.
     if (m_writing) m_writing->cmdStopWrite_Click();
+    stopCycles();
 }

@@ -28,7 +28,8 @@ class WindowRules : public SubsystemRules, public StandardSteps {
     void beforeStandardSend() override;
     bool standardGuardPasses() override;
 
-    // The port's device went away: a batch write stops where it was.
+    // The port's device went away: a batch write stops where it was, and
+    // both measuring cycles stop.
     void portLost();
 
   private:

@@ -96,6 +96,8 @@ void frmMain::readSettingsFiles() {
 
     serialPanel->CommPortNumber = comm.values[0].value_or(serialPanel->CommPortNumber);
     serialPanel->BaudRate = comm.values[1].value_or(serialPanel->BaudRate);
+    serialPanel->ResponseTimeMs = comm.values[2].value_or(serialPanel->ResponseTimeMs);
+    serialPanel->Echo = comm.values[3].value_or(serialPanel->Echo) != 0;
 }
 
 void frmMain::buildSubsystems() {
@@ -245,8 +247,9 @@ void frmMain::keepReadings(const ShownReadings& shown) {
 
 void frmMain::Load() {
     // The serial panel holds the port settings read next.
-    serialPanel = new SerialPanel({Combo1, Combo2, cmdOpenComm, cmdCloseComm, cmdCom}, *MSComm1,
-                                  *engine, this);
+    serialPanel =
+        new SerialPanel({Combo1, Combo2, cmdOpenComm, cmdCloseComm, cmdCom, txtTimeout, chkEcho},
+                        *MSComm1, *engine, this);
     readSettingsFiles();
 
     const QString address = QString::number(Settings.DeviceAddress);

@@ -138,6 +138,8 @@ class frmMain : public QWidget {
 
     QComboBox* Combo1 = nullptr;
     QComboBox* Combo2 = nullptr;
+    QLineEdit* txtTimeout = nullptr;
+    QCheckBox* chkEcho = nullptr;
     QPushButton* cmdOpenComm = nullptr;
     QPushButton* cmdCloseComm = nullptr;
     QPushButton* cmdCom = nullptr;

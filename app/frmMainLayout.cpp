@@ -445,6 +445,15 @@ void frmMain::buildSettingsPage(QWidget* page) {
                                combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         });
     }
+    // Free space between the two lists: how long a module has to answer,
+    // and the echo of half-duplex RS-485 adapters.
+    label(f5, QStringLiteral("lblTimeout"), QStringLiteral("应答超时"), 2520, 360);
+    txtTimeout = box(f5, QStringLiteral("txtTimeout"), QStringLiteral("3000"), 3360, 345, 615,
+                     Qt::AlignHCenter, 300);
+    label(f5, QStringLiteral("lblTimeoutUnit"), QStringLiteral("毫秒"), 4020, 360);
+    chkEcho = new QCheckBox(QStringLiteral("RS-485 回显"), f5);
+    chkEcho->setObjectName(QStringLiteral("chkEcho"));
+    chkEcho->setGeometry(twipRect(2520, 750, 1800, 315));
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QStringLiteral("COM4"));
     Combo2->setCurrentIndex(-1);

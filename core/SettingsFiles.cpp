@@ -20,7 +20,10 @@
 namespace settings {
 
 const QList<Field> commFields = {
-    {"串口号", -32768, 32767}, {"波特率", 1, 32767}, // a speed of 0 or less opens no line
+    {"串口号", -32768, 32767},
+    {"波特率", 1, 32767}, // a speed of 0 or less opens no line
+    {"应答超时", 1, 32767, true},
+    {"RS-485 回显", 0, 1, true},
 };
 
 // The grid has ten groups and a channel holds at most 160 sensors; a file
@@ -176,7 +179,7 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
                                   .arg(i + 1)
                                   .arg(QString::fromUtf8(f.name));
         if (i >= parts.size()) {
-            record.problems.append(QStringLiteral("%1 缺失").arg(where));
+            if (!f.optional) record.problems.append(QStringLiteral("%1 缺失").arg(where));
             continue;
         }
         const QByteArray text = parts[i];

@@ -44,9 +44,15 @@ struct Field {
     const char* name; // as the operator knows it, for messages
     int min;
     int max;
+    // Fields added after the first versions: a file of an earlier version
+    // stops before them, and that is no fault.
+    bool optional = false;
 };
 
-// Fields of each file in order, with the values start-up accepts.
+// Fields of each file in order, with the values start-up accepts. comm.set
+// carries after the port and rate the response time-out in milliseconds and
+// the RS-485 echo setting (0 or 1); earlier versions read the first two
+// fields and ignore the rest.
 extern const QList<Field> commFields;
 extern const QList<Field> moduleFields;
 

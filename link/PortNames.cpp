@@ -44,18 +44,22 @@ PortDescription describe(int portNumber, const QList<QSerialPortInfo>& known,
         port.serialNumber = info.serialNumber();
         break;
     }
-    const QDir byId(byIdFolder);
-    for (const QString& name :
-         byId.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (realPath(byId.filePath(name)) != real) continue;
-        port.byIdPath = byId.filePath(name);
-        break;
-    }
+    port.byIdPath = byIdLinkOf(port.device, byIdFolder);
 #endif
     return port;
 }
 
 } // namespace
+
+QString byIdLinkOf(const QString& device, const QString& byIdFolder) {
+    const QString real = realPath(device);
+    if (real.isEmpty()) return QString();
+    const QDir byId(byIdFolder);
+    for (const QString& name :
+         byId.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        if (realPath(byId.filePath(name)) == real) return byId.filePath(name);
+    return QString();
+}
 
 QString deviceForPort(int portNumber) {
 #ifdef Q_OS_WIN

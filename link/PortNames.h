@@ -22,6 +22,10 @@ struct PortDescription {
 
 inline const QString defaultByIdFolder = QStringLiteral("/dev/serial/by-id");
 
+// The /dev/serial/by-id name of the device, if it has one: a USB adapter
+// plugged in again may come back as another ttyUSBn under the same name.
+QString byIdLinkOf(const QString& device, const QString& byIdFolder = defaultByIdFolder);
+
 // COM1 to COMcount, looking at the system's serial ports once for all.
 QList<PortDescription> describePorts(int count, const QString& byIdFolder = defaultByIdFolder);
 PortDescription describePort(int portNumber, const QString& byIdFolder = defaultByIdFolder);

@@ -29,26 +29,45 @@ bool crcMatches(const QByteArray& frame) {
     return at(frame, n - 2) == crc.low && at(frame, n - 1) == crc.high;
 }
 
+bool mayBeginReply(const QByteArray& request, const QByteArray& bytes) {
+    if (request.size() < 2) return false;
+    const std::uint8_t station = at(request, 0);
+    if (!bytes.isEmpty() && station != kWildcardAddress && at(bytes, 0) != station) return false;
+    if (bytes.size() < 2) return true;
+    const std::uint8_t function = at(request, 1);
+    return at(bytes, 1) == function || at(bytes, 1) == (function | 0x80);
+}
+
 bool startsWithException(const QByteArray& request, const QByteArray& bytes) {
     if (request.size() < 2 || bytes.size() < kExceptionReplyLength) return false;
-    const std::uint8_t address = at(request, 0);
-    if (address != kWildcardAddress && at(bytes, 0) != address) return false;
-    if (at(bytes, 1) != (at(request, 1) | 0x80)) return false;
+    if (!mayBeginReply(request, bytes) || at(bytes, 1) != (at(request, 1) | 0x80)) return false;
     return crcMatches(bytes.left(kExceptionReplyLength));
 }
 
 CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int shortest,
                         int longest) {
     CheckedReply r;
-    if (startsWithException(request, bytes)) {
-        r.verdict = ReplyVerdict::Exception;
-        r.bytes = bytes.left(kExceptionReplyLength);
-        r.exceptionCode = at(bytes, 2);
+    const int n = int(bytes.size());
+    if (!mayBeginReply(request, bytes)) {
+        r.verdict = ReplyVerdict::Foreign;
+        r.bytes = bytes;
         return r;
     }
-    shortest = qMax(shortest, 1);
+    if (n >= 2 && at(bytes, 1) != at(request, 1)) {
+        // The exception form: address, function + 0x80, code, CRC.
+        r.bytes = bytes.left(kExceptionReplyLength);
+        if (n < kExceptionReplyLength) {
+            r.verdict = ReplyVerdict::Incomplete;
+        } else if (crcMatches(r.bytes)) {
+            r.verdict = ReplyVerdict::Exception;
+            r.exceptionCode = at(bytes, 2);
+        } else {
+            r.verdict = ReplyVerdict::CrcError;
+        }
+        return r;
+    }
+    shortest = qMax(shortest, 3);
     longest = qMax(longest, shortest);
-    const int n = int(bytes.size());
     for (int len = shortest; len <= qMin(longest, n); ++len) {
         if (crcMatches(bytes.left(len))) {
             r.verdict = ReplyVerdict::Whole;
@@ -64,6 +83,19 @@ CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int 
     r.verdict = ReplyVerdict::CrcError;
     r.bytes = bytes.left(longest);
     return r;
+}
+
+FoundReply findReply(const QByteArray& request, const QByteArray& bytes, int shortest,
+                     int longest) {
+    FoundReply found;
+    for (int start = 0; start < bytes.size(); ++start) {
+        if (!mayBeginReply(request, bytes.mid(start, 2))) continue;
+        found.strayBefore = start;
+        found.reply = checkReply(request, bytes.mid(start), shortest, longest);
+        return found;
+    }
+    found.strayBefore = int(bytes.size());
+    return found; // nothing yet that may begin a reply
 }
 
 QString exceptionMeaning(std::uint8_t code) {
@@ -85,6 +117,8 @@ QString faultNote(const CheckedReply& reply, int wholeLength) {
         return QStringLiteral("应答不完整：收到 %1 字节，应为 %2 字节，未采用")
             .arg(reply.bytes.size())
             .arg(wholeLength);
+    case ReplyVerdict::Foreign:
+        return QStringLiteral("不是本请求的应答（站号或功能码不符），未采用");
     }
     return {};
 }

@@ -1,6 +1,7 @@
-// What the tool trusts of a reply: the whole reply its request kind gives,
-// with its check bytes right, or a MODBUS exception reply from the address
-// asked. Nothing else is decoded.
+// What the tool trusts of a reply: from the station asked (any station for
+// the wildcard address), with the request's function code, as long as one
+// of the whole forms its request kind gives and with its check bytes right;
+// or a MODBUS exception reply from that station. Nothing else is decoded.
 #pragma once
 
 #include <QByteArray>
@@ -10,8 +11,9 @@
 enum class ReplyVerdict {
     Whole,      // the whole reply, CRC right
     Exception,  // five bytes: address, function + 0x80, code, CRC
-    CrcError,   // as long as the longest whole reply, CRC wrong at every length
-    Incomplete, // shorter than that, and no whole reply yet
+    CrcError,   // from the station and function asked, CRC wrong at every length
+    Incomplete, // shorter than the longest whole reply, and no whole reply yet
+    Foreign,    // begins as no reply to the request can: another station or function
 };
 
 struct CheckedReply {
@@ -25,16 +27,30 @@ constexpr int kExceptionReplyLength = 5;
 // Whether the last two bytes are the CRC-16 of the bytes before them.
 bool crcMatches(const QByteArray& frame);
 
-// Whether `bytes` begins with an exception reply to `request`: its address
-// (any, for a request to the wildcard address), its function with the top
-// bit set, a code, and a right CRC.
+// Whether `bytes` may begin a reply to `request`: the station asked (any,
+// for a request to the wildcard address), then the request's function or
+// its exception form. Fewer bytes than that may begin one.
+bool mayBeginReply(const QByteArray& request, const QByteArray& bytes);
+
+// Whether `bytes` begins with an exception reply to `request`: its station,
+// its function with the top bit set, a code, and a right CRC.
 bool startsWithException(const QByteArray& request, const QByteArray& bytes);
 
-// The reply to `request` that `bytes` holds, its whole reply being from
-// `shortest` to `longest` bytes long: whole at the first of those lengths
-// at which the CRC is right. Bytes past it are not part of it.
+// The reply to `request` that `bytes` begins with, its whole reply being
+// from `shortest` to `longest` bytes long: whole at the first of those
+// lengths at which the CRC is right. Bytes past it are not part of it.
 CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int shortest,
                         int longest);
+
+// The reply to `request` somewhere in `bytes`: the bytes before the first
+// place a reply may begin are stray (`strayBefore` of them); from there on
+// as checkReply. A reply of another station or function, CRC and all, is
+// never taken for this one's.
+struct FoundReply {
+    CheckedReply reply;
+    int strayBefore = 0;
+};
+FoundReply findReply(const QByteArray& request, const QByteArray& bytes, int shortest, int longest);
 inline CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes,
                                int wholeLength) {
     return checkReply(request, bytes, wholeLength, wholeLength);

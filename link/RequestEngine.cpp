@@ -6,12 +6,22 @@
 
 #include <limits>
 
+namespace {
+
+QString foreignNote() {
+    return faultNote(CheckedReply{ReplyVerdict::Foreign, {}, 0}, 0);
+}
+
+} // namespace
+
 RequestEngine::RequestEngine(Port& port, Clock& clock, QObject* parent)
     : QObject(parent), m_port(port), m_clock(clock), m_traffic(new TrafficLog(this)),
-      m_timeout(clock, this) {
+      m_timeout(clock, this), m_lineFree(clock, this) {
     m_traffic->setClock([&clock] { return TrafficInstant{clock.nowMs(), clock.wallTime()}; });
     m_timeout.setSingleShot(true);
+    m_lineFree.setSingleShot(true);
     connect(&m_timeout, &ClockTimer::timeout, this, &RequestEngine::onTimeout);
+    connect(&m_lineFree, &ClockTimer::timeout, this, &RequestEngine::pump);
     connect(&m_port, &Port::readyRead, this, &RequestEngine::onReadyRead);
 }
 
@@ -27,6 +37,19 @@ int RequestEngine::baudRate() const {
 
 bool RequestEngine::setBaudRate(int baud) {
     return m_port.setBaudRate(baud);
+}
+
+int RequestEngine::timeoutMs(const Request& request) const {
+    const RequestRule rule = requestRule(request);
+    return rule.shortTimeout ? replyTimeoutMs(request, baudRate())
+                             : replyTimeoutMs(request, baudRate()) - 3000 + m_responseMs;
+}
+
+int RequestEngine::frameGapMs(int baud) {
+    if (baud <= 0) return 2;
+    // 3.5 x 11 bits in microseconds, rounded up to whole milliseconds.
+    const long long us = qMax(1750LL, (38'500'000LL + baud - 1) / baud);
+    return int((us + 999) / 1000);
 }
 
 // --- sending ----------------------------------------------------------------------
@@ -60,10 +83,56 @@ RequestEngine::Sent RequestEngine::send(const Request& request, Handler handler)
     // The bus scan has the line: a measurement still running when it began
     // ends at its next request instead of mixing into the scan.
     if (m_lineHeld && request.kind != RequestKind::ScanProbe) return Sent::LineHeld;
+    const std::uint64_t id = ++m_nextId;
+    m_queue.push_back({request, std::move(handler), id});
+    pump();
+    return m_lastSent.first == id ? m_lastSent.second : Sent::Queued;
+}
+
+void RequestEngine::holdLine(bool held) {
+    m_lineHeld = held;
+    if (!held) return;
+    // Requests that wait to go out would write into the scan.
+    std::deque<Queued> kept, dropped;
+    for (Queued& q : m_queue)
+        (q.request.kind == RequestKind::ScanProbe ? kept : dropped).push_back(std::move(q));
+    m_queue.swap(kept);
+    for (const Queued& q : dropped) {
+        Outcome o;
+        o.end = Outcome::End::NotWritten;
+        deliver(q.handler, o);
+    }
+}
+
+void RequestEngine::pump() {
+    if (m_pumping) return;
+    m_pumping = true;
+    while (!m_queue.empty() && !awaiting()) {
+        // No frame within 3.5 characters of the last byte on the line,
+        // ours or the module's; bytes that never stop coming (noise) hold
+        // a request back no longer than a module has to answer.
+        const qint64 now = m_clock.nowMs();
+        if (m_quietSinceMs < 0) m_quietSinceMs = now;
+        const qint64 freeAt = m_lastByteAtMs + frameGapMs(baudRate());
+        if (now < freeAt && now - m_quietSinceMs < m_responseMs) {
+            m_lineFree.start(int(freeAt - now));
+            break;
+        }
+        Queued item = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_quietSinceMs = -1;
+        write(std::move(item));
+    }
+    m_pumping = false;
+}
+
+void RequestEngine::write(Queued item) {
+    const Request& request = item.request;
     const RequestRule rule = requestRule(request);
     const bool shown = rule.shown != Presentation::Quiet;
 
-    replaceAwaited();
+    m_awaited.reset(); // its late replies are no longer taken
+    m_timeout.stop();
     discardStray();
     if (rule.setsPendingOp) m_pendingOp = rule.pendingOp;
     m_expectedReplyLen = rule.expectedLen;
@@ -74,53 +143,27 @@ RequestEngine::Sent RequestEngine::send(const Request& request, Handler handler)
     }
     if (!m_port.isOpen() || !m_port.write(request.frame)) {
         if (shown) m_status.showLamp(Lamp::NotConnected);
-        return Sent::PortClosed;
+        m_lastSent = {item.id, Sent::PortClosed};
+        Outcome o;
+        o.end = Outcome::End::NotWritten;
+        deliver(item.handler, o);
+        return;
     }
+    m_lastSent = {item.id, Sent::Written};
     m_traffic->recordRequest(request.frame);
+    const qint64 now = m_clock.nowMs();
     Awaited a;
     a.request = request;
     a.rule = rule;
-    a.handler = std::move(handler);
-    a.writtenAtMs = m_clock.nowMs();
-    a.timeoutMs = replyTimeoutMs(request, m_port.baudRate());
+    a.handler = std::move(item.handler);
+    a.writtenAtMs = now;
+    a.timeoutMs = timeoutMs(request);
+    if (m_echo) a.echoLeft = request.frame;
     m_awaited = std::move(a);
+    m_lastByteAtMs = now + lineTimeMs(int(request.frame.size()), baudRate());
     m_timeout.start(m_awaited->timeoutMs);
     if (rule.shown == Presentation::Standard) m_status.showLamp(Lamp::Connected);
     if (shown) m_status.setStateText(waitingText());
-    return Sent::Written;
-}
-
-void RequestEngine::replaceAwaited() {
-    m_timeout.stop();
-    if (!m_awaited) return;
-    Awaited old = std::move(*m_awaited);
-    m_awaited.reset();
-    if (old.answered || old.timedOut) return;
-    // In the traffic log every request ends as a reply or a time-out: one
-    // replaced before either ends here, with what came for it.
-    const QByteArray partial = m_rx;
-    m_rx.clear();
-    m_traffic->recordTimeout(partial);
-    Outcome o;
-    o.end = Outcome::End::Replaced;
-    o.reply.bytes = partial;
-    deliver(old.handler, o);
-}
-
-void RequestEngine::giveUp() {
-    if (!awaiting()) return;
-    m_timeout.stop();
-    Awaited a = std::move(*m_awaited);
-    m_awaited.reset();
-    // What came belongs to this request's time-out row, not to the next.
-    const QByteArray partial = m_rx.left(a.rule.longestReply);
-    m_rx.clear();
-    m_traffic->recordTimeout(partial);
-    showTimeout(a, partial);
-    Outcome o;
-    o.end = Outcome::End::TimedOut;
-    o.reply.bytes = partial;
-    deliver(a.handler, o);
 }
 
 void RequestEngine::setReceiveThreshold(int count) {
@@ -130,13 +173,16 @@ void RequestEngine::setReceiveThreshold(int count) {
 
 void RequestEngine::discardInput() {
     m_rx.clear();
+    m_stray.clear();
     m_port.clearInput();
 }
 
-void RequestEngine::discardStray() {
+void RequestEngine::discardStray(const QString& note) {
     m_rx += m_port.readAll();
+    m_rx.prepend(m_stray);
+    m_stray.clear();
     if (m_rx.isEmpty()) return;
-    m_traffic->recordStray(m_rx);
+    m_traffic->recordStray(m_rx, note);
     m_rx.clear();
 }
 
@@ -156,16 +202,24 @@ void RequestEngine::showChecked(const CheckedReply& reply, int wholeLen) {
                                          : shownText(reply.bytes) + QLatin1Char('\n') + note);
 }
 
-void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial) {
+void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial,
+                                const QByteArray& stray) {
     CheckedReply incomplete;
     incomplete.bytes = partial;
+    // What came: the beginning of a reply cut short, or only bytes that are
+    // no reply to this request.
+    QString came;
+    if (!partial.isEmpty())
+        came = shownText(partial) + QLatin1Char('\n') + faultNote(incomplete, a.rule.longestReply);
+    else if (!stray.isEmpty())
+        came = shownText(stray) + QLatin1Char('\n') + foreignNote();
     switch (a.rule.shown) {
     case Presentation::Quiet:
         return;
     case Presentation::Pass:
         // The pass goes on with the next channel: a channel that sent
         // nothing leaves the waiting text, one cut short is named.
-        if (!partial.isEmpty()) showChecked(incomplete, a.rule.longestReply);
+        if (!came.isEmpty()) m_status.setStateText(came);
         return;
     case Presentation::Standard:
     case Presentation::Reading:
@@ -173,28 +227,32 @@ void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial) {
     }
     const QString noAnswer =
         QStringLiteral("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(a.timeoutMs);
-    if (partial.isEmpty())
-        m_status.setStateText(waitingText() + QLatin1Char('\n') + noAnswer);
-    else
-        m_status.setStateText(shownText(partial) + QLatin1Char('\n') +
-                              faultNote(incomplete, a.rule.longestReply) + QLatin1Char('\n') +
-                              noAnswer);
+    m_status.setStateText((came.isEmpty() ? waitingText() : came) + QLatin1Char('\n') + noAnswer);
     m_status.showLamp(Lamp::NotConnected);
 }
 
-void RequestEngine::recordReply(const CheckedReply& reply) {
+QString RequestEngine::echoHint() const {
+    if (m_echo || !m_awaited) return QString();
+    const QByteArray& frame = m_awaited->request.frame;
+    if (m_awaited->heard.size() <= frame.size() || !m_awaited->heard.startsWith(frame))
+        return QString();
+    return QStringLiteral("收到的开头是所发请求本身：线路回显？可勾选“RS-485 回显”");
+}
+
+void RequestEngine::recordReply(const CheckedReply& reply, const QString& hint) {
     switch (reply.verdict) {
     case ReplyVerdict::Whole:
-        m_traffic->recordReply(reply.bytes, ReplyNote::ok());
+        m_traffic->recordReply(reply.bytes, ReplyNote::ok(), hint);
         break;
     case ReplyVerdict::Exception:
-        m_traffic->recordReply(reply.bytes, ReplyNote::exception(reply.exceptionCode));
+        m_traffic->recordReply(reply.bytes, ReplyNote::exception(reply.exceptionCode), hint);
         break;
     case ReplyVerdict::CrcError:
-        m_traffic->recordReply(reply.bytes, ReplyNote::crcError());
+        m_traffic->recordReply(reply.bytes, ReplyNote::crcError(), hint);
         break;
     case ReplyVerdict::Incomplete:
-        m_traffic->recordReply(reply.bytes, ReplyNote::incomplete());
+    case ReplyVerdict::Foreign:
+        m_traffic->recordReply(reply.bytes, ReplyNote::incomplete(), hint);
         break;
     }
 }
@@ -204,38 +262,71 @@ bool RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
 }
 
 void RequestEngine::onReadyRead() {
-    m_rx += m_port.readAll();
+    const QByteArray bytes = m_port.readAll();
+    if (bytes.isEmpty()) return;
+    m_lastByteAtMs = m_clock.nowMs();
+    if (m_awaited && !m_awaited->answered) {
+        const qsizetype room = m_awaited->request.frame.size() + 1 - m_awaited->heard.size();
+        if (room > 0) m_awaited->heard += bytes.left(room);
+    }
+    m_rx += bytes;
     takeInput();
+    pump();
 }
 
 void RequestEngine::takeInput() {
     if (m_rx.isEmpty()) return;
-    if (m_awaited && !m_awaited->answered)
-        judgeAwaited();
-    else
+    if (m_awaited && !m_awaited->answered) {
+        takeEcho();
+        if (!m_rx.isEmpty()) judgeAwaited();
+    } else {
         takeUnsolicited();
+    }
+}
+
+void RequestEngine::takeEcho() {
+    Awaited& a = *m_awaited;
+    if (a.echoLeft.isEmpty()) return;
+    qsizetype same = 0;
+    while (same < a.echoLeft.size() && same < m_rx.size() && m_rx[same] == a.echoLeft[same]) ++same;
+    a.echoGot += m_rx.left(same);
+    m_rx.remove(0, same);
+    a.echoLeft.remove(0, same);
+    // The whole request back, or a byte that is not the request's: the
+    // echo is over either way; the rest is the reply's.
+    if (!a.echoLeft.isEmpty() && m_rx.isEmpty()) return;
+    a.echoLeft.clear();
+    if (!a.echoGot.isEmpty()) m_traffic->recordEcho(a.echoGot);
+    a.echoGot.clear();
 }
 
 void RequestEngine::judgeAwaited() {
-    // An awaited reply is judged by its content, not by a threshold.
-    const CheckedReply reply =
-        checkReply(m_awaited->request.frame, m_rx, m_awaited->rule.shortestReply,
-                   m_awaited->rule.longestReply);
+    Awaited& a = *m_awaited;
+    const FoundReply found =
+        findReply(a.request.frame, m_rx, a.rule.shortestReply, a.rule.longestReply);
+    // Bytes that cannot begin the reply (another station, another
+    // function) are kept aside for the monitor.
+    m_stray += m_rx.left(found.strayBefore);
+    m_rx.remove(0, found.strayBefore);
+    const CheckedReply& reply = found.reply;
     if (reply.verdict == ReplyVerdict::Incomplete) return; // the rest may follow
-    m_awaited->answered = true;
+    a.answered = true;
     m_timeout.stop();
     m_rx.remove(0, reply.bytes.size());
-    recordReply(reply);
+    const QString hint = echoHint();
+    if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNote());
+    m_stray.clear();
+    recordReply(reply, hint);
     discardStray(); // what follows a reply belongs to none
     Outcome o;
     o.reply = reply;
-    o.late = m_awaited->timedOut;
-    o.replyMs = int(m_clock.nowMs() - m_awaited->writtenAtMs);
-    const Presentation shown = m_awaited->rule.shown;
-    const int wholeLen = m_awaited->rule.longestReply;
+    o.late = a.timedOut;
+    o.replyMs = int(m_clock.nowMs() - a.writtenAtMs);
+    const Presentation shown = a.rule.shown;
+    const int wholeLen = a.rule.longestReply;
     // The handler may send the next request: nothing of this one is used
     // after it.
-    const Handler handler = m_awaited->handler;
+    const Handler handler = a.handler;
     if (shown != Presentation::Quiet) showChecked(reply, wholeLen);
     const bool green = deliver(handler, o);
     if (reply.verdict == ReplyVerdict::Whole && green &&
@@ -251,22 +342,24 @@ void RequestEngine::takeUnsolicited() {
             : m_rx.size();
     const QByteArray bytes = m_rx.left(most);
     m_rx.remove(0, bytes.size());
-    discardStray();
     if (!m_awaited) {
         // No request written that they could answer: only shown.
         m_traffic->recordStray(bytes);
+        discardStray();
         m_status.setStateText(shownText(bytes));
         m_status.showLamp(Lamp::Connected);
         return;
     }
-    // Bytes after the answer: taken again only as a whole, checked reply.
+    // Bytes after the answer: taken again only as a whole reply of the same
+    // station and function.
     const CheckedReply reply =
         checkReply(m_awaited->request.frame, bytes, m_awaited->rule.shortestReply,
                    m_awaited->rule.longestReply);
     if (reply.verdict == ReplyVerdict::Whole)
-        recordReply(reply);
+        recordReply(reply, QString());
     else
         m_traffic->recordStray(bytes);
+    discardStray(); // in the order the bytes came: the rest after them
     const Presentation shown = m_awaited->rule.shown;
     const Handler handler = m_awaited->handler;
     if (shown != Presentation::Quiet) showChecked(reply, m_awaited->rule.longestReply);
@@ -280,13 +373,22 @@ void RequestEngine::takeUnsolicited() {
 
 void RequestEngine::onTimeout() {
     if (!awaiting()) return;
-    m_awaited->timedOut = true;
-    const QByteArray partial = m_rx.left(m_awaited->rule.longestReply);
-    m_traffic->recordTimeout(partial);
-    showTimeout(*m_awaited, partial);
+    Awaited& a = *m_awaited;
+    a.timedOut = true;
+    if (!a.echoGot.isEmpty()) m_traffic->recordEcho(a.echoGot);
+    a.echoGot.clear();
+    a.echoLeft.clear();
+    const QByteArray partial = m_rx.left(a.rule.longestReply);
+    const QByteArray stray = m_stray;
+    const QString hint = echoHint();
+    if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNote());
+    m_stray.clear();
+    m_traffic->recordTimeout(partial, hint);
+    showTimeout(a, partial, stray);
     Outcome o;
     o.end = Outcome::End::TimedOut;
     o.reply.bytes = partial;
-    const Handler handler = m_awaited->handler;
+    const Handler handler = a.handler;
     deliver(handler, o);
+    pump();
 }

@@ -1,9 +1,10 @@
 // The one way to the modules and back. Every request goes out through
 // send(): the engine frames nothing and decodes nothing, but it keeps the
-// request state, writes the frame, awaits the reply the request's kind
-// gives (link/Requests.h), checks it, records the traffic, times the wait
-// out, and hands the outcome to whoever asked. What the status panel shows
-// is kept in status(); the window's panel is a view of it.
+// request state, writes the frame once the line is free, awaits the reply
+// the request's kind gives (link/Requests.h), checks that it answers this
+// request, records the traffic, times the wait out, and hands the outcome
+// to whoever asked. What the status panel shows is kept in status(); the
+// window's panel is a view of it.
 #pragma once
 
 #include "link/Clock.h"
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -38,15 +40,15 @@ class RequestEngine : public QObject {
     // How a request ended, as handed to whoever sent it.
     struct Outcome {
         enum class End {
-            Answered, // a reply judged: whole, an exception, or a CRC error
-            TimedOut, // no whole reply in time (a reply may still come)
-            Replaced, // a newer request went out before the reply or the time-out
+            Answered,   // a reply judged: whole, an exception, or a CRC error
+            TimedOut,   // no whole reply in time (a reply may still come)
+            NotWritten, // it never went out: the port closed, or a bus scan took the line
         };
         End end = End::Answered;
         // Answered: the reply; otherwise what came of it, if anything.
         CheckedReply reply;
         bool late = false; // answered after its time-out, or once more after its reply
-        int replyMs = -1;  // from the write to the reply, when answered
+        int replyMs = -1;  // from the write to the reply's last byte, when answered
         bool whole() const { return end == End::Answered && reply.verdict == ReplyVerdict::Whole; }
     };
     // Returns whether the green lamp is to come to the front (asked only
@@ -54,7 +56,8 @@ class RequestEngine : public QObject {
     using Handler = std::function<bool(const Outcome&)>;
 
     enum class Sent {
-        Written,
+        Written,    // on the line now
+        Queued,     // goes out once the reply awaited has come or timed out
         PortClosed, // nothing written: the red lamp
         LineHeld,   // nothing written: the bus scan has the line
         Refused,    // the standard sequence's guard stopped it
@@ -73,11 +76,26 @@ class RequestEngine : public QObject {
     // On the open port at once (or for its next opening); nothing is saved.
     bool setBaudRate(int baud);
 
+    // The time a module has to answer, on top of the line time of request
+    // and reply: 3000 ms unless the operator sets another.
+    static constexpr int kDefaultResponseMs = 3000;
+    void setResponseTimeMs(int ms) { m_responseMs = ms > 0 ? ms : kDefaultResponseMs; }
+    int responseTimeMs() const { return m_responseMs; }
+    // How long `request`'s reply is awaited at the port's rate.
+    int timeoutMs(const Request& request) const;
+
+    // RS-485 adapters without receiver disable hand every request back:
+    // on, the bytes just written are taken off the start of the input.
+    void setEcho(bool on) { m_echo = on; }
+    bool echo() const { return m_echo; }
+
     void setStandardSteps(StandardSteps* steps) { m_steps = steps; }
 
-    // Writes the request: what waits on the line is discarded first, the
-    // request awaited before it is replaced, the request state and the
-    // request text are set, and the frame goes out if the port is open.
+    // Sends the request: at once when the line is free, otherwise once the
+    // reply awaited has come or timed out and the line has been silent for
+    // 3.5 characters. What waits on the line is discarded first, the
+    // request state and the request text are set, and the frame goes out
+    // if the port is open.
     Sent send(const Request& request, Handler handler = {});
     // The standard send sequence: the other subsystems' first steps, the
     // state box cleared, `PendingOp` set, the guard, then send().
@@ -91,11 +109,10 @@ class RequestEngine : public QObject {
     // `CommandHex` and the request box emptied.
     void clearCommandText();
 
-    // The request awaited gives up now, as at its time-out.
-    void giveUp();
+    // Whether a reply is awaited (a request out, neither answered nor timed
+    // out) or a request waits to go out.
+    bool busy() const { return awaiting() || !m_queue.empty(); }
     bool awaiting() const { return m_awaited && !m_awaited->answered && !m_awaited->timedOut; }
-    // Whether bytes have come since the awaited request was written.
-    bool replyBegun() const { return !m_rx.isEmpty(); }
 
     // Bytes that come with no request awaiting them are taken once this
     // many wait (0: left waiting until the next request discards them).
@@ -106,8 +123,9 @@ class RequestEngine : public QObject {
     // Bytes come and not yet taken.
     int inputWaiting() const { return int(m_rx.size()); }
 
-    // While the bus scan holds the line only its probes go out.
-    void holdLine(bool held) { m_lineHeld = held; }
+    // While the bus scan holds the line only its probes go out; requests
+    // waiting to go out are dropped, their senders told.
+    void holdLine(bool held);
     bool lineHeld() const { return m_lineHeld; }
 
     // The request state as the senders leave it.
@@ -115,12 +133,21 @@ class RequestEngine : public QObject {
     std::uint32_t expectedReplyLen() const { return m_expectedReplyLen; }
     const QString& commandHex() const { return m_commandHex; }
 
+    // The silence MODBUS-RTU wants between frames: 3.5 characters of 11
+    // bits, and at least 1.75 ms, in whole milliseconds rounded up.
+    static int frameGapMs(int baud);
+
     // The longest a state text shows of a flood of bytes: the longest reply
     // of any request is 1,285 bytes.
     static constexpr int kMaxShownBytes = 1300;
     static QString shownText(const QByteArray& bytes);
 
   private:
+    struct Queued {
+        Request request;
+        Handler handler;
+        std::uint64_t id = 0;
+    };
     struct Awaited {
         Request request;
         RequestRule rule;
@@ -129,27 +156,35 @@ class RequestEngine : public QObject {
         int timeoutMs = 0;
         bool answered = false;
         bool timedOut = false; // and recorded so
+        QByteArray echoLeft;   // of the request's own bytes, still to come back
+        QByteArray echoGot;    // come back so far
+        QByteArray heard;      // the first bytes that came after the write
     };
 
+    void pump();
+    void write(Queued item);
     void onReadyRead();
     void takeInput();
+    void takeEcho();
     void judgeAwaited();
     void takeUnsolicited();
     void onTimeout();
-    // Ends the request awaited, as replaced, before a new one goes out.
-    void replaceAwaited();
     // What waits on the line is recorded as bytes no request asked for.
-    void discardStray();
-    void recordReply(const CheckedReply& reply);
+    void discardStray(const QString& note = QString());
+    // A note for the monitor when, with the echo setting off, what came
+    // began with the request's own bytes.
+    QString echoHint() const;
+    void recordReply(const CheckedReply& reply, const QString& hint);
     void showChecked(const CheckedReply& reply, int wholeLen);
-    void showTimeout(const Awaited& awaited, const QByteArray& partial);
-    bool deliver(const Handler& handler, const Outcome& outcome);
+    void showTimeout(const Awaited& awaited, const QByteArray& partial, const QByteArray& stray);
+    static bool deliver(const Handler& handler, const Outcome& outcome);
 
     Port& m_port;
     Clock& m_clock;
     LineStatus m_status;
     TrafficLog* m_traffic;
     ClockTimer m_timeout;
+    ClockTimer m_lineFree; // the silence between frames has passed
     StandardSteps* m_steps = nullptr;
 
     qint16 m_pendingOp = OpNone;
@@ -157,9 +192,19 @@ class RequestEngine : public QObject {
     QString m_commandHex;
     int m_threshold = 0;
     bool m_lineHeld = false;
+    int m_responseMs = kDefaultResponseMs;
+    bool m_echo = false;
 
-    QByteArray m_rx; // come and not yet taken
-    // The request whose reply is awaited, until a new request replaces it;
+    QByteArray m_rx;                    // come and not yet taken
+    QByteArray m_stray;                 // come while a reply is awaited, no part of it
+    qint64 m_lastByteAtMs = -1'000'000; // the last byte on the line, either way
+    std::deque<Queued> m_queue;
+    std::uint64_t m_nextId = 0;
+    // What became of the last request taken off the queue.
+    std::pair<std::uint64_t, Sent> m_lastSent{0, Sent::Queued};
+    qint64 m_quietSinceMs = -1; // since when the head of the queue waits for silence
+    bool m_pumping = false;
+    // The request whose reply is awaited, until the next request goes out;
     // a reply after its time-out is still taken.
     std::optional<Awaited> m_awaited;
 };

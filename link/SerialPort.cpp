@@ -136,9 +136,10 @@ void SerialPort::clearInput() {
 void SerialPort::onError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
     // A read that finds nothing, because waiting input was discarded after
-    // the port saw it come, is reported as a read error too: only a line
-    // that has hung up is lost.
-    if (error == QSerialPort::ReadError && m_port.isOpen() && !lineHungUp(m_port)) {
+    // the port saw it come, is reported as a read error too, and a busy
+    // moment of the driver as a resource error: only a line that has hung
+    // up, or a device that is gone, is lost.
+    if (m_port.isOpen() && !lineHungUp(m_port) && QFileInfo::exists(m_device)) {
         m_port.clearError();
         return;
     }

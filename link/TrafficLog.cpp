@@ -63,23 +63,40 @@ void TrafficLog::recordRequest(const QByteArray& frame) {
     append(std::move(row));
 }
 
-void TrafficLog::recordReply(const QByteArray& reply, ReplyNote note) {
+namespace {
+
+QString withHint(QString note, const QString& hint) {
+    if (hint.isEmpty()) return note;
+    return note.isEmpty() ? hint : note + QStringLiteral("；") + hint;
+}
+
+} // namespace
+
+void TrafficLog::recordReply(const QByteArray& reply, ReplyNote note, const QString& hint) {
     ++counts_.replies;
     if (note.kind == ReplyNote::CrcError) ++counts_.crcErrors;
     if (note.kind == ReplyNote::Exception) ++counts_.exceptions;
-    append(received(reply, clock_(), true, noteFor(note)));
+    append(received(reply, clock_(), true, withHint(noteFor(note), hint)));
 }
 
-void TrafficLog::recordTimeout(const QByteArray& partial) {
+void TrafficLog::recordTimeout(const QByteArray& partial, const QString& hint) {
     ++counts_.timeouts;
     append(received(partial, clock_(), true,
-                    partial.isEmpty() ? QStringLiteral("超时：无应答")
-                                      : QStringLiteral("超时：应答不完整")));
+                    withHint(partial.isEmpty() ? QStringLiteral("超时：无应答")
+                                               : QStringLiteral("超时：应答不完整"),
+                             hint)));
 }
 
-void TrafficLog::recordStray(const QByteArray& bytes) {
+void TrafficLog::recordStray(const QByteArray& bytes, const QString& note) {
     ++counts_.stray;
-    append(received(bytes, clock_(), false, QStringLiteral("多余字节：没有等待应答的请求")));
+    append(received(bytes, clock_(), false,
+                    QStringLiteral("多余字节：") +
+                        (note.isEmpty() ? QStringLiteral("没有等待应答的请求") : note)));
+}
+
+void TrafficLog::recordEcho(const QByteArray& bytes) {
+    ++counts_.echoes;
+    append(received(bytes, clock_(), false, QStringLiteral("回显：所发请求本身")));
 }
 
 TrafficLog::Row TrafficLog::received(const QByteArray& bytes, const TrafficInstant& at,

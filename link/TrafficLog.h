@@ -51,6 +51,7 @@ struct TrafficCounts {
     qint64 exceptions = 0;
     qint64 timeouts = 0;
     qint64 stray = 0;
+    qint64 echoes = 0; // requests handed back by the line itself
 };
 
 class TrafficLog : public QAbstractTableModel {
@@ -67,12 +68,16 @@ class TrafficLog : public QAbstractTableModel {
 
     // Each adds one row stamped by the clock. A reply and a time-out show
     // the milliseconds since the last recorded request.
+    // `hint`, when given, follows the row's note.
     void recordRequest(const QByteArray& frame);
-    void recordReply(const QByteArray& reply, ReplyNote note);
+    void recordReply(const QByteArray& reply, ReplyNote note, const QString& hint = QString());
     // No whole reply came in time; `partial` is what did come, if anything.
-    void recordTimeout(const QByteArray& partial);
-    // Bytes that came while no request was waiting.
-    void recordStray(const QByteArray& bytes);
+    void recordTimeout(const QByteArray& partial, const QString& hint = QString());
+    // Bytes no request asked for; `note` says why, when it is not that no
+    // request was waiting.
+    void recordStray(const QByteArray& bytes, const QString& note = QString());
+    // The request's own bytes, handed back by the line (RS-485 echo).
+    void recordEcho(const QByteArray& bytes);
 
     // Empties the rows and the counts; the last request's time stays, so a
     // reply to it still shows its delay.

@@ -47,34 +47,23 @@ void Measurement::passNextChannel() {
                                                        return false;
                                                    });
     // The port went away, or a bus scan took the line, during the pass.
-    if (sent != RequestEngine::Sent::Written) return endMeasurement();
+    if (sent != RequestEngine::Sent::Written && sent != RequestEngine::Sent::Queued)
+        return endMeasurement();
     m_passWait.start(kPassWaitMs);
 }
 
 void Measurement::passReply(const RequestEngine::Outcome& outcome) {
     if (m_pass.outcome || outcome.late) return; // this channel is done with
     m_pass.outcome = outcome;
-    // A reply is taken once the channel's least wait is over.
-    if (m_pass.leastWaitOver && !m_pass.givingUp) passChannelDone();
+    // The channel is done once its reply is in (or has timed out) and its
+    // least wait is over: a module slower than the wait keeps its reply
+    // for its own channel.
+    if (m_pass.leastWaitOver) passChannelDone();
 }
 
 void Measurement::passWaited() {
-    if (m_pass.outcome) return passChannelDone();
-    if (!m_pass.leastWaitOver) {
-        m_pass.leastWaitOver = true;
-        // A reply that has begun is waited for while it is still coming, up
-        // to its line time and the least wait again; a channel that sent
-        // nothing costs only the least wait.
-        if (m_engine.awaiting() && m_engine.replyBegun()) {
-            const int whole = readReplyLength(std::uint8_t(m_pass.frame[5]));
-            m_passWait.start(lineTimeMs(int(m_pass.frame.size()) + whole, m_engine.baudRate()) +
-                             kPassWaitMs);
-            return;
-        }
-    }
-    m_pass.givingUp = true;
-    m_engine.giveUp(); // its outcome comes back through passReply
-    passChannelDone();
+    m_pass.leastWaitOver = true;
+    if (m_pass.outcome) passChannelDone();
 }
 
 void Measurement::passChannelDone() {

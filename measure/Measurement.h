@@ -104,15 +104,18 @@ class Measurement : public QObject {
     std::uint8_t m_channelAsked = 0; // by the last single-channel read
     QList<Deferred> m_deferred;
     ClockTimer m_deferredRun;
-    // The single-channel read's wait after its request.
+    // The single-channel read's wait after its request; the read ends once
+    // the wait is over and its reply is in, or has timed out.
     ClockTimer m_readWait;
+    bool m_readWaitOver = false;
+    bool m_readAnswered = false;
+    void readWaited();
 
     // The pass: the channel being read, its frame, its wait and its reply.
     struct PassStep {
         int channel = 0;
         QByteArray frame;
         bool leastWaitOver = false; // the 300 ms after the request
-        bool givingUp = false;      // the wait is over: what the engine hands back ends it
         std::optional<RequestEngine::Outcome> outcome;
     };
     PassStep m_pass;

@@ -26,7 +26,7 @@ Measurement::Measurement(const MeasureControls& controls, RequestEngine& engine,
     m_readWait.setSingleShot(true);
     m_passWait.setSingleShot(true);
     connect(&m_deferredRun, &ClockTimer::timeout, this, &Measurement::runDeferred);
-    connect(&m_readWait, &ClockTimer::timeout, this, &Measurement::endMeasurement);
+    connect(&m_readWait, &ClockTimer::timeout, this, &Measurement::readWaited);
     connect(&m_passWait, &ClockTimer::timeout, this, &Measurement::passWaited);
     connect(m_c.Timer2, &ClockTimer::timeout, this, &Measurement::Timer2_Timer);
     connect(m_c.Timer7, &ClockTimer::timeout, this, &Measurement::Timer7_Timer);
@@ -102,16 +102,25 @@ void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::u
     m_measuring = true;
     m_engine.status().showLamp(Lamp::Yellow);
     m_channelAsked = channel;
+    m_readWaitOver = m_readAnswered = false;
     m_engine.send(
         {RequestKind::ChannelRead, readRequestFrame(station, function, channel, start, count)},
         [this](const RequestEngine::Outcome& o) { return channelReadReply(o); });
-    // A reply still arriving when the wait ends is the engine's: it hands
-    // the whole reply over once it is there, which a long reply at 9600
-    // baud needs.
     m_readWait.start(kReadWaitMs);
 }
 
+void Measurement::readWaited() {
+    m_readWaitOver = true;
+    // A reply still arriving when the wait ends is waited for: the next
+    // tick of a fast cycle must not throw it away.
+    if (m_readAnswered) endMeasurement();
+}
+
 bool Measurement::channelReadReply(const RequestEngine::Outcome& outcome) {
+    if (!outcome.late && m_measuring && !m_readAnswered) {
+        m_readAnswered = true;
+        if (m_readWaitOver) endMeasurement();
+    }
     if (!outcome.whole()) return true;
     // Into the group of the channel asked, whatever the box says by now.
     DoData(outcome.reply.bytes, m_channelAsked, std::uint8_t(m_sensorsPerChannel));

@@ -23,11 +23,6 @@ QString fromUtf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The write reply carries the position after the serial number stored.
-constexpr qsizetype kWritePositionByte = 11;
-// Far more steps than can be under way while one reply is awaited.
-constexpr std::size_t kStepsKept = 16;
-
 const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Cancel;
 
 } // namespace
@@ -121,35 +116,35 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
     m_engine.clearRequestTexts();
     m_engine.status().showLamp(Lamp::Yellow);
     m_engine.beginRequest(RequestKind::WriteStep);
-    m_written.push_back({b[1], b[2], serial.serial});
-    if (m_written.size() > kStepsKept) m_written.pop_front();
-    m_engine.send(serials::toRequest(serials::writeStepRequest(b[0], b[1], b[2], serial.serial)),
-                  [this](const RequestEngine::Outcome& o) {
-                      if (o.whole()) writeReply(o.reply.bytes);
-                      return true;
-                  });
+    // The reply is judged against what this step wrote, at the position it
+    // wrote to, whatever the boxes hold when it comes.
+    const WrittenStep step{b[1], b[2], serial.serial};
+    m_stepAwaited = true;
+    const RequestEngine::Sent sent = m_engine.send(
+        serials::toRequest(serials::writeStepRequest(b[0], b[1], b[2], serial.serial)),
+        [this, step](const RequestEngine::Outcome& o) {
+            if (!o.late) stepEnded();
+            if (o.whole()) writeReply(step, o.reply.bytes);
+            return true;
+        });
+    if (sent == RequestEngine::Sent::PortClosed || sent == RequestEngine::Sent::LineHeld)
+        m_stepAwaited = false;
     return true;
 }
 
-const SerialWriting::WrittenStep* SerialWriting::answeredStep(const QByteArray& reply) const {
-    if (m_written.empty()) return nullptr;
-    if (reply.size() > kWritePositionByte) {
-        const auto position = static_cast<std::uint8_t>(reply[kWritePositionByte]);
-        for (auto it = m_written.rbegin(); it != m_written.rend(); ++it)
-            if (it->position == position) return &*it;
-    }
-    return &m_written.back();
+void SerialWriting::writeReply(const WrittenStep& step, const QByteArray& reply) {
+    const std::optional<serials::LogText> log = serials::writeLog(
+        std::to_string(step.channel), std::to_string(step.position), step.serial, bytesOf(reply));
+    if (log) m_window.show(*log);
 }
 
-void SerialWriting::writeReply(const QByteArray& reply) {
-    const WrittenStep* step = answeredStep(reply);
-    if (!step) return;
-    // The line names the step the reply answers, not what the boxes hold
-    // now, and judges it against the serial number that step wrote.
-    const std::optional<serials::LogText> log =
-        serials::writeLog(std::to_string(step->channel), std::to_string(step->position),
-                          step->serial, bytesOf(reply));
-    if (log) m_window.show(*log);
+void SerialWriting::stepEnded() {
+    m_stepAwaited = false;
+    // A tick that came while the step's reply was awaited goes on now: no
+    // reply, and no result line, is thrown away by a short interval.
+    if (!m_tickKept) return;
+    m_tickKept = false;
+    if (batchRunning()) Timer5_Timer();
 }
 
 bool SerialWriting::fillByteBoxes(int position, const std::function<void()>& beforeMessage) {
@@ -249,6 +244,10 @@ void SerialWriting::cmdStopWrite_Click() {
 }
 
 void SerialWriting::Timer5_Timer() {
+    if (m_stepAwaited) {
+        m_tickKept = true; // once: the batch writes one step at a time
+        return;
+    }
     const std::string box = textOf(m_c.txtObjSensorid);
     const serials::TickStep step = serials::batchTick(box, m_sensorsPerChannel, m_import.count);
     if (step.positionBox) m_c.txtObjSensorid->setText(QString::fromStdString(*step.positionBox));

@@ -11,7 +11,6 @@
 #include <QObject>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 
@@ -65,8 +64,9 @@ class SerialWriting : public QObject {
     };
 
     void readInReply(const ReadIn& asked, const QByteArray& reply);
-    void writeReply(const QByteArray& reply);
-    const WrittenStep* answeredStep(const QByteArray& reply) const;
+    void writeReply(const WrittenStep& step, const QByteArray& reply);
+    // The write step's reply has come or timed out.
+    void stepEnded();
     // The write step; false when a box held nothing to send (the operator
     // has been told; `beforeMessage` runs first).
     bool writeStep(const std::function<void()>& beforeMessage);
@@ -84,8 +84,6 @@ class SerialWriting : public QObject {
     const serials::ImportState& m_import;
     const int m_sensorsPerChannel;
     SubsystemRules& m_rules;
-    // The last steps written, newest last: with an interval shorter than
-    // the module's answer time a reply comes after the next step has gone
-    // out, and answers the step its position byte names.
-    std::deque<WrittenStep> m_written;
+    bool m_stepAwaited = false; // a write step's reply is awaited
+    bool m_tickKept = false;    // a batch tick came meanwhile
 };

@@ -62,7 +62,7 @@ class TestSerialPanel : public QObject {
         QVERIFY(w.MSComm1->isOpen());
         QCOMPARE(w.MSComm1->device(), com3.device());
         QCOMPARE(w.MSComm1->baudRate(), 19200);
-        QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("3,19200\r\n"));
+        QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("3,19200,3000,0\r\n"));
         QCOMPARE(w.serialPanel->CommPortNumber, qint16(3));
         QCOMPARE(w.serialPanel->BaudRate, qint16(19200));
         const auto shown = Dialogs::takeShown();
@@ -102,7 +102,7 @@ class TestSerialPanel : public QObject {
                 QCOMPARE(w.serialPanel->BaudRate, qint16(typed.toInt()));
                 if (button == &frmMain::cmdCom)
                     QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")),
-                             "4," + typed.toLatin1() + "\r\n");
+                             "4," + typed.toLatin1() + ",3000,0\r\n");
             } else {
                 QCOMPARE(shown.size(), 1);
                 QVERIFY(shown[0].text.contains(QStringLiteral("Combo2")));
@@ -121,7 +121,7 @@ class TestSerialPanel : public QObject {
         QCOMPARE(w.Combo2->currentText(), QStringLiteral("2400"));
         // Saving as it stands keeps the rate in use.
         w.cmdCom->click();
-        QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,2400\r\n"));
+        QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,2400,3000,0\r\n"));
         QCOMPARE(w.MSComm1->baudRate(), 2400);
     }
 

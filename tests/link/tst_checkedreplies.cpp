@@ -107,10 +107,10 @@ class TestCheckedReplies : public QObject {
             w.cmdChangeID->click();
             break;
         }
-        // A reply cut short waits out its time-out, but for the pass, which
-        // gives up after the reply's line time.
-        QVERIFY(f.runUntil([&] { return state(w).contains(note); }, 8000));
+        // A reply cut short waits out its time-out, the pass's as every
+        // other; the pass shows its last channel's at its end.
         f.settle();
+        QVERIFY(f.runUntil([&] { return state(w).contains(note); }, 15000));
         QVERIFY2(state(w).startsWith(QLatin1Char(' ')), qPrintable(state(w))); // the bytes, shown
         if (kind == SingleRead) {
             QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
@@ -149,10 +149,15 @@ class TestCheckedReplies : public QObject {
     void exceptionFromAnotherAddressIsNotTaken() {
         FakeWindow f("1,4,2,1\r\n");
         frmMain& w = *f.window;
-        // Station 1 asked; an exception frame of station 2 answers nothing.
+        // Station 1 asked; an exception frame of station 2 answers nothing:
+        // it is named as no reply to this request when the time-out comes.
         f.playModule(answerOnce(QByteArray::fromHex("02830230F1")));
         w.comDoOnce->click();
-        QVERIFY(f.runUntil([&] { return state(w).contains(QStringLiteral("应答不完整")); }, 8000));
+        f.settle();
+        QCOMPARE(state(w),
+                 QStringLiteral(" 02 83 02 30 F1\n不是本请求的应答（站号或功能码不符），未采用\n"
+                                "3018 毫秒内未收到完整应答，请检查命令或硬件。"));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
     }
 
     void timeOutThenLateReplyIsStillTaken() {
@@ -174,19 +179,30 @@ class TestCheckedReplies : public QObject {
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
     }
 
-    void newRequestReplacesThePendingTimeOut() {
+    void aRequestWaitsForTheReplyAwaited() {
+        // No frame goes out while a reply may still come: the address read
+        // clicked during the read's wait goes out once the read has timed
+        // out, and the line has been quiet for 3.5 characters.
         FakeWindow f("1,1,2,1\r\n");
         frmMain& w = *f.window;
         f.playModule([](const QByteArray&, int) { return Pieces{}; });
         w.comDoOnce->click();
         f.run(250);
         w.cmdReadAdd->click();
+        QCOMPARE(f.line.written().size(), 1);
+        f.run(3018 - 250);
+        QCOMPARE(f.line.written().size(), 2);
         QCOMPARE(f.line.written().last(), QByteArray::fromHex("FA250200000199FE"));
-        // The read's reply would be bytes of an overtaken request: not taken.
+        QCOMPARE(f.line.writeTimes().last(), 3018);
+        // The read's reply, later still, is no reply to the address read:
+        // named with that one's time-out.
         f.line.inject(QByteArray::fromHex("01030409E2BAD2AAA4"));
-        f.run(1);
-        QVERIFY2(state(w).contains(QStringLiteral("CRC 校验错误")), qPrintable(state(w)));
+        f.run(3018);
+        QCOMPARE(state(w), QStringLiteral(" 01 03 04 09 E2 BA D2 AA A4\n"
+                                          "不是本请求的应答（站号或功能码不符），未采用\n"
+                                          "3015 毫秒内未收到完整应答，请检查命令或硬件。"));
         QCOMPARE(cells(w, 4, 2), (QStringList{"", ""}));
+        QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
     }
 
     void monitorShowsEachFrameAndItsFault() {

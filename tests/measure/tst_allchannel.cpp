@@ -114,8 +114,10 @@ class TestAllChannel : public QObject {
             QVERIFY(allColoured(w, g, 4, red));
         }
         QCOMPARE(w.txtState->toPlainText(), waitingText());
-        // A channel that sends nothing costs its least wait only.
-        QCOMPARE(f.clock.nowMs(), 900);
+        // A channel that sends nothing is waited for as long as any reply:
+        // 3 s and the line time of request and reply (22 ms).
+        QCOMPARE(f.line.writeTimes(), (QList<qint64>{0, 300, 300 + 3022}));
+        QCOMPARE(f.clock.nowMs(), 300 + 2 * 3022);
     }
 
     void exceptionReplyDecodesNothing() {

@@ -355,15 +355,17 @@ class TestSingleChannel : public QObject {
 
     void longReplyStillArrivingWhenTheWaitEndsIsKept() {
         // 160 values at 9600 baud take about 340 ms, longer than the wait:
-        // the bytes are left to the receiver, which fills the whole group.
+        // the read waits on for them and fills the whole group.
         FakeWindow f("1,1,160,1\r\n", fourChannels(160, 7));
         frmMain& w = *f.window;
         f.line.setPacing(true);
         w.comDoOnce->click();
-        f.settle();
-        QCOMPARE(f.clock.nowMs(), 200);
+        f.run(200);
+        QVERIFY(w.measurement->measuring());
         QCOMPARE(w.txtValue[3][159]->text(), QString());
-        f.run(150);
+        f.settle();
+        // The request's and the reply's bytes at 10 bits each: 347 ms.
+        QCOMPARE(f.clock.nowMs(), 347);
         QVERIFY(!w.txtValue[3][159]->text().isEmpty());
         QCOMPARE(w.txtState->toPlainText().size(), 325 * 3);
         for (int k = 0; k < 160; ++k) QCOMPARE(textColour(w.txtValue[3][k]), black);

@@ -36,14 +36,27 @@ class FakeModule {
   private:
     QList<FakePort::Piece> answer(const QByteArray& written, int lineBaud) {
         requests.append(written);
-        const sim::Bytes request(written.begin(), written.end());
         const bool heard = !baud || *baud == lineBaud;
-        const sim::Bytes reply = heard ? bus.handle(request) : sim::Bytes();
+        // Cut into frames as the simulator's lines cut what they hear: the
+        // search's pad byte is no request.
+        sim::RequestFramer framer;
+        if (heard)
+            framer.append({reinterpret_cast<const std::uint8_t*>(written.constData()),
+                           std::size_t(written.size())});
         QList<FakePort::Piece> pieces;
-        for (const sim::Segment& s : sim::lineResponse(request, reply, faults, answerDelay))
-            pieces.append({QByteArray(reinterpret_cast<const char*>(s.bytes.data()),
-                                      qsizetype(s.bytes.size())),
-                           int(s.pauseBefore.count())});
+        bool first = true;
+        auto request = framer.next();
+        // The echo of a half-duplex line comes whether or not a module hears.
+        const sim::Bytes echoed(written.begin(), written.end());
+        if (!request && faults.echo) pieces.append({written, 0});
+        for (; request; request = framer.next(), first = false) {
+            const sim::Bytes reply = bus.handle(*request);
+            for (const sim::Segment& s :
+                 sim::lineResponse(first ? echoed : *request, reply, faults, answerDelay))
+                pieces.append({QByteArray(reinterpret_cast<const char*>(s.bytes.data()),
+                                          qsizetype(s.bytes.size())),
+                               int(s.pauseBefore.count())});
+        }
         return pieces;
     }
 };
