@@ -378,7 +378,14 @@ void RequestEngine::onTimeout() {
     if (!a.echoGot.isEmpty()) m_traffic->recordEcho(a.echoGot);
     a.echoGot.clear();
     a.echoLeft.clear();
-    const QByteArray partial = m_rx.left(a.rule.longestReply);
+    QByteArray partial = m_rx.left(a.rule.longestReply);
+    // One byte after bytes of another station or function says nothing of
+    // its own: it goes with them.
+    if (!m_stray.isEmpty() && partial.size() < 2) {
+        m_stray += partial;
+        m_rx.remove(0, partial.size());
+        partial.clear();
+    }
     const QByteArray stray = m_stray;
     const QString hint = echoHint();
     if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNote());

@@ -200,7 +200,7 @@ class TestCheckedReplies : public QObject {
         f.run(3018);
         QCOMPARE(state(w), QStringLiteral(" 01 03 04 09 E2 BA D2 AA A4\n"
                                           "不是本请求的应答（站号或功能码不符），未采用\n"
-                                          "3015 毫秒内未收到完整应答，请检查命令或硬件。"));
+                                          "3016 毫秒内未收到完整应答，请检查命令或硬件。"));
         QCOMPARE(cells(w, 4, 2), (QStringList{"", ""}));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
     }
