@@ -1,20 +1,22 @@
-// The bus scan, end to end: the real window offscreen and the module
-// simulator on a pseudo-terminal, hearing only its own baud rate.
-#include "SimWindow.h"
+// The bus scan, end to end: the real window offscreen on an in-process line
+// whose clock the test moves on, the simulator's module hearing only its
+// own baud rate.
+#include "FakeWindow.h"
 #include "WindowTest.h"
 
 #include "device/BusScan.h"
 #include "device/ScanWindow.h"
-#include "link/Port.h"
+#include "link/Requests.h"
+#include "link/TrafficLog.h"
 #include "measure/Readings.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
-#include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <map>
 
 using namespace WindowTest;
 
@@ -29,6 +31,9 @@ const QList<QByteArray> kProbes = {
     QByteArray::fromHex("090301010001D57E"), QByteArray::fromHex("0A0301010001D54D"),
 };
 
+// What one probe waits at each rate: 8 + 7 bytes on the line, then 50 ms.
+const std::map<int, qint64> kProbeWaitMs = {{4800, 82}, {9600, 66}, {14400, 61}, {19200, 58}};
+
 const QStringList kAddressBoxes = {"txtStationID", "txtObjStationID", "txtSetID(0)", "txtSta",
                                    "txtDoADDress", "txtInputAddid",   "txtSearchAdd"};
 
@@ -38,20 +43,25 @@ const QStringList kSenders = {
     "cmdAutoInput", "cmdReadSensorID", "cmdWriteAllSn", "cmdOpenComm",
     "cmdCloseComm", "cmdCom",          "Combo1",        "Combo2"};
 
+using Pieces = QList<FakePort::Piece>;
+
 QByteArray bytesOf(const sim::Bytes& b) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
 }
 
-// The window on the simulator, a module at `address` hearing only `baud`,
-// and the scan dialog open.
+// The window on the fake line, a module at `address` hearing only `baud`,
+// bytes at the line's speed, and the scan dialog open. Each probe's rate is
+// the line's own as the probe goes out.
 struct ScanSim {
     explicit ScanSim(std::uint8_t address = 7, int baud = 19200,
-                     const QByteArray& modset = "1,1,40,1\r\n")
-        : s(modset, sim::ModuleConfig{address, 4, 16, 1}) {
-        s.module.setBaudCheck(true);
-        s.module.setBaudRate(baud);
+                     const QByteArray& modset = "1,1,40,1\r\n", int modules = 1)
+        : f(modset, sim::ModuleConfig{address, 4, 16, 1}, modules) {
+        f.module.baud = baud;
+        f.line.setPacing(true);
         w.cmdScan->click();
         d = w.scanWindow;
+        QObject::connect(w.busScanner, &BusScanner::probing, d,
+                         [this] { probeRates << f.line.baudRate(); });
     }
 
     void range(const QString& from, const QString& to) {
@@ -62,6 +72,9 @@ struct ScanSim {
         for (QCheckBox* c : d->chkScan) c->setChecked(rates.contains(c->text().toInt()));
     }
     bool scanning() const { return w.busScanner->running(); }
+    bool runScan(qint64 limitMs = 120'000) {
+        return f.runUntil([this] { return !scanning(); }, limitMs);
+    }
     QStringList row(int r) const {
         QStringList cells;
         for (int c = 0; c < d->scanResults->columnCount(); ++c)
@@ -78,17 +91,25 @@ struct ScanSim {
             if (find<QWidget>(w, name)->isEnabled()) return false;
         return true;
     }
+    // The probes written at the module's own rate: all it can have heard.
+    QList<QByteArray> heard() const {
+        QList<QByteArray> out;
+        const QList<QByteArray>& all = f.line.written();
+        for (int i = 0; i < all.size() && i < probeRates.size(); ++i)
+            if (probeRates[i] == *f.module.baud) out << all[i];
+        return out;
+    }
 
-    SimWindow s;
-    frmMain& w = *s.window;
+    FakeWindow f;
+    frmMain& w = *f.window;
     ScanWindow* d = nullptr;
+    QList<int> probeRates;
 };
 
-// The port as start-up left it: 9600 on the control, in the list, on the line.
+// The port as start-up left it: 9600 on the line, in the list, in the file.
 void verifyPortAtStartRate(ScanSim& t) {
     QVERIFY(t.w.MSComm1->isOpen());
-    QCOMPARE(t.w.MSComm1->baudRate(), 9600);
-    QCOMPARE(t.s.module.clientBaudRate(), std::optional<int>(9600));
+    QCOMPARE(t.f.line.baudRate(), 9600);
     QCOMPARE(t.w.Combo2->currentText(), QStringLiteral("9600"));
     QCOMPARE(t.w.serialPanel->BaudRate, qint16(9600));
     QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
@@ -123,7 +144,7 @@ class TestBusScan : public QObject {
         // A module that refuses the read is there all the same.
         QTest::newRow("19200, exception reply")
             << 19200 << true << "地址 7，19200 bps，剩余约 1 秒";
-        // 14400 has no termios constant: the port sets it as a custom rate.
+        // A rate inside the list: neither the rate before nor after finds it.
         QTest::newRow("14400, reading") << 14400 << false << "地址 7，14400 bps，剩余约 1 秒";
     }
     void moduleIsFoundOnlyAtItsAddressAndRate() {
@@ -131,17 +152,7 @@ class TestBusScan : public QObject {
         QFETCH(bool, exception);
         QFETCH(QString, progress);
         ScanSim t(7, baud);
-        if (exception) {
-            sim::Faults f;
-            f.exception = 2;
-            t.s.module.setFaults(f);
-        }
-        QMutex lock;
-        QByteArray replyTo7;
-        t.s.module.setTrace([&](const sim::Bytes& request, const sim::Bytes& reply) {
-            QMutexLocker l(&lock);
-            if (request[0] == 7) replyTo7 = bytesOf(reply);
-        });
+        if (exception) t.f.module.faults.exception = 2;
         bool listedWhileScanning = false;
         QString progressWhenListed;
         connect(t.d->scanResults, &QStandardItemModel::rowsInserted, this, [&] {
@@ -152,8 +163,12 @@ class TestBusScan : public QObject {
         t.d->cmdScanStart->click();
         QVERIFY(t.scanning());
         QVERIFY(t.sendersDisabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!t.scanning(), 10000);
-        t.s.module.setTrace({});
+        QVERIFY(t.runScan());
+
+        // What the module sent for the probe of its address.
+        const sim::Bytes probe7(kProbes[6].begin(), kProbes[6].end());
+        const QByteArray replyTo7 = bytesOf(
+            sim::faultyReply(probe7, t.f.module.bus.module(7).handle(probe7), t.f.module.faults));
 
         QCOMPARE(t.d->scanResults->rowCount(), 1);
         const QStringList row = t.row(0);
@@ -161,6 +176,9 @@ class TestBusScan : public QObject {
         QCOMPARE(row[ScanWindow::ColBaud], QString::number(baud));
         QVERIFY2(row[ScanWindow::ColReplyMs].toInt() < busscan::probeWaitMs(baud),
                  qPrintable(row[ScanWindow::ColReplyMs]));
+        // On the clock the reply takes exactly its line time, probe and reply.
+        QCOMPARE(row[ScanWindow::ColReplyMs],
+                 QString::number(lineTimeMs(int(kProbes[6].size() + replyTo7.size()), baud)));
         if (exception) {
             QCOMPARE(replyTo7, QByteArray::fromHex("07830220F0"));
             QCOMPARE(row[ScanWindow::ColAnswer], QStringLiteral("异常应答 02：非法数据地址"));
@@ -176,11 +194,21 @@ class TestBusScan : public QObject {
 
         // Every address at every rate went out, in order; the module heard
         // the ten at its own rate.
-        QByteArray all;
-        for (int rate = 0; rate < 4; ++rate)
-            for (const QByteArray& p : kProbes) all += p;
-        QTRY_COMPARE(t.s.received().toHex(' '), all.toHex(' '));
-        QCOMPARE(t.s.requests(), kProbes);
+        QList<QByteArray> all;
+        for (int rate = 0; rate < 4; ++rate) all += kProbes;
+        QCOMPARE(t.f.line.written(), all);
+        QCOMPARE(t.probeRates.size(), 40);
+        for (int i = 0; i < 40; ++i) QCOMPARE(t.probeRates[i], int(busscan::kRates[i / 10]));
+        QCOMPARE(t.heard(), kProbes);
+
+        // The monitor keeps the probes like any other request: one answer,
+        // the other 39 timed out.
+        const TrafficCounts& counts = t.w.engine->traffic()->counts();
+        QCOMPARE(counts.requests, qint64(40));
+        QCOMPARE(counts.replies, qint64(1));
+        QCOMPARE(counts.exceptions, qint64(exception ? 1 : 0));
+        QCOMPARE(counts.timeouts, qint64(39));
+        QCOMPARE(counts.crcErrors + counts.stray, qint64(0));
 
         QCOMPARE(t.d->prgScan->value(), 40);
         QCOMPARE(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 1 个模块"));
@@ -190,17 +218,83 @@ class TestBusScan : public QObject {
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
-    void lateReplyIsNotTakenForTheNextAddress() {
+    void eachProbeWaitsItsLineTimeAndAllowance() {
+        // No module answers: the scan lasts the sum of its probes' waits,
+        // and the time left it shows at each probe is what is really left.
         ScanSim t;
+        t.f.module.faults.silent = true;
+        QList<qint64> probingAt, remainingShown;
+        connect(t.w.busScanner, &BusScanner::probing, this,
+                [&](int, int, const busscan::Probe&, qint64 remainingMs) {
+                    probingAt << t.f.clock.nowMs();
+                    remainingShown << remainingMs;
+                });
+        qint64 endedAt = -1;
+        connect(t.w.busScanner, &BusScanner::finished, this, [&] { endedAt = t.f.clock.nowMs(); });
+        t.d->cmdScanStart->click();
+        QVERIFY(t.runScan());
+
+        const QList<qint64>& times = t.f.line.writeTimes();
+        QCOMPARE(times.size(), 4 * 247);
+        QCOMPARE(t.probeRates.size(), times.size());
+        qint64 sum = 0;
+        for (int i = 0; i < times.size(); ++i) {
+            const qint64 wait = kProbeWaitMs.at(t.probeRates[i]);
+            const qint64 next = i + 1 < times.size() ? times[i + 1] : endedAt;
+            QVERIFY2(next - times[i] == wait, qPrintable(QStringLiteral("probe %1: %2 ms, not %3")
+                                                             .arg(i)
+                                                             .arg(next - times[i])
+                                                             .arg(wait)));
+            QCOMPARE(probingAt[i], times[i]);
+            QCOMPARE(remainingShown[i], endedAt - times[i]);
+            sum += wait;
+        }
+        QCOMPARE(sum, qint64(247 * (82 + 66 + 61 + 58)));
+        QCOMPARE(endedAt - times.first(), sum);
+        QCOMPARE(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 0 个模块"));
+    }
+
+    void lateReplyIsNotTakenForTheNextAddress_data() {
+        QTest::addColumn<bool>("moduleAt8");
+        QTest::newRow("nothing at 8") << false;
+        // 45 ms is inside the 50 ms a module may take.
+        QTest::newRow("8 answers within its wait") << true;
+    }
+    void lateReplyIsNotTakenForTheNextAddress() {
+        QFETCH(bool, moduleAt8);
+        ScanSim t(7, 19200, "1,1,40,1\r\n", moduleAt8 ? 2 : 1);
         // Later than the probe's 8 + 50 ms: it comes while address 8 is asked.
-        t.s.module.setAnswerDelay(std::chrono::milliseconds(90));
+        const int lateMs = 90;
+        if (moduleAt8)
+            t.f.playModule([&t, lateMs](const QByteArray& request, int baud) {
+                if (baud != *t.f.module.baud) return Pieces{};
+                const sim::Bytes r(request.begin(), request.end());
+                const QByteArray reply = bytesOf(t.f.module.bus.handle(r));
+                if (reply.isEmpty()) return Pieces{};
+                return Pieces{{reply, request[0] == 7 ? lateMs : 45}};
+            });
+        else
+            t.f.module.answerDelay = std::chrono::milliseconds(lateMs);
         t.tickOnly({19200});
         t.range(QStringLiteral("6"), QStringLiteral("9"));
         t.d->cmdScanStart->click();
-        QTRY_COMPARE_WITH_TIMEOUT(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 0 个模块"),
-                                  5000);
-        QCOMPARE(t.d->scanResults->rowCount(), 0);
-        QCOMPARE(t.s.requests(), kProbes.mid(5, 4));
+        QVERIFY(t.runScan(5000));
+        QCOMPARE(t.heard(), kProbes.mid(5, 4));
+        // The probe of 8 waits its whole time, whatever comes meanwhile.
+        const QList<qint64>& times = t.f.line.writeTimes();
+        QCOMPARE(times.size(), 4);
+        // Fault: the engine takes 7's whole frame as the answer to 8's probe.
+        QEXPECT_FAIL("", "a whole frame from 7 ends the probe of 8 before its time-out", Continue);
+        QCOMPARE(times[3] - times[2], kProbeWaitMs.at(19200));
+        // Fault: so 8's reply lands in the probe of 9 and is no answer there.
+        QEXPECT_FAIL("8 answers within its wait",
+                     "8's reply comes after the scan has moved on to 9", Continue);
+        QCOMPARE(t.d->prgScan->format(),
+                 QStringLiteral("搜索完成：找到 %1 个模块").arg(moduleAt8 ? 1 : 0));
+        // 7's late reply is listed under no address: only 8 may be.
+        for (int r = 0; r < t.d->scanResults->rowCount(); ++r)
+            QCOMPARE(t.row(r)[ScanWindow::ColAddress], QStringLiteral("8"));
+        if (!moduleAt8) QCOMPARE(t.d->scanResults->rowCount(), 0);
     }
 
     void ratesGoInTheOrderTicked() {
@@ -211,10 +305,12 @@ class TestBusScan : public QObject {
         QCOMPARE(t.d->lblScanOrder->text(), QStringLiteral("搜索顺序（按勾选先后）：19200 → 9600"));
         t.range(QStringLiteral("7"), QStringLiteral("8"));
         t.d->cmdScanStart->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!t.scanning(), 5000);
+        QVERIFY(t.runScan(5000));
         QCOMPARE(t.d->scanResults->rowCount(), 1);
-        QCOMPARE(t.s.requests(), (QList<QByteArray>{kProbes[6], kProbes[7]}));
-        QTRY_COMPARE(t.s.received(), kProbes[6] + kProbes[7] + kProbes[6] + kProbes[7]);
+        QCOMPARE(t.probeRates, (QList<int>{19200, 19200, 9600, 9600}));
+        QCOMPARE(t.heard(), (QList<QByteArray>{kProbes[6], kProbes[7]}));
+        QCOMPARE(t.f.line.written(),
+                 (QList<QByteArray>{kProbes[6], kProbes[7], kProbes[6], kProbes[7]}));
     }
 
     void stopEndsTheScanWithinOneProbe_data() {
@@ -229,30 +325,35 @@ class TestBusScan : public QObject {
         connect(t.w.busScanner, &BusScanner::probing, this, [&] {
             if (firstProgress.isEmpty()) firstProgress = t.d->prgScan->format();
         });
-        int doneAtStop = -1;
         int sent = -1;
-        bool stopAsked = false;
-        connect(t.w.busScanner, &BusScanner::finished, this,
-                [&](BusScanner::End, int done) { sent = done; });
-        connect(t.w.busScanner, &BusScanner::probing, this, [&](int done) {
-            if (done < 5 || stopAsked) return;
-            stopAsked = true;
-            // From inside the scan's event loop, while this probe waits.
-            QTimer::singleShot(10, t.d, [&] {
-                doneAtStop = t.d->prgScan->value();
-                if (byClosing)
-                    t.d->close();
-                else
-                    t.d->cmdScanStop->click();
-            });
+        qint64 endedAt = -1;
+        connect(t.w.busScanner, &BusScanner::finished, this, [&](BusScanner::End, int done) {
+            sent = done;
+            endedAt = t.f.clock.nowMs();
         });
         t.d->cmdScanStart->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!t.scanning(), 5000);
+        QVERIFY(t.f.runUntil([&] { return t.d->prgScan->value() >= 5; }, 5000));
+        // 10 ms into the wait of the probe under way.
+        t.f.run(10);
+        QVERIFY(t.scanning());
+        const int doneAtStop = t.d->prgScan->value();
+        const qint64 stopAt = t.f.clock.nowMs();
+        if (byClosing)
+            t.d->close();
+        else
+            t.d->cmdScanStop->click();
+        QVERIFY(t.runScan(5000));
         // 247 addresses at four rates, 82 + 66 + 61 + 58 ms each.
         QCOMPARE(firstProgress, QStringLiteral("地址 1，4800 bps，剩余约 1 分 6 秒"));
-        QVERIFY2(doneAtStop >= 5, qPrintable(QString::number(doneAtStop)));
-        QVERIFY2(sent == doneAtStop || sent == doneAtStop + 1, qPrintable(QString::number(sent)));
-        QTRY_COMPARE(t.s.received().size(), 8 * sent);
+        QCOMPARE(doneAtStop, 5);
+        // The probe under way ends at its time-out; no other goes out.
+        QCOMPARE(sent, doneAtStop + 1);
+        QCOMPARE(endedAt - stopAt, kProbeWaitMs.at(4800) - 10);
+        t.f.run(1000);
+        QCOMPARE(t.f.line.written().size(), sent);
+        int bytes = 0;
+        for (const QByteArray& w : t.f.line.written()) bytes += int(w.size());
+        QCOMPARE(bytes, 8 * sent);
         QCOMPARE(t.d->prgScan->format(), QStringLiteral("已停止：找到 0 个模块"));
         QCOMPARE(t.d->isVisible(), !byClosing);
         QVERIFY(t.d->cmdScanStart->isEnabled());
@@ -271,7 +372,7 @@ class TestBusScan : public QObject {
         const QByteArray modset = ProgramFolder::get(QStringLiteral("ModSet.set"));
         t.range(QStringLiteral("6"), QStringLiteral("8"));
         t.d->cmdScanStart->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!t.scanning(), 5000);
+        QVERIFY(t.runScan(5000));
         QCOMPARE(t.d->scanResults->rowCount(), 1);
         t.d->show();
         QVERIFY(QTest::qWaitForWindowExposed(t.d));
@@ -290,8 +391,7 @@ class TestBusScan : public QObject {
         QCOMPARE(t.w.Combo2->currentText(), QStringLiteral("19200"));
         QCOMPARE(t.w.Combo2->property("listIndex").toInt(), 3);
         QVERIFY(t.w.MSComm1->isOpen());
-        QCOMPARE(t.w.MSComm1->baudRate(), 19200);
-        QCOMPARE(t.s.module.clientBaudRate(), std::optional<int>(19200));
+        QCOMPARE(t.f.line.baudRate(), 19200);
         for (const QString& box : kAddressBoxes) QCOMPARE(text(t.w, box), QStringLiteral("7"));
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), modset);
@@ -301,8 +401,9 @@ class TestBusScan : public QObject {
         t.w.txtChannel->setText(QStringLiteral("1"));
         t.w.txtDataLength->setText(QStringLiteral("1"));
         t.w.comDoOnce->click();
-        QTRY_VERIFY(!t.w.txtValue[0][0]->text().isEmpty());
-        QCOMPARE(t.s.lastRequest(), QByteArray::fromHex("070301010001D450"));
+        QVERIFY(t.f.settle());
+        QVERIFY(!t.w.txtValue[0][0]->text().isEmpty());
+        QCOMPARE(t.f.line.written().last(), QByteArray::fromHex("070301010001D450"));
     }
 
     void badInputSendsNothing_data() {
@@ -355,7 +456,9 @@ class TestBusScan : public QObject {
         QCOMPARE(shown[0].text, message);
         QCOMPARE(shown[0].title, QStringLiteral("系统提示"));
         QCOMPARE(shown[0].icon, QMessageBox::Warning);
-        QVERIFY(t.s.received().isEmpty());
+        // Longer than a scan's first probe takes to go out.
+        t.f.run(1000);
+        QVERIFY(t.f.line.written().isEmpty());
         QVERIFY(t.sendersEnabled());
         QCOMPARE(t.d->prgScan->format(), QStringLiteral("未开始"));
     }
@@ -369,7 +472,8 @@ class TestBusScan : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text,
                  QStringLiteral("串口未打开，未开始搜索：请先在“串口设置”中打开端口。"));
-        QVERIFY(t.s.received().isEmpty());
+        t.f.run(1000);
+        QVERIFY(t.f.line.written().isEmpty());
     }
 
     void cyclesStopAndSendersWaitForTheScan() {
@@ -384,31 +488,29 @@ class TestBusScan : public QObject {
         // The stop buttons send nothing and stay usable.
         QVERIFY(t.w.cmdStopOnce->isEnabled());
         QVERIFY(t.w.cmdStopCircle->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!t.scanning(), 5000);
+        QVERIFY(t.runScan(5000));
         QVERIFY(t.sendersEnabled());
         QVERIFY(!t.w.Timer2->isActive());
-        QCOMPARE(t.s.requests(), kProbes);
+        QCOMPARE(t.f.requests(), kProbes);
     }
 
     void replyToASingleReadUnderWayIsStillShown() {
         ScanSim t(1, 9600, "1,1,4,1\r\n");
-        t.s.module.setAnswerDelay(std::chrono::milliseconds(20));
+        t.f.module.answerDelay = std::chrono::milliseconds(20);
         t.w.txtChannel->setText(QStringLiteral("1"));
         t.w.txtDataLength->setText(QStringLiteral("4"));
         t.tickOnly({19200});
         t.range(QStringLiteral("1"), QStringLiteral("3"));
         // The scan starts as soon as the read is written, inside its wait.
-        auto* poll = new QTimer(t.d);
-        connect(poll, &QTimer::timeout, this, [&, poll] {
-            if (t.s.module.requestCount() < 1) return;
-            poll->stop();
-            t.d->cmdScanStart->click();
-        });
-        poll->start(1);
-        QTimer::singleShot(0, t.w.comDoOnce, &QPushButton::click);
-        QTRY_COMPARE_WITH_TIMEOUT(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 0 个模块"),
-                                  5000);
+        t.w.comDoOnce->click();
+        QCOMPARE(t.f.requests().size(), 1);
+        QVERIFY(t.w.txtValue[0][0]->text().isEmpty());
+        t.d->cmdScanStart->click();
+        QVERIFY(t.runScan(5000));
+        QCOMPARE(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 0 个模块"));
         for (int k = 0; k < 4; ++k) QVERIFY(!t.w.txtValue[0][k]->text().isEmpty());
+        QCOMPARE(t.f.requests(),
+                 QList<QByteArray>{frameWithCrc({1, 3, 1, 1, 0, 4})} + kProbes.mid(0, 3));
     }
 
     void passRunningAtTheStartEndsAtItsNextRequest() {
@@ -417,25 +519,22 @@ class TestBusScan : public QObject {
         t.tickOnly({9600});
         t.range(QStringLiteral("1"), QStringLiteral("10"));
         // Start the scan while the pass waits for its first channel.
-        auto* poll = new QTimer(t.d);
-        connect(poll, &QTimer::timeout, this, [&, poll] {
-            if (t.s.module.requestCount() < 1) return;
-            poll->stop();
-            t.d->cmdScanStart->click();
-        });
-        poll->start(2);
-        QTimer::singleShot(0, t.w.cmdOnceDo1, &QPushButton::click);
-        QTRY_COMPARE_WITH_TIMEOUT(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 1 个模块"),
-                                  5000);
+        t.w.cmdOnceDo1->click();
+        QCOMPARE(t.f.requests().size(), 1);
+        t.d->cmdScanStart->click();
+        QVERIFY(t.runScan(5000));
+        QCOMPARE(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 1 个模块"));
 
-        QCOMPARE(t.s.requests(),
+        QCOMPARE(t.f.requests(),
                  QList<QByteArray>{QByteArray::fromHex("010301010010143A")} + kProbes);
         QCOMPARE(t.d->scanResults->rowCount(), 1);
         QCOMPARE(t.row(0)[ScanWindow::ColAddress], QStringLiteral("1"));
         // Afterwards the line is the window's again.
-        t.s.module.clearLog();
+        QVERIFY(t.f.settle());
+        t.f.module.requests.clear();
         t.w.cmdOnceDo1->click();
-        QTRY_COMPARE(t.s.module.requestCount(), std::size_t(4));
+        QVERIFY(t.f.settle());
+        QCOMPARE(t.f.requests().size(), 4);
     }
 };
 

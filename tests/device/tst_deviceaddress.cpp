@@ -1,9 +1,9 @@
-// Device address and baud code, end to end: the real window offscreen and
-// the module simulator on a pseudo-terminal.
-#include "SimWindow.h"
+// Device address and baud code, end to end: the real window offscreen on an
+// in-process line whose clock the test moves on, the simulator's module on
+// the other end.
+#include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Port.h"
 #include "link/Requests.h"
 #include "ui/Dialogs.h"
 
@@ -11,6 +11,16 @@
 #include <QPushButton>
 
 using namespace WindowTest;
+
+namespace {
+
+using Pieces = QList<FakePort::Piece>;
+
+QString state(const frmMain& w) {
+    return w.txtState->toPlainText();
+}
+
+} // namespace
 
 class TestDeviceAddress : public QObject {
     Q_OBJECT
@@ -26,18 +36,23 @@ class TestDeviceAddress : public QObject {
     void cleanup() { Dialogs::takeShown(); }
 
     void readCopiesTheAddressIntoTheFourBoxes() {
-        SimWindow s("1,1,40,1\r\n", at(5));
-        frmMain& w = *s.window;
+        FakeWindow f("1,1,40,1\r\n", at(5));
+        frmMain& w = *f.window;
         w.txtSearchAdd->setText(QStringLiteral("7"));
         w.txtInputAddid->setText(QStringLiteral("8"));
-        s.module.setAnswerDelay(std::chrono::milliseconds(100));
+        f.module.answerDelay = std::chrono::milliseconds(100);
         w.cmdReadAdd->click();
-        QCOMPARE(w.txtState->toPlainText(), waitingText());
+        QCOMPARE(state(w), waitingText());
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
-        QTRY_COMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
-        QCOMPARE(s.requests(), QList<QByteArray>{QByteArray::fromHex("FA250200000199FE")});
+        // The reply comes after its 100 ms, and is taken the moment it does.
+        f.run(99);
+        QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
+        QCOMPARE(state(w), waitingText());
+        f.run(1);
+        QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
+        QCOMPARE(f.requests(), QList<QByteArray>{QByteArray::fromHex("FA250200000199FE")});
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QStringLiteral("FA 25 02 00 00 01 99 FE "));
-        QCOMPARE(w.txtState->toPlainText(), QStringLiteral(" 05 25 02 05 00 41 9C"));
+        QCOMPARE(state(w), QStringLiteral(" 05 25 02 05 00 41 9C"));
         for (const char* b : {"txtStationID", "txtObjStationID", "txtSta"})
             QCOMPARE(text(w, QString::fromLatin1(b)), QStringLiteral("5"));
         QCOMPARE(text(w, QStringLiteral("txtSearchAdd")), QStringLiteral("7"));
@@ -49,33 +64,32 @@ class TestDeviceAddress : public QObject {
     }
 
     void exceptionReplyChangesNoBox() {
-        SimWindow s("1,1,40,1\r\n", at(5));
-        frmMain& w = *s.window;
-        sim::Faults f;
-        f.exception = 0x01;
-        f.strayBefore = {0x00, 0x00}; // long enough to reach the threshold
-        s.module.setFaults(f);
+        FakeWindow f("1,1,40,1\r\n", at(5));
+        frmMain& w = *f.window;
+        f.module.faults.exception = 0x01;
+        // Two bytes before the exception reply: seven, as long as a whole one.
+        f.module.faults.strayBefore = {0x00, 0x00};
         w.cmdReadAdd->click();
-        QTRY_VERIFY(w.txtState->toPlainText() != waitingText());
-        QVERIFY2(w.txtState->toPlainText().startsWith(QStringLiteral(" 00 00 05 A5 01")),
-                 qPrintable(w.txtState->toPlainText()));
+        QVERIFY(f.runUntil([&] { return state(w) != waitingText(); }, 5000));
+        QVERIFY2(state(w).startsWith(QStringLiteral(" 00 00 05 A5 01")), qPrintable(state(w)));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
         QCOMPARE(text(w, QStringLiteral("txtStationID")), QStringLiteral("1"));
     }
 
     void noAnswerLeavesTheWaitingText() {
-        SimWindow s;
-        frmMain& w = *s.window;
-        sim::Faults f;
-        f.silent = true;
-        s.module.setFaults(f);
+        FakeWindow f;
+        frmMain& w = *f.window;
+        f.module.faults.silent = true;
         w.cmdReadAdd->click();
-        QTRY_COMPARE(s.module.requestCount(), size_t(1));
+        QCOMPARE(f.requests().size(), 1);
+        // Up to a moment before its time-out: 3 s and 8 + 7 bytes at 9600.
+        f.run(3015);
+        QCOMPARE(state(w), waitingText());
         // A later request answered shows the wait did not hang anything.
-        s.module.setFaults({});
-        QCOMPARE(w.txtState->toPlainText(), waitingText());
+        f.module.faults = {};
         w.cmdReadAdd->click();
-        QTRY_COMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("1"));
+        QVERIFY(f.runUntil(
+            [&] { return text(w, QStringLiteral("txtCurrentAdd")) == QStringLiteral("1"); }, 5000));
     }
 
     void changeMovesTheModuleToItsNewAddress_data() {
@@ -90,20 +104,20 @@ class TestDeviceAddress : public QObject {
         QFETCH(QString, newText);
         QFETCH(QByteArray, frame);
         QFETCH(uint, expected);
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.txtSetID[0]->setText(QStringLiteral("1"));
         w.txtSetID[1]->setText(newText);
         w.cmdChangeID->click();
         QCOMPARE(w.engine->expectedReplyLen(), expected);
         QCOMPARE(w.engine->receiveThreshold(), 6);
         QCOMPARE(w.engine->pendingOp(), qint16(OpAddressChange));
-        QTRY_COMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
-        QCOMPARE(s.lastRequest(), frame);
+        QVERIFY(f.runUntil(
+            [&] { return text(w, QStringLiteral("txtCurrentAdd")) == QStringLiteral("5"); }, 5000));
+        QCOMPARE(f.requests().last(), frame);
         for (const char* b : {"txtStationID", "txtObjStationID", "txtSta"})
             QCOMPARE(text(w, QString::fromLatin1(b)), QStringLiteral("5"));
-        QCOMPARE(s.module.withModel([](sim::ModuleModel& m) { return m.address(); }),
-                 std::uint8_t(5));
+        QCOMPARE(f.module.bus.at(0).address(), std::uint8_t(5));
     }
 
     void baudChange_data() {
@@ -123,48 +137,66 @@ class TestDeviceAddress : public QObject {
         QFETCH(QString, next);
         QFETCH(QByteArray, frame);
         QFETCH(uint, expected);
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.txtCurrentBuad->setText(current);
         w.txtObjectBuad->setText(next);
         w.cmdBuadRate->click();
         QCOMPARE(w.engine->pendingOp(), qint16(OpAddressRead));
         QCOMPARE(w.engine->expectedReplyLen(), expected);
         QCOMPARE(w.engine->receiveThreshold(), 6);
-        QTRY_COMPARE(s.module.requestCount(), size_t(1));
-        QCOMPARE(s.lastRequest(), frame);
-        // The program's own port stays as it was.
+        QCOMPARE(f.requests(), QList<QByteArray>{frame});
+        // The module's answer, whatever it is, leaves the program's own port
+        // as it was.
+        QVERIFY(f.runUntil([&] { return state(w) != waitingText(); }, 5000));
         QCOMPARE(w.MSComm1->baudRate(), 9600);
         QCOMPARE(w.Combo2->currentText(), QStringLiteral("9600"));
     }
 
     void baudEchoChangesNoBox() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.txtObjectBuad->setText(QStringLiteral("3"));
         w.cmdBuadRate->click();
-        QTRY_VERIFY(w.txtState->toPlainText().startsWith(QStringLiteral(" 01 06 0A 02 00 03")));
+        QVERIFY(f.runUntil(
+            [&] { return state(w).startsWith(QStringLiteral(" 01 06 0A 02 00 03")); }, 5000));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
-        QCOMPARE(s.module.withModel([](sim::ModuleModel& m) { return m.baudCode(); }),
-                 std::uint8_t(3));
+        QCOMPARE(f.module.bus.at(0).baudCode(), std::uint8_t(3));
     }
 
-    void pacedReplyIsTakenAtTheThreshold() {
-        // At line speed the event comes at six bytes, mostly before the
-        // seventh: what has come is shown and handled, and a late seventh
-        // waits below the threshold until the next request discards it.
-        SimWindow s("1,1,40,1\r\n", at(3));
-        frmMain& w = *s.window;
-        s.module.setBaudRate(1200); // 8 ms a byte: the seventh is surely later
-        s.module.setPacing(true);
+    void pacedReplyIsTakenOnceWhole() {
+        // At 1200 baud a byte takes 8 ms: the reply comes byte by byte. The
+        // threshold of six does not cut it short: it is taken whole at its
+        // seventh byte. A byte after it waits below the threshold until the
+        // next request discards it.
+        FakeWindow f("1,1,40,1\r\n", at(3));
+        frmMain& w = *f.window;
+        const QByteArray reply = QByteArray::fromHex("0325020300CA3C");
+        f.playModule([&](const QByteArray&, int) {
+            Pieces bytes;
+            for (char b : reply + QByteArray::fromHex("EE")) bytes.append({QByteArray(1, b), 8});
+            return bytes;
+        });
         w.cmdReadAdd->click();
-        QTRY_COMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("3"));
-        QVERIFY(QStringLiteral(" 03 25 02 03 00 CA 3C").startsWith(w.txtState->toPlainText()));
-        QVERIFY(w.txtState->toPlainText().size() >= 18);
-        s.module.setPacing(false);
+        f.run(6 * 8);
+        QCOMPARE(w.engine->inputWaiting(), 6);
+        QCOMPARE(state(w), waitingText());
+        QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
+        f.run(8);
+        QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("3"));
+        QCOMPARE(state(w), QStringLiteral(" 03 25 02 03 00 CA 3C"));
+        f.run(8);
+        QCOMPARE(w.engine->inputWaiting(), 1);
+        f.run(1000);
+        QCOMPARE(w.engine->inputWaiting(), 1);
+        QCOMPARE(state(w), QStringLiteral(" 03 25 02 03 00 CA 3C"));
+
+        f.module.attach(f.line);
         w.cmdReadAdd->click();
-        QTRY_COMPARE(w.txtState->toPlainText(), QStringLiteral(" 03 25 02 03 00 CA 3C"));
+        QCOMPARE(w.engine->inputWaiting(), 0);
+        QVERIFY(f.runUntil([&] { return state(w) != waitingText(); }, 5000));
+        QCOMPARE(state(w), QStringLiteral(" 03 25 02 03 00 CA 3C"));
         QCOMPARE(w.engine->inputWaiting(), 0);
     }
 };

@@ -1,14 +1,14 @@
 // Request frames and the reply receiver, with the test playing the module
-// on a raw pseudo-terminal so every byte and every moment is its own.
-#include "ProgramFolder.h"
-#include "Pty.h"
+// on an in-process line whose clock it moves on, so every byte and every
+// moment is its own.
+#include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "Wait.h"
 #include "device/DeviceFrames.h"
 #include "link/Crc16.h"
 #include "link/Port.h"
 #include "link/Requests.h"
+#include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>
@@ -19,25 +19,30 @@ using namespace WindowTest;
 
 class TestRequests : public QObject {
     Q_OBJECT
-    std::unique_ptr<Pty> line;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<FakeWindow> f;
+    frmMain* w = nullptr;
 
     QString state() const { return w->txtState->toPlainText(); }
+    // Bytes from the module now, handled as they come.
+    void send(const QByteArray& bytes) {
+        f->line.inject(bytes);
+        f->run(0);
+    }
+    const QList<QByteArray>& written() const { return f->line.written(); }
 
   private slots:
     void initTestCase() { Dialogs::interceptForTests(); }
     void init() {
-        line = std::make_unique<Pty>();
-        qputenv("KT9100_COM4", line->device().toLocal8Bit());
-        ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
-        ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,40,1\r\n");
-        w = std::make_unique<frmMain>();
+        f = std::make_unique<FakeWindow>();
+        w = f->window.get();
+        // The test sends every byte of the module itself.
+        f->playModule([](const QByteArray&, int) { return QList<FakePort::Piece>{}; });
         QVERIFY(w->serialPanel->PortIsOpen);
         Dialogs::takeShown();
     }
     void cleanup() {
-        w.reset();
-        line.reset();
+        w = nullptr;
+        f.reset();
     }
 
     void replyBound_data() {
@@ -84,18 +89,20 @@ class TestRequests : public QObject {
     }
 
     void bytesBeforeAnyRequestAreShownOneByOne() {
-        line->write(QByteArray::fromHex("55"));
-        QTRY_COMPARE(state(), QStringLiteral(" 55"));
+        send(QByteArray::fromHex("55"));
+        QCOMPARE(state(), QStringLiteral(" 55"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
         QCOMPARE(w->engine->pendingOp(), qint16(0));
-        line->write(QByteArray::fromHex("AA"));
-        QTRY_COMPARE(state(), QStringLiteral(" AA"));
+        send(QByteArray::fromHex("AA"));
+        QCOMPARE(state(), QStringLiteral(" AA"));
+        QCOMPARE(w->engine->inputWaiting(), 0);
     }
 
     void bytesNoRequestAwaitsAreOnlyShown() {
-        line->write(QByteArray::fromHex("000F10AB"));
-        QTRY_COMPARE(state(), QStringLiteral(" 00 0F 10 AB"));
+        send(QByteArray::fromHex("000F10AB"));
+        QCOMPARE(state(), QStringLiteral(" 00 0F 10 AB"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
+        QVERIFY(written().isEmpty());
     }
 
     void bytesGoingOutChangeNothing() {
@@ -104,15 +111,15 @@ class TestRequests : public QObject {
         w->txtState->setPlainText(QStringLiteral("unchanged"));
         w->imgNotConnected->raise();
         w->MSComm1->write(QByteArray::fromHex("0102"));
-        QCOMPARE(line->read(2), QByteArray::fromHex("0102"));
-        waitMs(30);
+        QCOMPARE(written(), QList<QByteArray>{QByteArray::fromHex("0102")});
+        f->run(1000);
         QCOMPARE(state(), QStringLiteral("unchanged"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
     }
 
     void addressReadIsWrittenAndAwaited() {
         w->cmdReadAdd->click();
-        QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
+        QCOMPARE(written(), QList<QByteArray>{QByteArray::fromHex("FA250200000199FE")});
         QCOMPARE(text(*w, QStringLiteral("txtCommand")),
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), waitingText());
@@ -121,31 +128,81 @@ class TestRequests : public QObject {
         QCOMPARE(w->engine->expectedReplyLen(), 7u);
         QCOMPARE(w->engine->receiveThreshold(), 6);
 
-        // Five bytes stay below the threshold of six: nothing happens yet.
+        // Five bytes stay below the threshold of six: nothing happens yet,
+        // for as long as the request is awaited.
         w->ImgYellow->raise();
-        line->write(QByteArray::fromHex("0525020500"));
-        QTRY_COMPARE(w->engine->inputWaiting(), 5);
-        waitMs(30);
+        send(QByteArray::fromHex("0525020500"));
+        QCOMPARE(w->engine->inputWaiting(), 5);
+        f->run(1000);
         QCOMPARE(state(), waitingText());
+        QCOMPARE(frontLamp(*w), QStringLiteral("ImgYellow"));
         // The threshold of six is shorter than the reply: the sixth byte
         // alone takes nothing.
-        line->write(QByteArray::fromHex("41"));
-        QTRY_COMPARE(w->engine->inputWaiting(), 6);
-        waitMs(30);
+        send(QByteArray::fromHex("41"));
+        QCOMPARE(w->engine->inputWaiting(), 6);
+        f->run(1000);
         QCOMPARE(state(), waitingText());
+        QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
         // The seventh completes the reply; what follows it is discarded.
-        line->write(QByteArray::fromHex("9CCCDD"));
-        QTRY_COMPARE(state(), QStringLiteral(" 05 25 02 05 00 41 9C"));
+        send(QByteArray::fromHex("9CCCDD"));
+        QCOMPARE(state(), QStringLiteral(" 05 25 02 05 00 41 9C"));
         QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
-        QTRY_COMPARE(w->engine->inputWaiting(), 0);
+        QCOMPARE(w->engine->inputWaiting(), 0);
+    }
+
+    void bytesAfterTheReplyWaitForTheThreshold_data() {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("rows"); // the monitor's rows after the reply
+        const QString reply = QStringLiteral(" 05 25 02 05 00 41 9C");
+        QTest::newRow("five wait")
+            << QByteArray::fromHex("0925020900") << 5 << reply << "5" << QStringList{};
+        QTest::newRow("six are taken, and are no reply")
+            << QByteArray::fromHex("092502090054") << 0
+            << " 09 25 02 09 00 54\n应答不完整：收到 6 字节，应为 7 字节，未采用"
+            << "5" << QStringList{"09 25 02 09 00 54"};
+        QTest::newRow("a whole reply again is taken")
+            << QByteArray::fromHex("0925020900549D") << 0 << " 09 25 02 09 00 54 9D"
+            << "9" << QStringList{"09 25 02 09 00 54 9D"};
+        QTest::newRow("a byte beyond it is dropped after it")
+            << QByteArray::fromHex("0925020900549DEE") << 0 << " 09 25 02 09 00 54 9D"
+            << "9" << QStringList{"09 25 02 09 00 54 9D", "EE"};
+    }
+    void bytesAfterTheReplyWaitForTheThreshold() {
+        QFETCH(QByteArray, after);
+        QFETCH(int, waiting);
+        QFETCH(QString, shown);
+        QFETCH(QString, address);
+        QFETCH(QStringList, rows);
+        w->cmdReadAdd->click();
+        send(QByteArray::fromHex("0525020500419C"));
+        QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
+        QCOMPARE(w->engine->receiveThreshold(), 6);
+        TrafficLog* log = w->engine->traffic();
+        const int rowsBefore = log->rowCount();
+        send(after);
+        f->run(5000);
+        QCOMPARE(w->engine->inputWaiting(), waiting);
+        QCOMPARE(state(), shown);
+        QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), address);
+        QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
+        QStringList logged;
+        for (int r = rowsBefore; r < log->rowCount(); ++r)
+            logged << log->data(log->index(r, TrafficLog::ColBytes)).toString();
+        // Fault: the byte beyond the reply is recorded before the reply itself.
+        QEXPECT_FAIL("a byte beyond it is dropped after it", "the monitor lists them out of order",
+                     Continue);
+        QCOMPARE(logged, rows);
     }
 
     void foreignFunctionByteChangesNoBox() {
         w->cmdReadAdd->click();
-        QCOMPARE(line->read(8).size(), 8);
-        line->write(QByteArray::fromHex("05A5020500685C"));
-        QTRY_COMPARE(state(), QStringLiteral(" 05 A5 02 05 00 68 5C"));
+        QCOMPARE(written().size(), 1);
+        send(QByteArray::fromHex("05A5020500685C"));
+        QCOMPARE(state(), QStringLiteral(" 05 A5 02 05 00 68 5C"));
         for (const char* b : {"txtCurrentAdd", "txtStationID", "txtObjStationID", "txtSta"})
             QCOMPARE(text(*w, QString::fromLatin1(b)),
                      b == QByteArray("txtCurrentAdd") ? QStringLiteral("0") : QStringLiteral("1"));
@@ -154,14 +211,15 @@ class TestRequests : public QObject {
 
     void secondReadDiscardsWhatIsLeftOfTheFirstReply() {
         w->cmdReadAdd->click();
-        QCOMPARE(line->read(8).size(), 8);
-        line->write(QByteArray::fromHex("052502"));
-        QTRY_COMPARE(w->engine->inputWaiting(), 3);
+        QCOMPARE(written().size(), 1);
+        send(QByteArray::fromHex("052502"));
+        QCOMPARE(w->engine->inputWaiting(), 3);
         w->cmdReadAdd->click();
-        QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
+        QCOMPARE(written().size(), 2);
+        QCOMPARE(written().last(), QByteArray::fromHex("FA250200000199FE"));
         QCOMPARE(w->engine->inputWaiting(), 0);
-        line->write(QByteArray::fromHex("0925020900549D"));
-        QTRY_COMPARE(state(), QStringLiteral(" 09 25 02 09 00 54 9D"));
+        send(QByteArray::fromHex("0925020900549D"));
+        QCOMPARE(state(), QStringLiteral(" 09 25 02 09 00 54 9D"));
         QCOMPARE(text(*w, QStringLiteral("txtStationID")), QStringLiteral("9"));
     }
 
@@ -174,13 +232,14 @@ class TestRequests : public QObject {
         QCOMPARE(state(), QString());
         QCOMPARE(w->engine->pendingOp(), qint16(OpAddressRead));
         QCOMPARE(w->engine->expectedReplyLen(), 7u);
+        QVERIFY(written().isEmpty());
         // Reopen and send again: the first bytes on the line are the new
         // request, so nothing was written while the port was closed.
         w->cmdOpenComm->click();
         w->txtSetID[0]->setText(QStringLiteral("1"));
         w->txtSetID[1]->setText(QStringLiteral("5"));
         w->cmdChangeID->click();
-        QCOMPARE(line->read(8), QByteArray::fromHex("01060B0000054BED"));
+        QCOMPARE(written(), QList<QByteArray>{QByteArray::fromHex("01060B0000054BED")});
     }
 
     void guardStopsTheSequence_data() {
@@ -196,7 +255,7 @@ class TestRequests : public QObject {
         QFETCH(QString, channel);
         QFETCH(bool, guardMessage);
         w->cmdReadAdd->click();
-        QCOMPARE(line->read(8).size(), 8);
+        QCOMPARE(written().size(), 1);
         w->txtState->setPlainText(QStringLiteral("old"));
         w->Timer2->setIntervalMs(1000);
         w->Timer2->setOn(true);
@@ -223,9 +282,11 @@ class TestRequests : public QObject {
         QVERIFY(!w->Timer2->isOn() && !w->Timer7->isOn());
         for (int k = 0; k < 40; ++k) QCOMPARE(textColour(w->txtValue[0][k]), QColor(Qt::red));
         // Nothing went out: the next bytes on the line are a later request.
+        QCOMPARE(written().size(), 1);
         w->txtObjChnid->setText(QStringLiteral("1"));
         w->cmdReadAdd->click();
-        QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
+        QCOMPARE(written().size(), 2);
+        QCOMPARE(written().last(), QByteArray::fromHex("FA250200000199FE"));
     }
 
     void badBoxWritesNothingAndChangesNothing_data() {
@@ -269,8 +330,9 @@ class TestRequests : public QObject {
         QCOMPARE(state(), QStringLiteral("old"));
         QVERIFY(w->Timer2->isOn());
         QCOMPARE(text(*w, QStringLiteral("txtCommand")), QString());
+        QVERIFY(written().isEmpty());
         w->cmdReadAdd->click();
-        QCOMPARE(line->read(8), QByteArray::fromHex("FA250200000199FE"));
+        QCOMPARE(written(), QList<QByteArray>{QByteArray::fromHex("FA250200000199FE")});
     }
 };
 
