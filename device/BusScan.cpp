@@ -62,7 +62,8 @@ void BusScanner::step() {
                           probeAnswered(probe, o);
                           return false;
                       });
-    if (sent != RequestEngine::Sent::Written) {
+    // Queued: out once the line has been quiet after the last reply.
+    if (sent != RequestEngine::Sent::Written && sent != RequestEngine::Sent::Queued) {
         m_probing = false;
         return finish(End::PortClosed);
     }

@@ -13,8 +13,8 @@ qint64 FakePort::byteUs() const {
 bool FakePort::open(const QString& device, int baud) {
     m_device = device;
     if (baud > 0) m_baud = baud;
-    if (!m_openError.isEmpty()) {
-        m_lastError = m_openError;
+    if (!m_openError.isEmpty() || !m_present) {
+        m_lastError = m_present ? m_openError : QStringLiteral("No such file or directory");
         m_open = false;
         return false;
     }
@@ -39,6 +39,7 @@ bool FakePort::setBaudRate(int baud) {
 }
 
 void FakePort::hangUp(const QString& reason) {
+    m_present = false;
     if (!m_open) return;
     close();
     emit lost(reason);

@@ -37,8 +37,11 @@ class FakePort : public Port {
     void inject(const QByteArray& bytes);
     // Queued bytes still to come, from answers and injections.
     int bytesInFlight() const { return int(m_incoming.size()); }
-    // The line hangs up, as a pulled adapter does: closed, and reported.
+    // The adapter is pulled: the line hangs up, the port closes and says
+    // why, and the device is gone until plugIn(): openings fail meanwhile.
     void hangUp(const QString& reason);
+    void plugIn() { m_present = true; }
+    bool present() const { return m_present; }
 
     // Every write since the opening or clearWritten(), oldest first.
     const QList<QByteArray>& written() const { return m_written; }
@@ -77,6 +80,7 @@ class FakePort : public Port {
     Responder m_responder;
     bool m_pacing = false;
     bool m_open = false;
+    bool m_present = true;
     int m_baud = 9600;
     QString m_device;
     QString m_openError;

@@ -173,12 +173,15 @@ void RequestEngine::setReceiveThreshold(int count) {
 
 void RequestEngine::discardInput() {
     m_rx.clear();
+    m_rxRecorded = 0;
     m_stray.clear();
     m_port.clearInput();
 }
 
 void RequestEngine::discardStray(const QString& note) {
     m_rx += m_port.readAll();
+    m_rx.remove(0, qMin(m_rxRecorded, m_rx.size()));
+    m_rxRecorded = 0;
     m_rx.prepend(m_stray);
     m_stray.clear();
     if (m_rx.isEmpty()) return;
@@ -313,6 +316,7 @@ void RequestEngine::judgeAwaited() {
     a.answered = true;
     m_timeout.stop();
     m_rx.remove(0, reply.bytes.size());
+    m_rxRecorded = 0;
     const QString hint = echoHint();
     if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNote());
     m_stray.clear();
@@ -391,6 +395,7 @@ void RequestEngine::onTimeout() {
     if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNote());
     m_stray.clear();
     m_traffic->recordTimeout(partial, hint);
+    m_rxRecorded = partial.size();
     showTimeout(a, partial, stray);
     Outcome o;
     o.end = Outcome::End::TimedOut;

@@ -195,7 +195,10 @@ class RequestEngine : public QObject {
     int m_responseMs = kDefaultResponseMs;
     bool m_echo = false;
 
-    QByteArray m_rx;                    // come and not yet taken
+    QByteArray m_rx; // come and not yet taken
+    // Of those, how many from the first were recorded already, as what came
+    // for a request that timed out.
+    qsizetype m_rxRecorded = 0;
     QByteArray m_stray;                 // come while a reply is awaited, no part of it
     qint64 m_lastByteAtMs = -1'000'000; // the last byte on the line, either way
     std::deque<Queued> m_queue;

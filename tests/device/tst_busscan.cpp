@@ -280,15 +280,14 @@ class TestBusScan : public QObject {
         t.d->cmdScanStart->click();
         QVERIFY(t.runScan(5000));
         QCOMPARE(t.heard(), kProbes.mid(5, 4));
-        // The probe of 8 waits its whole time, whatever comes meanwhile.
+        // 7's whole frame, CRC and all, is no answer to 8's probe: the probe
+        // of 8 waits its whole time, or for 8's own reply.
         const QList<qint64>& times = t.f.line.writeTimes();
         QCOMPARE(times.size(), 4);
-        // Fault: the engine takes 7's whole frame as the answer to 8's probe.
-        QEXPECT_FAIL("", "a whole frame from 7 ends the probe of 8 before its time-out", Continue);
-        QCOMPARE(times[3] - times[2], kProbeWaitMs.at(19200));
-        // Fault: so 8's reply lands in the probe of 9 and is no answer there.
-        QEXPECT_FAIL("8 answers within its wait",
-                     "8's reply comes after the scan has moved on to 9", Continue);
+        if (moduleAt8)
+            QVERIFY2(times[3] - times[2] > 45, qPrintable(QString::number(times[3] - times[2])));
+        else
+            QCOMPARE(times[3] - times[2], kProbeWaitMs.at(19200));
         QCOMPARE(t.d->prgScan->format(),
                  QStringLiteral("搜索完成：找到 %1 个模块").arg(moduleAt8 ? 1 : 0));
         // 7's late reply is listed under no address: only 8 may be.

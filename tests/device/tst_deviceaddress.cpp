@@ -4,6 +4,8 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
+#include "link/TrafficLog.h"
+
 #include "link/Requests.h"
 #include "ui/Dialogs.h"
 
@@ -67,11 +69,17 @@ class TestDeviceAddress : public QObject {
         FakeWindow f("1,1,40,1\r\n", at(5));
         frmMain& w = *f.window;
         f.module.faults.exception = 0x01;
-        // Two bytes before the exception reply: seven, as long as a whole one.
+        // Two bytes before the exception reply: seven, as long as a whole
+        // one. They can begin no reply, and go to the monitor as such.
         f.module.faults.strayBefore = {0x00, 0x00};
         w.cmdReadAdd->click();
         QVERIFY(f.runUntil([&] { return state(w) != waitingText(); }, 5000));
-        QVERIFY2(state(w).startsWith(QStringLiteral(" 00 00 05 A5 01")), qPrintable(state(w)));
+        QCOMPARE(state(w), QStringLiteral(" 05 A5 01 DB 51\n异常应答 01：非法功能，未采用"));
+        TrafficLog* log = w.engine->traffic();
+        QCOMPARE(log->data(log->index(1, TrafficLog::ColBytes)).toString(),
+                 QStringLiteral("00 00"));
+        QCOMPARE(log->data(log->index(2, TrafficLog::ColBytes)).toString(),
+                 QStringLiteral("05 A5 01 DB 51"));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
         QCOMPARE(text(w, QStringLiteral("txtStationID")), QStringLiteral("1"));
     }

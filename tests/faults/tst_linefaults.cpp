@@ -267,7 +267,10 @@ void expectOneLostMessage() {
 }
 
 // "打开端口" opens the port again, without a word.
-void reopen(frmMain& w) {
+// The adapter is plugged in again and the operator opens the port.
+void reopen(FakeWindow& f) {
+    frmMain& w = *f.window;
+    f.line.plugIn();
     w.cmdOpenComm->click();
     QVERIFY(w.serialPanel->PortIsOpen);
     QVERIFY(w.MSComm1->isOpen());
@@ -337,10 +340,19 @@ class TestLineFaults : public QObject {
         }
 
         // What the state box says once the tool has given up on the reply.
-        QString note = QStringLiteral("CRC 校验错误");
-        if (fault == Silent) note = QStringLiteral("未收到完整应答");
-        if (fault == CutShort) note = QStringLiteral("应答不完整");
-        if (fault == Exception) note = QStringLiteral("异常应答 02：非法数据地址");
+        // Random bytes are no reply of the station and function asked, but
+        // for where they happen to begin like one: then a spoiled one.
+        QStringList notes{QStringLiteral("CRC 校验错误")};
+        if (fault == Silent) notes = {QStringLiteral("未收到完整应答")};
+        if (fault == CutShort) notes = {QStringLiteral("应答不完整")};
+        if (fault == Exception) notes = {QStringLiteral("异常应答 02：非法数据地址")};
+        if (fault == RandomWhole || fault == RandomLong)
+            notes << QStringLiteral("不是本请求的应答（站号或功能码不符）");
+        const auto noted = [&] {
+            for (const QString& note : notes)
+                if (state(w).contains(note)) return true;
+            return false;
+        };
         send(w, Kind(kind));
         if (kind == Pass && fault == Silent) {
             // The pass gives each channel its wait and leaves the waiting
@@ -348,11 +360,10 @@ class TestLineFaults : public QObject {
             QVERIFY(f.settle());
             QCOMPARE(state(w), waitingText());
         } else {
-            // A search may wait 5 s for the module, on top of the usual 3 s.
-            QVERIFY2(f.runUntil([&] { return state(w).contains(note); }, 12000),
-                     qPrintable(state(w)));
-            // A pass goes on with its other channels.
+            // A search may wait 5 s for the module, on top of the usual 3 s; a
+            // pass waits each channel's time-out and shows the last one's.
             QVERIFY(f.settle());
+            QVERIFY2(f.runUntil(noted, 60000), qPrintable(state(w)));
         }
         QVERIFY2(nothingTaken(w, Kind(kind)), qPrintable(state(w)));
         if (fault == Silent || fault == CutShort) {
@@ -363,8 +374,12 @@ class TestLineFaults : public QObject {
         QVERIFY(counts.requests >= 1);
         if (fault == Silent || fault == CutShort) QVERIFY(counts.timeouts >= 1);
         if (fault == Exception) QVERIFY(counts.exceptions >= 1);
-        if (fault == CorruptCrc || fault == RandomWhole || fault == RandomLong)
-            QVERIFY(counts.crcErrors >= 1);
+        if (fault == CorruptCrc) QVERIFY(counts.crcErrors >= 1);
+        // Random bytes: judged spoiled where they begin like a reply, else no
+        // reply at all, and the request timed out.
+        if (fault == RandomWhole || fault == RandomLong)
+            QVERIFY(counts.crcErrors + counts.timeouts >= 1 &&
+                    counts.stray + counts.crcErrors >= 1);
         // Nothing blocks on this clock, so the old responsiveness check is
         // gone: what matters is that the request has ended.
         QVERIFY(f.runUntil([&] { return allEnded(w); }, 12000));
@@ -439,12 +454,20 @@ class TestLineFaults : public QObject {
         // gone: what matters is that the read has ended.
         QVERIFY(f.settle());
         QVERIFY(allEnded(w));
-        // The monitor keeps the flood in one row, by its first 1,300 bytes
-        // and its length (less what was taken for a reply first).
+        // The monitor keeps every byte of the flood, in rows shown by their
+        // first 1,300 bytes and their lengths: where noise happens to begin
+        // like a reply of the station asked, that piece is judged as one.
         int floodRow = -1;
-        for (int row = rowsBefore; row < log.rowCount(); ++row)
+        qint64 received = 0;
+        for (int row = rowsBefore; row < log.rowCount(); ++row) {
+            if (log.data(log.index(row, TrafficLog::ColDirection)).toString() !=
+                QStringLiteral("收"))
+                continue;
+            received += length(log, row);
             if (floodRow < 0 || length(log, row) > length(log, floodRow)) floodRow = row;
-        QVERIFY2(length(log, floodRow) >= kFlood - 133, qPrintable(QString::number(floodRow)));
+        }
+        QVERIFY2(received >= kFlood, qPrintable(QString::number(received)));
+        QVERIFY2(length(log, floodRow) >= kFlood / 2, qPrintable(QString::number(floodRow)));
         const QString floodText = bytesText(log, floodRow);
         QVERIFY(floodText.endsWith(QStringLiteral(" …")));
         QCOMPARE(floodText.chopped(2).size(), 1300 * 3 - 1);
@@ -457,8 +480,6 @@ class TestLineFaults : public QObject {
                    QStringLiteral("收"))
             ++firstIn;
         QVERIFY(firstIn < log.rowCount());
-        // The bytes after a reply's length are recorded before that piece.
-        QEXPECT_FAIL("1 MiB after an answered reply", "rest of a flood logged first", Continue);
         QVERIFY2(bytesText(log, firstIn).startsWith(spaced(flood.left(8))),
                  qPrintable(bytesText(log, firstIn).left(40)));
         // Shown and recorded by their beginnings: the window never lays out
@@ -484,10 +505,11 @@ class TestLineFaults : public QObject {
         frmMain& w = *f.window;
         f.module.faults.silent = !cutShort;
         if (cutShort) f.module.faults.keepBytes = 3;
-        // Faster than the time-out: each request is replaced by the next.
+        // Faster than the time-out: each request waits for its time-out
+        // before the next goes out.
         w.txtTimerSet[allChannels ? 1 : 0]->setText(QStringLiteral("10"));
         (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
-        QVERIFY(f.runUntil([&] { return f.requests().size() >= 8; }, 10000));
+        QVERIFY(f.runUntil([&] { return f.requests().size() >= 8; }, 60000));
         (allChannels ? w.cmdStopCircle : w.cmdStopOnce)->click();
         const TrafficLog& log = *w.engine->traffic();
         // The last one has its time-out still to come.
@@ -525,7 +547,7 @@ class TestLineFaults : public QObject {
         send(w, Kind(kind));
         QCOMPARE(f.line.written().size(), 1);
         QCOMPARE(f.line.written()[0].size(), requestLen);
-        QVERIFY(f.runUntil([&] { return w.engine->replyBegun(); }, 1000));
+        QVERIFY(f.runUntil([&] { return w.engine->inputWaiting() > 0; }, 1000));
         f.line.hangUp(kGone);
         QVERIFY(!w.serialPanel->PortIsOpen);
         QVERIFY(!w.MSComm1->isOpen());
@@ -550,7 +572,7 @@ class TestLineFaults : public QObject {
         QCOMPARE(w.engine->traffic()->counts().requests, sent);
 
         f.module.attach(f.line);
-        reopen(w);
+        reopen(f);
         send(w, Kind(kind));
         QVERIFY(f.runUntil([&] { return taken(w, Kind(kind)); }, 5000));
     }
@@ -570,19 +592,19 @@ class TestLineFaults : public QObject {
         QVERIFY(f.runUntil([&] { return f.requests().size() >= 6; }, 10000));
         f.line.hangUp(kGone);
         QVERIFY(!w.serialPanel->PortIsOpen);
-        // The cycle ticks on over the closed port: nothing is sent, and
-        // the operator is told once, not once a tick.
+        // The cycle stops with the line, so that nothing starts sending again
+        // by itself once the adapter is back; the operator is told once.
         const qint64 sent = w.engine->traffic()->counts().requests;
-        QSignalSpy ticks(cycle, &ClockTimer::timeout);
-        QVERIFY(f.runUntil([&] { return ticks.count() >= 5; }, 5000));
-        // Nothing blocks on this clock, so the old responsiveness check is
-        // gone: what matters is that the cycle stays on, sending nothing.
-        QVERIFY(cycle->isOn());
+        f.run(5000);
+        QVERIFY(!cycle->isOn());
         QCOMPARE(w.engine->traffic()->counts().requests, sent);
         expectOneLostMessage();
 
-        reopen(w);
-        // The cycle, still on, reads from the line again.
+        reopen(f);
+        f.run(1000);
+        QCOMPARE(w.engine->traffic()->counts().requests, sent);
+        // Started again, the cycle reads from the line again.
+        (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
         const qsizetype before = f.requests().size();
         int shown = 0;
         connect(w.measurement, &Measurement::readingsShown, this, [&] { ++shown; });
@@ -612,7 +634,7 @@ class TestLineFaults : public QObject {
         for (int k = 0; k < 40; ++k) QVERIFY(w.txtValue[3][k]->text().isEmpty());
         expectOneLostMessage();
 
-        reopen(w);
+        reopen(f);
         w.comDoOnce->click();
         QVERIFY(f.runUntil([&] { return !w.txtValue[3][39]->text().isEmpty(); }, 5000));
     }
@@ -649,7 +671,7 @@ class TestLineFaults : public QObject {
         expectOneLostMessage();
 
         // Reopened, the port is at 9600 and a scan finds the module.
-        reopen(w);
+        reopen(f);
         QCOMPARE(w.MSComm1->baudRate(), 9600);
         d.txtScanTo->setText(QStringLiteral("3"));
         d.cmdScanStart->click();
@@ -688,7 +710,7 @@ class TestLineFaults : public QObject {
         expectOneLostMessage();
 
         // Reopened, "下一个" writes the next entry.
-        reopen(w);
+        reopen(f);
         w.cmdWriteNext->click();
         const QString next = QString::number(stoppedAt + 1).rightJustified(2, QLatin1Char('0'));
         QVERIFY(f.runUntil(

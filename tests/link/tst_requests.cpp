@@ -192,21 +192,32 @@ class TestRequests : public QObject {
         QStringList logged;
         for (int r = rowsBefore; r < log->rowCount(); ++r)
             logged << log->data(log->index(r, TrafficLog::ColBytes)).toString();
-        // Fault: the byte beyond the reply is recorded before the reply itself.
-        QEXPECT_FAIL("a byte beyond it is dropped after it", "the monitor lists them out of order",
-                     Continue);
         QCOMPARE(logged, rows);
     }
 
     void foreignFunctionByteChangesNoBox() {
+        // 0xA5 is the address read's exception form, and these are no
+        // exception reply: judged a spoiled one, nothing taken.
         w->cmdReadAdd->click();
         QCOMPARE(written().size(), 1);
         send(QByteArray::fromHex("05A5020500685C"));
-        QCOMPARE(state(), QStringLiteral(" 05 A5 02 05 00 68 5C"));
+        QCOMPARE(state(), QStringLiteral(" 05 A5 02 05 00\nCRC 校验错误，未采用"));
         for (const char* b : {"txtCurrentAdd", "txtStationID", "txtObjStationID", "txtSta"})
             QCOMPARE(text(*w, QString::fromLatin1(b)),
                      b == QByteArray("txtCurrentAdd") ? QStringLiteral("0") : QStringLiteral("1"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
+    }
+
+    void replyOfAnotherFunctionIsNoReply() {
+        // A whole frame with its CRC right, but for a register read: it
+        // answers nothing here, and the address read times out.
+        w->cmdReadAdd->click();
+        send(QByteArray::fromHex("05030205004AD4"));
+        QCOMPARE(state(), waitingText());
+        f->run(3016);
+        QVERIFY2(state().contains(QStringLiteral("不是本请求的应答")), qPrintable(state()));
+        QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
+        QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
     }
 
     void secondReadDiscardsWhatIsLeftOfTheFirstReply() {
@@ -214,7 +225,11 @@ class TestRequests : public QObject {
         QCOMPARE(written().size(), 1);
         send(QByteArray::fromHex("052502"));
         QCOMPARE(w->engine->inputWaiting(), 3);
+        // The second goes out once the first has timed out: no frame while a
+        // reply may still come.
         w->cmdReadAdd->click();
+        QCOMPARE(written().size(), 1);
+        f->run(3016);
         QCOMPARE(written().size(), 2);
         QCOMPARE(written().last(), QByteArray::fromHex("FA250200000199FE"));
         QCOMPARE(w->engine->inputWaiting(), 0);
@@ -281,10 +296,12 @@ class TestRequests : public QObject {
         QCOMPARE(w->engine->pendingOp(), qint16(OpAddressChange));
         QVERIFY(!w->Timer2->isOn() && !w->Timer7->isOn());
         for (int k = 0; k < 40; ++k) QCOMPARE(textColour(w->txtValue[0][k]), QColor(Qt::red));
-        // Nothing went out: the next bytes on the line are a later request.
+        // Nothing went out: the next bytes on the line are a later request,
+        // written once the first read has timed out.
         QCOMPARE(written().size(), 1);
         w->txtObjChnid->setText(QStringLiteral("1"));
         w->cmdReadAdd->click();
+        f->run(3016);
         QCOMPARE(written().size(), 2);
         QCOMPARE(written().last(), QByteArray::fromHex("FA250200000199FE"));
     }
