@@ -1,6 +1,7 @@
 #include "core/SettingsFiles.h"
 
 #include "core/NumberText.h"
+#include "core/ShownField.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -181,12 +182,14 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
         }
         const QByteArray text = parts[i];
         const std::optional<long long> v = numtext::parseWhole(text.toStdString());
-        const QString shown = QString::fromLocal8Bit(text.trimmed());
+        // A field of the whole file's 4 KiB, NULs and all, would make a
+        // message larger than the screen.
+        const QString held = shown::field(text.trimmed());
         if (!v) {
-            record.problems.append(QStringLiteral("%1 的内容“%2”不是整数").arg(where, shown));
+            record.problems.append(QStringLiteral("%1 的内容“%2”不是整数").arg(where, held));
         } else if (*v < f.min || *v > f.max) {
             record.problems.append(QStringLiteral("%1 的值 %2 超出范围 %3 到 %4")
-                                       .arg(where, shown)
+                                       .arg(where, held)
                                        .arg(f.min)
                                        .arg(f.max));
         } else {

@@ -82,6 +82,21 @@ class TestSettingsFiles : public QObject {
         QVERIFY(r.problems[0].contains(QStringLiteral("abc")));
     }
 
+    void problemQuotesTheBeginningOfTheField() {
+        // The whole 4 KiB the reader takes in one field, NULs and line-less.
+        QByteArray junk(4096 - 2, '\0');
+        for (int i = 0; i < junk.size(); i += 3) junk[i] = 'q';
+        const Record r = settings::readRecord(file("1," + junk), QStringLiteral("ModSet.set"),
+                                              settings::moduleFields);
+        QCOMPARE(r.problems.size(), 3); // the field, and the two missing after it
+        const QString& p = r.problems[0];
+        QVERIFY2(p.contains(QStringLiteral("通道数")), qPrintable(p));
+        QVERIFY2(p.contains(QStringLiteral("“q\u2400\u2400q")), qPrintable(p));
+        QVERIFY2(p.contains(QStringLiteral("…”")), qPrintable(p));
+        QVERIFY2(p.size() < 200, qPrintable(p));
+        QVERIFY(!p.contains(QChar(0)));
+    }
+
     void missingFile() {
         const Record r = settings::readRecord(dir.filePath(QStringLiteral("none.set")),
                                               QStringLiteral("comm.set"), settings::commFields);
