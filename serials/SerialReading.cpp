@@ -13,7 +13,6 @@
 #include "ui/SubsystemRules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <span>
 
@@ -160,10 +159,12 @@ void SerialReading::cmdOpenFile_Click() {
         Dialogs::message(window(), failure);
         return;
     }
-    std::string bytes;
-    QFile file(chosen);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened) bytes = file.read(kImportBytesRead).toStdString();
+    // Only a regular file: a FIFO would hold the window until someone writes.
+    QString whyNot;
+    const std::optional<QByteArray> content =
+        settings::readRegularFile(chosen, kImportBytesRead, &whyNot);
+    const bool opened = content.has_value();
+    const std::string bytes = opened ? content->toStdString() : std::string();
     serials::ImportResult result = serials::readImportFile(bytes, m_import.list[1]);
     if (!opened) result.failure = serials::ImportFailure::NotOpened;
 
@@ -175,6 +176,6 @@ void SerialReading::cmdOpenFile_Click() {
         if (result.boxes[b]) m_c.txtSenseSn[b]->setText(QString::fromStdString(*result.boxes[b]));
     if (result) return;
     QString detail = QString::fromStdString(serials::importFailureDetail(result));
-    if (!opened) detail = QStringLiteral("%1：%2").arg(chosen, file.errorString());
+    if (!opened) detail = QStringLiteral("%1：%2").arg(chosen, whyNot);
     Dialogs::message(window(), detail.isEmpty() ? failure : failure + QLatin1Char('\n') + detail);
 }

@@ -1,6 +1,7 @@
 // Serial numbers out of the module and in from a file, end to end: the
 // search, the read, the save and the import, as the observation window and
 // the files show them.
+#include "Fifo.h"
 #include "ProgramFolder.h"
 #include "PtyWindow.h"
 #include "SimWindow.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+
+#include <memory>
 
 using namespace WindowTest;
 
@@ -304,6 +307,45 @@ class TestSerialReading : public QObject {
         for (QLineEdit* b : w.txtSenseSn) texts << b->text();
         QCOMPARE(texts.join(QLatin1Char(' ')), boxes);
         QVERIFY(!w.observation->bold());
+    }
+
+    void importOfWhatIsNoFileIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("FIFO") << "fifo" << QStringLiteral("命名管道");
+        QTest::newRow("folder") << "folder" << QStringLiteral("文件夹");
+        QTest::newRow("device") << "device" << QStringLiteral("设备");
+    }
+    void importOfWhatIsNoFileIsRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
+        SimWindow s("1,1,16,1\r\n");
+        frmMain& w = *s.window;
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("earlier.txt")), "1\r\n28 11 22 33 44 00 00 55\r\n");
+        Dialogs::setNextFileName(dir.filePath(QStringLiteral("earlier.txt")));
+        w.cmdOpenFile->click();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+
+        const QString path = dir.filePath(QStringLiteral("sn.txt"));
+        std::unique_ptr<Fifo> fifo;
+        if (kind == "fifo") {
+            fifo = std::make_unique<Fifo>(path);
+            QVERIFY(fifo->isValid());
+        }
+        if (kind == "folder") QVERIFY(QDir().mkpath(path));
+        if (kind == "device") QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        Dialogs::setNextFileName(path);
+        w.cmdOpenFile->click();
+        if (fifo) QVERIFY2(!fifo->waitedOut(), "the import waited for a writer");
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("输入的文件数据格式有误！请检查\n")));
+        QVERIFY2(shown[0].text.contains(path) && shown[0].text.contains(named),
+                 qPrintable(shown[0].text));
+        QCOMPARE(w.serialReading->importState().count, std::int16_t(1));
+        QCOMPARE(w.serialReading->importState().list[1], std::string("28 11 22 33 44 00 00 55"));
+        QCOMPARE(w.txtSenseSn[7]->text(), QStringLiteral("55"));
     }
 
     void cancelledImportChangesNothing() {
