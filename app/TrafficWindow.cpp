@@ -1,16 +1,17 @@
 #include "app/TrafficWindow.h"
 
+#include "core/SettingsFiles.h"
 #include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -150,14 +151,19 @@ void TrafficWindow::save() {
     const QString name =
         Dialogs::saveFileName(this, suggested, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
     if (name.isEmpty()) return; // cancelled
-    // Written aside and renamed into place: a failed save leaves no half
-    // file and keeps an older file of that name as it was.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || !log_->writeCsv(file) || !file.commit()) {
-        Dialogs::message(this,
-                         QStringLiteral("通信记录无法保存到 %1：%2")
-                             .arg(QDir::toNativeSeparators(name), file.errorString()),
-                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    // Written aside to the last byte and renamed into place: a failed save
+    // leaves no half file and keeps an older file of that name as it was.
+    // A buffered QSaveFile missed a short write on a full disk and renamed
+    // an empty file over the old one.
+    QBuffer csv;
+    csv.open(QIODevice::WriteOnly);
+    log_->writeCsv(csv);
+    QString error;
+    if (!settings::replaceFile(name, csv.data(), &error)) {
+        Dialogs::message(
+            this,
+            QStringLiteral("通信记录无法保存到 %1：%2").arg(QDir::toNativeSeparators(name), error),
+            QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     Dialogs::message(this,

@@ -267,6 +267,16 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+#ifdef Q_OS_UNIX
+    // The save would write beside what the name leads to and rename over
+    // it: a FIFO or a device node (/dev/full behind a link) would be
+    // replaced by a plain file.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (error) *error = notRegular(st.st_mode);
+        return false;
+    }
+#endif
     // Written aside and renamed, so a failed write keeps the old file.
     // Unbuffered and to the last byte: a buffered short write (a disk that
     // fills up) goes unnoticed by the commit, which then renames a cut-off

@@ -1,8 +1,10 @@
 #include "measure/TrendWindow.h"
 
+#include "core/SettingsFiles.h"
 #include "ui/Dialogs.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -260,8 +262,17 @@ void TrendWindow::savePicture() {
     QCoreApplication::sendPostedEvents(m_chart, QEvent::LayoutRequest);
     // PNG whatever the name ends in; no suffix is added behind the
     // dialog's back, which asked about overwriting this very name.
-    QImageWriter writer(fileName, "png");
-    if (!writer.write(m_view->grab().toImage()))
-        Dialogs::message(this, QStringLiteral("无法保存图片 %1：%2")
-                                   .arg(QDir::toNativeSeparators(fileName), writer.errorString()));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImageWriter writer(&png, "png");
+    QString error;
+    if (writer.write(m_view->grab().toImage())) {
+        // Written aside and renamed into place: a failed save leaves no
+        // cut-off picture and keeps an older file of that name as it was.
+        if (settings::replaceFile(fileName, png.data(), &error)) return;
+    } else {
+        error = writer.errorString();
+    }
+    Dialogs::message(
+        this, QStringLiteral("无法保存图片 %1：%2").arg(QDir::toNativeSeparators(fileName), error));
 }
