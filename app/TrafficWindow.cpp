@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -145,9 +146,10 @@ void TrafficWindow::showCounts() {
 }
 
 void TrafficWindow::save() {
-    const QString suggested =
-        QApplication::applicationDirPath() +
-        QDateTime::currentDateTime().toString(QStringLiteral("'/traffic-'yyyyMMdd-HHmmss'.csv'"));
+    // Installed, the executable's folder is no place the operator may write.
+    const QString folder = m_saveFolder.isEmpty() ? settings::programFolder() : m_saveFolder;
+    const QString suggested = folder + QDateTime::currentDateTime().toString(
+                                           QStringLiteral("'/traffic-'yyyyMMdd-HHmmss'.csv'"));
     const QString name =
         Dialogs::saveFileName(this, suggested, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
     if (name.isEmpty()) return; // cancelled
@@ -166,6 +168,7 @@ void TrafficWindow::save() {
             QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
+    m_saveFolder = QFileInfo(name).absolutePath();
     Dialogs::message(this,
                      QStringLiteral("通信记录已保存到 %1").arg(QDir::toNativeSeparators(name)),
                      QStringLiteral("系统提示"));

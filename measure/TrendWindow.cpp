@@ -13,6 +13,7 @@
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineSeries>
@@ -251,9 +252,10 @@ void TrendWindow::showPointTip(const TrendKey& key, const QPointF& where, bool e
 }
 
 void TrendWindow::savePicture() {
-    const QString suggested =
-        QCoreApplication::applicationDirPath() +
-        QDateTime::currentDateTime().toString(QStringLiteral("'/trend-'yyyyMMdd-HHmmss'.png'"));
+    // Installed, the executable's folder is no place the operator may write.
+    const QString folder = m_saveFolder.isEmpty() ? settings::programFolder() : m_saveFolder;
+    const QString suggested = folder + QDateTime::currentDateTime().toString(
+                                           QStringLiteral("'/trend-'yyyyMMdd-HHmmss'.png'"));
     const QString fileName =
         Dialogs::saveFileName(this, suggested, QStringLiteral("PNG 图片 (*.png)"));
     if (fileName.isEmpty()) return;
@@ -269,7 +271,10 @@ void TrendWindow::savePicture() {
     if (writer.write(m_view->grab().toImage())) {
         // Written aside and renamed into place: a failed save leaves no
         // cut-off picture and keeps an older file of that name as it was.
-        if (settings::replaceFile(fileName, png.data(), &error)) return;
+        if (settings::replaceFile(fileName, png.data(), &error)) {
+            m_saveFolder = QFileInfo(fileName).absolutePath();
+            return;
+        }
     } else {
         error = writer.errorString();
     }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -41,5 +42,8 @@ void setModalTimeForTests(int ms);
 void setNextAnswer(QMessageBox::StandardButton answer);
 void setNextFileName(const QString& fileName); // empty = cancelled
 QList<Shown> takeShown();
+// Where the file dialogs asked for since the last call would have started
+// (their folder or suggested name), oldest first.
+QStringList takeStartPaths();
 
 } // namespace Dialogs
