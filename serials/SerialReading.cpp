@@ -88,6 +88,7 @@ void SerialReading::ReadSensorID() {
     std::uint8_t b[3];
     if (!boxes::readBytes({m_c.txtSta, m_c.txtChnId, m_c.TXTsensorID}, numtext::Rounding::Down, b))
         return;
+    m_readAsked = {b[0], b[1], b[2]};
     m_link.sendPrepared(serials::toLinkRequest(serials::readRequest(b[0], b[1], b[2])));
 }
 
@@ -99,6 +100,15 @@ bool SerialReading::readReply(const QByteArray& reply) {
     m_window.show(log->serials);
     m_window.setLineNumbers(log->lineNumbers);
     serials::storeRead(m_snReadList, log->read);
+    // Kept for the save whole and apart: a later read of fewer serial
+    // numbers, or of another channel, must not leave entries of this one.
+    const serials::ReadReply asked = serials::decodeReadReply(bytesOf(reply), m_readAsked.count);
+    if (asked.complete) {
+        serials::WholeRead read{m_readAsked.address, m_readAsked.channel, {}};
+        for (const serials::ReadSerial& s : asked.serials)
+            read.serials.push_back(serials::serialText(s.serial));
+        m_lastWholeRead = std::move(read);
+    }
     // A reply with fewer serial numbers than the box asks for: no green lamp.
     return log->read.complete;
 }
@@ -120,7 +130,15 @@ void SerialReading::cmdSaveSn_Click() {
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    const serials::SaveText content = serials::saveFileText(textOf(m_c.TXTsensorID), m_snReadList);
+    // Only what one read returned, whole: entries left from earlier reads
+    // would go into the file as serial numbers of this channel.
+    if (!m_lastWholeRead) {
+        Dialogs::message(window(), QStringLiteral("还没有完整读取过序列号，文件未保存。"),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    const serials::SaveText content =
+        serials::readSaveText(textOf(m_c.TXTsensorID), *m_lastWholeRead);
     if (!content) {
         Dialogs::message(
             window(),

@@ -4,11 +4,14 @@
 #pragma once
 
 #include "serials/ImportFile.h"
+#include "serials/SaveFile.h"
 #include "serials/SerialReplies.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class Link;
 class ObservationWindow;
@@ -39,8 +42,10 @@ class SerialReading : public QObject {
     void cmdSaveSn_Click();
     void cmdOpenFile_Click();
 
-    // What the last read and the last import left.
+    // What the last reads and the last import left; the save takes the
+    // last whole read.
     const serials::SnReadList& SnReadList() const { return m_snReadList; }
+    const std::optional<serials::WholeRead>& lastWholeRead() const { return m_lastWholeRead; }
     const serials::ImportState& importState() const { return m_import; }
 
   private:
@@ -56,5 +61,11 @@ class SerialReading : public QObject {
     Link& m_link;
     SubsystemRules& m_rules;
     serials::SnReadList m_snReadList;
+    // What the last read request asked, for its reply: the boxes may have
+    // changed by the time it comes.
+    struct ReadAsked {
+        std::uint8_t address = 0, channel = 0, count = 0;
+    } m_readAsked;
+    std::optional<serials::WholeRead> m_lastWholeRead;
     serials::ImportState m_import;
 };

@@ -156,12 +156,19 @@ class TestFailedWrites : public QObject {
             w.txtChnnelNum->setText(QStringLiteral("2"));
             save = [&] { w.cmdSaveSet->click(); };
             break;
-        case SerialFile:
+        case SerialFile: {
             name = QStringLiteral("sn.txt");
             oldContent = "1\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n";
-            newContent = "2\r\n\"\"\r\n\"\"\r\n";
+            // The save writes what a whole read returned.
             w.TXTsensorID->setText(QStringLiteral("2"));
+            w.cmdReadSensorID->click();
+            QTRY_COMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + 2);
+            const QStringList lines = w.observation->text().split(QStringLiteral("\r\n"));
+            newContent = "2\r\n";
+            for (int k = 2; k <= 3; ++k) newContent += lines[k].left(25).toLatin1() + "\r\n";
+            QCOMPARE(newContent.size(), 3 + 2 * 27);
             break;
+        }
         }
         QString path = target == SerialFile ? dir.filePath(name) : ProgramFolder::path(name);
         if (cause == ParentIsAFile) {
