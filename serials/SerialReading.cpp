@@ -13,6 +13,7 @@
 #include "ui/SubsystemRules.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <span>
 
@@ -153,6 +154,15 @@ void SerialReading::cmdSaveSn_Click() {
         Dialogs::saveFileName(window(), folder + QLatin1Char('/'), QStringLiteral("txt (*.txt)"));
     if (chosen.isEmpty()) return;
     const QString path = QString::fromStdString(serials::saveFileName(chosen.toStdString()));
+    // The dialog asked about the name typed; with ".txt" added the file
+    // written is another, which may be there already.
+    if (path != chosen && QFileInfo::exists(path) &&
+        Dialogs::message(
+            window(),
+            QStringLiteral("文件 %1 已存在，要替换它吗？").arg(QDir::toNativeSeparators(path)),
+            QString(), QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::Question) != QMessageBox::Yes)
+        return;
     // Written aside and renamed into place: a failed save leaves an
     // existing file whole.
     QString error;

@@ -314,6 +314,47 @@ class TestSerialReading : public QObject {
         QCOMPARE(readFile(path), expected);
     }
 
+    // The dialog asks about the name typed; the tool asks about the file it
+    // writes when that is another, the name with ".txt" added.
+    void overwriteQuestionIsForTheFileWritten_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("there"); // abc.txt is there before
+        QTest::addColumn<int>("answer"); // 0: no question expected
+        QTest::addColumn<bool>("written");
+        QTest::newRow("there, replaced") << "abc" << true << int(QMessageBox::Yes) << true;
+        QTest::newRow("there, kept") << "abc" << true << int(QMessageBox::No) << false;
+        QTest::newRow("not there: no question") << "abc" << false << 0 << true;
+        QTest::newRow("typed with .txt: the dialog asked") << "abc.txt" << true << 0 << true;
+    }
+    void overwriteQuestionIsForTheFileWritten() {
+        QFETCH(QString, typed);
+        QFETCH(bool, there);
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        SimWindow s("1,1,16,1\r\n");
+        frmMain& w = *s.window;
+        readChannel(w, 1, 2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("abc.txt"));
+        const QByteArray old = "1\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n";
+        if (there) writeFile(path, old);
+        if (answer) Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
+        Dialogs::setNextFileName(dir.filePath(typed));
+        w.cmdSaveSn->click();
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), answer ? 1 : 0);
+        if (answer) {
+            QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(path)),
+                     qPrintable(shown[0].text));
+            QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"abc.txt"});
+        if (written)
+            QVERIFY(readFile(path).startsWith("2\r\n\""));
+        else
+            QCOMPARE(readFile(path), old);
+    }
+
     void importShowsWhatTheFileHolds_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("window");
