@@ -177,6 +177,15 @@ void SerialReading::cmdSaveSn_Click() {
 // --- import ----------------------------------------------------------------------
 
 void SerialReading::cmdOpenFile_Click() {
+    // The batch's ticks write the list entry by entry: a new file meanwhile
+    // would give one channel entries of two files.
+    if (m_rules.batchRunning()) {
+        Dialogs::message(window(),
+                         QStringLiteral("“自动导入”正在写入已导入的序列号，不能导入文件；"
+                                        "请等它结束或先按“停止导入”。"),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
     m_rules.stopCycles();
     const QString folder = settings::serialNumberFolder();
     const QString chosen = Dialogs::openFileName(

@@ -588,6 +588,39 @@ class TestSerialWriting : public QObject {
         QVERIFY(!Messages().has(kBatchEnd));
     }
 
+    void importDuringABatchIsRefused() {
+        SimWindow s; // 40 sensors a channel
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(40, generated(40)));
+        w.txtTimer5->setText(QStringLiteral("20"));
+        w.cmdWriteAllSn->click();
+        QTRY_VERIFY(writes(s).size() >= 2);
+        QVERIFY(w.Timer5->isActive());
+        Dialogs::takeStartPaths();
+
+        // Another file, each entry differing from the batch's.
+        QStringList other;
+        for (int p = 1; p <= 40; ++p)
+            other << QStringLiteral("28 77 5A 00 00 00 00 %1").arg(hex2(p));
+        importFile(w, dir, listFile(40, other));
+        QVERIFY(Dialogs::takeStartPaths().isEmpty()); // no file dialog
+        Messages m;
+        QCOMPARE(m.texts().size(), 1);
+        QVERIFY2(m.texts()[0].contains(QStringLiteral("停止导入")), qPrintable(m.texts()[0]));
+        QCOMPARE(w.serialReading->importState().list[40], entry(40).toStdString());
+        QVERIFY(w.Timer5->isActive());
+
+        // The batch goes on with the entries it started with.
+        QTRY_VERIFY_WITH_TIMEOUT(m.has(kBatchEnd), 10000);
+        QTRY_COMPARE(writes(s).size(), 40);
+        const QList<QByteArray> frames = writes(s);
+        for (int p = 1; p <= 40; ++p)
+            QCOMPARE(frames[p - 1].left(13), writeFrame(1, 1, p, entry(p)));
+        // Once it has ended, the file is taken.
+        importFile(w, dir, listFile(40, other));
+        QCOMPARE(w.serialReading->importState().list[40], other[39].toStdString());
+    }
+
     void batchStartWithNothingImported() {
         SimWindow s;
         frmMain& w = *s.window;
