@@ -598,12 +598,9 @@ class TestSerialWriting : public QObject {
         QVERIFY(w.Timer5->isActive());
         Dialogs::takeStartPaths();
 
-        // Another file, each entry differing from the batch's.
-        QStringList other;
-        for (int p = 1; p <= 40; ++p)
-            other << QStringLiteral("28 77 5A 00 00 00 00 %1").arg(hex2(p));
-        importFile(w, dir, listFile(40, other));
-        QVERIFY(Dialogs::takeStartPaths().isEmpty()); // no file dialog
+        // Refused before the file dialog: no name needed.
+        w.cmdOpenFile->click();
+        QVERIFY(Dialogs::takeStartPaths().isEmpty());
         Messages m;
         QCOMPARE(m.texts().size(), 1);
         QVERIFY2(m.texts()[0].contains(QStringLiteral("停止导入")), qPrintable(m.texts()[0]));
@@ -616,7 +613,10 @@ class TestSerialWriting : public QObject {
         const QList<QByteArray> frames = writes(s);
         for (int p = 1; p <= 40; ++p)
             QCOMPARE(frames[p - 1].left(13), writeFrame(1, 1, p, entry(p)));
-        // Once it has ended, the file is taken.
+        // Once it has ended, a file is taken.
+        QStringList other;
+        for (int p = 1; p <= 40; ++p)
+            other << QStringLiteral("28 77 5A 00 00 00 00 %1").arg(hex2(p));
         importFile(w, dir, listFile(40, other));
         QCOMPARE(w.serialReading->importState().list[40], other[39].toStdString());
     }
