@@ -54,6 +54,10 @@ bool Link::portOpen() const {
     return m_port->portOpen();
 }
 
+QString Link::portText() const {
+    return QStringLiteral("COM%1（%2）").arg(m_port->commPort()).arg(m_port->deviceName());
+}
+
 void Link::clearRequestTexts() {
     CommandHex.clear();
     clearState();

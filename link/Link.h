@@ -71,6 +71,8 @@ class Link : public QObject {
     void showRequest(const QByteArray& frame, int shownBytes = -1);
     void showLamp(Lamp lamp);
     bool portOpen() const;
+    // The port as messages name it: "COM4（/dev/ttyS3）".
+    QString portText() const;
     // The line's speed, for time-outs.
     int baudRate() const;
     // Time-out of a request: three seconds, as the waiting text promises,
