@@ -86,10 +86,11 @@ void SerialReading::cmdReadSensorID_Click() {
 void SerialReading::ReadSensorID() {
     m_link.clearState();
     m_link.CommandHex.clear();
+    m_readAsked.reset();
     std::uint8_t b[3];
     if (!boxes::readBytes({m_c.txtSta, m_c.txtChnId, m_c.TXTsensorID}, numtext::Rounding::Down, b))
         return;
-    m_readAsked = {b[0], b[1], b[2]};
+    m_readAsked = ReadAsked{b[0], b[1], b[2]};
     m_link.sendPrepared(serials::toLinkRequest(serials::readRequest(b[0], b[1], b[2])));
 }
 
@@ -103,10 +104,12 @@ bool SerialReading::readReply(const QByteArray& reply) {
     serials::storeRead(m_snReadList, log->read);
     // Kept for the save whole and apart: a later read of fewer serial
     // numbers, or of another channel, must not leave entries of this one.
-    const serials::ReadReply asked = serials::decodeReadReply(bytesOf(reply), m_readAsked.count);
-    if (asked.complete) {
-        serials::WholeRead read{m_readAsked.address, m_readAsked.channel, {}};
-        for (const serials::ReadSerial& s : asked.serials)
+    // Only a reply of the whole length the request asked for counts.
+    if (m_readAsked && serials::wholeSerialsIn(std::size_t(reply.size())) == m_readAsked->count) {
+        const serials::ReadReply whole =
+            serials::decodeReadReply(bytesOf(reply), m_readAsked->count);
+        serials::WholeRead read{m_readAsked->address, m_readAsked->channel, {}};
+        for (const serials::ReadSerial& s : whole.serials)
             read.serials.push_back(serials::serialText(s.serial));
         m_lastWholeRead = std::move(read);
     }

@@ -62,10 +62,11 @@ class SerialReading : public QObject {
     SubsystemRules& m_rules;
     serials::SnReadList m_snReadList;
     // What the last read request asked, for its reply: the boxes may have
-    // changed by the time it comes.
+    // changed by the time it comes. Unset after a read that sent nothing.
     struct ReadAsked {
         std::uint8_t address = 0, channel = 0, count = 0;
-    } m_readAsked;
+    };
+    std::optional<ReadAsked> m_readAsked;
     std::optional<serials::WholeRead> m_lastWholeRead;
     serials::ImportState m_import;
 };
