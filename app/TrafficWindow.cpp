@@ -1,16 +1,18 @@
 #include "app/TrafficWindow.h"
 
+#include "core/SettingsFiles.h"
 #include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -144,22 +146,29 @@ void TrafficWindow::showCounts() {
 }
 
 void TrafficWindow::save() {
-    const QString suggested =
-        QApplication::applicationDirPath() +
-        QDateTime::currentDateTime().toString(QStringLiteral("'/traffic-'yyyyMMdd-HHmmss'.csv'"));
+    // Installed, the executable's folder is no place the operator may write.
+    const QString folder = m_saveFolder.isEmpty() ? settings::programFolder() : m_saveFolder;
+    const QString suggested = folder + QDateTime::currentDateTime().toString(
+                                           QStringLiteral("'/traffic-'yyyyMMdd-HHmmss'.csv'"));
     const QString name =
         Dialogs::saveFileName(this, suggested, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
     if (name.isEmpty()) return; // cancelled
-    // Written aside and renamed into place: a failed save leaves no half
-    // file and keeps an older file of that name as it was.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || !log_->writeCsv(file) || !file.commit()) {
-        Dialogs::message(this,
-                         QStringLiteral("通信记录无法保存到 %1：%2")
-                             .arg(QDir::toNativeSeparators(name), file.errorString()),
-                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    // Written aside to the last byte and renamed into place: a failed save
+    // leaves no half file and keeps an older file of that name as it was.
+    // A buffered QSaveFile missed a short write on a full disk and renamed
+    // an empty file over the old one.
+    QBuffer csv;
+    csv.open(QIODevice::WriteOnly);
+    log_->writeCsv(csv);
+    QString error;
+    if (!settings::replaceFile(name, csv.data(), &error)) {
+        Dialogs::message(
+            this,
+            QStringLiteral("通信记录无法保存到 %1：%2").arg(QDir::toNativeSeparators(name), error),
+            QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
+    m_saveFolder = QFileInfo(name).absolutePath();
     Dialogs::message(this,
                      QStringLiteral("通信记录已保存到 %1").arg(QDir::toNativeSeparators(name)),
                      QStringLiteral("系统提示"));

@@ -36,4 +36,5 @@ class TrafficWindow : public QWidget {
 
     TrafficLog* log_;
     bool following_ = true;
+    QString m_saveFolder; // of the last save; the program folder until then
 };

@@ -18,6 +18,11 @@ bool WindowRules::portIsOpen() const {
     return m_panel && m_panel->PortIsOpen;
 }
 
+QString WindowRules::portText() const {
+    if (!m_panel) return QString();
+    return QStringLiteral("COM%1（%2）").arg(m_panel->commPort()).arg(m_panel->deviceName());
+}
+
 void WindowRules::beforeStandardSend() {
     if (!m_measurement) return;
     m_measurement->stopCycles();

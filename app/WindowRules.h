@@ -22,6 +22,7 @@ class WindowRules : public SubsystemRules, public StandardSteps {
     void stopCycles() override;
     bool batchRunning() const override;
     bool portIsOpen() const override;
+    QString portText() const override;
 
     // Both measuring cycles stop and group 1 of the grid turns red before a
     // standard request; its guard is the read-in panel's channel box.

@@ -1,6 +1,7 @@
 #include "core/SettingsFiles.h"
 
 #include "core/NumberText.h"
+#include "core/ShownField.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -159,13 +163,14 @@ Record noValues(const QList<Field>& fields) {
 } // namespace
 
 Record readRecord(const QString& path, const QString& fileName, const QList<Field>& fields) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString error;
+    const std::optional<QByteArray> content = readRegularFile(path, kRecordBytesRead, &error);
+    if (!content) {
         Record record = noValues(fields);
-        record.problems.append(QStringLiteral("无法读取 %1：%2").arg(fileName, file.errorString()));
+        record.problems.append(QStringLiteral("无法读取 %1：%2").arg(fileName, error));
         return record;
     }
-    return parseRecord(file.read(kRecordBytesRead), fileName, fields);
+    return parseRecord(*content, fileName, fields);
 }
 
 Record parseRecord(const QByteArray& content, const QString& fileName, const QList<Field>& fields) {
@@ -184,12 +189,14 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
         }
         const QByteArray text = parts[i];
         const std::optional<long long> v = numtext::parseWhole(text.toStdString());
-        const QString shown = QString::fromLocal8Bit(text.trimmed());
+        // A field of the whole file's 4 KiB, NULs and all, would make a
+        // message larger than the screen.
+        const QString held = shown::field(text.trimmed());
         if (!v) {
-            record.problems.append(QStringLiteral("%1 的内容“%2”不是整数").arg(where, shown));
+            record.problems.append(QStringLiteral("%1 的内容“%2”不是整数").arg(where, held));
         } else if (*v < f.min || *v > f.max) {
             record.problems.append(QStringLiteral("%1 的值 %2 超出范围 %3 到 %4")
-                                       .arg(where, shown)
+                                       .arg(where, held)
                                        .arg(f.min)
                                        .arg(f.max));
         } else {
@@ -212,7 +219,67 @@ bool writeRecord(const QString& path, const QList<long long>& values, QString* e
     return replaceFile(path, recordText(values), error);
 }
 
+namespace {
+
+#ifdef Q_OS_UNIX
+QString notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("是文件夹，不是普通文件");
+    if (S_ISFIFO(mode)) return QStringLiteral("是命名管道（FIFO），不是普通文件");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("是设备，不是普通文件");
+    if (S_ISSOCK(mode)) return QStringLiteral("是套接字，不是普通文件");
+    return QStringLiteral("不是普通文件");
+}
+#endif
+
+} // namespace
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+#ifdef Q_OS_UNIX
+    // Looked at before it is opened: opening a FIFO waits for a writer, and
+    // opening a device may do something to it.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return fail(qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) return fail(notRegular(st.st_mode));
+    // Without waiting, and looked at again, in case it was swapped meanwhile.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(qt_error_string(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const QString why = S_ISREG(st.st_mode) ? qt_error_string(errno) : notRegular(st.st_mode);
+        ::close(fd);
+        return fail(why);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+#else
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile())
+        return fail(QStringLiteral("不是普通文件"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+#endif
+    QByteArray bytes = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
+    return bytes;
+}
+
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+#ifdef Q_OS_UNIX
+    // The save would write beside what the name leads to and rename over
+    // it: a FIFO or a device node (/dev/full behind a link) would be
+    // replaced by a plain file.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (error) *error = notRegular(st.st_mode);
+        return false;
+    }
+#endif
     // Written aside and renamed, so a failed write keeps the old file.
     // Unbuffered and to the last byte: a buffered short write (a disk that
     // fills up) goes unnoticed by the commit, which then renames a cut-off

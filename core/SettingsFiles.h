@@ -4,6 +4,7 @@
 // line ends in CR LF.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,12 @@ QByteArray recordText(const QList<long long>& values);
 // Replaces the whole file with one record. On failure returns false and
 // leaves the old file as it was; `error` says why.
 bool writeRecord(const QString& path, const QList<long long>& values, QString* error);
+
+// At most `maxBytes` of the file at `path`, when it is a regular file (or a
+// symbolic link to one). A FIFO, a device or a folder is refused before it
+// is opened, so that nothing waits; `error` then names what it is, or
+// gives the system's reason when the file cannot be read.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error);
 
 // Replaces the whole file with `bytes`, written aside and renamed into
 // place. On failure returns false and leaves the old file as it was;

@@ -1,8 +1,10 @@
 #include "measure/TrendWindow.h"
 
+#include "core/SettingsFiles.h"
 #include "ui/Dialogs.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineSeries>
@@ -249,9 +252,10 @@ void TrendWindow::showPointTip(const TrendKey& key, const QPointF& where, bool e
 }
 
 void TrendWindow::savePicture() {
-    const QString suggested =
-        QCoreApplication::applicationDirPath() +
-        QDateTime::currentDateTime().toString(QStringLiteral("'/trend-'yyyyMMdd-HHmmss'.png'"));
+    // Installed, the executable's folder is no place the operator may write.
+    const QString folder = m_saveFolder.isEmpty() ? settings::programFolder() : m_saveFolder;
+    const QString suggested = folder + QDateTime::currentDateTime().toString(
+                                           QStringLiteral("'/trend-'yyyyMMdd-HHmmss'.png'"));
     const QString fileName =
         Dialogs::saveFileName(this, suggested, QStringLiteral("PNG 图片 (*.png)"));
     if (fileName.isEmpty()) return;
@@ -260,8 +264,20 @@ void TrendWindow::savePicture() {
     QCoreApplication::sendPostedEvents(m_chart, QEvent::LayoutRequest);
     // PNG whatever the name ends in; no suffix is added behind the
     // dialog's back, which asked about overwriting this very name.
-    QImageWriter writer(fileName, "png");
-    if (!writer.write(m_view->grab().toImage()))
-        Dialogs::message(this, QStringLiteral("无法保存图片 %1：%2")
-                                   .arg(QDir::toNativeSeparators(fileName), writer.errorString()));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImageWriter writer(&png, "png");
+    QString error;
+    if (writer.write(m_view->grab().toImage())) {
+        // Written aside and renamed into place: a failed save leaves no
+        // cut-off picture and keeps an older file of that name as it was.
+        if (settings::replaceFile(fileName, png.data(), &error)) {
+            m_saveFolder = QFileInfo(fileName).absolutePath();
+            return;
+        }
+    } else {
+        error = writer.errorString();
+    }
+    Dialogs::message(
+        this, QStringLiteral("无法保存图片 %1：%2").arg(QDir::toNativeSeparators(fileName), error));
 }

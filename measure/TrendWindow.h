@@ -71,4 +71,5 @@ class TrendWindow : public QWidget {
     std::map<TrendKey, QLineSeries*> m_charted;
     bool m_labelsWithAddress = false;
     QTimer m_redrawTimer;
+    QString m_saveFolder; // of the last save; the program folder until then
 };

@@ -1,6 +1,7 @@
 #include "serials/ImportFile.h"
 
 #include "core/NumberText.h"
+#include "core/ShownText.h"
 #include "serials/SerialNumber.h"
 
 #include <algorithm>
@@ -97,61 +98,7 @@ class ItemReader {
     std::size_t pos_ = 0;
 };
 
-// The length of the valid UTF-8 sequence at the start of s, 0 if none.
-std::size_t validSequence(std::string_view s) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    std::size_t n;
-    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0; // no overlong forms
-        if (c == 0xED) hi = 0x9F; // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i)
-        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-    return n;
-}
-
 } // namespace
-
-std::string shortened(std::string_view text, std::size_t limit) {
-    std::size_t end = 0, chars = 0;
-    while (end < text.size() && chars < limit) {
-        end += std::max<std::size_t>(1, validSequence(text.substr(end)));
-        ++chars;
-    }
-    std::string s(text.substr(0, end));
-    if (end < text.size()) s += "…";
-    return s;
-}
-
-std::string validUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t n = validSequence(bytes.substr(i));
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(bytes.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
 
 ImportResult readImportFile(std::string_view fileBytes, std::string_view earlierFirstEntry) {
     ImportResult r;
@@ -162,7 +109,7 @@ ImportResult readImportFile(std::string_view fileBytes, std::string_view earlier
         r.failure = ImportFailure::BadCount;
         return r;
     }
-    r.countItem = validUtf8(*countItem);
+    r.countItem = shown::validUtf8(*countItem);
     // Plain digits with an optional minus: a fraction or an exponent is no count.
     const std::optional<long long> count = numtext::parseWhole(*countItem);
     if (!count || !numtext::fitsInt16(*count)) {
@@ -184,7 +131,7 @@ ImportResult readImportFile(std::string_view fileBytes, std::string_view earlier
             return r;
         }
         ImportEntry e;
-        e.text = validUtf8(*item);
+        e.text = shown::validUtf8(*item);
         e.partCount = partCount(e.text);
         for (std::string_view part : firstParts(e.text, 8)) e.parts.emplace_back(part);
         e.plausible = isPlausibleText(e.text);
@@ -197,7 +144,7 @@ ImportResult readImportFile(std::string_view fileBytes, std::string_view earlier
         }
     }
 
-    r.firstEntry = r.entries.empty() ? validUtf8(earlierFirstEntry) : r.entries.front().text;
+    r.firstEntry = r.entries.empty() ? shown::validUtf8(earlierFirstEntry) : r.entries.front().text;
     const std::vector<std::string> boxes = byteBoxTexts(r.firstEntry);
     for (std::size_t b = 0; b < boxes.size(); ++b) r.boxes[b] = boxes[b];
     if (boxes.size() < 8) {
@@ -211,19 +158,9 @@ ImportResult readImportFile(std::string_view fileBytes, std::string_view earlier
 namespace {
 
 // An item as a message quotes it: its beginning, control characters shown
-// as their pictures (U+2400 on), so that an item of NULs is no blank.
+// as their pictures, so that an item of NULs is no blank.
 std::string quoted(std::string_view item) {
-    std::string out = "“";
-    for (const char c : shortened(item, 40)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20)
-            out += {'\xE2', '\x90', char(0x80 + u)};
-        else if (u == 0x7F)
-            out += "\xE2\x90\xA1";
-        else
-            out += c;
-    }
-    return out + "”";
+    return "“" + shown::visible(item, 40) + "”";
 }
 
 } // namespace

@@ -66,11 +66,4 @@ std::string importFailureDetail(const ImportResult& result);
 // import got; later entries of earlier imports stay.
 void applyImport(ImportState& state, const ImportResult& result);
 
-// At most `limit` characters of a valid UTF-8 text, "…" marking a cut.
-std::string shortened(std::string_view text, std::size_t limit);
-
-// Invalid UTF-8 sequences become U+FFFD, one per byte, so that the window's
-// character counts match ours.
-std::string validUtf8(std::string_view bytes);
-
 } // namespace serials

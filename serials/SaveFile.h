@@ -3,8 +3,10 @@
 
 #include "serials/SerialReplies.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace serials {
 
@@ -18,6 +20,18 @@ struct SaveText {
 // then entry 0 onwards of the read list, each in double quotes; a count of
 // 0 or less writes the count line only.
 SaveText saveFileText(std::string_view countBox, const SnReadList& list);
+
+// What one whole read returned, and whom it asked.
+struct WholeRead {
+    std::uint8_t address = 0, channel = 0;
+    std::vector<std::string> serials; // position 1 first, as many as were asked
+};
+
+// The file of one whole read, in the format of saveFileText: the read's
+// own count and serial numbers, never entries of an earlier read. The
+// count box is checked as there, and may ask for no more than the read
+// returned; the error then names both numbers and the read.
+SaveText readSaveText(std::string_view countBox, const WholeRead& read);
 
 // ".txt" appended unless the name already ends in exactly that:
 // "abc.TXT" becomes "abc.TXT.txt".

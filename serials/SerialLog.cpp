@@ -1,6 +1,7 @@
 #include "serials/SerialLog.h"
 
 #include "core/NumberText.h"
+#include "core/ShownText.h"
 
 #include <cmath>
 
@@ -166,8 +167,8 @@ ImportLog importLog(const ImportResult& result) {
         // A serial number is 23 characters: an entry of megabytes (a file
         // that is none) is listed by its beginning, as laying it out would
         // freeze the window.
-        text += "\"" + shortened(e.text, kLongestListedEntry) + (e.plausible ? "\"" : "\" [无效]") +
-                kLineEnd;
+        text += "\"" + shown::shortened(e.text, kLongestListedEntry) +
+                (e.plausible ? "\"" : "\" [无效]") + kLineEnd;
     }
     if (listed) formatToEnd(r.serials, 1, LogColour::Black, false);
     return r;

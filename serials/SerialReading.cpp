@@ -13,7 +13,7 @@
 #include "ui/SubsystemRules.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <span>
 
@@ -81,9 +81,11 @@ void SerialReading::ReadSensorID() {
     // last request until this one is shown.
     m_engine.beginRequest(RequestKind::SerialRead);
     m_engine.status().clearState();
+    m_readAsked.reset();
     std::uint8_t b[3];
     if (!boxes::readBytes({m_c.txtSta, m_c.txtChnId, m_c.TXTsensorID}, numtext::Rounding::Down, b))
         return;
+    m_readAsked = ReadAsked{b[0], b[1], b[2]};
     m_engine.send(serials::toRequest(serials::readRequest(b[0], b[1], b[2])),
                   [this](const RequestEngine::Outcome& o) {
                       return o.whole() ? readReply(o.reply.bytes) : true;
@@ -98,6 +100,17 @@ bool SerialReading::readReply(const QByteArray& reply) {
     m_window.show(log->serials);
     m_window.setLineNumbers(log->lineNumbers);
     serials::storeRead(m_snReadList, log->read);
+    // Kept for the save whole and apart: a later read of fewer serial
+    // numbers, or of another channel, must not leave entries of this one.
+    // Only a reply of the whole length the request asked for counts.
+    if (m_readAsked && serials::wholeSerialsIn(std::size_t(reply.size())) == m_readAsked->count) {
+        const serials::ReadReply whole =
+            serials::decodeReadReply(bytesOf(reply), m_readAsked->count);
+        serials::WholeRead read{m_readAsked->address, m_readAsked->channel, {}};
+        for (const serials::ReadSerial& s : whole.serials)
+            read.serials.push_back(serials::serialText(s.serial));
+        m_lastWholeRead = std::move(read);
+    }
     // A reply with fewer serial numbers than the box asks for: no green lamp.
     return log->read.complete;
 }
@@ -119,7 +132,15 @@ void SerialReading::cmdSaveSn_Click() {
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    const serials::SaveText content = serials::saveFileText(textOf(m_c.TXTsensorID), m_snReadList);
+    // Only what one read returned, whole: entries left from earlier reads
+    // would go into the file as serial numbers of this channel.
+    if (!m_lastWholeRead) {
+        Dialogs::message(window(), QStringLiteral("还没有完整读取过序列号，文件未保存。"),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    const serials::SaveText content =
+        serials::readSaveText(textOf(m_c.TXTsensorID), *m_lastWholeRead);
     if (!content) {
         Dialogs::message(
             window(),
@@ -134,6 +155,15 @@ void SerialReading::cmdSaveSn_Click() {
         Dialogs::saveFileName(window(), folder + QLatin1Char('/'), QStringLiteral("txt (*.txt)"));
     if (chosen.isEmpty()) return;
     const QString path = QString::fromStdString(serials::saveFileName(chosen.toStdString()));
+    // The dialog asked about the name typed; with ".txt" added the file
+    // written is another, which may be there already.
+    if (path != chosen && QFileInfo::exists(path) &&
+        Dialogs::message(
+            window(),
+            QStringLiteral("文件 %1 已存在，要替换它吗？").arg(QDir::toNativeSeparators(path)),
+            QString(), QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::Question) != QMessageBox::Yes)
+        return;
     // Written aside and renamed into place: a failed save leaves an
     // existing file whole.
     QString error;
@@ -148,6 +178,15 @@ void SerialReading::cmdSaveSn_Click() {
 // --- import ----------------------------------------------------------------------
 
 void SerialReading::cmdOpenFile_Click() {
+    // The batch's ticks write the list entry by entry: a new file meanwhile
+    // would give one channel entries of two files.
+    if (m_rules.batchRunning()) {
+        Dialogs::message(window(),
+                         QStringLiteral("“自动导入”正在写入已导入的序列号，不能导入文件；"
+                                        "请等它结束或先按“停止导入”。"),
+                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
     m_rules.stopCycles();
     const QString folder = settings::serialNumberFolder();
     const QString chosen = Dialogs::openFileName(
@@ -158,10 +197,12 @@ void SerialReading::cmdOpenFile_Click() {
         Dialogs::message(window(), failure);
         return;
     }
-    std::string bytes;
-    QFile file(chosen);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened) bytes = file.read(kImportBytesRead).toStdString();
+    // Only a regular file: a FIFO would hold the window until someone writes.
+    QString whyNot;
+    const std::optional<QByteArray> content =
+        settings::readRegularFile(chosen, kImportBytesRead, &whyNot);
+    const bool opened = content.has_value();
+    const std::string bytes = opened ? content->toStdString() : std::string();
     serials::ImportResult result = serials::readImportFile(bytes, m_import.list[1]);
     if (!opened) result.failure = serials::ImportFailure::NotOpened;
 
@@ -173,6 +214,6 @@ void SerialReading::cmdOpenFile_Click() {
         if (result.boxes[b]) m_c.txtSenseSn[b]->setText(QString::fromStdString(*result.boxes[b]));
     if (result) return;
     QString detail = QString::fromStdString(serials::importFailureDetail(result));
-    if (!opened) detail = QStringLiteral("%1：%2").arg(chosen, file.errorString());
+    if (!opened) detail = QStringLiteral("%1：%2").arg(chosen, whyNot);
     Dialogs::message(window(), detail.isEmpty() ? failure : failure + QLatin1Char('\n') + detail);
 }

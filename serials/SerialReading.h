@@ -4,11 +4,14 @@
 #pragma once
 
 #include "serials/ImportFile.h"
+#include "serials/SaveFile.h"
 #include "serials/SerialReplies.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class RequestEngine;
 class ObservationWindow;
@@ -39,8 +42,10 @@ class SerialReading : public QObject {
     void cmdSaveSn_Click();
     void cmdOpenFile_Click();
 
-    // What the last read and the last import left.
+    // What the last reads and the last import left; the save takes the
+    // last whole read.
     const serials::SnReadList& SnReadList() const { return m_snReadList; }
+    const std::optional<serials::WholeRead>& lastWholeRead() const { return m_lastWholeRead; }
     const serials::ImportState& importState() const { return m_import; }
 
   private:
@@ -58,5 +63,12 @@ class SerialReading : public QObject {
     RequestEngine& m_engine;
     SubsystemRules& m_rules;
     serials::SnReadList m_snReadList;
+    // What the last read request asked, for its reply: the boxes may have
+    // changed by the time it comes. Unset after a read that sent nothing.
+    struct ReadAsked {
+        std::uint8_t address = 0, channel = 0, count = 0;
+    };
+    std::optional<ReadAsked> m_readAsked;
+    std::optional<serials::WholeRead> m_lastWholeRead;
     serials::ImportState m_import;
 };

@@ -61,7 +61,7 @@ std::optional<WriteResult> decodeWriteReply(std::span<const std::uint8_t> reply,
 
 // The texts of the last read, one per position of a channel: entry k is
 // serial number k + 1. A read sets the entries it reaches; the rest keep
-// older values. Only the save reads them.
+// older values, so the save takes the last whole read instead.
 constexpr std::size_t kSnReadListSize = 160;
 using SnReadList = std::array<std::string, kSnReadListSize>;
 

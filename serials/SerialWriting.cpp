@@ -164,11 +164,24 @@ bool SerialWriting::fillByteBoxes(int position, const std::function<void()>& bef
     return true;
 }
 
+bool SerialWriting::portIsOpen(const std::function<void()>& stopFirst) {
+    if (m_engine.portOpen()) return true;
+    if (stopFirst) stopFirst();
+    const QString stopped = stopFirst ? QStringLiteral("“自动导入”已停止，") : QString();
+    Dialogs::message(window(),
+                     QStringLiteral("串口 %1未打开，%2序列号未写入。请先打开端口。")
+                         .arg(m_rules.portText(), stopped),
+                     QString(), QMessageBox::Ok, QMessageBox::Warning);
+    return false;
+}
+
 // --- first and next --------------------------------------------------------------
 
 void SerialWriting::cmdFirst_Click() {
-    m_c.txtObjSensorid->setText(QStringLiteral("1"));
     m_rules.stopCycles();
+    // Nothing is written with the port closed: the position stays.
+    if (!m_import.list[1].empty() && !portIsOpen({})) return;
+    m_c.txtObjSensorid->setText(QStringLiteral("1"));
     m_engine.clearCommandText();
     if (m_import.list[1].empty()) return;
     if (!fillByteBoxes(1, {})) return;
@@ -179,6 +192,8 @@ void SerialWriting::cmdWriteNext_Click() {
     m_rules.stopCycles();
     const serials::NextStep step =
         serials::nextStep(textOf(m_c.txtObjSensorid), m_sensorsPerChannel, m_import.count);
+    // Nothing is written with the port closed: the position stays.
+    if (step.action == serials::NextAction::Write && !portIsOpen({})) return;
     if (step.positionBox) m_c.txtObjSensorid->setText(QString::fromStdString(*step.positionBox));
     switch (step.action) {
     case serials::NextAction::AlreadyLast:
@@ -250,6 +265,9 @@ void SerialWriting::Timer5_Timer() {
     }
     const std::string box = textOf(m_c.txtObjSensorid);
     const serials::TickStep step = serials::batchTick(box, m_sensorsPerChannel, m_import.count);
+    // Stopped at the step that would write nothing, before the message: the
+    // box keeps the last position written, for "下一个" once the port is open.
+    if (step.action == serials::TickAction::Write && !portIsOpen([this] { stopBatch(); })) return;
     if (step.positionBox) m_c.txtObjSensorid->setText(QString::fromStdString(*step.positionBox));
     switch (step.action) {
     case serials::TickAction::Stop: {

@@ -73,6 +73,9 @@ class SerialWriting : public QObject {
     // Fills the byte boxes from import entry `position`; false, with the
     // operator told, when the entry has fewer than eight parts.
     bool fillByteBoxes(int position, const std::function<void()>& beforeMessage);
+    // Whether the port is open; tells the operator when it is not, naming
+    // it. `stopFirst` stops the batch before the message, which says so.
+    bool portIsOpen(const std::function<void()>& stopFirst);
     void stopBatch();
     // Stops the batch before its end message: the message box lets ticks run.
     void endBatch();

@@ -1,5 +1,6 @@
 #include "ui/BoxRules.h"
 
+#include "core/ShownField.h"
 #include "ui/Dialogs.h"
 
 #include <QLabel>
@@ -32,11 +33,11 @@ bool readBytes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding roundi
         const numtext::ByteResult r = numtext::readByte(box->text().toStdString(), rounding);
         if (!r) {
             if (beforeMessage) beforeMessage();
+            const QString held = shown::field(box->text());
             const QString what =
                 r.error == numtext::ByteError::NotANumber
-                    ? QStringLiteral("%1 的内容“%2”不是数字").arg(describe(box), box->text())
-                    : QStringLiteral("%1 的值“%2”不在 0 到 255 之间")
-                          .arg(describe(box), box->text());
+                    ? QStringLiteral("%1 的内容“%2”不是数字").arg(describe(box), held)
+                    : QStringLiteral("%1 的值“%2”不在 0 到 255 之间").arg(describe(box), held);
             Dialogs::message(box->window(), what + QStringLiteral("，命令未发送。"), QString(),
                              QMessageBox::Ok, QMessageBox::Warning);
             return false;

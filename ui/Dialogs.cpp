@@ -14,6 +14,7 @@ struct Interceptor {
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<QString> fileNames;
     QList<Shown> shown;
+    QStringList startPaths;
     int modalMs = 0;
     std::function<void()> whileOpen;
 };
@@ -56,13 +57,19 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& text, const 
 QString openFileName(QWidget* parent, const QString& folder, const QString& filter,
                      const QString& title) {
     Interceptor& i = interceptor();
-    if (i.active) return i.fileNames.isEmpty() ? QString() : i.fileNames.dequeue();
+    if (i.active) {
+        i.startPaths.append(folder);
+        return i.fileNames.isEmpty() ? QString() : i.fileNames.dequeue();
+    }
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
 QString saveFileName(QWidget* parent, const QString& folder, const QString& filter) {
     Interceptor& i = interceptor();
-    if (i.active) return i.fileNames.isEmpty() ? QString() : i.fileNames.dequeue();
+    if (i.active) {
+        i.startPaths.append(folder);
+        return i.fileNames.isEmpty() ? QString() : i.fileNames.dequeue();
+    }
     // The dialog asks before an existing file is overwritten.
     return QFileDialog::getSaveFileName(parent, QString(), folder, filter);
 }
@@ -87,6 +94,12 @@ QList<Shown> takeShown() {
     QList<Shown> shown;
     shown.swap(interceptor().shown);
     return shown;
+}
+
+QStringList takeStartPaths() {
+    QStringList paths;
+    paths.swap(interceptor().startPaths);
+    return paths;
 }
 
 } // namespace Dialogs

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -46,5 +47,8 @@ void setWhileOpenForTests(std::function<void()> whileOpen);
 void setNextAnswer(QMessageBox::StandardButton answer);
 void setNextFileName(const QString& fileName); // empty = cancelled
 QList<Shown> takeShown();
+// Where the file dialogs asked for since the last call would have started
+// (their folder or suggested name), oldest first.
+QStringList takeStartPaths();
 
 } // namespace Dialogs

@@ -3,6 +3,8 @@
 // no subsystem reaches into another.
 #pragma once
 
+#include <QString>
+
 class SubsystemRules {
   public:
     virtual ~SubsystemRules() = default;
@@ -16,4 +18,6 @@ class SubsystemRules {
     // `PortIsOpen` of the serial panel: the single-channel cycle sends only
     // while it is set.
     virtual bool portIsOpen() const = 0;
+    // The port as the operator knows it: "COM4（/dev/ttyS3）".
+    virtual QString portText() const = 0;
 };

@@ -1,7 +1,12 @@
+#include "Fifo.h"
+
 #include "core/SettingsFiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using settings::Record;
 
@@ -82,11 +87,68 @@ class TestSettingsFiles : public QObject {
         QVERIFY(r.problems[0].contains(QStringLiteral("abc")));
     }
 
+    void problemQuotesTheBeginningOfTheField() {
+        // The whole 4 KiB the reader takes in one field, NULs and line-less.
+        QByteArray junk(4096 - 2, '\0');
+        for (int i = 0; i < junk.size(); i += 3) junk[i] = 'q';
+        const Record r = settings::readRecord(file("1," + junk), QStringLiteral("ModSet.set"),
+                                              settings::moduleFields);
+        QCOMPARE(r.problems.size(), 3); // the field, and the two missing after it
+        const QString& p = r.problems[0];
+        QVERIFY2(p.contains(QStringLiteral("通道数")), qPrintable(p));
+        QVERIFY2(p.contains(QStringLiteral("“q\u2400\u2400q")), qPrintable(p));
+        QVERIFY2(p.contains(QStringLiteral("…”")), qPrintable(p));
+        QVERIFY2(p.size() < 200, qPrintable(p));
+        QVERIFY(!p.contains(QChar(0)));
+    }
+
     void missingFile() {
         const Record r = settings::readRecord(dir.filePath(QStringLiteral("none.set")),
                                               QStringLiteral("comm.set"), settings::commFields);
         QCOMPARE(r.problems.size(), 1);
         QVERIFY(r.problems[0].contains(QStringLiteral("comm.set")));
+        QVERIFY(!r.values[0] && !r.values[1]);
+    }
+
+    void onlyRegularFilesAreRead_data() {
+        QTest::addColumn<QString>("kind"); // what is put in place of the file
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("FIFO") << "fifo" << QStringLiteral("命名管道");
+        QTest::newRow("link to a FIFO") << "link to fifo" << QStringLiteral("命名管道");
+        QTest::newRow("folder") << "folder" << QStringLiteral("文件夹");
+        QTest::newRow("device") << "device" << QStringLiteral("设备");
+        QTest::newRow("link to a regular file") << "link to file" << QString();
+    }
+    void onlyRegularFilesAreRead() {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir here;
+        const QString path = here.filePath(QStringLiteral("comm.set"));
+        const QString aside = here.filePath(QStringLiteral("aside"));
+        std::unique_ptr<Fifo> fifo;
+        if (kind == "fifo") fifo = std::make_unique<Fifo>(path);
+        if (kind == "link to fifo") fifo = std::make_unique<Fifo>(aside);
+        if (fifo) QVERIFY(fifo->isValid());
+        if (kind == "folder") QVERIFY(QDir().mkpath(path));
+        if (kind == "device") QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        if (kind == "link to file") {
+            QFile f(aside);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("4,9600\r\n");
+        }
+        if (kind.startsWith("link")) QVERIFY(QFile::link(aside, path));
+
+        const Record r =
+            settings::readRecord(path, QStringLiteral("comm.set"), settings::commFields);
+        if (fifo) QVERIFY2(!fifo->waitedOut(), "the reader waited for a writer");
+        if (problem.isEmpty()) {
+            QVERIFY(r.problems.isEmpty());
+            QCOMPARE(r.values[1], std::optional<qint16>(9600));
+            return;
+        }
+        QCOMPARE(r.problems.size(), 1);
+        QVERIFY2(r.problems[0].contains(QStringLiteral("comm.set")), qPrintable(r.problems[0]));
+        QVERIFY2(r.problems[0].contains(problem), qPrintable(r.problems[0]));
         QVERIFY(!r.values[0] && !r.values[1]);
     }
 

@@ -1,4 +1,5 @@
 // Start-up: the settings files into the boxes, the grid, the port.
+#include "Fifo.h"
 #include "ProgramFolder.h"
 #include "Pty.h"
 #include "WindowTest.h"
@@ -14,6 +15,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <memory>
+
 using namespace WindowTest;
 
 class TestStartup : public QObject {
@@ -27,7 +30,12 @@ class TestStartup : public QObject {
         qputenv("KT9100_COM4", pty.device().toLocal8Bit());
         qputenv("KT9100_COM10", pty.device().toLocal8Bit());
     }
-    void cleanup() { Dialogs::takeShown(); }
+    void cleanup() {
+        Dialogs::takeShown();
+        // A folder left in place of a settings file by a failed row.
+        for (const char* name : {"comm.set", "ModSet.set"})
+            QDir(ProgramFolder::path(QString::fromLatin1(name))).removeRecursively();
+    }
 
     void startup_data() {
         QTest::addColumn<QByteArray>("comm");
@@ -253,6 +261,52 @@ class TestStartup : public QObject {
         QCOMPARE(visible, visibleGroups);
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(!shown.isEmpty() && shown[0].text.contains(QStringLiteral("ModSet.set")), problem);
+    }
+
+    // Start-up reads neither a FIFO nor a folder nor a device, says which
+    // file it is, and goes on with the values it held.
+    void settingsFileThatIsNoFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("ModSet.set a FIFO") << "ModSet.set"
+                                           << "fifo" << QStringLiteral("命名管道");
+        QTest::newRow("comm.set a FIFO") << "comm.set"
+                                         << "fifo" << QStringLiteral("命名管道");
+        QTest::newRow("ModSet.set a folder") << "ModSet.set"
+                                             << "folder" << QStringLiteral("文件夹");
+        QTest::newRow("comm.set a device") << "comm.set"
+                                           << "device" << QStringLiteral("设备");
+    }
+    void settingsFileThatIsNoFile() {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
+        ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
+        ProgramFolder::put(QStringLiteral("ModSet.set"), "5,4,16,2\r\n");
+        const QString path = ProgramFolder::path(file);
+        QVERIFY(QFile::remove(path));
+        std::unique_ptr<Fifo> fifo;
+        if (kind == "fifo") {
+            fifo = std::make_unique<Fifo>(path);
+            QVERIFY(fifo->isValid());
+        }
+        if (kind == "folder") QVERIFY(QDir().mkpath(path));
+        if (kind == "device") QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        {
+            frmMain w;
+            if (fifo) QVERIFY2(!fifo->waitedOut(), "start-up waited for a writer");
+            const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+            QVERIFY(!shown.isEmpty());
+            QVERIFY2(shown[0].text.contains(file) && shown[0].text.contains(named),
+                     qPrintable(shown[0].text));
+            if (file == "ModSet.set") {
+                QCOMPARE(text(w, QStringLiteral("txtChnnelNum")), QStringLiteral("0"));
+                QVERIFY(w.MSComm1->isOpen());
+            } else {
+                QCOMPARE(text(w, QStringLiteral("txtChnnelNum")), QStringLiteral("4"));
+            }
+        }
     }
 
     void gridIsPlacedInPixels() {

@@ -10,8 +10,10 @@
 #include "TickGaps.h"
 #include "WindowTest.h"
 
+#include "app/TrafficWindow.h"
 #include "core/SettingsFiles.h"
 #include "measure/ReadingsLog.h"
+#include "measure/TrendWindow.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
 #include "ui/Dialogs.h"
@@ -20,19 +22,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace WindowTest;
 
 namespace {
 
-enum Target { CommSet, ModSet, SerialFile };
-enum Cause { FileIsADirectory, ParentIsAFile, DiskFills };
+enum Target { CommSet, ModSet, SerialFile, TrafficCsv, TrendPng };
+enum Cause { FileIsADirectory, ParentIsAFile, DiskFills, LinkToDevice };
 
 // While it lives, no file of this process grows past `bytes`: writes beyond
 // fail with "File too large", as on a disk that has filled up.
@@ -152,12 +156,19 @@ class TestFailedWrites : public QObject {
             w.txtChnnelNum->setText(QStringLiteral("2"));
             save = [&] { w.cmdSaveSet->click(); };
             break;
-        case SerialFile:
+        case SerialFile: {
             name = QStringLiteral("sn.txt");
             oldContent = "1\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n";
-            newContent = "2\r\n\"\"\r\n\"\"\r\n";
+            // The save writes what a whole read returned.
             w.TXTsensorID->setText(QStringLiteral("2"));
+            w.cmdReadSensorID->click();
+            QTRY_COMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + 2);
+            const QStringList lines = w.observation->text().split(QStringLiteral("\r\n"));
+            newContent = "2\r\n";
+            for (int k = 2; k <= 3; ++k) newContent += lines[k].left(25).toLatin1() + "\r\n";
+            QCOMPARE(newContent.size(), 3 + 2 * 27);
             break;
+        }
         }
         QString path = target == SerialFile ? dir.filePath(name) : ProgramFolder::path(name);
         if (cause == ParentIsAFile) {
@@ -222,6 +233,113 @@ class TestFailedWrites : public QObject {
         QCOMPARE(readFile(path), newContent);
         if (target == CommSet) ProgramFolder::put(name, "4,9600\r\n");
         if (target == ModSet) ProgramFolder::put(name, "1,4,4,1\r\n");
+    }
+
+    // The traffic monitor's CSV and the trend's picture: written whole or
+    // not at all, and reported as saved only when they are.
+    void failedMonitorSaveKeepsTheOldFile_data() {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("cause");
+        const struct {
+            Target target;
+            const char* name;
+        } targets[] = {{TrafficCsv, "traffic CSV"}, {TrendPng, "trend picture"}};
+        const struct {
+            Cause cause;
+            const char* name;
+        } causes[] = {{ParentIsAFile, "parent folder is a regular file"},
+                      {DiskFills, "disk fills up"},
+                      {LinkToDevice, "a link to /dev/full"}};
+        for (const auto& t : targets)
+            for (const auto& c : causes)
+                QTest::addRow("%s, %s", t.name, c.name) << int(t.target) << int(c.cause);
+    }
+    void failedMonitorSaveKeepsTheOldFile() {
+        QFETCH(int, target);
+        QFETCH(int, cause);
+        SimWindow s("1,2,3,1\r\n");
+        frmMain& w = *s.window;
+        w.cmdOnceDo1->click(); // readings to chart, frames to list
+        QWidget* window = nullptr;
+        QPushButton* save = nullptr;
+        if (target == TrafficCsv) {
+            w.cmdTraffic->click();
+            window = w.frmTraffic;
+            save = window->findChild<QPushButton*>(QStringLiteral("cmdTrafficSave"));
+        } else {
+            w.cmdTrend->click();
+            window = w.frmTrend;
+            save = window->findChild<QPushButton*>(QStringLiteral("cmdTrendSavePng"));
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(save);
+
+        QTemporaryDir dir;
+        const QString plainFile = dir.filePath(QStringLiteral("plain"));
+        QVERIFY(writeFile(plainFile, "a regular file\n"));
+        const QByteArray oldContent = "an older file, whole\r\n";
+        QString path = dir.filePath(target == TrafficCsv ? QStringLiteral("traffic.csv")
+                                                         : QStringLiteral("trend.png"));
+        switch (Cause(cause)) {
+        case ParentIsAFile:
+            path = plainFile + QStringLiteral("/") + QFileInfo(path).fileName();
+            break;
+        case DiskFills:
+            QVERIFY(writeFile(path, oldContent));
+            break;
+        case LinkToDevice:
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+            break;
+        default:
+            break;
+        }
+        {
+            std::optional<FileSizeLimit> limit;
+            if (cause == DiskFills) limit.emplace(oldContent.size() + 3);
+            Dialogs::setNextFileName(path);
+            save->click();
+        }
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        const QString& message = shown[0].text;
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("已保存")), qPrintable(message));
+        const QString reason = message.section(QStringLiteral("："), -1);
+        QVERIFY2(!reason.isEmpty() && !reason.contains(QStringLiteral("Unknown error")),
+                 qPrintable(message));
+        switch (Cause(cause)) {
+        case ParentIsAFile:
+            QCOMPARE(readFile(plainFile), QByteArray("a regular file\n"));
+            break;
+        case DiskFills:
+            QCOMPARE(readFile(path), oldContent);
+            break;
+        case LinkToDevice: {
+            QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/full"));
+            struct stat st {};
+            QVERIFY(::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode));
+            break;
+        }
+        default:
+            break;
+        }
+        QCOMPARE(asideFiles(path), QStringList());
+
+        // The cause gone, the same save writes the whole file.
+        if (cause == ParentIsAFile) path = dir.filePath(QFileInfo(path).fileName());
+        if (cause == LinkToDevice) QVERIFY(QFile::remove(path));
+        Dialogs::setNextFileName(path);
+        save->click();
+        const QList<Dialogs::Shown> after = Dialogs::takeShown();
+        if (target == TrafficCsv) {
+            QCOMPARE(after.size(), 1);
+            QVERIFY2(after[0].text.contains(QStringLiteral("已保存")), qPrintable(after[0].text));
+            QVERIFY(readFile(path).startsWith("\xEF\xBB\xBF"));
+            QVERIFY(readFile(path).count("\r\n") > 2);
+        } else {
+            QVERIFY(after.isEmpty());
+            QVERIFY(!QImage(path, "PNG").isNull());
+        }
     }
 
     void failedLogWriteTurnsTheLogOffOnce_data() {

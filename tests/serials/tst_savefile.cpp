@@ -68,6 +68,42 @@ class TestSaveFile : public QObject {
         QCOMPARE(lines[161], QString());
     }
 
+    // The save of one whole read: its own count and entries, never more
+    // than it returned.
+    void readText_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("as read") << "2" << 2 << true;
+        QTest::newRow("fewer asked: the read whole") << "1" << 2 << true;
+        QTest::newRow("negative: the read whole") << "-3" << 2 << true;
+        QTest::newRow("a read of none") << "0" << 0 << true;
+        QTest::newRow("a whole channel") << "160" << 160 << true;
+        QTest::newRow("more than read") << "3" << 2 << false;
+        QTest::newRow("more than a channel") << "161" << 160 << false;
+        QTest::newRow("not a number") << "abc" << 2 << false;
+    }
+    void readText() {
+        QFETCH(QString, count);
+        QFETCH(int, read);
+        QFETCH(bool, saved);
+        const SnReadList list = readOf(read);
+        const WholeRead whole{1, 3, {list.begin(), list.begin() + read}};
+        const SaveText text = readSaveText(s(count), whole);
+        if (!saved) {
+            QVERIFY(!text);
+            QVERIFY(text.text.empty());
+            QVERIFY(q(text.error).contains(QStringLiteral("读取总数“%1”").arg(count)));
+            if (count == "3")
+                QVERIFY2(q(text.error).contains(QStringLiteral("01#设备,通道03）返回的 2 个")),
+                         text.error.c_str());
+            return;
+        }
+        QVERIFY2(text, text.error.c_str());
+        // The format of every save, with the read's own count.
+        QCOMPARE(q(text.text), q(saveFileText(std::to_string(read), list).text));
+    }
+
     void fileName_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("name");

@@ -1,6 +1,7 @@
 // Serial numbers out of the module and in from a file, end to end: the
 // search, the read, the save and the import, as the observation window and
 // the files show them.
+#include "Fifo.h"
 #include "ProgramFolder.h"
 #include "PtyWindow.h"
 #include "SimWindow.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+
+#include <memory>
 
 using namespace WindowTest;
 
@@ -52,6 +55,17 @@ void writeFile(const QString& path, const QByteArray& content) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
+}
+
+// Reads `count` serial numbers of `channel` through the window and waits
+// until the window lists them.
+void readChannel(frmMain& w, int channel, int count) {
+    w.txtChnId->setText(QString::number(channel));
+    w.TXTsensorID->setText(QString::number(count));
+    w.cmdReadSensorID->click();
+    QTRY_COMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + count);
+    QVERIFY(w.observation->text().startsWith(
+        QStringLiteral("01#设备,通道%1下：").arg(channel, 2, 10, QLatin1Char('0'))));
 }
 
 } // namespace
@@ -137,6 +151,10 @@ class TestSerialReading : public QObject {
         QVERIFY2(snText(w).endsWith(QStringLiteral("\r\n\"4C 2B")), qPrintable(snText(w)));
         QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n03\n"));
         QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
+        // What the request asked for came whole: the save has it.
+        QVERIFY(w.serialReading->lastWholeRead());
+        QCOMPARE(w.serialReading->lastWholeRead()->serials,
+                 (std::vector<std::string>{"28 A1 B2 C3 D4 00 00 5F", "28 00 00 11 22 00 00 33"}));
     }
 
     void spoiledReplyChangesNeitherWindowNorList() {
@@ -216,9 +234,17 @@ class TestSerialReading : public QObject {
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("TXTsensorID")));
         QVERIFY(QDir(dir.path()).isEmpty());
+        // Nothing read whole yet: nothing to save, no file dialog.
+        w.TXTsensorID->setText(QStringLiteral("2"));
+        Dialogs::takeStartPaths();
+        w.cmdSaveSn->click();
+        shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("还没有完整读取过序列号，文件未保存。"));
+        QVERIFY(Dialogs::takeStartPaths().isEmpty());
+        readChannel(w, 1, 2);
         // A folder that is a file: the file and the reason are named, an
         // existing file elsewhere is not touched.
-        w.TXTsensorID->setText(QStringLiteral("2"));
         writeFile(dir.filePath(QStringLiteral("plain")), "x");
         Dialogs::setNextFileName(dir.filePath(QStringLiteral("plain/b.txt")));
         w.cmdSaveSn->click();
@@ -230,6 +256,103 @@ class TestSerialReading : public QObject {
         QVERIFY(Dialogs::takeShown().isEmpty());
         // The save's folder is made below the program folder.
         QVERIFY(QDir(ProgramFolder::path(QStringLiteral("txt"))).exists());
+    }
+
+    // A read of five on channel 1, then of two on channel 2: the save has
+    // channel 2's two, whatever the count box asks when saving.
+    void saveTakesTheLastWholeRead_data() {
+        QTest::addColumn<QString>("countBox");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("as read") << "2" << true;
+        QTest::newRow("fewer: the read whole") << "1" << true;
+        QTest::newRow("zero: the read whole") << "0" << true;
+        QTest::newRow("more than the read returned") << "5" << false;
+        QTest::newRow("a channel's worth") << "160" << false;
+    }
+    void saveTakesTheLastWholeRead() {
+        QFETCH(QString, countBox);
+        QFETCH(bool, saved);
+        SimWindow s("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 5});
+        frmMain& w = *s.window;
+        w.txtSearchChannel->setText(QStringLiteral("1"));
+        w.txtSearchNum->setText(QStringLiteral("2"));
+        w.cmdAutoSearch->click();
+        QTRY_VERIFY(snText(w).contains(QStringLiteral("通道2 发现传感器个数为：16")));
+        readChannel(w, 1, 5);
+        readChannel(w, 2, 2);
+        // A read whose reply is spoiled is no whole read: the save keeps the last one.
+        sim::Faults f;
+        f.corruptCrc = true;
+        s.module.setFaults(f);
+        w.txtChnId->setText(QStringLiteral("1"));
+        w.TXTsensorID->setText(QStringLiteral("5"));
+        w.cmdReadSensorID->click();
+        QTRY_VERIFY(w.txtState->toPlainText().contains(QStringLiteral("CRC")));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ch2.txt"));
+        w.TXTsensorID->setText(countBox);
+        if (saved) Dialogs::setNextFileName(path);
+        w.cmdSaveSn->click();
+        const auto shown = Dialogs::takeShown();
+        if (!saved) {
+            QCOMPARE(shown.size(), 1);
+            for (const QString& part :
+                 {QStringLiteral("“%1”").arg(countBox), QStringLiteral("01#设备,通道02"),
+                  QStringLiteral("返回的 2 个序列号"), QStringLiteral("TXTsensorID")})
+                QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
+            QVERIFY(QDir(dir.path()).isEmpty());
+            return;
+        }
+        QVERIFY(shown.isEmpty());
+        QByteArray expected = "2\r\n";
+        for (int k = 1; k <= 2; ++k) {
+            const sim::Serial stored =
+                s.module.withModel([k](sim::ModuleModel& m) { return m.storedSerial(2, k); });
+            expected += '"' + serialOf(stored).toLatin1() + "\"\r\n";
+        }
+        QCOMPARE(readFile(path), expected);
+    }
+
+    // The dialog asks about the name typed; the tool asks about the file it
+    // writes when that is another, the name with ".txt" added.
+    void overwriteQuestionIsForTheFileWritten_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("there"); // abc.txt is there before
+        QTest::addColumn<int>("answer"); // 0: no question expected
+        QTest::addColumn<bool>("written");
+        QTest::newRow("there, replaced") << "abc" << true << int(QMessageBox::Yes) << true;
+        QTest::newRow("there, kept") << "abc" << true << int(QMessageBox::No) << false;
+        QTest::newRow("not there: no question") << "abc" << false << 0 << true;
+        QTest::newRow("typed with .txt: the dialog asked") << "abc.txt" << true << 0 << true;
+    }
+    void overwriteQuestionIsForTheFileWritten() {
+        QFETCH(QString, typed);
+        QFETCH(bool, there);
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        SimWindow s("1,1,16,1\r\n");
+        frmMain& w = *s.window;
+        readChannel(w, 1, 2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("abc.txt"));
+        const QByteArray old = "1\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n";
+        if (there) writeFile(path, old);
+        if (answer) Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
+        Dialogs::setNextFileName(dir.filePath(typed));
+        w.cmdSaveSn->click();
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), answer ? 1 : 0);
+        if (answer) {
+            QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(path)),
+                     qPrintable(shown[0].text));
+            QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"abc.txt"});
+        if (written)
+            QVERIFY(readFile(path).startsWith("2\r\n\""));
+        else
+            QCOMPARE(readFile(path), old);
     }
 
     void importShowsWhatTheFileHolds_data() {
@@ -304,6 +427,45 @@ class TestSerialReading : public QObject {
         for (QLineEdit* b : w.txtSenseSn) texts << b->text();
         QCOMPARE(texts.join(QLatin1Char(' ')), boxes);
         QVERIFY(!w.observation->bold());
+    }
+
+    void importOfWhatIsNoFileIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("FIFO") << "fifo" << QStringLiteral("命名管道");
+        QTest::newRow("folder") << "folder" << QStringLiteral("文件夹");
+        QTest::newRow("device") << "device" << QStringLiteral("设备");
+    }
+    void importOfWhatIsNoFileIsRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
+        SimWindow s("1,1,16,1\r\n");
+        frmMain& w = *s.window;
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("earlier.txt")), "1\r\n28 11 22 33 44 00 00 55\r\n");
+        Dialogs::setNextFileName(dir.filePath(QStringLiteral("earlier.txt")));
+        w.cmdOpenFile->click();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+
+        const QString path = dir.filePath(QStringLiteral("sn.txt"));
+        std::unique_ptr<Fifo> fifo;
+        if (kind == "fifo") {
+            fifo = std::make_unique<Fifo>(path);
+            QVERIFY(fifo->isValid());
+        }
+        if (kind == "folder") QVERIFY(QDir().mkpath(path));
+        if (kind == "device") QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        Dialogs::setNextFileName(path);
+        w.cmdOpenFile->click();
+        if (fifo) QVERIFY2(!fifo->waitedOut(), "the import waited for a writer");
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("输入的文件数据格式有误！请检查\n")));
+        QVERIFY2(shown[0].text.contains(path) && shown[0].text.contains(named),
+                 qPrintable(shown[0].text));
+        QCOMPARE(w.serialReading->importState().count, std::int16_t(1));
+        QCOMPARE(w.serialReading->importState().list[1], std::string("28 11 22 33 44 00 00 55"));
+        QCOMPARE(w.txtSenseSn[7]->text(), QStringLiteral("55"));
     }
 
     void cancelledImportChangesNothing() {

@@ -5,6 +5,7 @@
 #include "SimWindow.h"
 #include "WindowTest.h"
 
+#include "link/Port.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
@@ -553,19 +554,75 @@ class TestSerialWriting : public QObject {
         for (int p = 1; p <= written; ++p) QCOMPARE(stored[p - 1], bytesOf(entry(p)));
     }
 
-    void batchWithThePortClosedWritesNothing() {
+    // With the port closed nothing is written: First, Next and the batch
+    // stop at the step that would write, name the port, and leave the
+    // position where the last write left it, so that "下一个" goes on from
+    // there once the port is open.
+    void portClosedStopsAtTheFirstStep_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("boxBefore");
+        QTest::addColumn<QString>("boxAfter"); // also what "下一个" goes on from
+        QTest::newRow("first") << "cmdFirst"
+                               << "7"
+                               << "7";
+        QTest::newRow("next") << "cmdWriteNext"
+                              << "2"
+                              << "2";
+        QTest::newRow("batch") << "cmdWriteAllSn"
+                               << "7"
+                               << "0";
+        QTest::newRow("batch, port closed midway") << "cmdWriteAllSn"
+                                                   << "7"
+                                                   << "";
+    }
+    void portClosedStopsAtTheFirstStep() {
+        QFETCH(QString, button);
+        QFETCH(QString, boxBefore);
+        QFETCH(QString, boxAfter);
+        const bool midway = QTest::currentDataTag() == QByteArray("batch, port closed midway");
         SimWindow s;
         frmMain& w = *s.window;
-        importFile(w, dir, listFile(3, generated(3)));
-        w.cmdCloseComm->click();
+        importFile(w, dir, listFile(40, generated(40)));
+        for (QLineEdit* b : w.txtSenseSn) b->setText(QStringLiteral("00"));
+        w.txtObjSensorid->setText(boxBefore);
         w.txtTimer5->setText(QStringLiteral("20"));
-        w.cmdWriteAllSn->click();
+        const bool batch = button == "cmdWriteAllSn";
+        if (midway) {
+            w.cmdWriteAllSn->click();
+            QTRY_VERIFY(writes(s).size() >= 3);
+        }
+        w.cmdCloseComm->click();
+        const qint64 written = sent(w);
+        const QString command = w.txtCommand->text();
+        if (!midway) find<QPushButton>(w, button)->click();
+
         Messages m;
-        QTRY_VERIFY(m.has(kBatchEnd));
-        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("4"));
-        QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
-        QCOMPARE(w.txtCommand->text().left(15), QStringLiteral("01 22 0C 01 03 "));
-        QCOMPARE(sent(w), 0);
+        if (batch)
+            QTRY_VERIFY(!m.texts().isEmpty());
+        else
+            QCOMPARE(m.texts().size(), 1);
+        QCOMPARE(w.Timer5->intervalMs(), 0);
+        QVERIFY(!w.Timer5->isActive());
+        const QString port = QStringLiteral("串口 COM4（%1）未打开")
+                                 .arg(QString::fromStdString(s.module.devicePath()));
+        QVERIFY2(m.texts()[0].contains(port), qPrintable(m.texts()[0]));
+        QCOMPARE(m.texts()[0].contains(QStringLiteral("“自动导入”已停止")), batch);
+        QCOMPARE(m.all[0].icon, QMessageBox::Warning);
+        QCOMPARE(sent(w), written);
+        QCOMPARE(w.txtCommand->text(), command);
+        if (midway) boxAfter = QString::number(written);
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAfter);
+        if (!midway)
+            for (QLineEdit* b : w.txtSenseSn) QCOMPARE(b->text(), QStringLiteral("00"));
+        QCOMPARE(m.texts().size(), 1);
+
+        // The port open again, "下一个" writes the position after the box.
+        w.cmdOpenComm->click();
+        QVERIFY(w.MSComm1->isOpen());
+        w.cmdWriteNext->click();
+        const int next = boxAfter.toInt() + 1;
+        QTRY_COMPARE(writes(s).size(), int(written) + 1);
+        QCOMPARE(writes(s).last().left(13), writeFrame(1, 1, next, entry(next)));
     }
 
     void stopMidwayKeepsThePosition() {
@@ -586,6 +643,39 @@ class TestSerialWriting : public QObject {
         QTRY_VERIFY(!resultLines(w).isEmpty() && resultLines(w).last() == resultLine(last));
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), box);
         QVERIFY(!Messages().has(kBatchEnd));
+    }
+
+    void importDuringABatchIsRefused() {
+        SimWindow s; // 40 sensors a channel
+        frmMain& w = *s.window;
+        importFile(w, dir, listFile(40, generated(40)));
+        w.txtTimer5->setText(QStringLiteral("20"));
+        w.cmdWriteAllSn->click();
+        QTRY_VERIFY(writes(s).size() >= 2);
+        QVERIFY(w.Timer5->isActive());
+        Dialogs::takeStartPaths();
+
+        // Refused before the file dialog: no name needed.
+        w.cmdOpenFile->click();
+        QVERIFY(Dialogs::takeStartPaths().isEmpty());
+        Messages m;
+        QCOMPARE(m.texts().size(), 1);
+        QVERIFY2(m.texts()[0].contains(QStringLiteral("停止导入")), qPrintable(m.texts()[0]));
+        QCOMPARE(w.serialReading->importState().list[40], entry(40).toStdString());
+        QVERIFY(w.Timer5->isActive());
+
+        // The batch goes on with the entries it started with.
+        QTRY_VERIFY_WITH_TIMEOUT(m.has(kBatchEnd), 10000);
+        QTRY_COMPARE(writes(s).size(), 40);
+        const QList<QByteArray> frames = writes(s);
+        for (int p = 1; p <= 40; ++p)
+            QCOMPARE(frames[p - 1].left(13), writeFrame(1, 1, p, entry(p)));
+        // Once it has ended, a file is taken.
+        QStringList other;
+        for (int p = 1; p <= 40; ++p)
+            other << QStringLiteral("28 77 5A 00 00 00 00 %1").arg(hex2(p));
+        importFile(w, dir, listFile(40, other));
+        QCOMPARE(w.serialReading->importState().list[40], other[39].toStdString());
     }
 
     void batchStartWithNothingImported() {
