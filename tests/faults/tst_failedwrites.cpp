@@ -145,7 +145,7 @@ class TestFailedWrites : public QObject {
         case CommSet:
             name = QStringLiteral("comm.set");
             oldContent = "4,9600\r\n";
-            newContent = "4,19200\r\n";
+            newContent = "4,19200,3000,0\r\n";
             w.Combo2->setCurrentIndex(w.Combo2->findText(QStringLiteral("19200")));
             save = [&] { w.cmdCom->click(); };
             break;

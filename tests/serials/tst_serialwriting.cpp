@@ -472,9 +472,10 @@ class TestSerialWriting : public QObject {
                  QByteArray::fromHex("28A1B2C3D500005F"));
     }
 
-    void lateReplyNamesTheStepItAnswers() {
-        // The test plays the module and answers the first step only after
-        // the second has gone out.
+    void aStepWaitsForTheReplyToTheOneBefore() {
+        // The test plays the module. "下一个" while the first step's reply
+        // is awaited goes out once it has come: each reply answers its own
+        // step, and no result line is lost.
         PtyWindow p;
         frmMain& w = *p.window;
         importFile(w, dir,
@@ -483,9 +484,10 @@ class TestSerialWriting : public QObject {
         w.cmdFirst->click();
         QCOMPARE(p.line.read(15).size(), 15);
         w.cmdWriteNext->click();
-        QCOMPARE(p.line.read(15).size(), 15);
+        QCOMPARE(p.line.read(15, 300).size(), 0);
         p.line.write(QByteArray::fromHex("01220C28A1B2C3D400005F018729"));
         QTRY_COMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
+        QCOMPARE(p.line.read(15).size(), 15);
         p.line.write(QByteArray::fromHex("01220C2811223344000055028E18"));
         QTRY_COMPARE(resultLines(w), (QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]"),
                                                   QStringLiteral("导入到 01通道 02#位置 [成功]")}));
