@@ -234,11 +234,19 @@ void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial,
     m_status.showLamp(Lamp::NotConnected);
 }
 
-QString RequestEngine::echoHint() const {
+QString RequestEngine::echoHint(const CheckedReply* judged) const {
     if (m_echo || !m_awaited) return QString();
     const QByteArray& frame = m_awaited->request.frame;
-    if (m_awaited->heard.size() <= frame.size() || !m_awaited->heard.startsWith(frame))
-        return QString();
+    // The request again and more behind it, or a spoiled "reply" that is
+    // the request's own beginning.
+    const bool requestAgain =
+        m_awaited->heard.size() > frame.size() && m_awaited->heard.startsWith(frame);
+    const bool requestsOwn = judged && judged->verdict != ReplyVerdict::Whole &&
+                             judged->bytes.size() >= 3 && frame.startsWith(judged->bytes);
+    return requestAgain || requestsOwn ? echoHintText() : QString();
+}
+
+QString RequestEngine::echoHintText() {
     return QStringLiteral("收到的开头是所发请求本身：线路回显？可勾选“RS-485 回显”");
 }
 
@@ -314,14 +322,16 @@ void RequestEngine::judgeAwaited() {
     const CheckedReply& reply = found.reply;
     if (reply.verdict == ReplyVerdict::Incomplete) return; // the rest may follow
     a.answered = true;
+    a.replyWasRequest = reply.bytes == a.request.frame;
     m_timeout.stop();
     m_rx.remove(0, reply.bytes.size());
     m_rxRecorded = 0;
-    const QString hint = echoHint();
+    const QString hint = echoHint(&reply);
     if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNote());
     m_stray.clear();
     recordReply(reply, hint);
-    discardStray(); // what follows a reply belongs to none
+    // What follows a reply belongs to none.
+    discardStray(QStringLiteral("应答之后又来的字节"));
     Outcome o;
     o.reply = reply;
     o.late = a.timedOut;
@@ -359,8 +369,12 @@ void RequestEngine::takeUnsolicited() {
     const CheckedReply reply =
         checkReply(m_awaited->request.frame, bytes, m_awaited->rule.shortestReply,
                    m_awaited->rule.longestReply);
+    // A setting written with function 06 may be answered by the request's
+    // own bytes: a second reply after such a one is the module's behind an
+    // echo.
+    const bool afterEcho = !m_echo && m_awaited->replyWasRequest;
     if (reply.verdict == ReplyVerdict::Whole)
-        recordReply(reply, QString());
+        recordReply(reply, afterEcho ? echoHintText() : QString());
     else
         m_traffic->recordStray(bytes);
     discardStray(); // in the order the bytes came: the rest after them
@@ -391,7 +405,7 @@ void RequestEngine::onTimeout() {
         partial.clear();
     }
     const QByteArray stray = m_stray;
-    const QString hint = echoHint();
+    const QString hint = echoHint(nullptr);
     if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNote());
     m_stray.clear();
     m_traffic->recordTimeout(partial, hint);

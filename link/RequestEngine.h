@@ -155,10 +155,11 @@ class RequestEngine : public QObject {
         qint64 writtenAtMs = 0;
         int timeoutMs = 0;
         bool answered = false;
-        bool timedOut = false; // and recorded so
-        QByteArray echoLeft;   // of the request's own bytes, still to come back
-        QByteArray echoGot;    // come back so far
-        QByteArray heard;      // the first bytes that came after the write
+        bool timedOut = false;        // and recorded so
+        QByteArray echoLeft;          // of the request's own bytes, still to come back
+        QByteArray echoGot;           // come back so far
+        QByteArray heard;             // the first bytes that came after the write
+        bool replyWasRequest = false; // the reply taken was the request, byte for byte
     };
 
     void pump();
@@ -172,8 +173,9 @@ class RequestEngine : public QObject {
     // What waits on the line is recorded as bytes no request asked for.
     void discardStray(const QString& note = QString());
     // A note for the monitor when, with the echo setting off, what came
-    // began with the request's own bytes.
-    QString echoHint() const;
+    // began with the request's own bytes (`judged`: the reply taken).
+    QString echoHint(const CheckedReply* judged) const;
+    static QString echoHintText();
     void recordReply(const CheckedReply& reply, const QString& hint);
     void showChecked(const CheckedReply& reply, int wholeLen);
     void showTimeout(const Awaited& awaited, const QByteArray& partial, const QByteArray& stray);

@@ -23,7 +23,14 @@ constexpr int kSearchMsPerChannel = 5000;
 constexpr int kProbeAllowanceMs = 50;
 
 constexpr int kReadInReply = 13; // header, the serial number, CRC
-constexpr int kWriteReply = 14;  // header, the serial number stored, position, CRC
+// The write step: header, the serial number stored, CRC, with the position
+// after the serial number in the 14-byte form some modules send.
+constexpr int kWriteReplyShortest = 13;
+constexpr int kWriteReplyLongest = 14;
+// The settings written with function 06 (address, baud code): address 06
+// sub value, with one 00 or two bytes more in the longer forms, CRC.
+constexpr int kSettingReplyShortest = 6;
+constexpr int kSettingReplyLongest = 8;
 
 } // namespace
 
@@ -70,8 +77,9 @@ RequestRule requestRule(const Request& request) {
         break;
     case RequestKind::WriteStep:
         r.pendingOp = OpWriteStep;
-        r.shortestReply = r.longestReply = kWriteReply;
-        r.expectedLen = kWriteReply;
+        r.shortestReply = kWriteReplyShortest;
+        r.longestReply = kWriteReplyLongest;
+        r.expectedLen = kWriteReplyLongest;
         r.threshold = 13;
         break;
     case RequestKind::AddressRead:
@@ -82,14 +90,16 @@ RequestRule requestRule(const Request& request) {
         break;
     case RequestKind::AddressChange:
         r.pendingOp = OpAddressChange;
-        r.shortestReply = r.longestReply = 8; // old 06 0B new 00 new CRC
+        r.shortestReply = kSettingReplyShortest;
+        r.longestReply = kSettingReplyLongest;
         r.expectedLen = replyBound(f);
         r.threshold = 6;
         break;
     case RequestKind::BaudChange:
         // Its reply goes to the address-read handler, which ignores an echo.
         r.pendingOp = OpAddressRead;
-        r.shortestReply = r.longestReply = 8;
+        r.shortestReply = kSettingReplyShortest;
+        r.longestReply = kSettingReplyLongest;
         r.expectedLen = replyBound(f);
         r.threshold = 6;
         break;

@@ -53,10 +53,11 @@ bool Measurement::readRequestBoxes(numtext::Rounding rounding,
 }
 
 std::optional<int> Measurement::intervalFromBox(QLineEdit* box) {
+    // An interval of 0 would switch the cycle on and never send.
     const std::optional<double> v = numtext::parseDecimal(box->text().toStdString());
-    if (v && *v >= 0 && *v <= 65535 && *v == double(numtext::floorWhole(*v))) return int(*v);
+    if (v && *v >= 1 && *v <= 65535 && *v == double(numtext::floorWhole(*v))) return int(*v);
     Dialogs::message(box->window(),
-                     QStringLiteral("%1 的内容“%2”不是 0 到 65535 之间的整数（毫秒），循环未启动。")
+                     QStringLiteral("%1 的内容“%2”不是 1 到 65535 之间的整数（毫秒），循环未启动。")
                          .arg(boxes::describe(box), box->text()),
                      QString(), QMessageBox::Ok, QMessageBox::Warning);
     return std::nullopt;

@@ -261,7 +261,8 @@ class TestSingleChannel : public QObject {
         QTest::addColumn<QString>("interval");
         QTest::addColumn<bool>("starts");
         QTest::newRow("1000") << "1000" << true;
-        QTest::newRow("0: on without ticks") << "0" << true;
+        QTest::newRow("0 would send nothing") << "0" << false;
+        QTest::newRow("1") << "1" << true;
         QTest::newRow("65535") << "65535" << true;
         QTest::newRow("65536") << "65536" << false;
         QTest::newRow("-1") << "-1" << false;

@@ -1,0 +1,446 @@
+// What real adapters and real modules do to the line, on an in-process line
+// whose clock the test moves on: modules slower than the tool's waits,
+// frames of other stations, cycles faster than their replies, replies of
+// several lengths, RS-485 adapters that hand every request back, a pause
+// inside a reply, an adapter pulled and plugged in again.
+#include "FakeWindow.h"
+#include "WindowTest.h"
+
+#include "link/Crc16.h"
+#include "link/TrafficLog.h"
+#include "measure/Readings.h"
+#include "serials/ObservationWindow.h"
+#include "serials/SerialWriting.h"
+#include "ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace WindowTest;
+
+namespace {
+
+using Pieces = QList<FakePort::Piece>;
+
+QString state(const frmMain& w) {
+    return w.txtState->toPlainText();
+}
+
+QStringList cells(const frmMain& w, int group, int n) {
+    QStringList t;
+    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
+    return t;
+}
+
+QByteArray withCrc(QByteArray frame) {
+    const CrcBytes c = Crc16(frame, int(frame.size()) - 1);
+    return frame.append(char(c.low)).append(char(c.high));
+}
+
+// What the module in `f` answers to `request`, as the cells show it.
+QStringList moduleReadings(FakeWindow& f, const QByteArray& request, int n) {
+    const sim::Bytes r(request.begin(), request.end());
+    const sim::Bytes reply = f.module.bus.at(0).handle(r);
+    return decodeReadings(
+        QByteArray(reinterpret_cast<const char*>(reply.data()), qsizetype(reply.size())), n);
+}
+
+QStringList notes(const TrafficLog& log) {
+    QStringList n;
+    for (int r = 0; r < log.rowCount(); ++r)
+        n << log.data(log.index(r, TrafficLog::ColNote)).toString();
+    return n;
+}
+
+QString entry(int p) {
+    return QStringLiteral("28 %1 5A 00 00 00 00 %2")
+        .arg(p, 2, 16, QLatin1Char('0'))
+        .arg(255 - p, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// Imports a list of `n` plausible serial numbers through the dialog.
+void importList(frmMain& w, const QTemporaryDir& dir, int n) {
+    QByteArray content = QByteArray::number(n) + "\r\n";
+    for (int p = 1; p <= n; ++p) content += '"' + entry(p).toLatin1() + "\"\r\n";
+    const QString path = dir.filePath(QStringLiteral("list%1.txt").arg(n));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    Dialogs::setNextFileName(path);
+    w.cmdOpenFile->click();
+}
+
+QStringList resultLines(const frmMain& w) {
+    return w.observation->text().split(QStringLiteral("\r\n")).filter(QStringLiteral("导入到 "));
+}
+
+} // namespace
+
+class TestRealLine : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { Dialogs::interceptForTests(); }
+    void cleanup() {
+        Dialogs::takeShown();
+        Dialogs::setWhileOpenForTests({});
+    }
+
+    // --- slow modules ------------------------------------------------------------
+
+    void passAgainstALateModuleFillsEachGroupWithItsOwnChannel_data() {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("400 ms") << 400;
+        QTest::newRow("1.5 s") << 1500;
+        QTest::newRow("just inside the time-out") << 2990;
+    }
+    void passAgainstALateModuleFillsEachGroupWithItsOwnChannel() {
+        QFETCH(int, delayMs);
+        FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 3});
+        frmMain& w = *f.window;
+        f.module.answerDelay = std::chrono::milliseconds(delayMs);
+        QList<int> shownChannels;
+        connect(w.measurement, &Measurement::readingsShown, this,
+                [&](const ShownReadings& s) { shownChannels << s.channel; });
+        w.cmdOnceDo1->click();
+        QVERIFY(f.settle());
+        QCOMPARE(shownChannels, (QList<int>{1, 2, 3, 4}));
+        for (int c = 1; c <= 4; ++c)
+            QCOMPARE(cells(w, c, 16), moduleReadings(f, f.line.written()[c - 1], 16));
+        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+    }
+
+    void readAgainstALateModuleIsTaken() {
+        FakeWindow f("1,1,16,1\r\n", sim::ModuleConfig{1, 4, 16, 3});
+        frmMain& w = *f.window;
+        f.module.answerDelay = std::chrono::milliseconds(1200);
+        w.comDoOnce->click();
+        QVERIFY(f.settle());
+        QCOMPARE(cells(w, 4, 16), moduleReadings(f, f.line.written()[0], 16));
+    }
+
+    // --- frames that answer another request ----------------------------------------
+
+    void replyOfAnotherStationOrFunctionIsNeverDecoded_data() {
+        QTest::addColumn<int>("station");  // -1: the module's own
+        QTest::addColumn<int>("function"); // -1: the request's own
+        QTest::newRow("another station") << 5 << -1;
+        QTest::newRow("another function") << -1 << 0x04;
+        QTest::newRow("both") << 9 << 0x25;
+    }
+    void replyOfAnotherStationOrFunctionIsNeverDecoded() {
+        QFETCH(int, station);
+        QFETCH(int, function);
+        FakeWindow f("1,1,4,1\r\n", sim::ModuleConfig{1, 4, 4, 1});
+        frmMain& w = *f.window;
+        if (station >= 0) f.module.faults.foreignStation = std::uint8_t(station);
+        if (function >= 0) f.module.faults.foreignFunction = std::uint8_t(function);
+        w.comDoOnce->click();
+        QVERIFY(f.settle());
+        QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
+        QVERIFY2(state(w).contains(QStringLiteral("不是本请求的应答")), qPrintable(state(w)));
+        QVERIFY(state(w).contains(QStringLiteral("未收到完整应答")));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
+        // In the monitor as bytes no request asked for, not as a reply.
+        const TrafficCounts& counts = w.engine->traffic()->counts();
+        QCOMPARE(counts.replies, 0);
+        QCOMPARE(counts.stray, 1);
+        QCOMPARE(counts.timeouts, 1);
+        QVERIFY(notes(*w.engine->traffic())
+                    .join(QLatin1Char('|'))
+                    .contains(QStringLiteral("站号或功能码不符")));
+    }
+
+    void lateAddressReplyIsNoReadingOfTheNextRead() {
+        // The address read's reply comes late, while the read that followed
+        // its time-out is awaited: station 5 and function 25 are no reading,
+        // and the module's own reply is taken.
+        FakeWindow f("1,1,1,1\r\n");
+        frmMain& w = *f.window;
+        w.txtStationID->setText(QStringLiteral("1"));
+        const QByteArray lateAddress = QByteArray::fromHex("0525020500419C");
+        const QByteArray reading = withCrc(QByteArray::fromHex("0103020064"));
+        f.playModule([&](const QByteArray& request, int) {
+            if (request[1] == 0x25) return Pieces{{lateAddress, 3100}};
+            return Pieces{{reading, 50}};
+        });
+        w.cmdReadAdd->click();
+        f.run(3000);
+        w.comDoOnce->click(); // waits for the address read's time-out
+        QVERIFY(f.settle());
+        QCOMPARE(f.line.written().size(), 2);
+        QCOMPARE(cells(w, 4, 1), QStringList{QStringLiteral("1.00")});
+        QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
+    }
+
+    // --- cycles faster than their replies ------------------------------------------
+
+    void singleCycleFasterThanItsReplyShowsEveryReply() {
+        // 160 values at 9600 baud: 347 ms a reply, ticks every 100 ms.
+        FakeWindow f("1,1,160,1\r\n", sim::ModuleConfig{1, 4, 160, 2});
+        frmMain& w = *f.window;
+        f.line.setPacing(true);
+        int shown = 0;
+        connect(w.measurement, &Measurement::readingsShown, this, [&] { ++shown; });
+        w.txtTimerSet[0]->setText(QStringLiteral("100"));
+        w.cmdOneM->click();
+        f.run(8000);
+        w.cmdStopOnce->click();
+        QVERIFY(f.settle());
+        const TrafficCounts& counts = w.engine->traffic()->counts();
+        QVERIFY2(counts.requests >= 20, qPrintable(QString::number(counts.requests)));
+        QCOMPARE(counts.timeouts, 0);
+        QCOMPARE(counts.stray, 0);
+        QCOMPARE(qint64(shown), counts.requests);
+        // Back to back at the line's pace, never closer than the read's
+        // 200 ms wait, never on top of a reply still coming.
+        const QList<qint64>& t = f.line.writeTimes();
+        for (int i = 1; i < t.size(); ++i) QVERIFY(t[i] - t[i - 1] >= 347);
+    }
+
+    void batchAtShortIntervalLosesNoResultLine() {
+        // The module takes 30 ms to answer, the batch ticks every 20 ms.
+        QTemporaryDir dir;
+        FakeWindow f("1,1,40,1\r\n");
+        frmMain& w = *f.window;
+        f.module.answerDelay = std::chrono::milliseconds(30);
+        importList(w, dir, 10);
+        w.txtTimer5->setText(QStringLiteral("20"));
+        w.cmdWriteAllSn->click();
+        QVERIFY(f.runUntil([&] { return !w.serialWriting->batchRunning(); }, 10000));
+        f.run(200);
+        QStringList expected;
+        for (int p = 1; p <= 10; ++p)
+            expected << QStringLiteral("导入到 01通道 %1#位置 [成功]")
+                            .arg(QString::number(p).rightJustified(2, QLatin1Char('0')));
+        QCOMPARE(resultLines(w), expected);
+        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+    }
+
+    void intervalOfZeroIsRefused() {
+        FakeWindow f;
+        frmMain& w = *f.window;
+        w.txtTimerSet[0]->setText(QStringLiteral("0"));
+        w.cmdOneM->click();
+        QVERIFY(!w.Timer2->isOn());
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains(QStringLiteral("“0”")));
+    }
+
+    // --- replies of several lengths ------------------------------------------------
+
+    void writeStepTakesThirteenOrFourteenBytes_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("13") << 13;
+        QTest::newRow("14") << 14;
+    }
+    void writeStepTakesThirteenOrFourteenBytes() {
+        QFETCH(int, length);
+        QTemporaryDir dir;
+        sim::ModuleConfig config{1, 4, 16, 1};
+        config.writeReplyLength = length;
+        FakeWindow f("1,1,40,1\r\n", config);
+        frmMain& w = *f.window;
+        importList(w, dir, 2);
+        w.cmdFirst->click();
+        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        w.cmdWriteNext->click();
+        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        QCOMPARE(resultLines(w), (QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]"),
+                                              QStringLiteral("导入到 01通道 02#位置 [成功]")}));
+        const TrafficLog& log = *w.engine->traffic();
+        QCOMPARE(log.data(log.index(1, TrafficLog::ColLength)).toInt(), length);
+        QCOMPARE(log.counts().timeouts, 0);
+    }
+
+    void settingRepliesOfEveryForm_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("6") << 6;
+        QTest::newRow("7") << 7;
+        QTest::newRow("8") << 8;
+    }
+    void settingRepliesOfEveryForm() {
+        QFETCH(int, length);
+        sim::ModuleConfig config{1, 4, 16, 1};
+        config.settingReplyLength = length;
+        FakeWindow f("1,1,40,1\r\n", config);
+        frmMain& w = *f.window;
+        w.txtSetID[0]->setText(QStringLiteral("1"));
+        w.txtSetID[1]->setText(QStringLiteral("5"));
+        w.cmdChangeID->click();
+        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
+        const TrafficLog& log = *w.engine->traffic();
+        QCOMPARE(log.data(log.index(1, TrafficLog::ColLength)).toInt(), length);
+    }
+
+    // --- RS-485 echo ---------------------------------------------------------------
+
+    void everyRequestThroughAnEchoingLine_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("echoSetting");
+        const char* kinds[] = {"single read",    "pass",        "address read",
+                               "address change", "serial read", "read-in"};
+        for (int k = 0; k < 6; ++k) {
+            QTest::addRow("%s, setting on", kinds[k]) << k << true;
+            QTest::addRow("%s, setting off", kinds[k]) << k << false;
+        }
+    }
+    void everyRequestThroughAnEchoingLine() {
+        QFETCH(int, kind);
+        QFETCH(bool, echoSetting);
+        FakeWindow f("1,1,4,1\r\n", sim::ModuleConfig{1, 4, 4, 1});
+        frmMain& w = *f.window;
+        f.module.faults.echo = true;
+        f.module.answerDelay = std::chrono::milliseconds(5);
+        w.chkEcho->setChecked(echoSetting);
+        QCOMPARE(w.engine->echo(), echoSetting);
+        const auto done = [&] { return !w.engine->busy() && !w.measurement->busy(); };
+        switch (kind) {
+        case 0:
+            w.comDoOnce->click();
+            break;
+        case 1:
+            w.cmdOnceDo1->click();
+            break;
+        case 2:
+            w.cmdReadAdd->click();
+            break;
+        case 3:
+            w.txtSetID[0]->setText(QStringLiteral("1"));
+            w.txtSetID[1]->setText(QStringLiteral("5"));
+            w.cmdChangeID->click();
+            break;
+        case 4:
+            w.TXTsensorID->setText(QStringLiteral("2"));
+            w.cmdReadSensorID->click();
+            break;
+        case 5:
+            w.cmdAutoInput->click();
+            break;
+        }
+        QVERIFY(f.runUntil(done, 10000));
+        f.run(200); // what the module sends behind a reply judged already
+        const TrafficLog& log = *w.engine->traffic();
+        const QString allNotes = notes(log).join(QLatin1Char('|'));
+        if (echoSetting) {
+            // The request's own bytes are taken off and shown as echo; the
+            // reply behind them is the module's and is taken.
+            QCOMPARE(log.counts().echoes, log.counts().requests);
+            QCOMPARE(log.counts().crcErrors + log.counts().timeouts + log.counts().stray, 0);
+            QVERIFY(allNotes.contains(QStringLiteral("回显")));
+        } else {
+            // Without the setting the echo spoils the reply; the monitor
+            // says what to tick. A 06 request is answered by its echo first,
+            // then by the module's reply.
+            QCOMPARE(log.counts().echoes, 0);
+            QVERIFY2(allNotes.contains(QStringLiteral("可勾选“RS-485 回显”")),
+                     qPrintable(allNotes));
+        }
+        switch (kind) {
+        case 0:
+            QCOMPARE(cells(w, 4, 4).contains(QString()), !echoSetting);
+            break;
+        case 1:
+            QCOMPARE(cells(w, 1, 4).contains(QString()), !echoSetting);
+            break;
+        case 2:
+            // The echo, one byte longer than the address read's reply, is
+            // judged a spoiled reply; the module's, right behind it, is a
+            // whole one of the same station and function, taken as a reply
+            // after a reply is.
+        case 3:
+            QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")),
+                     kind == 2 ? QStringLiteral("1") : QStringLiteral("5"));
+            break;
+        case 4:
+        case 5:
+            QCOMPARE(w.observation->text().isEmpty(), !echoSetting);
+            break;
+        }
+    }
+
+    // --- a pause inside a reply ----------------------------------------------------
+
+    void replyWithAPauseInsideIsTakenWhole_data() {
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("50 ms") << 50 << true;
+        QTest::newRow("2 s") << 2000 << true;
+        QTest::newRow("longer than the time-out") << 4000 << false;
+    }
+    void replyWithAPauseInsideIsTakenWhole() {
+        QFETCH(int, gapMs);
+        QFETCH(bool, taken);
+        FakeWindow f("1,1,16,1\r\n", sim::ModuleConfig{1, 4, 16, 4});
+        frmMain& w = *f.window;
+        f.line.setPacing(true);
+        f.module.faults.byteGap = std::chrono::milliseconds(gapMs);
+        w.comDoOnce->click();
+        QVERIFY(f.settle());
+        if (taken) {
+            QCOMPARE(cells(w, 4, 16), moduleReadings(f, f.line.written()[0], 16));
+        } else {
+            QCOMPARE(cells(w, 4, 16), QStringList(16, QString()));
+            QVERIFY(state(w).contains(QStringLiteral("未收到完整应答")));
+            // The rest, later, is still this request's: taken after all.
+            f.run(2000);
+            QCOMPARE(cells(w, 4, 16), moduleReadings(f, f.line.written()[0], 16));
+        }
+    }
+
+    // --- an adapter pulled and plugged in again ------------------------------------
+
+    void adapterPulledDuringACycleComesBack() {
+        FakeWindow f("1,4,4,1\r\n", sim::ModuleConfig{1, 4, 4, 1});
+        frmMain& w = *f.window;
+        w.txtTimerSet[0]->setText(QStringLiteral("300"));
+        w.cmdOneM->click();
+        f.run(1000);
+        const int sent = int(f.line.written().size());
+        QVERIFY(sent >= 2);
+        f.line.hangUp(QStringLiteral("设备已从系统中移除"));
+        QVERIFY(!w.serialPanel->PortIsOpen);
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains(QStringLiteral("设备已从系统中移除")));
+        // Away: the port stays closed; the cycle has stopped with it.
+        f.run(5000);
+        QVERIFY(!w.MSComm1->isOpen());
+        QVERIFY(!w.Timer2->isOn());
+        // Back: the same device opens again at the same rate, and the state
+        // box says so; nothing under way starts sending by itself.
+        f.line.plugIn();
+        f.run(500);
+        QVERIFY(w.MSComm1->isOpen());
+        QVERIFY(w.serialPanel->PortIsOpen);
+        QCOMPARE(w.MSComm1->baudRate(), 9600);
+        QVERIFY2(state(w).contains(QStringLiteral("已重新接入")), qPrintable(state(w)));
+        f.run(2000);
+        QCOMPARE(int(f.line.written().size()), sent);
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        // And it works.
+        w.comDoOnce->click();
+        QVERIFY(f.settle());
+        QVERIFY(!cells(w, 4, 4).contains(QString()));
+    }
+
+    void closingThePortByHandEndsTheWatch() {
+        FakeWindow f("1,4,4,1\r\n");
+        frmMain& w = *f.window;
+        f.line.hangUp(QStringLiteral("设备已从系统中移除"));
+        w.cmdCloseComm->click();
+        f.line.plugIn();
+        f.run(2000);
+        QVERIFY(!w.MSComm1->isOpen());
+        QVERIFY(!w.serialPanel->PortIsOpen);
+    }
+};
+
+QTEST_MAIN(TestRealLine)
+#include "tst_realline.moc"
