@@ -5,9 +5,14 @@
 
 #include "Wait.h"
 #include "link/Port.h"
+#include "link/RequestEngine.h"
+#include "sim/PtyModule.h"
 #include "ui/Dialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QPushButton>
 
@@ -242,6 +247,126 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("COM8")));
         delete line;
+    }
+
+    // --- the response time-out and the RS-485 echo ---------------------------------
+
+    void lineSettingsAreSavedBesideThePort_data() {
+        QTest::addColumn<QByteArray>("comm");
+        QTest::addColumn<QString>("timeoutShown");
+        QTest::addColumn<bool>("echoShown");
+        // An earlier version's file holds the port and rate only.
+        QTest::newRow("earlier version") << QByteArray("4,9600\r\n") << "3000" << false;
+        QTest::newRow("both given") << QByteArray("4,9600,800,1\r\n") << "800" << true;
+    }
+    void lineSettingsAreSavedBesideThePort() {
+        QFETCH(QByteArray, comm);
+        QFETCH(QString, timeoutShown);
+        QFETCH(bool, echoShown);
+        ProgramFolder::put(QStringLiteral("comm.set"), comm);
+        frmMain w;
+        QVERIFY(Dialogs::takeShown().isEmpty()); // no missing field reported
+        QCOMPARE(w.txtTimeout->text(), timeoutShown);
+        QCOMPARE(w.chkEcho->isChecked(), echoShown);
+        QCOMPARE(w.engine->responseTimeMs(), timeoutShown.toInt());
+        QCOMPARE(w.engine->echo(), echoShown);
+        w.txtTimeout->setText(QStringLiteral("1500"));
+        w.chkEcho->setChecked(!echoShown);
+        QCOMPARE(w.engine->echo(), !echoShown); // at once
+        w.cmdCom->click();
+        QCOMPARE(w.engine->responseTimeMs(), 1500);
+        // Earlier versions read the first two fields and ignore the rest.
+        QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")),
+                 QByteArray("4,9600,1500,") + (echoShown ? "0" : "1") + "\r\n");
+        frmMain again;
+        QCOMPARE(again.txtTimeout->text(), QStringLiteral("1500"));
+        QCOMPARE(again.chkEcho->isChecked(), !echoShown);
+    }
+
+    void timeoutTakesEffectWhenThePortIsOpened() {
+        frmMain w;
+        w.txtTimeout->setText(QStringLiteral("400"));
+        w.cmdOpenComm->click();
+        QVERIFY(w.serialPanel->PortIsOpen);
+        // 400 ms and the line time of the address read and its reply.
+        QCOMPARE(w.engine->timeoutMs({RequestKind::AddressRead, QByteArray(8, '\0')}), 416);
+        w.cmdReadAdd->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.txtState->toPlainText().contains(
+                                     QStringLiteral("416 毫秒内未收到完整应答")),
+                                 3000);
+    }
+
+    void badTimeoutChangesNothing_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("above 32767") << "40000";
+        QTest::newRow("fraction") << "2.5";
+        QTest::newRow("text") << "slow";
+        QTest::newRow("empty") << "";
+    }
+    void badTimeoutChangesNothing() {
+        QFETCH(QString, text);
+        for (QPushButton*(frmMain::*button) : {&frmMain::cmdCom, &frmMain::cmdOpenComm}) {
+            ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
+            frmMain w;
+            w.txtTimeout->setText(text);
+            pick(w.Combo1, QStringLiteral("COM3"));
+            w.cmdCloseComm->click();
+            (w.*button)->click();
+            const auto shown = Dialogs::takeShown();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].text.contains(QStringLiteral("应答超时")) &&
+                         shown[0].text.contains(QStringLiteral("“%1”").arg(text)),
+                     qPrintable(shown[0].text));
+            QVERIFY(!w.MSComm1->isOpen());
+            QCOMPARE(w.engine->responseTimeMs(), 3000);
+            QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
+        }
+    }
+
+    // --- an adapter that goes away and comes back ----------------------------------
+
+    void adapterThatComesBackIsOpenedAgain() {
+        // The simulator behind a link, as a by-id name leads to the device:
+        // it vanishes as a pulled USB adapter does and comes back as a new
+        // pseudo-terminal under the same name.
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("ttyKT9100"));
+        sim::PtyModule module;
+        module.setLink(link.toStdString());
+        qputenv("KT9100_COM9", link.toLocal8Bit());
+        ProgramFolder::put(QStringLiteral("comm.set"), "9,9600\r\n");
+        frmMain w;
+        QVERIFY(w.serialPanel->PortIsOpen);
+        module.vanish();
+        QTRY_VERIFY(!w.serialPanel->PortIsOpen);
+        waitMs(1200);
+        QVERIFY(!w.MSComm1->isOpen());
+        module.reappear();
+        QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel->PortIsOpen, 3000);
+        QVERIFY(w.MSComm1->isOpen());
+        QVERIFY2(w.txtState->toPlainText().contains(QStringLiteral("已重新接入")),
+                 qPrintable(w.txtState->toPlainText()));
+        QCOMPARE(Dialogs::takeShown().size(), 1); // the loss, once
+        w.cmdReadAdd->click();
+        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
+    }
+
+    void workingPortStaysOpenWhileAnAbandonedReplyIsArriving() {
+        // Another client's reply is still arriving when the tool opens the
+        // port: what the driver reports meanwhile is no lost device.
+        for (int i = 0; i < 20; ++i) {
+            Pty line;
+            qputenv("KT9100_COM9", line.device().toLocal8Bit());
+            ProgramFolder::put(QStringLiteral("comm.set"), "9,9600\r\n");
+            line.write(QByteArray(4096, char(0x55)));
+            frmMain w;
+            QVERIFY(w.serialPanel->PortIsOpen);
+            line.write(QByteArray(4096, char(0xAA)));
+            waitMs(20);
+            QVERIFY2(w.MSComm1->isOpen(), qPrintable(QString::number(i)));
+            QVERIFY(Dialogs::takeShown().isEmpty());
+        }
     }
 };
 
