@@ -17,7 +17,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 
-coproc SIM { exec "$build/sim/kt9100-sim" --channels 4 --sensors 16 --link "$demo/ttyKT9100"; }
+# SIM_ARGS adds simulator options, e.g. SIM_ARGS="--echo --delay 600" for a
+# slow module behind an echoing RS-485 adapter.
+read -r -a sim_args <<< "${SIM_ARGS:-}"
+coproc SIM { exec "$build/sim/kt9100-sim" --channels 4 --sensors 16 --link "$demo/ttyKT9100" "${sim_args[@]}"; }
 sim_pid=$SIM_PID
 trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
 if ! read -r -t 10 -u "${SIM[0]}" ready; then
