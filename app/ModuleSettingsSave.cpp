@@ -5,6 +5,7 @@
 #include "ui/BoxRules.h"
 #include "ui/Dialogs.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -56,11 +57,13 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
     auto whole = [](const QLineEdit* b) {
         return numtext::floorWhole(*numtext::parseDecimal(b->text().toStdString()));
     };
+    // Earlier versions read the first four fields; a fifth is written only
+    // when the line-speed setting is on, so the file stays as it was without.
+    QList<long long> record{whole(m_c.txtDoADDress), whole(m_c.txtChnnelNum),
+                            whole(m_c.txtMaxofSensor), whole(modulesBox)};
+    if (m_c.chkLineSpeed && m_c.chkLineSpeed->isChecked()) record << 1;
     QString error;
-    if (!settings::writeRecord(settings::modulePath(),
-                               {whole(m_c.txtDoADDress), whole(m_c.txtChnnelNum),
-                                whole(m_c.txtMaxofSensor), whole(modulesBox)},
-                               &error)) {
+    if (!settings::writeRecord(settings::modulePath(), record, &error)) {
         Dialogs::message(window, QStringLiteral("模块设置无法保存到 ModSet.set：%1").arg(error),
                          QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -11,6 +12,7 @@ struct ModuleSettingsControls {
     // Address, module count, channels, sensors per channel.
     QLineEdit *txtDoADDress{}, *txtModuleNum{}, *txtChnnelNum{}, *txtMaxofSensor{};
     QPushButton* cmdSaveSet{};
+    QCheckBox* chkLineSpeed{}; // saved after the four fields, when ticked
 };
 
 class ModuleSettingsSave : public QObject {

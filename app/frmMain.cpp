@@ -19,6 +19,7 @@
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
 #include "ui/StatusPanelView.h"
+#include "ui/ValueCell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,6 +87,7 @@ void frmMain::readSettingsFiles() {
     if (mod.values[1]) Settings.ChannelCount = *mod.values[1];
     if (mod.values[2]) Settings.SensorsPerChannel = *mod.values[2];
     if (mod.values[3]) Settings.ModuleCount = *mod.values[3];
+    if (mod.values[4]) Settings.LineSpeed = *mod.values[4];
     problems += mod.problems;
 
     if (!problems.isEmpty())
@@ -104,7 +106,7 @@ void frmMain::buildSubsystems() {
     statusView = new StatusPanelView(
         engine->status(), {txtCommand, txtState, imgConnected, ImgYellow, imgNotConnected}, this);
     moduleSettingsSave = new ModuleSettingsSave(
-        {txtDoADDress, txtModuleNum, txtChnnelNum, txtMaxofSensor, cmdSaveSet}, this);
+        {txtDoADDress, txtModuleNum, txtChnnelNum, txtMaxofSensor, cmdSaveSet, chkLineSpeed}, this);
 
     MeasureControls mc;
     mc.txtStationID = txtStationID;
@@ -119,6 +121,10 @@ void frmMain::buildSubsystems() {
     mc.txtValue = &txtValue;
     measurement = new Measurement(mc, *engine, rules, Settings.ChannelCount,
                                   Settings.SensorsPerChannel, this);
+    // Takes effect at once; saved with the module settings.
+    chkLineSpeed->setChecked(Settings.LineSpeed != 0);
+    measurement->setLineSpeed(Settings.LineSpeed != 0);
+    connect(chkLineSpeed, &QCheckBox::toggled, measurement, &Measurement::setLineSpeed);
 
     DeviceControls dc;
     dc.txtSetID = txtSetID;
@@ -292,7 +298,7 @@ void frmMain::BuildValueGrid() {
         const int left = px(g.cellLeft(k));
         for (int grp = 0; grp < grid::kGroups; ++grp) {
             const QLineEdit* first = txtValue[grp][0];
-            auto* cell = new QLineEdit(first->text(), FrameShow[grp]);
+            auto* cell = new ValueCell(first->text(), FrameShow[grp]);
             cell->setObjectName(QStringLiteral("txtValue%1(%2)").arg(grp + 1).arg(k));
             cell->setGeometry(left, top, first->width(), first->height());
             txtValue[grp].append(cell);

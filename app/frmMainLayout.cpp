@@ -7,6 +7,7 @@
 #include "link/PortNames.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
+#include "ui/ValueCell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -241,6 +242,11 @@ void frmMain::buildDataPage(QWidget* page) {
                      Qt::AlignHCenter);
         labelBefore(f10, QString::fromUtf8(r.labelName), QString::fromUtf8(r.label), r.left, 360);
     }
+    // Free space at the end of the row: both cycles and the pass at the
+    // line's pace instead of their fixed waits.
+    chkLineSpeed = new QCheckBox(QStringLiteral("按线路速度"), f10);
+    chkLineSpeed->setObjectName(QStringLiteral("chkLineSpeed"));
+    chkLineSpeed->setGeometry(twipRect(10140, 345, 1380, 315));
 
     QGroupBox* f6 = panel(page, QStringLiteral("Frame6"), QStringLiteral("运行状态指示"), 11760,
                           360, 3735, 735);
@@ -268,8 +274,9 @@ void frmMain::buildDataPage(QWidget* page) {
     for (int g = 0; g < 10; ++g) {
         FrameShow[g] = panel(Frame3, QStringLiteral("FrameShow(%1)").arg(g),
                              QStringLiteral("温度组%1").arg(g + 1), 120 + g * 1500, 0, 1395, 6315);
-        auto* cell = box(FrameShow[g], QStringLiteral("txtValue%1(0)").arg(g + 1),
-                         QStringLiteral("0"), 420, grid::firstCellTop(g + 1), 735);
+        auto* cell = new ValueCell(QStringLiteral("0"), FrameShow[g]);
+        cell->setObjectName(QStringLiteral("txtValue%1(0)").arg(g + 1));
+        cell->setGeometry(twipRect(420, grid::firstCellTop(g + 1), 735, 270));
         auto* lbl = label(FrameShow[g], QStringLiteral("lblValue%1(0)").arg(g + 1),
                           QStringLiteral("1#"), 120, 300, g == 9 ? 375 : 255, 255);
         txtValue[g].append(cell);

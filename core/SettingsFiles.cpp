@@ -37,6 +37,7 @@ const QList<Field> moduleFields = {
     {"通道数", -32768, 10},
     {"每个通道支持传感器数", 1, 160},
     {"模块总数", -32768, 32767},
+    {"按线路速度", 0, 1, true},
 };
 
 namespace {
@@ -192,6 +193,10 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
         // A field of the whole file's 4 KiB, NULs and all, would make a
         // message larger than the screen.
         const QString held = shown::field(text.trimmed());
+        // Where a file of an earlier version holds something after its last
+        // field (the next line, say), a field of a later version is left at
+        // its default, as that version ignores it.
+        if (f.optional && (!v || *v < f.min || *v > f.max)) continue;
         if (!v) {
             record.problems.append(QStringLiteral("%1 的内容“%2”不是整数").arg(where, held));
         } else if (*v < f.min || *v > f.max) {

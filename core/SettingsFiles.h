@@ -46,7 +46,8 @@ struct Field {
     int min;
     int max;
     // Fields added after the first versions: a file of an earlier version
-    // stops before them, and that is no fault.
+    // stops before them or holds something else there, and that is no
+    // fault: the field keeps its default.
     bool optional = false;
 };
 
@@ -63,6 +64,9 @@ struct ModuleSettings {
     qint16 ChannelCount = 0;
     qint16 SensorsPerChannel = 6;
     qint16 ModuleCount = 0;
+    // After the four fields of earlier versions: the cycles and the pass at
+    // the line's pace (0 or 1), written only when on.
+    qint16 LineSpeed = 0;
 };
 
 QString commPath();   // <program folder>/comm.set

@@ -39,6 +39,7 @@ void Measurement::passNextChannel() {
     colourGroup(c, Qt::red, true);
     m_engine.status().showLamp(Lamp::Yellow);
     m_pass = PassStep{c, readRequestFrame(station, function, ReadChannel, start, count)};
+    m_pass.sending = true;
     // What is left of an earlier reply belongs to no channel of this pass:
     // the engine discards it before the request goes out.
     const RequestEngine::Sent sent = m_engine.send({RequestKind::PassRead, m_pass.frame},
@@ -46,14 +47,28 @@ void Measurement::passNextChannel() {
                                                        passReply(o);
                                                        return false;
                                                    });
+    m_pass.sending = false;
     // The port went away, or a bus scan took the line, during the pass.
     if (sent != RequestEngine::Sent::Written && sent != RequestEngine::Sent::Queued)
         return endMeasurement();
-    m_passWait.start(kPassWaitMs);
+    // At the line's pace the channel ends with its reply.
+    if (m_lineSpeed)
+        passWaited();
+    else
+        m_passWait.start(kPassWaitMs);
 }
 
 void Measurement::passReply(const RequestEngine::Outcome& outcome) {
     if (m_pass.outcome || outcome.late) return; // this channel is done with
+    // Not written: what send() said ends the pass when that was at once; a
+    // request that waited its turn found the port closed or the line held.
+    if (outcome.end == RequestEngine::Outcome::End::NotWritten) {
+        if (!m_pass.sending) {
+            m_passWait.stop();
+            endMeasurement();
+        }
+        return;
+    }
     m_pass.outcome = outcome;
     // The channel is done once its reply is in (or has timed out) and its
     // least wait is over: a module slower than the wait keeps its reply

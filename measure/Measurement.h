@@ -22,6 +22,7 @@ class QColor;
 class QLabel;
 class QLineEdit;
 class SubsystemRules;
+class ValueCell;
 
 struct MeasureControls {
     // The request row: address, start index, function, channel, quantity.
@@ -30,7 +31,7 @@ struct MeasureControls {
     QLabel* lblCounter{};
     CycleTimer *Timer2{}, *Timer7{};
     // The value grid, built by the window before this object.
-    const std::array<QVector<QLineEdit*>, 10>* txtValue{};
+    const std::array<QVector<ValueCell*>, 10>* txtValue{};
 };
 
 class Measurement : public QObject {
@@ -53,6 +54,12 @@ class Measurement : public QObject {
     void stopCycles();
     // The text colour of a group's cells, their texts emptied or kept.
     void colourGroup(int group, const QColor& colour, bool clearText);
+
+    // On: each request of both cycles and the pass waits for its reply (or
+    // time-out) and the silence between frames only, not the fixed 200 ms
+    // and 300 ms.
+    void setLineSpeed(bool on) { m_lineSpeed = on; }
+    bool lineSpeed() const { return m_lineSpeed; }
 
     // Whether a single-channel read's wait or an all-channel pass is under way.
     bool measuring() const { return m_measuring; }
@@ -101,6 +108,7 @@ class Measurement : public QObject {
     const int m_channelCount;
     const int m_sensorsPerChannel;
     bool m_measuring = false;
+    bool m_lineSpeed = false;
     std::uint8_t m_channelAsked = 0; // by the last single-channel read
     QList<Deferred> m_deferred;
     ClockTimer m_deferredRun;
@@ -116,6 +124,7 @@ class Measurement : public QObject {
         int channel = 0;
         QByteArray frame;
         bool leastWaitOver = false; // the 300 ms after the request
+        bool sending = false;       // inside send(): what it returns tells
         std::optional<RequestEngine::Outcome> outcome;
     };
     PassStep m_pass;

@@ -107,7 +107,11 @@ void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::u
     m_engine.send(
         {RequestKind::ChannelRead, readRequestFrame(station, function, channel, start, count)},
         [this](const RequestEngine::Outcome& o) { return channelReadReply(o); });
-    m_readWait.start(kReadWaitMs);
+    // At the line's pace the read ends with its reply.
+    if (m_lineSpeed)
+        readWaited();
+    else
+        m_readWait.start(kReadWaitMs);
 }
 
 void Measurement::readWaited() {

@@ -47,7 +47,8 @@ class TestSaveFolders : public QObject {
             window.reset(w);
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w));
-            w->addReadings({QDateTime::currentDateTime(), 1, 1, {Reading{Reading::Status::Degrees, 2530}}});
+            w->addReadings(
+                {QDateTime::currentDateTime(), 1, 1, {Reading{Reading::Status::Degrees, 2530}}});
         } else {
             window = std::make_unique<TrafficWindow>(&log);
         }

@@ -12,9 +12,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace WindowTest;
 
@@ -291,9 +291,8 @@ class TestSerialPanel : public QObject {
         // 400 ms and the line time of the address read and its reply.
         QCOMPARE(w.engine->timeoutMs({RequestKind::AddressRead, QByteArray(8, '\0')}), 416);
         w.cmdReadAdd->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w.txtState->toPlainText().contains(
-                                     QStringLiteral("416 毫秒内未收到完整应答")),
-                                 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.txtState->toPlainText().contains(QStringLiteral("416 毫秒内未收到完整应答")), 3000);
     }
 
     void badTimeoutChangesNothing_data() {

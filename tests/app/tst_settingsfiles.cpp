@@ -10,6 +10,8 @@
 
 using settings::Record;
 
+Q_DECLARE_METATYPE(settings::Field)
+
 class TestSettingsFiles : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
@@ -32,7 +34,7 @@ class TestSettingsFiles : public QObject {
         QTest::newRow("no line end") << QByteArray("5,4,16,2") << "5,4,16,2" << 0;
         QTest::newRow("LF only") << QByteArray("5,4,16,2\n") << "5,4,16,2" << 0;
         QTest::newRow("spaces around fields") << QByteArray(" 5 , 4,16 ,2 \r\n") << "5,4,16,2" << 0;
-        QTest::newRow("extra fields ignored") << QByteArray("1,2,3,4,5,6\r\n") << "1,2,3,4" << 0;
+        QTest::newRow("extra fields ignored") << QByteArray("1,2,3,4,0,6\r\n") << "1,2,3,4" << 0;
         QTest::newRow("second line ignored")
             << QByteArray("1,2,3,4\r\n9,9,9,9\r\n") << "1,2,3,4" << 0;
         // A field ends at a line end as well as at a comma.
@@ -59,14 +61,42 @@ class TestSettingsFiles : public QObject {
         QTest::newRow("sensors 161") << QByteArray("1,1,161,1\r\n") << "1,1,-,1" << 1;
         QTest::newRow("binary junk") << QByteArray("\x01\xff\x00,,,", 7) << "-,-,-,-" << 4;
     }
+    void fieldsOfLaterVersions_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<settings::Field>>("fields");
+        QTest::addColumn<int>("value"); // of the last field, -1: none
+        QTest::addColumn<int>("problems");
+        const QList<settings::Field> mod = settings::moduleFields, comm = settings::commFields;
+        QTest::newRow("earlier ModSet.set") << QByteArray("1,1,40,1\r\n") << mod << -1 << 0;
+        QTest::newRow("line speed on") << QByteArray("1,1,40,1,1\r\n") << mod << 1 << 0;
+        // What an earlier version holds there it ignores: the default stays.
+        QTest::newRow("line speed 7") << QByteArray("1,1,40,1,7\r\n") << mod << -1 << 0;
+        QTest::newRow("a second line") << QByteArray("1,1,40,1\r\n9,9\r\n") << mod << -1 << 0;
+        QTest::newRow("earlier comm.set") << QByteArray("4,9600\r\n") << comm << -1 << 0;
+        QTest::newRow("echo on") << QByteArray("4,9600,3000,1\r\n") << comm << 1 << 0;
+        QTest::newRow("time-out 0") << QByteArray("4,9600,0,1\r\n") << comm << 1 << 0;
+    }
+    void fieldsOfLaterVersions() {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<settings::Field>, fields);
+        QFETCH(int, value);
+        QFETCH(int, problems);
+        const Record r = settings::parseRecord(content, QStringLiteral("x.set"), fields);
+        QCOMPARE(r.values.last() ? int(*r.values.last()) : -1, value);
+        QCOMPARE(r.problems.size(), problems);
+    }
+
     void read() {
         QFETCH(QByteArray, content);
         QFETCH(QString, values);
         QFETCH(int, problems);
         const Record r = settings::readRecord(file(content), QStringLiteral("ModSet.set"),
                                               settings::moduleFields);
+        // The four fields of every version; the optional fifth has a test of
+        // its own.
         QStringList got;
-        for (const auto& v : r.values) got << (v ? QString::number(*v) : QStringLiteral("-"));
+        for (const auto& v : r.values.mid(0, 4))
+            got << (v ? QString::number(*v) : QStringLiteral("-"));
         QCOMPARE(got.join(QLatin1Char(',')), values);
         QCOMPARE(r.problems.size(), problems);
         for (const QString& p : r.problems)

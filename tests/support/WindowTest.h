@@ -6,6 +6,7 @@
 #include "link/RequestEngine.h"
 #include "measure/Measurement.h"
 #include "ui/CycleTimer.h"
+#include "ui/ValueCell.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,6 +39,7 @@ inline QString frontLamp(const QWidget& window) {
 }
 
 inline QColor textColour(const QLineEdit* box) {
+    if (const auto* cell = qobject_cast<const ValueCell*>(box)) return cell->textColour();
     return box->palette().color(QPalette::Text);
 }
 
