@@ -15,9 +15,9 @@ bool earlier(const QPointF& p, double x) {
     return p.x() < x;
 }
 
-// Halves the oldest half of a full series: of each pair of points one
-// stays, a gap winning over a reading so no break in the line is lost.
-void thinOldestHalf(QList<QPointF>& series) {
+// The oldest half of a full series, every pair down to one point, a gap
+// winning: for what the gentler thinning cannot shrink.
+void halveOldestPairs(QList<QPointF>& series) {
     const qsizetype n = series.size();
     const qsizetype half = n / 2;
     QPointF* p = series.data();
@@ -32,6 +32,47 @@ void thinOldestHalf(QList<QPointF>& series) {
     for (qsizetype i = half; i < n; ++i) {
         if (isGap(p[i]) && w > 0 && isGap(p[w - 1])) continue;
         p[w++] = p[i];
+    }
+    series.resize(w);
+}
+
+// Thins the oldest half of a full series: between gaps, every four
+// readings (or three at a run's end) keep their lowest and highest, in time
+// order, so no peak and no break in the line is lost. Runs of one or two
+// readings between gaps cannot shrink so: then every pair goes to one.
+void thinOldestHalf(QList<QPointF>& series) {
+    const qsizetype n = series.size();
+    const qsizetype half = n / 2;
+    QPointF* p = series.data();
+    qsizetype w = 0;
+    // Written in place: w never passes the stretch being read.
+    qsizetype i = 0;
+    while (i < half) {
+        if (isGap(p[i])) {
+            if (w == 0 || !isGap(p[w - 1])) p[w++] = p[i];
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < half && end - i < 4 && !isGap(p[end])) ++end;
+        if (end - i < 3) {
+            while (i < end) p[w++] = p[i++];
+            continue;
+        }
+        qsizetype lo = i, hi = i;
+        for (qsizetype k = i; k < end; ++k) {
+            if (p[k].y() < p[lo].y()) lo = k;
+            if (p[k].y() > p[hi].y()) hi = k;
+        }
+        const QPointF first = p[std::min(lo, hi)], second = p[std::max(lo, hi)];
+        p[w++] = first;
+        if (lo != hi) p[w++] = second;
+        i = end;
+    }
+    if (w == half) return halveOldestPairs(series);
+    for (qsizetype k = half; k < n; ++k) {
+        if (isGap(p[k]) && w > 0 && isGap(p[w - 1])) continue;
+        p[w++] = p[k];
     }
     series.resize(w);
 }

@@ -1,6 +1,7 @@
 // The points behind the trend chart: every sensor seen since start, charted
 // or not, so a sensor ticked later shows its history. Memory stays bounded:
-// a full series is thinned, oldest first.
+// a full series is thinned, oldest first, each stretch of four readings
+// down to its lowest and highest, so no peak is lost.
 #pragma once
 
 #include "measure/ShownReadings.h"
@@ -32,8 +33,9 @@ QString trendPointText(const TrendKey& key, const QPointF& point, bool withAddre
 class TrendSeries {
   public:
     static constexpr qsizetype kMaxPointsPerSensor = 100000;
-    // 16 bytes a point: about 92 MiB in all, however many sensors there are.
-    static constexpr qsizetype kMaxPointsInAll = 6000000;
+    // 16 bytes a point: about 61 MiB in all, however many sensors there
+    // are, and room for the lists' growth within a day's 200 MB.
+    static constexpr qsizetype kMaxPointsInAll = 4000000;
     // Below this a series is never thinned, even with very many sensors.
     static constexpr qsizetype kMinPointsPerSensor = 1000;
 

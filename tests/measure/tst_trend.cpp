@@ -147,6 +147,28 @@ class TestTrend : public QObject {
         }
     }
 
+    // Thinning keeps each stretch's lowest and highest reading: a peak of
+    // long ago is still there.
+    void thinningKeepsPeaks() {
+        TrendSeries s(64);
+        for (int i = 0; i < 2000; ++i) {
+            const QString v = i == 100   ? QStringLiteral("80.00")
+                              : i == 777 ? QStringLiteral("-10.00")
+                                         : QString::number(20 + i % 3) + QStringLiteral(".00");
+            s.add(reading(i, 1, {v}));
+        }
+        const QList<QPointF> p = s.points({1, 1, 1});
+        QVERIFY(p.size() <= 64);
+        double lowest = 1e9, highest = -1e9;
+        for (const QPointF& point : p) {
+            lowest = std::min(lowest, point.y());
+            highest = std::max(highest, point.y());
+        }
+        QCOMPARE(highest, 80.0);
+        QCOMPARE(lowest, -10.0);
+        for (qsizetype i = 1; i < p.size(); ++i) QVERIFY(p[i - 1].x() < p[i].x());
+    }
+
     void sensorsShareTheMemory() {
         TrendSeries s(5000, 20000);
         for (int i = 0; i < 3000; ++i)
