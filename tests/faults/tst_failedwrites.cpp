@@ -4,9 +4,10 @@
 // replaced by a directory, /dev/full behind a symbolic link, and a disk
 // that fills up (a file-size limit on this process, which the system
 // enforces for root too). A failed save says so, names the file and the
-// system's reason, and leaves the old file whole; the tool goes on.
+// system's reason, and leaves the old file whole; the tool goes on. The
+// files are real; the line is in-process, on a clock the test moves on.
+#include "FakeWindow.h"
 #include "ProgramFolder.h"
-#include "SimWindow.h"
 #include "TickGaps.h"
 #include "WindowTest.h"
 
@@ -82,9 +83,10 @@ void programFolderBelowAFile(const QString& file) {
     settings::setFolderSources(sources);
 }
 
-QString logFile() {
+// The log of the day the line's clock is on: readings carry its time.
+QString logFile(const FakeWindow& f) {
     return ProgramFolder::path(QStringLiteral("logs/")) +
-           ReadingsLog::fileName(QDate::currentDate());
+           ReadingsLog::fileName(f.clock.wallTime().date());
 }
 
 } // namespace
@@ -122,17 +124,13 @@ class TestFailedWrites : public QObject {
                       {DiskFills, "disk fills up"}};
         for (const auto& t : targets)
             for (const auto& c : causes)
-                // The port's lock file needs room too: on a full disk the
-                // serial panel's save stops at reopening the port, before
-                // it writes anything.
-                if (t.target != CommSet || c.cause != DiskFills)
-                    QTest::addRow("%s, %s", t.name, c.name) << int(t.target) << int(c.cause);
+                QTest::addRow("%s, %s", t.name, c.name) << int(t.target) << int(c.cause);
     }
     void failedSaveKeepsTheOldFile() {
         QFETCH(int, target);
         QFETCH(int, cause);
-        SimWindow s("1,4,4,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,4,4,1\r\n");
+        frmMain& w = *f.window;
         QTemporaryDir dir;
         const QString plainFile = dir.filePath(QStringLiteral("plain"));
         QVERIFY(writeFile(plainFile, "a regular file\n"));
@@ -162,7 +160,8 @@ class TestFailedWrites : public QObject {
             // The save writes what a whole read returned.
             w.TXTsensorID->setText(QStringLiteral("2"));
             w.cmdReadSensorID->click();
-            QTRY_COMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + 2);
+            QVERIFY(f.runUntil([&] { return !w.engine->busy(); }));
+            QCOMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + 2);
             const QStringList lines = w.observation->text().split(QStringLiteral("\r\n"));
             newContent = "2\r\n";
             for (int k = 2; k <= 3; ++k) newContent += lines[k].left(25).toLatin1() + "\r\n";
@@ -220,7 +219,8 @@ class TestFailedWrites : public QObject {
         QCOMPARE(asideFiles(path), QStringList());
         // The tool goes on: the port still answers.
         w.cmdReadAdd->click();
-        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
+        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }));
+        QCOMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
 
         // The cause gone, the same save writes the new content.
         if (cause == ParentIsAFile) {
@@ -257,9 +257,10 @@ class TestFailedWrites : public QObject {
     void failedMonitorSaveKeepsTheOldFile() {
         QFETCH(int, target);
         QFETCH(int, cause);
-        SimWindow s("1,2,3,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,2,3,1\r\n");
+        frmMain& w = *f.window;
         w.cmdOnceDo1->click(); // readings to chart, frames to list
+        QVERIFY(f.settle());
         QWidget* window = nullptr;
         QPushButton* save = nullptr;
         if (target == TrafficCsv) {
@@ -351,12 +352,12 @@ class TestFailedWrites : public QObject {
     }
     void failedLogWriteTurnsTheLogOffOnce() {
         QFETCH(int, cause);
-        SimWindow s("1,2,3,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,2,3,1\r\n");
+        frmMain& w = *f.window;
         w.chkLogReadings->setChecked(true);
         w.cmdOnceDo1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
-        const QByteArray logged = readFile(logFile());
+        QVERIFY(f.settle());
+        const QByteArray logged = readFile(logFile(f));
         QCOMPARE(logged.count("\r\n"), 1 + 2 * 3);
 
         const QString logs = ProgramFolder::path(QStringLiteral("logs"));
@@ -366,12 +367,12 @@ class TestFailedWrites : public QObject {
             QVERIFY(writeFile(logs, "not a folder"));
             break;
         case 1:
-            QVERIFY(QFile::remove(logFile()));
-            QVERIFY(QDir().mkpath(logFile()));
+            QVERIFY(QFile::remove(logFile(f)));
+            QVERIFY(QDir().mkpath(logFile(f)));
             break;
         case 2:
-            QVERIFY(QFile::remove(logFile()));
-            QVERIFY(QFile::link(QStringLiteral("/dev/full"), logFile()));
+            QVERIFY(QFile::remove(logFile(f)));
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), logFile(f)));
             break;
         }
         {
@@ -379,7 +380,7 @@ class TestFailedWrites : public QObject {
             std::optional<FileSizeLimit> limit;
             if (cause == 3) limit.emplace(rlim_t(logged.size() + 20));
             w.cmdOnceDo1->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
+            QVERIFY(f.settle());
         }
         // The grid goes on; the log is off, said once, with the reason.
         for (int c = 0; c < 2; ++c) QVERIFY(!w.txtValue[c][2]->text().isEmpty());
@@ -390,20 +391,20 @@ class TestFailedWrites : public QObject {
         QVERIFY2(!shown[0].text.contains(QStringLiteral("Unknown error")),
                  qPrintable(shown[0].text));
         // No half rows.
-        if (cause == 3) QCOMPARE(readFile(logFile()), logged);
+        if (cause == 3) QCOMPARE(readFile(logFile(f)), logged);
         w.cmdOnceDo1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
+        QVERIFY(f.settle());
         QVERIFY(Dialogs::takeShown().isEmpty());
 
         // The cause gone and the log ticked again, readings are appended.
         if (cause == 0) QVERIFY(QFile::remove(logs));
-        if (cause == 1) QVERIFY(QDir(logFile()).removeRecursively());
-        if (cause == 2) QVERIFY(QFile::remove(logFile()));
+        if (cause == 1) QVERIFY(QDir(logFile(f)).removeRecursively());
+        if (cause == 2) QVERIFY(QFile::remove(logFile(f)));
         w.chkLogReadings->setChecked(true);
         w.cmdOnceDo1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
+        QVERIFY(f.settle());
         QVERIFY(Dialogs::takeShown().isEmpty());
-        const int rows = readFile(logFile()).count("\r\n");
+        const int rows = readFile(logFile(f)).count("\r\n");
         QCOMPARE(rows, cause == 3 ? 1 + 2 * 2 * 3 : 1 + 2 * 3);
     }
 
@@ -433,8 +434,8 @@ class TestFailedWrites : public QObject {
         QFETCH(qint64, size);
         QFETCH(int, imported);
         QFETCH(bool, message);
-        SimWindow s("1,1,16,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTemporaryDir dir;

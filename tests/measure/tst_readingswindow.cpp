@@ -1,6 +1,7 @@
-// The readings log and the trend chart fed from the grid, end to end.
+// The readings log and the trend chart fed from the grid, end to end on an
+// in-process line whose clock the test moves on.
+#include "FakeWindow.h"
 #include "ProgramFolder.h"
-#include "SimWindow.h"
 #include "WindowTest.h"
 
 #include "measure/ReadingsLog.h"
@@ -16,11 +17,12 @@ using namespace WindowTest;
 
 namespace {
 
-QStringList logLines() {
-    QFile f(ProgramFolder::path(QStringLiteral("logs/")) +
-            ReadingsLog::fileName(QDate::currentDate()));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+// The log of the day the line's clock is on: readings carry its time.
+QStringList logLines(const FakeWindow& f) {
+    QFile file(ProgramFolder::path(QStringLiteral("logs/")) +
+               ReadingsLog::fileName(f.clock.wallTime().date()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
@@ -38,47 +40,46 @@ class TestReadingsWindow : public QObject {
     }
 
     void logIsOffAtStartAndTakesCheckedReadingsWhenOn() {
-        SimWindow s("1,2,3,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,2,3,1\r\n");
+        frmMain& w = *f.window;
         QVERIFY(!w.chkLogReadings->isChecked());
         w.comDoOnce->click(); // channel 4
-        QTRY_VERIFY(!w.txtValue[3][2]->text().isEmpty());
-        QVERIFY(logLines().isEmpty());
+        QVERIFY(f.settle());
+        QVERIFY(!w.txtValue[3][2]->text().isEmpty());
+        QVERIFY(logLines(f).isEmpty());
 
         w.chkLogReadings->setChecked(true);
         w.cmdOnceDo1->click(); // channels 1 and 2
-        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
-        const QStringList lines = logLines();
+        QVERIFY(f.settle());
+        const QStringList lines = logLines(f);
         QCOMPARE(lines.size(), 1 + 2 * 3);
         QCOMPARE(lines[0], QStringLiteral("time,address,channel,sensor,value,status"));
         for (int c = 1; c <= 2; ++c)
             for (int k = 1; k <= 3; ++k) {
-                const QStringList f = lines[(c - 1) * 3 + k].split(QLatin1Char(','));
-                QCOMPARE(f.size(), 6);
-                QCOMPARE(f[1], QStringLiteral("1"));
-                QCOMPARE(f[2], QString::number(c));
-                QCOMPARE(f[3], QString::number(k));
+                const QStringList row = lines[(c - 1) * 3 + k].split(QLatin1Char(','));
+                QCOMPARE(row.size(), 6);
+                QCOMPARE(row[1], QStringLiteral("1"));
+                QCOMPARE(row[2], QString::number(c));
+                QCOMPARE(row[3], QString::number(k));
                 // What the cell shows: degrees, or the status word.
                 const QString cell = w.txtValue[c - 1][k - 1]->text();
-                QCOMPARE(f[4].isEmpty() ? f[5] : f[4], cell);
+                QCOMPARE(row[4].isEmpty() ? row[5] : row[4], cell);
             }
         // A spoiled reply shows nothing, so it logs nothing.
-        sim::Faults fault;
-        fault.corruptCrc = true;
-        s.module.setFaults(fault);
+        f.module.faults.corruptCrc = true;
         w.cmdOnceDo1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
-        QCOMPARE(logLines().size(), 1 + 2 * 3);
+        QVERIFY(f.settle());
+        QCOMPARE(logLines(f).size(), 1 + 2 * 3);
     }
 
     void failedWriteTurnsTheLogOffWithOneMessage() {
         // A file where the folder should be: it cannot be made, even as root.
         ProgramFolder::put(QStringLiteral("logs"), "not a folder");
-        SimWindow s("1,2,3,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,2,3,1\r\n");
+        frmMain& w = *f.window;
         w.chkLogReadings->setChecked(true);
         w.cmdOnceDo1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
+        QVERIFY(f.settle());
         QVERIFY(!w.chkLogReadings->isChecked());
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -88,11 +89,11 @@ class TestReadingsWindow : public QObject {
     }
 
     void chartHasTheReadingsSinceStart() {
-        SimWindow s("1,2,3,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,2,3,1\r\n");
+        frmMain& w = *f.window;
         w.cmdOnceDo1->click();
         w.cmdOnceDo1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.measurement->busy(), 10000);
+        QVERIFY(f.settle());
         w.cmdTrend->click();
         auto* trend = w.findChild<TrendWindow*>(QStringLiteral("frmTrend"));
         QVERIFY(trend && trend->isVisible());

@@ -1,13 +1,12 @@
 // Serial numbers out of the module and in from a file, end to end: the
 // search, the read, the save and the import, as the observation window and
-// the files show them.
+// the files show them; on an in-process line whose clock the test moves on.
+#include "FakeWindow.h"
 #include "Fifo.h"
 #include "ProgramFolder.h"
-#include "PtyWindow.h"
-#include "SimWindow.h"
 #include "WindowTest.h"
 
-#include "link/Port.h"
+#include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
 #include "ui/Dialogs.h"
@@ -27,6 +26,11 @@ using namespace WindowTest;
 namespace {
 
 const QColor black(0, 0, 0), blue(0, 0, 255);
+
+using Pieces = QList<FakePort::Piece>;
+
+// Two serial numbers of channel 1, the second not plausible.
+const QByteArray kTwoSerials = QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B");
 
 QString snText(const frmMain& w) {
     return w.observation->text();
@@ -57,13 +61,20 @@ void writeFile(const QString& path, const QByteArray& content) {
     f.write(content);
 }
 
-// Reads `count` serial numbers of `channel` through the window and waits
-// until the window lists them.
-void readChannel(frmMain& w, int channel, int count) {
+// Until nothing is awaited or waits to go out.
+bool idle(FakeWindow& f, qint64 limitMs = 60'000) {
+    return f.runUntil([&f] { return !f.window->engine->busy(); }, limitMs);
+}
+
+// Reads `count` serial numbers of `channel` through the window, until the
+// window lists them.
+void readChannel(FakeWindow& f, int channel, int count) {
+    frmMain& w = *f.window;
     w.txtChnId->setText(QString::number(channel));
     w.TXTsensorID->setText(QString::number(count));
     w.cmdReadSensorID->click();
-    QTRY_COMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + count);
+    QVERIFY(idle(f));
+    QCOMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + count);
     QVERIFY(w.observation->text().startsWith(
         QStringLiteral("01#设备,通道%1下：").arg(channel, 2, 10, QLatin1Char('0'))));
 }
@@ -86,14 +97,15 @@ class TestSerialReading : public QObject {
         QFETCH(int, first);
         QFETCH(int, count);
         // Channels 1 to 4 have sensors; channel 5 has none: a count of 00.
-        SimWindow s("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 12, 3});
-        frmMain& w = *s.window;
+        FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 12, 3});
+        frmMain& w = *f.window;
         w.txtShowID->show();
         w.txtSearchChannel->setText(QString::number(first));
         w.txtSearchNum->setText(QString::number(count));
         w.cmdAutoSearch->click();
-        QTRY_COMPARE(s.received().left(9).size(), 9);
-        QCOMPARE(s.received().at(8), char(0)); // the trailing pad is written
+        QCOMPARE(f.line.written().size(), 1);
+        QCOMPARE(f.line.written()[0].size(), 9);
+        QCOMPARE(f.line.written()[0].at(8), char(0)); // the trailing pad is written
         QCOMPARE(w.txtCommand->text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 8);
         QCOMPARE(w.engine->expectedReplyLen(), std::uint32_t(count + 5));
         QString expected = QStringLiteral("01#设备下：\r\n");
@@ -101,7 +113,8 @@ class TestSerialReading : public QObject {
             expected += QStringLiteral("通道%1 发现传感器个数为：%2\r\n")
                             .arg(c)
                             .arg(c <= 4 ? 12 : 0, 2, 10, QLatin1Char('0'));
-        QTRY_COMPARE(snText(w), expected);
+        QVERIFY(idle(f));
+        QCOMPARE(snText(w), expected);
         QVERIFY(w.txtShowID->isHidden());
         // The header bold and black, the rest blue and not bold.
         QVERIFY(w.observation->bold());
@@ -114,18 +127,17 @@ class TestSerialReading : public QObject {
     }
 
     void readShowsEachSerialNumberWithItsMark() {
-        PtyWindow p("1,1,16,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
         w.TXTsensorID->setText(QStringLiteral("2"));
-        p.onRequest(8, [&](const QByteArray& request) {
-            QCOMPARE(request, QByteArray::fromHex("0122020100022874"));
-            p.line.write(QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B"));
-        });
+        f.playModule([](const QByteArray&, int) { return Pieces{{kTwoSerials, 20}}; });
         w.ImgYellow->raise();
         w.cmdReadSensorID->click();
-        QTRY_COMPARE(snText(w), QStringLiteral("01#设备,通道01下：\r\n2\r\n"
-                                               "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
-                                               "\"28 00 00 11 22 00 00 33\"  [无效]\r\n"));
+        QCOMPARE(f.line.written(), QList<QByteArray>{QByteArray::fromHex("0122020100022874")});
+        QVERIFY(idle(f));
+        QCOMPARE(snText(w), QStringLiteral("01#设备,通道01下：\r\n2\r\n"
+                                           "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
+                                           "\"28 00 00 11 22 00 00 33\"  [无效]\r\n"));
         QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n"));
         QVERIFY(!w.txtShowID->isHidden());
         QCOMPARE(w.serialReading->SnReadList()[0], std::string("28 A1 B2 C3 D4 00 00 5F"));
@@ -136,17 +148,18 @@ class TestSerialReading : public QObject {
     }
 
     void replyShorterThanTheCountBoxAsksEndsMidLine() {
-        PtyWindow p("1,1,16,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
         w.TXTsensorID->setText(QStringLiteral("2"));
-        p.onRequest(8, [&](const QByteArray&) {
-            // The operator asks for three by the time two come.
-            w.TXTsensorID->setText(QStringLiteral("3"));
-            w.ImgYellow->raise();
-            p.line.write(QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B"));
-        });
+        f.playModule([](const QByteArray&, int) { return Pieces{{kTwoSerials, 20}}; });
         w.cmdReadSensorID->click();
-        QTRY_VERIFY(snText(w).contains(QStringLiteral("[无效]")));
+        f.run(10);
+        QCOMPARE(f.line.written().size(), 1);
+        // The operator asks for three by the time two come.
+        w.TXTsensorID->setText(QStringLiteral("3"));
+        w.ImgYellow->raise();
+        QVERIFY(idle(f));
+        QVERIFY(snText(w).contains(QStringLiteral("[无效]")));
         // The third line has begun with the reply's last two bytes, the CRC.
         QVERIFY2(snText(w).endsWith(QStringLiteral("\r\n\"4C 2B")), qPrintable(snText(w)));
         QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n03\n"));
@@ -158,49 +171,57 @@ class TestSerialReading : public QObject {
     }
 
     void spoiledReplyChangesNeitherWindowNorList() {
-        SimWindow s("1,1,16,1\r\n", sim::ModuleConfig{1, 1, 4, 2});
-        frmMain& w = *s.window;
+        FakeWindow f("1,1,16,1\r\n", sim::ModuleConfig{1, 1, 4, 2});
+        frmMain& w = *f.window;
         w.cmdAutoSearch->click();
-        QTRY_VERIFY(!snText(w).isEmpty());
+        QVERIFY(idle(f));
+        QVERIFY(!snText(w).isEmpty());
         const QString before = snText(w);
-        sim::Faults f;
-        f.corruptCrc = true;
-        s.module.setFaults(f);
+        f.module.faults.corruptCrc = true;
         w.TXTsensorID->setText(QStringLiteral("4"));
         w.cmdReadSensorID->click();
-        QTRY_VERIFY(w.txtState->toPlainText().contains(QStringLiteral("CRC")));
+        QVERIFY(idle(f));
+        QVERIFY2(w.txtState->toPlainText().contains(QStringLiteral("CRC")),
+                 qPrintable(w.txtState->toPlainText()));
         QCOMPARE(snText(w), before);
         QCOMPARE(w.serialReading->SnReadList()[0], std::string());
     }
 
     void countBoxWithNoNumberAtReplyTimeIsNamed() {
-        PtyWindow p("1,1,16,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
         w.TXTsensorID->setText(QStringLiteral("2"));
-        p.onRequest(8, [&](const QByteArray&) {
-            w.TXTsensorID->setText(QStringLiteral("zwei"));
-            p.line.write(QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B"));
-        });
+        f.playModule([](const QByteArray&, int) { return Pieces{{kTwoSerials, 20}}; });
         w.cmdReadSensorID->click();
-        QTRY_VERIFY(w.txtState->toPlainText().startsWith(QStringLiteral(" 01 22")));
+        f.run(10);
+        QCOMPARE(f.line.written().size(), 1);
+        w.TXTsensorID->setText(QStringLiteral("zwei"));
+        QVERIFY(idle(f));
+        QVERIFY2(w.txtState->toPlainText().startsWith(QStringLiteral(" 01 22")),
+                 qPrintable(w.txtState->toPlainText()));
         QCOMPARE(Dialogs::takeShown().size(), 1);
         QCOMPARE(snText(w), QString());
     }
 
     void readOf160AtTheLineSpeedSavesAndImportsWhole() {
-        SimWindow s("1,1,160,1\r\n", sim::ModuleConfig{1, 1, 160, 4});
-        frmMain& w = *s.window;
-        s.module.setPacing(true);
+        FakeWindow f("1,1,160,1\r\n", sim::ModuleConfig{1, 1, 160, 4});
+        frmMain& w = *f.window;
+        f.line.setPacing(true);
         w.cmdAutoSearch->click();
-        QTRY_VERIFY(snText(w).contains(QStringLiteral("160")));
+        QVERIFY(idle(f));
+        QVERIFY(snText(w).contains(QStringLiteral("160")));
         w.TXTsensorID->setText(QStringLiteral("160"));
         w.cmdReadSensorID->click();
-        // 1,285 bytes at 9600 baud: about 1.34 s on the line.
-        QTRY_VERIFY_WITH_TIMEOUT(w.txtShowID->toPlainText().contains(QStringLiteral("160")), 5000);
-        QTRY_COMPARE(snText(w).count(QStringLiteral("\r\n")), 2 + 160);
+        QVERIFY(f.runUntil([&] { return f.line.written().size() == 2; }));
+        const qint64 written = f.line.writeTimes().last();
+        QVERIFY(
+            f.runUntil([&] { return w.txtShowID->toPlainText().contains(QStringLiteral("160")); }));
+        // The request's 8 and the reply's 1,285 bytes at 10 bits each, 9600 baud.
+        QCOMPARE(f.clock.nowMs() - written, 1348);
+        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        QCOMPARE(snText(w).count(QStringLiteral("\r\n")), 2 + 160);
         for (int k = 1; k <= 160; k += 53) {
-            const sim::Serial stored =
-                s.module.withModel([k](sim::ModuleModel& m) { return m.storedSerial(1, k); });
+            const sim::Serial stored = f.module.bus.module(1).storedSerial(1, k);
             QCOMPARE(QString::fromStdString(w.serialReading->SnReadList()[k - 1]),
                      serialOf(stored));
         }
@@ -224,8 +245,8 @@ class TestSerialReading : public QObject {
     }
 
     void saveFailuresTellTheOperator() {
-        SimWindow s("1,1,16,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
         QTemporaryDir dir;
         // A count box with a fraction: nothing is written.
         w.TXTsensorID->setText(QStringLiteral("2.5"));
@@ -242,7 +263,7 @@ class TestSerialReading : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("还没有完整读取过序列号，文件未保存。"));
         QVERIFY(Dialogs::takeStartPaths().isEmpty());
-        readChannel(w, 1, 2);
+        readChannel(f, 1, 2);
         // A folder that is a file: the file and the reason are named, an
         // existing file elsewhere is not touched.
         writeFile(dir.filePath(QStringLiteral("plain")), "x");
@@ -272,22 +293,23 @@ class TestSerialReading : public QObject {
     void saveTakesTheLastWholeRead() {
         QFETCH(QString, countBox);
         QFETCH(bool, saved);
-        SimWindow s("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 5});
-        frmMain& w = *s.window;
+        FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 5});
+        frmMain& w = *f.window;
         w.txtSearchChannel->setText(QStringLiteral("1"));
         w.txtSearchNum->setText(QStringLiteral("2"));
         w.cmdAutoSearch->click();
-        QTRY_VERIFY(snText(w).contains(QStringLiteral("通道2 发现传感器个数为：16")));
-        readChannel(w, 1, 5);
-        readChannel(w, 2, 2);
+        QVERIFY(idle(f));
+        QVERIFY(snText(w).contains(QStringLiteral("通道2 发现传感器个数为：16")));
+        readChannel(f, 1, 5);
+        readChannel(f, 2, 2);
         // A read whose reply is spoiled is no whole read: the save keeps the last one.
-        sim::Faults f;
-        f.corruptCrc = true;
-        s.module.setFaults(f);
+        f.module.faults.corruptCrc = true;
         w.txtChnId->setText(QStringLiteral("1"));
         w.TXTsensorID->setText(QStringLiteral("5"));
         w.cmdReadSensorID->click();
-        QTRY_VERIFY(w.txtState->toPlainText().contains(QStringLiteral("CRC")));
+        QVERIFY(idle(f));
+        QVERIFY2(w.txtState->toPlainText().contains(QStringLiteral("CRC")),
+                 qPrintable(w.txtState->toPlainText()));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ch2.txt"));
@@ -307,8 +329,7 @@ class TestSerialReading : public QObject {
         QVERIFY(shown.isEmpty());
         QByteArray expected = "2\r\n";
         for (int k = 1; k <= 2; ++k) {
-            const sim::Serial stored =
-                s.module.withModel([k](sim::ModuleModel& m) { return m.storedSerial(2, k); });
+            const sim::Serial stored = f.module.bus.module(1).storedSerial(2, k);
             expected += '"' + serialOf(stored).toLatin1() + "\"\r\n";
         }
         QCOMPARE(readFile(path), expected);
@@ -331,9 +352,9 @@ class TestSerialReading : public QObject {
         QFETCH(bool, there);
         QFETCH(int, answer);
         QFETCH(bool, written);
-        SimWindow s("1,1,16,1\r\n");
-        frmMain& w = *s.window;
-        readChannel(w, 1, 2);
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
+        readChannel(f, 1, 2);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("abc.txt"));
         const QByteArray old = "1\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n";
@@ -406,8 +427,8 @@ class TestSerialReading : public QObject {
         QFETCH(QString, lineNumbers);
         QFETCH(QString, boxes);
         QFETCH(bool, message);
-        SimWindow s("1,1,16,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("earlier.txt")), "1\r\n28 11 22 33 44 00 00 55\r\n");
         Dialogs::setNextFileName(dir.filePath(QStringLiteral("earlier.txt")));
@@ -439,8 +460,8 @@ class TestSerialReading : public QObject {
     void importOfWhatIsNoFileIsRefused() {
         QFETCH(QString, kind);
         QFETCH(QString, named);
-        SimWindow s("1,1,16,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("earlier.txt")), "1\r\n28 11 22 33 44 00 00 55\r\n");
         Dialogs::setNextFileName(dir.filePath(QStringLiteral("earlier.txt")));
@@ -469,10 +490,11 @@ class TestSerialReading : public QObject {
     }
 
     void cancelledImportChangesNothing() {
-        SimWindow s("1,1,16,1\r\n");
-        frmMain& w = *s.window;
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
         w.cmdAutoSearch->click();
-        QTRY_VERIFY(!snText(w).isEmpty());
+        QVERIFY(idle(f));
+        QVERIFY(!snText(w).isEmpty());
         const QString before = snText(w);
         w.cmdOpenFile->click(); // no file name queued: the dialog is cancelled
         const auto shown = Dialogs::takeShown();
@@ -483,14 +505,13 @@ class TestSerialReading : public QObject {
     }
 
     void clearEmptiesOnlyTheWindow() {
-        PtyWindow p("1,1,16,1\r\n");
-        frmMain& w = *p.window;
+        FakeWindow f("1,1,16,1\r\n");
+        frmMain& w = *f.window;
         w.TXTsensorID->setText(QStringLiteral("2"));
-        p.onRequest(8, [&](const QByteArray&) {
-            p.line.write(QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B"));
-        });
+        f.playModule([](const QByteArray&, int) { return Pieces{{kTwoSerials, 20}}; });
         w.cmdReadSensorID->click();
-        QTRY_VERIFY(!snText(w).isEmpty());
+        QVERIFY(idle(f));
+        QVERIFY(!snText(w).isEmpty());
         w.cmdClearSn->click();
         QCOMPARE(w.txtSn->toPlainText(), QString());
         QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n"));

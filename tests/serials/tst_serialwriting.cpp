@@ -1,11 +1,11 @@
 // Serial numbers into the module, end to end on the window: the manual
 // read-in, First and Next, the timed batch and its end, and a round trip of
-// search, read, save, import, batch write and read back.
-#include "PtyWindow.h"
-#include "SimWindow.h"
+// search, read, save, import, batch write and read back; on an in-process
+// line whose clock the test moves on.
+#include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Port.h"
+#include "link/Crc16.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
@@ -30,6 +30,8 @@ const QString kNothingImported = QStringLiteral("请按正确的格式，先导�
 const QString kAlreadyLast = QStringLiteral("已是最后一个了");
 const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Cancel;
 
+using Pieces = QList<FakePort::Piece>;
+
 QString hex2(int b) {
     return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
 }
@@ -43,7 +45,7 @@ QByteArray bytesOf(const QString& serialText) {
     return QByteArray::fromHex(serialText.toLatin1());
 }
 
-// A write step's frame without its CRC: the module logs only frames whose
+// A write step's frame without its CRC: writes() keeps only frames whose
 // CRC is right.
 QByteArray writeFrame(int address, int channel, int position, const QString& serial) {
     QByteArray f;
@@ -76,11 +78,29 @@ void importFile(frmMain& w, const QTemporaryDir& dir, const QByteArray& content)
     w.cmdOpenFile->click();
 }
 
-QList<QByteArray> writes(const SimWindow& s) {
+bool crcRight(const QByteArray& frame) {
+    const CrcBytes c = Crc16(frame, int(frame.size()) - 3);
+    return std::uint8_t(frame[frame.size() - 2]) == c.low &&
+           std::uint8_t(frame[frame.size() - 1]) == c.high;
+}
+
+// The write steps the module has been sent, oldest first.
+QList<QByteArray> writes(const FakeWindow& f) {
     QList<QByteArray> out;
-    for (const QByteArray& r : s.requests())
-        if (r.size() == 15 && r[1] == '\x22' && r[2] == '\x0C') out << r;
+    for (const QByteArray& r : f.requests())
+        if (r.size() == 15 && r[1] == '\x22' && r[2] == '\x0C' && crcRight(r)) out << r;
     return out;
+}
+
+// Until nothing is awaited or waits to go out.
+bool idle(FakeWindow& f, qint64 limitMs = 60'000) {
+    return f.runUntil([&f] { return !f.window->engine->busy(); }, limitMs);
+}
+
+QList<qint64> multiples(qint64 step, int n) {
+    QList<qint64> t;
+    for (int k = 1; k <= n; ++k) t << k * step;
+    return t;
 }
 
 QStringList lines(const frmMain& w) {
@@ -97,6 +117,13 @@ QStringList resultLines(const frmMain& w) {
 QString resultLine(int position) {
     return QStringLiteral("导入到 01通道 %1#位置 [成功]")
         .arg(QString::number(position).rightJustified(2, QLatin1Char('0')));
+}
+
+// The lines of successful writes at positions 1 to `last`.
+QStringList resultLinesUpTo(int last) {
+    QStringList l;
+    for (int p = 1; p <= last; ++p) l << resultLine(p);
+    return l;
 }
 
 struct Look {
@@ -137,7 +164,7 @@ struct Messages {
     bool has(const QString& text) { return texts().contains(text); }
 };
 
-// Frames the tool has written; the simulator sees them a little later.
+// Frames the tool has written, as its monitor counts them.
 qint64 sent(const frmMain& w) {
     return w.engine->traffic()->counts().requests;
 }
@@ -163,21 +190,20 @@ class TestSerialWriting : public QObject {
     // --- manual read-in ----------------------------------------------------------
 
     void readInWritesItsFrameAndStoresTheAttachedSensor() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.txtShowID->setVisible(true);
         w.txtObjStationID->setText(QStringLiteral("1"));
         w.txtObjChnid->setText(QStringLiteral("1"));
         w.txtSensorReadID->setText(QStringLiteral("1"));
         w.cmdAutoInput->click();
         QVERIFY(w.txtShowID->isHidden());
-        QTRY_COMPARE(s.lastRequest(), QByteArray::fromHex("012201010104A9A2"));
+        QCOMPARE(f.line.written(), QList<QByteArray>{QByteArray::fromHex("012201010104A9A2")});
         QCOMPARE(w.txtCommand->text(), QStringLiteral("01 22 01 01 01 04 A9 A2 "));
         QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("2"));
-        QTRY_COMPARE(lines(w).size(), 3);
-        const auto [stored, attached] = s.module.withModel([](sim::ModuleModel& m) {
-            return std::pair{m.storedSerial(1, 1), m.attachedSerial(1, 1)};
-        });
+        QVERIFY(idle(f));
+        const sim::ModuleModel& m = f.module.bus.module(1);
+        const sim::Serial stored = m.storedSerial(1, 1), attached = m.attachedSerial(1, 1);
         QCOMPARE(stored, attached);
         QString serial;
         for (std::uint8_t b : attached) serial += (serial.isEmpty() ? "" : " ") + hex2(b);
@@ -214,12 +240,14 @@ class TestSerialWriting : public QObject {
         QFETCH(QByteArray, reply);
         QFETCH(QString, serial);
         QFETCH(bool, success);
-        PtyWindow p;
-        frmMain& w = *p.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
+        f.playModule([&](const QByteArray&, int) { return Pieces{{reply, 5}}; });
         w.txtSensorReadID->setText(QStringLiteral("5"));
-        p.onRequest(8, [&](const QByteArray&) { p.line.write(reply); });
         w.cmdAutoInput->click();
-        QTRY_COMPARE(lines(w).size(), 3);
+        QCOMPARE(f.line.written().size(), 1);
+        QCOMPARE(f.line.written()[0].size(), 8);
+        QVERIFY(idle(f));
         const QString result =
             success ? QStringLiteral("识别  [成功]") : QStringLiteral("识别  [失败]");
         QCOMPARE(lines(w), (QStringList{QStringLiteral("01#设备下："),
@@ -236,26 +264,28 @@ class TestSerialWriting : public QObject {
     }
 
     void readInAtTheLastPositionStartsAgainAtOne() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.txtSensorReadID->setText(QStringLiteral("40")); // 40 sensors a channel
         w.cmdAutoInput->click();
-        QTRY_COMPARE(s.lastRequest(), QByteArray::fromHex("012201012804B632"));
+        QCOMPARE(f.line.written(), QList<QByteArray>{QByteArray::fromHex("012201012804B632")});
         QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("1"));
-        QTRY_COMPARE(lines(w).size(), 3);
+        QVERIFY(idle(f));
+        QCOMPARE(lines(w).size(), 3);
         // No sensor at 40 on the simulator: eight zero bytes, not identified.
         QCOMPARE(lines(w)[1], QStringLiteral("通道 01 编号40 ->序列号：识别  [失败]"));
     }
 
     void readInWithThePortClosedStillMovesOn() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.cmdCloseComm->click();
         w.cmdAutoInput->click();
         QCOMPARE(w.txtCommand->text(), QStringLiteral("01 22 01 01 01 04 A9 A2 "));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("2"));
         QCOMPARE(sent(w), 0);
+        QVERIFY(f.line.written().isEmpty());
         QVERIFY(w.txtState->toPlainText().isEmpty());
     }
 
@@ -278,8 +308,8 @@ class TestSerialWriting : public QObject {
         QFETCH(QString, channel);
         QFETCH(QString, position);
         QFETCH(QStringList, message);
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.txtObjChnid->setText(channel);
         w.txtSensorReadID->setText(position);
         w.cmdAutoInput->click();
@@ -289,6 +319,7 @@ class TestSerialWriting : public QObject {
             QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
         QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), position);
         QCOMPARE(sent(w), 0);
+        QVERIFY(f.line.written().isEmpty());
     }
 
     // --- replies the link does not trust ------------------------------------------
@@ -300,36 +331,39 @@ class TestSerialWriting : public QObject {
     }
     void spoiledReplyAddsNoResultLine() {
         QFETCH(bool, readIn);
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(1, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F")}));
         const QString before = w.observation->text();
-        sim::Faults f;
-        f.corruptCrc = true;
-        s.module.setFaults(f);
+        f.module.faults.corruptCrc = true;
         if (readIn)
             w.cmdAutoInput->click();
         else
             w.cmdFirst->click();
-        QTRY_VERIFY(w.txtState->toPlainText().contains(QStringLiteral("CRC 校验错误")));
+        QCOMPARE(f.line.written().size(), 1);
+        QVERIFY(idle(f));
+        QVERIFY2(w.txtState->toPlainText().contains(QStringLiteral("CRC 校验错误")),
+                 qPrintable(w.txtState->toPlainText()));
         QCOMPARE(w.observation->text(), before);
     }
 
     // --- First and Next -------------------------------------------------------------
 
     void firstWritesEntryOne() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(1, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F")}));
         setBoxes(w, QStringLiteral("1"), QStringLiteral("1"));
         w.txtObjSensorid->setText(QStringLiteral("7"));
         w.cmdFirst->click();
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("1"));
-        QTRY_COMPARE(s.lastRequest(), QByteArray::fromHex("01220C010128A1B2C3D400005F8F68"));
+        QCOMPARE(f.line.written(),
+                 QList<QByteArray>{QByteArray::fromHex("01220C010128A1B2C3D400005F8F68")});
         QCOMPARE(w.txtCommand->text(),
                  QStringLiteral("01 22 0C 01 01 28 A1 B2 C3 D4 00 00 5F 8F 68 "));
         QCOMPARE(w.engine->pendingOp(), qint16(6));
-        QTRY_COMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
+        QVERIFY(idle(f));
+        QCOMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
         const Look l = lookOf(w, int(lines(w).size()) - 1);
         QVERIFY(l.uniform && !l.bold);
         QCOMPARE(l.colour, blue);
@@ -337,12 +371,13 @@ class TestSerialWriting : public QObject {
     }
 
     void firstWithNothingImportedWritesNothing() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.cmdFirst->click();
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("1"));
         QVERIFY(Dialogs::takeShown().isEmpty());
         QCOMPARE(sent(w), 0);
+        QVERIFY(f.line.written().isEmpty());
     }
 
     void firstRefusesWhatCannotBeSent_data() {
@@ -368,8 +403,8 @@ class TestSerialWriting : public QObject {
         QFETCH(QString, address);
         QFETCH(QString, channel);
         QFETCH(QStringList, message);
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(1, {serial}));
         Dialogs::takeShown(); // the import's own word on a short entry
         setBoxes(w, address, channel);
@@ -379,6 +414,7 @@ class TestSerialWriting : public QObject {
         for (const QString& part : message)
             QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
         QCOMPARE(sent(w), 0);
+        QVERIFY(f.line.written().isEmpty());
         QVERIFY(w.txtCommand->text().isEmpty());
         QVERIFY(resultLines(w).isEmpty());
     }
@@ -410,8 +446,8 @@ class TestSerialWriting : public QObject {
         QFETCH(int, written);
         QFETCH(QString, boxAfter);
         QFETCH(QStringList, message);
-        SimWindow s(modset);
-        frmMain& w = *s.window;
+        FakeWindow f(modset);
+        frmMain& w = *f.window;
         if (imported > 0) importFile(w, dir, listFile(imported, generated(imported)));
         QVERIFY(Dialogs::takeShown().isEmpty());
         for (QLineEdit* b : w.txtSenseSn) b->setText(QStringLiteral("00"));
@@ -426,24 +462,28 @@ class TestSerialWriting : public QObject {
             QCOMPARE(shown[0].buttons, kOkCancel);
         if (written == 0) {
             QCOMPARE(sent(w), 0);
+            QVERIFY(f.line.written().isEmpty());
             return;
         }
         QCOMPARE(sent(w), 1);
-        QTRY_COMPARE(writes(s).size(), 1);
-        QCOMPARE(writes(s)[0].left(13), writeFrame(1, 1, written, entry(written)));
+        QCOMPARE(writes(f).size(), 1);
+        QCOMPARE(writes(f)[0].left(13), writeFrame(1, 1, written, entry(written)));
         const QStringList parts = entry(written).split(QLatin1Char(' '));
         for (int b = 0; b < 8; ++b) QCOMPARE(w.txtSenseSn[b]->text(), parts[b]);
-        QTRY_COMPARE(resultLines(w), QStringList{resultLine(written)});
+        QVERIFY(idle(f));
+        QCOMPARE(resultLines(w), QStringList{resultLine(written)});
     }
 
     void newResultLineTurnsTheOneBeforeBlack() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(2, generated(2)));
         w.cmdFirst->click();
-        QTRY_COMPARE(resultLines(w).size(), 1);
+        QVERIFY(idle(f));
+        QCOMPARE(resultLines(w).size(), 1);
         w.cmdWriteNext->click();
-        QTRY_COMPARE(resultLines(w).size(), 2);
+        QVERIFY(idle(f));
+        QCOMPARE(resultLines(w).size(), 2);
         const int last = int(lines(w).size()) - 1;
         QCOMPARE(lines(w)[last], QStringLiteral("导入到 01通道 02#位置 [成功]"));
         const Look before = lookOf(w, last - 1), newest = lookOf(w, last);
@@ -453,21 +493,19 @@ class TestSerialWriting : public QObject {
     }
 
     void storedSerialThatDiffersIsAFailure() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(1, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F")}));
-        sim::Faults f;
-        f.corruptWrite = true;
-        s.module.setFaults(f);
+        f.module.bus.setCorruptWrites(true);
         w.cmdFirst->click();
-        QTRY_COMPARE(resultLines(w).size(), 1);
+        QVERIFY(idle(f));
+        QCOMPARE(resultLines(w).size(), 1);
         // The simulator inverts the lowest bit of byte 4.
         QCOMPARE(
             resultLines(w)[0],
             QStringLiteral("导入到 01通道 01#位置 [失败] 设备中存储为\"28 A1 B2 C3 D5 00 00 5F\""));
         QCOMPARE(lookOf(w, int(lines(w).size()) - 1).colour, red);
-        const sim::Serial stored =
-            s.module.withModel([](sim::ModuleModel& m) { return m.storedSerial(1, 1); });
+        const sim::Serial stored = f.module.bus.module(1).storedSerial(1, 1);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(stored.data()), 8),
                  QByteArray::fromHex("28A1B2C3D500005F"));
     }
@@ -476,21 +514,31 @@ class TestSerialWriting : public QObject {
         // The test plays the module. "下一个" while the first step's reply
         // is awaited goes out once it has come: each reply answers its own
         // step, and no result line is lost.
-        PtyWindow p;
-        frmMain& w = *p.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
+        f.playModule([](const QByteArray&, int) { return Pieces{}; });
         importFile(w, dir,
                    listFile(2, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F"),
                                 QStringLiteral("28 11 22 33 44 00 00 55")}));
         w.cmdFirst->click();
-        QCOMPARE(p.line.read(15).size(), 15);
+        QCOMPARE(f.line.written().size(), 1);
+        QCOMPARE(f.line.written()[0].size(), 15);
         w.cmdWriteNext->click();
-        QCOMPARE(p.line.read(15, 300).size(), 0);
-        p.line.write(QByteArray::fromHex("01220C28A1B2C3D400005F018729"));
-        QTRY_COMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
-        QCOMPARE(p.line.read(15).size(), 15);
-        p.line.write(QByteArray::fromHex("01220C2811223344000055028E18"));
-        QTRY_COMPARE(resultLines(w), (QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]"),
-                                                  QStringLiteral("导入到 01通道 02#位置 [成功]")}));
+        f.run(300);
+        QCOMPARE(f.line.written().size(), 1);
+        f.line.inject(QByteArray::fromHex("01220C28A1B2C3D400005F018729"));
+        QVERIFY(f.runUntil([&] { return !resultLines(w).isEmpty(); }));
+        QCOMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
+        // Once the line has been quiet for 3.5 characters: 5 ms at 9600 baud.
+        QVERIFY(f.runUntil([&] { return f.line.written().size() == 2; }));
+        QCOMPARE(f.line.writeTimes()[1], 305);
+        QCOMPARE(f.line.written()[1].size(), 15);
+        QCOMPARE(f.line.written()[1].left(13),
+                 writeFrame(1, 1, 2, QStringLiteral("28 11 22 33 44 00 00 55")));
+        f.line.inject(QByteArray::fromHex("01220C2811223344000055028E18"));
+        QVERIFY(idle(f));
+        QCOMPARE(resultLines(w), (QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]"),
+                                              QStringLiteral("导入到 01通道 02#位置 [成功]")}));
     }
 
     // --- the timed batch --------------------------------------------------------------
@@ -500,23 +548,25 @@ class TestSerialWriting : public QObject {
         QTest::addColumn<int>("declared");
         QTest::addColumn<int>("entries");
         QTest::addColumn<int>("written");
+        QTest::addColumn<int>("endTick");
         QTest::addColumn<QString>("boxAtEnd");
-        QTest::newRow("three imported") << QByteArray("1,1,40,1\r\n") << 3 << 3 << 3 << "4";
+        QTest::newRow("three imported") << QByteArray("1,1,40,1\r\n") << 3 << 3 << 3 << 4 << "4";
         // Tick 41 only moves the box on; tick 42 ends.
         QTest::newRow("50 imported, 40 sensors")
-            << QByteArray("1,1,40,1\r\n") << 50 << 50 << 40 << "41";
+            << QByteArray("1,1,40,1\r\n") << 50 << 50 << 40 << 42 << "41";
         // The import stops at 128 of the 130 declared.
         QTest::newRow("count above the list")
-            << QByteArray("1,1,160,1\r\n") << 130 << 130 << 128 << "129";
+            << QByteArray("1,1,160,1\r\n") << 130 << 130 << 128 << 129 << "129";
     }
     void batchTimeline() {
         QFETCH(QByteArray, modset);
         QFETCH(int, declared);
         QFETCH(int, entries);
         QFETCH(int, written);
+        QFETCH(int, endTick);
         QFETCH(QString, boxAtEnd);
-        SimWindow s(modset);
-        frmMain& w = *s.window;
+        FakeWindow f(modset);
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(declared, generated(entries)));
         Dialogs::takeShown();
         QCOMPARE(w.serialReading->importState().count, qint16(declared));
@@ -527,33 +577,27 @@ class TestSerialWriting : public QObject {
         QCOMPARE(w.Timer5->intervalMs(), 20);
 
         Messages m;
-        QTRY_VERIFY_WITH_TIMEOUT(m.has(kBatchEnd), 30000);
+        QVERIFY(f.runUntil([&] { return m.has(kBatchEnd); }));
+        QCOMPARE(f.clock.nowMs(), 20 * endTick);
         QCOMPARE(m.texts(), QStringList{kBatchEnd});
         QCOMPARE(m.all[0].buttons, kOkCancel);
         QCOMPARE(w.Timer5->intervalMs(), 0);
         QVERIFY(!w.Timer5->isActive());
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAtEnd);
 
-        QTRY_COMPARE(writes(s).size(), written);
-        const QList<QByteArray> frames = writes(s);
+        // Position p goes out at tick p, each step answered before the next.
+        const QList<QByteArray> frames = writes(f);
+        QCOMPARE(frames.size(), written);
         for (int p = 1; p <= written; ++p)
             QCOMPARE(frames[p - 1].left(13), writeFrame(1, 1, p, entry(p)));
-        // The last step's reply comes after the last tick. At this pace a
-        // reply that is not yet taken when the next step goes out is
-        // discarded with the line; the module has all of them.
-        QTRY_VERIFY(!resultLines(w).isEmpty() && resultLines(w).last() == resultLine(written));
-        const QStringList results = resultLines(w);
-        QVERIFY(results.size() <= written);
-        QCOMPARE(results.filter(QStringLiteral("[成功]")), results);
-        const QList<QByteArray> stored = s.module.withModel([&](sim::ModuleModel& model) {
-            QList<QByteArray> out;
-            for (int p = 1; p <= written; ++p) {
-                const sim::Serial st = model.storedSerial(1, p);
-                out << QByteArray(reinterpret_cast<const char*>(st.data()), 8);
-            }
-            return out;
-        });
-        for (int p = 1; p <= written; ++p) QCOMPARE(stored[p - 1], bytesOf(entry(p)));
+        QCOMPARE(f.line.writeTimes(), multiples(20, written));
+        QCOMPARE(resultLines(w), resultLinesUpTo(written));
+        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        const sim::ModuleModel& model = f.module.bus.module(1);
+        for (int p = 1; p <= written; ++p) {
+            const sim::Serial st = model.storedSerial(1, p);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(st.data()), 8), bytesOf(entry(p)));
+        }
     }
 
     // With the port closed nothing is written: First, Next and the batch
@@ -582,8 +626,8 @@ class TestSerialWriting : public QObject {
         QFETCH(QString, boxBefore);
         QFETCH(QString, boxAfter);
         const bool midway = QTest::currentDataTag() == QByteArray("batch, port closed midway");
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(40, generated(40)));
         for (QLineEdit* b : w.txtSenseSn) b->setText(QStringLiteral("00"));
         w.txtObjSensorid->setText(boxBefore);
@@ -591,7 +635,8 @@ class TestSerialWriting : public QObject {
         const bool batch = button == "cmdWriteAllSn";
         if (midway) {
             w.cmdWriteAllSn->click();
-            QTRY_VERIFY(writes(s).size() >= 3);
+            f.run(3 * 20);
+            QCOMPARE(writes(f).size(), 3);
         }
         w.cmdCloseComm->click();
         const qint64 written = sent(w);
@@ -599,14 +644,16 @@ class TestSerialWriting : public QObject {
         if (!midway) find<QPushButton>(w, button)->click();
 
         Messages m;
-        if (batch)
-            QTRY_VERIFY(!m.texts().isEmpty());
-        else
+        if (batch) {
+            // At the next tick.
+            QVERIFY(f.runUntil([&] { return !m.texts().isEmpty(); }));
+            QCOMPARE(f.clock.nowMs(), (written + 1) * 20);
+        } else {
             QCOMPARE(m.texts().size(), 1);
+        }
         QCOMPARE(w.Timer5->intervalMs(), 0);
         QVERIFY(!w.Timer5->isActive());
-        const QString port = QStringLiteral("串口 COM4（%1）未打开")
-                                 .arg(QString::fromStdString(s.module.devicePath()));
+        const QString port = QStringLiteral("串口 COM4（%1）未打开").arg(f.line.device());
         QVERIFY2(m.texts()[0].contains(port), qPrintable(m.texts()[0]));
         QCOMPARE(m.texts()[0].contains(QStringLiteral("“自动导入”已停止")), batch);
         QCOMPARE(m.all[0].icon, QMessageBox::Warning);
@@ -616,44 +663,51 @@ class TestSerialWriting : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAfter);
         if (!midway)
             for (QLineEdit* b : w.txtSenseSn) QCOMPARE(b->text(), QStringLiteral("00"));
+        f.run(1000);
         QCOMPARE(m.texts().size(), 1);
+        QCOMPARE(sent(w), written);
 
         // The port open again, "下一个" writes the position after the box.
         w.cmdOpenComm->click();
         QVERIFY(w.MSComm1->isOpen());
         w.cmdWriteNext->click();
         const int next = boxAfter.toInt() + 1;
-        QTRY_COMPARE(writes(s).size(), int(written) + 1);
-        QCOMPARE(writes(s).last().left(13), writeFrame(1, 1, next, entry(next)));
+        QVERIFY(idle(f));
+        QCOMPARE(writes(f).size(), int(written) + 1);
+        QCOMPARE(writes(f).last().left(13), writeFrame(1, 1, next, entry(next)));
     }
 
     void stopMidwayKeepsThePosition() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
+        // Each reply comes 10 ms after its step: the stop falls inside one.
+        f.module.answerDelay = std::chrono::milliseconds(10);
         importFile(w, dir, listFile(50, generated(50)));
         w.txtTimer5->setText(QStringLiteral("30"));
         w.cmdWriteAllSn->click();
-        QTRY_VERIFY(writes(s).size() >= 3);
+        f.run(3 * 30);
+        QCOMPARE(writes(f).size(), 3);
+        QCOMPARE(resultLines(w), resultLinesUpTo(2));
         w.cmdStopWrite->click();
         QCOMPARE(w.Timer5->intervalMs(), 0);
         QVERIFY(!w.Timer5->isActive());
-        const QString box = text(w, QStringLiteral("txtObjSensorid"));
-        const int last = box.toInt();
-        QVERIFY(last >= 3 && last < 50);
-        // The step under way is still answered.
-        QTRY_COMPARE(writes(s).size(), last);
-        QTRY_VERIFY(!resultLines(w).isEmpty() && resultLines(w).last() == resultLine(last));
-        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), box);
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("3"));
+        // The step under way is still answered; no other goes out.
+        f.run(1000);
+        QCOMPARE(writes(f).size(), 3);
+        QCOMPARE(resultLines(w), resultLinesUpTo(3));
+        QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("3"));
         QVERIFY(!Messages().has(kBatchEnd));
     }
 
     void importDuringABatchIsRefused() {
-        SimWindow s; // 40 sensors a channel
-        frmMain& w = *s.window;
+        FakeWindow f; // 40 sensors a channel
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(40, generated(40)));
         w.txtTimer5->setText(QStringLiteral("20"));
         w.cmdWriteAllSn->click();
-        QTRY_VERIFY(writes(s).size() >= 2);
+        f.run(2 * 20);
+        QCOMPARE(writes(f).size(), 2);
         QVERIFY(w.Timer5->isActive());
         Dialogs::takeStartPaths();
 
@@ -666,10 +720,12 @@ class TestSerialWriting : public QObject {
         QCOMPARE(w.serialReading->importState().list[40], entry(40).toStdString());
         QVERIFY(w.Timer5->isActive());
 
-        // The batch goes on with the entries it started with.
-        QTRY_VERIFY_WITH_TIMEOUT(m.has(kBatchEnd), 10000);
-        QTRY_COMPARE(writes(s).size(), 40);
-        const QList<QByteArray> frames = writes(s);
+        // The batch goes on with the entries it started with, to its end at
+        // tick 42.
+        QVERIFY(f.runUntil([&] { return m.has(kBatchEnd); }));
+        QCOMPARE(f.clock.nowMs(), 42 * 20);
+        const QList<QByteArray> frames = writes(f);
+        QCOMPARE(frames.size(), 40);
         for (int p = 1; p <= 40; ++p)
             QCOMPARE(frames[p - 1].left(13), writeFrame(1, 1, p, entry(p)));
         // Once it has ended, a file is taken.
@@ -681,15 +737,18 @@ class TestSerialWriting : public QObject {
     }
 
     void batchStartWithNothingImported() {
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         w.cmdAutoInput->click();
-        QTRY_COMPARE(lines(w).size(), 3);
+        QVERIFY(idle(f));
+        QCOMPARE(lines(w).size(), 3);
         w.cmdWriteAllSn->click();
         QCOMPARE(Messages().texts(), QStringList{kNothingImported});
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("0"));
         QVERIFY(w.observation->text().isEmpty());
         QCOMPARE(w.Timer5->intervalMs(), 0);
+        f.run(1000);
+        QCOMPARE(f.line.written().size(), 1);
     }
 
     void badIntervalDoesNotStart_data() {
@@ -702,8 +761,8 @@ class TestSerialWriting : public QObject {
     }
     void badIntervalDoesNotStart() {
         QFETCH(QString, interval);
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(3, generated(3)));
         const QString listing = w.observation->text();
         w.txtObjSensorid->setText(QStringLiteral("7"));
@@ -716,6 +775,8 @@ class TestSerialWriting : public QObject {
         QCOMPARE(w.Timer5->intervalMs(), 0);
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("7"));
         QCOMPARE(w.observation->text(), listing);
+        f.run(1000);
+        QVERIFY(f.line.written().isEmpty());
     }
 
     void failureDuringATickStopsTheBatchFirst_data() {
@@ -744,8 +805,8 @@ class TestSerialWriting : public QObject {
         QFETCH(QStringList, message);
         QFETCH(int, written);
         QFETCH(QString, boxAtEnd);
-        SimWindow s;
-        frmMain& w = *s.window;
+        FakeWindow f;
+        frmMain& w = *f.window;
         importFile(w, dir, listFile(int(entries.size()), entries));
         QVERIFY(Dialogs::takeShown().isEmpty());
         w.txtInputAddid->setText(address);
@@ -758,7 +819,9 @@ class TestSerialWriting : public QObject {
         w.txtTimer5->setText(QStringLiteral("20"));
         w.cmdWriteAllSn->click();
         Messages m;
-        QTRY_VERIFY(m.has(kBatchEnd));
+        QVERIFY(f.runUntil([&] { return m.has(kBatchEnd); }));
+        // At the tick after the last one written.
+        QCOMPARE(f.clock.nowMs(), 20 * (written + 1));
         const QStringList shown = m.texts();
         QCOMPARE(shown.size(), 2);
         for (const QString& part : message) QVERIFY2(shown[0].contains(part), qPrintable(shown[0]));
@@ -766,34 +829,38 @@ class TestSerialWriting : public QObject {
         QCOMPARE(w.Timer5->intervalMs(), 0);
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAtEnd);
         QCOMPARE(sent(w), written);
+        f.run(1000);
+        QCOMPARE(sent(w), written);
         if (written == 0) return;
-        QTRY_COMPARE(resultLines(w), QStringList{resultLine(1)});
-        QCOMPARE(writes(s)[0].left(13), writeFrame(1, 1, 1, entry(1)));
+        QCOMPARE(resultLines(w), QStringList{resultLine(1)});
+        QCOMPARE(writes(f)[0].left(13), writeFrame(1, 1, 1, entry(1)));
     }
 
     // --- round trip -------------------------------------------------------------------
 
     void roundTripThroughTheModule() {
-        SimWindow s("1,4,16,1\r\n"); // 4 channels of 16 sensors
-        frmMain& w = *s.window;
+        FakeWindow f("1,4,16,1\r\n"); // 4 channels of 16 sensors
+        frmMain& w = *f.window;
         w.txtSearchAdd->setText(QStringLiteral("1"));
         w.txtSearchChannel->setText(QStringLiteral("1"));
         w.txtSearchNum->setText(QStringLiteral("1"));
         w.cmdAutoSearch->click();
-        QTRY_VERIFY(lines(w).contains(QStringLiteral("通道1 发现传感器个数为：16")));
+        QVERIFY(idle(f));
+        QVERIFY(lines(w).contains(QStringLiteral("通道1 发现传感器个数为：16")));
 
         const auto readAndSave = [&](const QString& channel, const QString& file) {
             w.txtSta->setText(QStringLiteral("1"));
             w.txtChnId->setText(channel);
             w.TXTsensorID->setText(QStringLiteral("16"));
             w.cmdReadSensorID->click();
-            QTRY_COMPARE(lines(w).size(), 2 + 16);
+            QVERIFY(idle(f));
+            QCOMPARE(lines(w).size(), 2 + 16);
             Dialogs::setNextFileName(dir.filePath(file));
             w.cmdSaveSn->click();
         };
         const auto contentOf = [&](const QString& file) {
-            QFile f(dir.filePath(file));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            QFile in(dir.filePath(file));
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
         };
         readAndSave(QStringLiteral("1"), QStringLiteral("channel1.txt"));
         const QByteArray saved = contentOf(QStringLiteral("channel1.txt"));
@@ -806,18 +873,16 @@ class TestSerialWriting : public QObject {
         w.txtTimer5->setText(QStringLiteral("20"));
         w.cmdWriteAllSn->click();
         Messages m;
-        QTRY_VERIFY_WITH_TIMEOUT(m.has(kBatchEnd), 10000);
-        QTRY_COMPARE(s.module.requestCount(), std::size_t(2 + 16));
+        QVERIFY(f.runUntil([&] { return m.has(kBatchEnd); }));
+        QVERIFY(idle(f));
+        QCOMPARE(f.requests().size(), 2 + 16);
 
         readAndSave(QStringLiteral("5"), QStringLiteral("channel5.txt"));
         const QByteArray readBack = contentOf(QStringLiteral("channel5.txt"));
         QCOMPARE(readBack, saved);
-        const bool copied = s.module.withModel([](sim::ModuleModel& model) {
-            for (int p = 1; p <= 16; ++p)
-                if (model.storedSerial(5, p) != model.attachedSerial(1, p)) return false;
-            return true;
-        });
-        QVERIFY(copied);
+        const sim::ModuleModel& model = f.module.bus.module(1);
+        for (int p = 1; p <= 16; ++p)
+            QCOMPARE(model.storedSerial(5, p), model.attachedSerial(1, p));
     }
 };
 
