@@ -26,10 +26,12 @@ bool FakePort::open(const QString& device, int baud) {
 }
 
 void FakePort::close() {
+    const bool wasOpen = m_open;
     m_open = false;
     m_received.clear();
     m_incoming.clear();
     m_delivery.stop();
+    if (wasOpen) emit closed();
 }
 
 bool FakePort::setBaudRate(int baud) {

@@ -37,4 +37,6 @@ class Port : public QObject {
     void readyRead();
     // The device went away while open; the port has been closed.
     void lost(const QString& reason);
+    // The port was open and is closed now, by close() or because it was lost.
+    void closed();
 };

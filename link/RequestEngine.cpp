@@ -23,6 +23,9 @@ RequestEngine::RequestEngine(Port& port, Clock& clock, QObject* parent)
     connect(&m_timeout, &ClockTimer::timeout, this, &RequestEngine::onTimeout);
     connect(&m_lineFree, &ClockTimer::timeout, this, &RequestEngine::pump);
     connect(&m_port, &Port::readyRead, this, &RequestEngine::onReadyRead);
+    // A port closed under the request awaited brings no reply: the next
+    // request need not wait out its time-out.
+    connect(&m_port, &Port::closed, this, [this] { endAwaited(true); });
 }
 
 RequestEngine::~RequestEngine() = default;
@@ -206,7 +209,7 @@ void RequestEngine::showChecked(const CheckedReply& reply, int wholeLen) {
 }
 
 void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial,
-                                const QByteArray& stray) {
+                                const QByteArray& stray, bool portClosed) {
     CheckedReply incomplete;
     incomplete.bytes = partial;
     // What came: the beginning of a reply cut short, or only bytes that are
@@ -229,7 +232,8 @@ void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial,
         break;
     }
     const QString noAnswer =
-        QStringLiteral("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(a.timeoutMs);
+        portClosed ? QStringLiteral("端口已关闭，未等到完整应答。")
+                   : QStringLiteral("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(a.timeoutMs);
     m_status.setStateText((came.isEmpty() ? waitingText() : came) + QLatin1Char('\n') + noAnswer);
     m_status.showLamp(Lamp::NotConnected);
 }
@@ -390,7 +394,12 @@ void RequestEngine::takeUnsolicited() {
 }
 
 void RequestEngine::onTimeout() {
+    endAwaited(false);
+}
+
+void RequestEngine::endAwaited(bool portClosed) {
     if (!awaiting()) return;
+    m_timeout.stop();
     Awaited& a = *m_awaited;
     a.timedOut = true;
     if (!a.echoGot.isEmpty()) m_traffic->recordEcho(a.echoGot);
@@ -410,7 +419,7 @@ void RequestEngine::onTimeout() {
     m_stray.clear();
     m_traffic->recordTimeout(partial, hint);
     m_rxRecorded = partial.size();
-    showTimeout(a, partial, stray);
+    showTimeout(a, partial, stray, portClosed);
     Outcome o;
     o.end = Outcome::End::TimedOut;
     o.reply.bytes = partial;

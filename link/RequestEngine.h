@@ -170,6 +170,9 @@ class RequestEngine : public QObject {
     void judgeAwaited();
     void takeUnsolicited();
     void onTimeout();
+    // Ends the request awaited as at its time-out; `portClosed`: earlier,
+    // because the port closed under it and no reply can come.
+    void endAwaited(bool portClosed);
     // What waits on the line is recorded as bytes no request asked for.
     void discardStray(const QString& note = QString());
     // A note for the monitor when, with the echo setting off, what came
@@ -178,7 +181,8 @@ class RequestEngine : public QObject {
     static QString echoHintText();
     void recordReply(const CheckedReply& reply, const QString& hint);
     void showChecked(const CheckedReply& reply, int wholeLen);
-    void showTimeout(const Awaited& awaited, const QByteArray& partial, const QByteArray& stray);
+    void showTimeout(const Awaited& awaited, const QByteArray& partial, const QByteArray& stray,
+                     bool portClosed);
     static bool deliver(const Handler& handler, const Outcome& outcome);
 
     Port& m_port;

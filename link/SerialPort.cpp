@@ -88,7 +88,7 @@ bool SerialPort::setBaudRate(int baud) {
 }
 
 bool SerialPort::open(const QString& device, int baud) {
-    if (m_port.isOpen()) m_port.close();
+    close();
     m_device = device;
     if (baud > 0) m_baud = baud;
     m_port.setPortName(device);
@@ -113,7 +113,9 @@ bool SerialPort::open(const QString& device, int baud) {
 }
 
 void SerialPort::close() {
-    if (m_port.isOpen()) m_port.close();
+    if (!m_port.isOpen()) return;
+    m_port.close();
+    emit closed();
 }
 
 bool SerialPort::write(const QByteArray& bytes) {
@@ -154,6 +156,7 @@ void SerialPort::onError(QSerialPort::SerialPortError error) {
             if (!m_port.isOpen()) return;
             m_port.close();
             m_port.clearError();
+            emit closed();
             emit lost(reason);
         },
         Qt::QueuedConnection);

@@ -555,10 +555,11 @@ class TestLineFaults : public QObject {
         QVERIFY(f.settle());
         QVERIFY(kind == Pass ? groupEmptyAndRed(w, 1) : nothingTaken(w, Kind(kind)));
         if (kind != Pass) {
-            // The reply's time-out still tells that no whole reply came.
-            QVERIFY2(f.runUntil([&] { return state(w).contains(QStringLiteral("未收到完整应答")); },
-                                8000),
-                     qPrintable(state(w)));
+            // The request ends with the port, saying that no whole reply came:
+            // none can come on a closed port.
+            QCOMPARE(state(w).section(QLatin1Char('\n'), -1),
+                     QStringLiteral("端口已关闭，未等到完整应答。"));
+            QVERIFY(!w.engine->busy());
             QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         }
         // Nothing blocks on this clock, so the old responsiveness check is
@@ -628,9 +629,8 @@ class TestLineFaults : public QObject {
         QVERIFY2(waiting > 0 && waiting < 85, qPrintable(QString::number(waiting)));
         f.line.hangUp(kGone);
         QVERIFY(!w.serialPanel->PortIsOpen);
-        QVERIFY2(
-            f.runUntil([&] { return state(w).contains(QStringLiteral("未收到完整应答")); }, 8000),
-            qPrintable(state(w)));
+        QVERIFY2(state(w).endsWith(QStringLiteral("端口已关闭，未等到完整应答。")),
+                 qPrintable(state(w)));
         for (int k = 0; k < 40; ++k) QVERIFY(w.txtValue[3][k]->text().isEmpty());
         expectOneLostMessage();
 

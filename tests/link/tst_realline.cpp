@@ -430,6 +430,25 @@ class TestRealLine : public QObject {
         QVERIFY(!cells(w, 4, 4).contains(QString()));
     }
 
+    void closingThePortEndsTheRequestAwaited() {
+        // Nothing can answer on a closed port: the next request, after a
+        // reopen, goes out at once instead of after the time-out.
+        FakeWindow f("1,4,4,1\r\n");
+        frmMain& w = *f.window;
+        f.module.faults.silent = true;
+        w.comDoOnce->click();
+        f.run(250);
+        QVERIFY(w.engine->awaiting());
+        w.cmdCloseComm->click();
+        QVERIFY(!w.engine->awaiting());
+        QVERIFY2(state(w).endsWith(QStringLiteral("端口已关闭，未等到完整应答。")), qPrintable(state(w)));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
+        w.cmdOpenComm->click();
+        w.cmdReadAdd->click();
+        QCOMPARE(f.line.writeTimes(), (QList<qint64>{0, 250}));
+        QCOMPARE(w.engine->traffic()->counts().timeouts, 1);
+    }
+
     void closingThePortByHandEndsTheWatch() {
         FakeWindow f("1,4,4,1\r\n");
         frmMain& w = *f.window;
