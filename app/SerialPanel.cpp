@@ -165,30 +165,37 @@ void SerialPanel::setUpReceive() {
     m_engine.setReceiveThreshold(1);
 }
 
-std::optional<qint16> SerialPanel::baudFromList() {
-    // The rate the list shows, picked or typed; comm.set holds a signed
-    // 16-bit number.
-    const QString text = m_c.Combo2->currentText();
-    const std::optional<long long> rate = numtext::parseWhole(text.toStdString());
-    if (rate && *rate >= 1 && *rate <= 32767) return qint16(*rate);
-    Dialogs::message(window(),
-                     QStringLiteral("“波特率”（Combo2）的内容“%1”不是 1 到 32767 之间的整数，"
-                                    "端口未改动，设置未保存。")
-                         .arg(text),
-                     QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+std::optional<qint16> SerialPanel::wholeFrom(const QString& text, const QString& field,
+                                             const QString& unit) {
+    // comm.set holds signed 16-bit numbers.
+    const std::optional<long long> v = numtext::parseWhole(text.toStdString());
+    if (v && *v >= 1 && *v <= 32767) return qint16(*v);
+    Dialogs::message(
+        window(),
+        QStringLiteral("%1的内容“%2”不是 1 到 32767 之间的整数%3，端口未改动，设置未保存。")
+            .arg(field, text, unit),
+        QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
     return std::nullopt;
 }
 
+std::optional<qint16> SerialPanel::baudFromList() {
+    // The rate the list shows, picked or typed.
+    return wholeFrom(m_c.Combo2->currentText(), QStringLiteral("“波特率”（Combo2）"), QString());
+}
+
 std::optional<qint16> SerialPanel::timeoutFromBox() {
-    const QString text = m_c.txtTimeout->text();
-    const std::optional<long long> ms = numtext::parseWhole(text.toStdString());
-    if (ms && *ms >= 1 && *ms <= 32767) return qint16(*ms);
-    Dialogs::message(window(),
-                     QStringLiteral("“应答超时”（txtTimeout）的内容“%1”不是 1 到 32767 之间的"
-                                    "整数（毫秒），端口未改动，设置未保存。")
-                         .arg(text),
-                     QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
-    return std::nullopt;
+    return wholeFrom(m_c.txtTimeout->text(), QStringLiteral("“应答超时”（txtTimeout）"),
+                     QStringLiteral("（毫秒）"));
+}
+
+std::optional<qint16> SerialPanel::takeLineSettings() {
+    const std::optional<qint16> rate = baudFromList();
+    if (!rate) return std::nullopt;
+    const std::optional<qint16> timeout = timeoutFromBox();
+    if (!timeout) return std::nullopt;
+    ResponseTimeMs = *timeout;
+    applyLineSettings();
+    return rate;
 }
 
 bool SerialPanel::takeBaud(qint16 rate) {
@@ -215,12 +222,8 @@ bool SerialPanel::openChosenPort() {
 }
 
 void SerialPanel::cmdOpenComm_Click() {
-    const std::optional<qint16> rate = baudFromList();
+    const std::optional<qint16> rate = takeLineSettings();
     if (!rate) return;
-    const std::optional<qint16> timeout = timeoutFromBox();
-    if (!timeout) return;
-    ResponseTimeMs = *timeout;
-    applyLineSettings();
     if (MSComm1.isOpen()) MSComm1.close();
     const int entry = selectedPortEntry();
     if (entry < 0) {
@@ -270,12 +273,8 @@ void SerialPanel::Combo1_Click() {
 }
 
 void SerialPanel::cmdCom_Click() {
-    const std::optional<qint16> rate = baudFromList();
+    const std::optional<qint16> rate = takeLineSettings();
     if (!rate) return;
-    const std::optional<qint16> timeout = timeoutFromBox();
-    if (!timeout) return;
-    ResponseTimeMs = *timeout;
-    applyLineSettings();
     if (MSComm1.isOpen()) MSComm1.close();
     const int entry = selectedPortEntry();
     if (entry >= 0) setCommPort(entry + 1);

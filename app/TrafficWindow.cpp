@@ -146,10 +146,8 @@ void TrafficWindow::showCounts() {
 }
 
 void TrafficWindow::save() {
-    // Installed, the executable's folder is no place the operator may write.
-    const QString folder = m_saveFolder.isEmpty() ? settings::programFolder() : m_saveFolder;
-    const QString suggested = folder + QDateTime::currentDateTime().toString(
-                                           QStringLiteral("'/traffic-'yyyyMMdd-HHmmss'.csv'"));
+    const QString suggested =
+        Dialogs::saveSuggestion(m_saveFolder, QStringLiteral("'traffic-'yyyyMMdd-HHmmss'.csv'"));
     const QString name =
         Dialogs::saveFileName(this, suggested, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
     if (name.isEmpty()) return; // cancelled

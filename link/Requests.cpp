@@ -8,112 +8,95 @@ unsigned byteAt(const QByteArray& frame, int i) {
     return i < frame.size() ? static_cast<std::uint8_t>(frame[i]) : 0u;
 }
 
+// Lengths and allowances as the table takes them: from the request frame.
+using FromFrame = int (*)(const QByteArray& frame);
+
+template <int N> int fixed(const QByteArray&) {
+    return N;
+}
 // The reply to a register read: address, function, byte count, two bytes a
 // value, CRC.
-int registersReply(const QByteArray& frame) {
-    return 2 * int(byteAt(frame, 5)) + 5;
+int registers(const QByteArray& f) {
+    return 2 * int(byteAt(f, 5)) + 5;
 }
-
+// The search's: a count a channel.
+int counts(const QByteArray& f) {
+    return int(byteAt(f, 5)) + 5;
+}
+// The serial read's: eight bytes a serial number.
+int serialNumbers(const QByteArray& f) {
+    return 8 * int(byteAt(f, 5)) + 5;
+}
+int bound(const QByteArray& f) {
+    return int(replyBound(f));
+}
 // The module searches each channel's 1-wire line before it answers: time
 // for up to 160 sensors a channel.
-constexpr int kSearchMsPerChannel = 5000;
+int searchTime(const QByteArray& f) {
+    return 5000 * int(byteAt(f, 5));
+}
 
-// What a module may take to answer a probe, beyond the line time of request
-// and reply: the scan's probes wait for nothing else.
-constexpr int kProbeAllowanceMs = 50;
+struct Row {
+    RequestKind kind;
+    bool setsPendingOp;
+    std::int16_t pendingOp;
+    Presentation shown;
+    int shownBytes; // -1: all
+    FromFrame shortest, longest, expected, threshold, allowance;
+    bool shortTimeout;
+};
 
-constexpr int kReadInReply = 13; // header, the serial number, CRC
-// The write step: header, the serial number stored, CRC, with the position
-// after the serial number in the 14-byte form some modules send.
-constexpr int kWriteReplyShortest = 13;
-constexpr int kWriteReplyLongest = 14;
-// The settings written with function 06 (address, baud code): address 06
-// sub value, with one 00 or two bytes more in the longer forms, CRC.
-constexpr int kSettingReplyShortest = 6;
-constexpr int kSettingReplyLongest = 8;
+// One row a kind. The write step's reply carries the serial number stored,
+// and in the 14-byte form some modules send the position after it; the
+// settings written with function 06 (address, baud code) are answered as
+// address 06 sub value, with one 00 or two bytes more in the longer forms.
+// The baud change's reply goes to the address-read handler, which ignores
+// an echo; the pass and the scan leave `PendingOp` alone and set no
+// threshold, reading their replies themselves; a probe waits for its line
+// time and 50 ms only.
+constexpr Row kRows[] = {
+    {RequestKind::ChannelRead, true, OpChannelRead, Presentation::Reading, -1, registers, registers,
+     registers, registers, fixed<0>, false},
+    {RequestKind::PassRead, false, OpNone, Presentation::Pass, -1, registers, registers, registers,
+     fixed<0>, fixed<0>, false},
+    {RequestKind::Search, true, OpSearch, Presentation::Standard, 8, counts, counts, counts, counts,
+     searchTime, false},
+    {RequestKind::SerialRead, true, OpSerialRead, Presentation::Standard, -1, serialNumbers,
+     serialNumbers, serialNumbers, serialNumbers, fixed<0>, false},
+    {RequestKind::ReadIn, true, OpReadIn, Presentation::Standard, -1, fixed<13>, fixed<13>, bound,
+     registers, fixed<0>, false},
+    {RequestKind::WriteStep, true, OpWriteStep, Presentation::Standard, -1, fixed<13>, fixed<14>,
+     fixed<14>, fixed<13>, fixed<0>, false},
+    {RequestKind::AddressRead, true, OpAddressRead, Presentation::Standard, -1, fixed<7>, fixed<7>,
+     bound, fixed<6>, fixed<0>, false},
+    {RequestKind::AddressChange, true, OpAddressChange, Presentation::Standard, -1, fixed<6>,
+     fixed<8>, bound, fixed<6>, fixed<0>, false},
+    {RequestKind::BaudChange, true, OpAddressRead, Presentation::Standard, -1, fixed<6>, fixed<8>,
+     bound, fixed<6>, fixed<0>, false},
+    {RequestKind::ScanProbe, false, OpNone, Presentation::Quiet, -1, registers, registers,
+     registers, fixed<0>, fixed<50>, true},
+};
 
 } // namespace
 
 RequestRule requestRule(const Request& request) {
     const QByteArray& f = request.frame;
-    RequestRule r;
-    r.shownBytes = int(f.size());
-    switch (request.kind) {
-    case RequestKind::ChannelRead:
-        r.pendingOp = OpChannelRead;
-        r.shown = Presentation::Reading;
-        r.shortestReply = r.longestReply = registersReply(f);
-        r.expectedLen = std::uint32_t(registersReply(f));
-        r.threshold = registersReply(f);
-        break;
-    case RequestKind::PassRead:
-        // The pass reads its replies itself: no receive threshold, and
-        // `PendingOp` stays as it was.
-        r.setsPendingOp = false;
-        r.shown = Presentation::Pass;
-        r.shortestReply = r.longestReply = registersReply(f);
-        r.expectedLen = std::uint32_t(registersReply(f));
-        r.threshold = 0;
-        break;
-    case RequestKind::Search:
-        r.pendingOp = OpSearch;
-        r.shownBytes = qMin(8, int(f.size())); // the pad byte is written, never shown
-        r.shortestReply = r.longestReply = int(byteAt(f, 5)) + 5;
-        r.expectedLen = byteAt(f, 5) + 5;
-        r.threshold = int(r.expectedLen);
-        r.answerAllowanceMs = kSearchMsPerChannel * int(byteAt(f, 5));
-        break;
-    case RequestKind::SerialRead:
-        r.pendingOp = OpSerialRead;
-        r.shortestReply = r.longestReply = 8 * int(byteAt(f, 5)) + 5;
-        r.expectedLen = 8 * byteAt(f, 5) + 5;
-        r.threshold = int(r.expectedLen);
-        break;
-    case RequestKind::ReadIn:
-        r.pendingOp = OpReadIn;
-        r.shortestReply = r.longestReply = kReadInReply;
-        r.expectedLen = replyBound(f);
-        r.threshold = 2 * int(byteAt(f, 5)) + 5;
-        break;
-    case RequestKind::WriteStep:
-        r.pendingOp = OpWriteStep;
-        r.shortestReply = kWriteReplyShortest;
-        r.longestReply = kWriteReplyLongest;
-        r.expectedLen = kWriteReplyLongest;
-        r.threshold = 13;
-        break;
-    case RequestKind::AddressRead:
-        r.pendingOp = OpAddressRead;
-        r.shortestReply = r.longestReply = 7; // address 25 02 address 00 CRC
-        r.expectedLen = replyBound(f);
-        r.threshold = 6;
-        break;
-    case RequestKind::AddressChange:
-        r.pendingOp = OpAddressChange;
-        r.shortestReply = kSettingReplyShortest;
-        r.longestReply = kSettingReplyLongest;
-        r.expectedLen = replyBound(f);
-        r.threshold = 6;
-        break;
-    case RequestKind::BaudChange:
-        // Its reply goes to the address-read handler, which ignores an echo.
-        r.pendingOp = OpAddressRead;
-        r.shortestReply = kSettingReplyShortest;
-        r.longestReply = kSettingReplyLongest;
-        r.expectedLen = replyBound(f);
-        r.threshold = 6;
-        break;
-    case RequestKind::ScanProbe:
-        r.setsPendingOp = false;
-        r.shown = Presentation::Quiet;
-        r.shortestReply = r.longestReply = registersReply(f);
-        r.expectedLen = std::uint32_t(registersReply(f));
-        r.threshold = 0;
-        r.answerAllowanceMs = kProbeAllowanceMs;
-        r.shortTimeout = true;
-        break;
+    for (const Row& row : kRows) {
+        if (row.kind != request.kind) continue;
+        RequestRule r;
+        r.setsPendingOp = row.setsPendingOp;
+        r.pendingOp = row.pendingOp;
+        r.shown = row.shown;
+        r.shownBytes = row.shownBytes < 0 ? int(f.size()) : qMin(row.shownBytes, int(f.size()));
+        r.shortestReply = row.shortest(f);
+        r.longestReply = row.longest(f);
+        r.expectedLen = std::uint32_t(row.expected(f));
+        r.threshold = row.threshold(f);
+        r.answerAllowanceMs = row.allowance(f);
+        r.shortTimeout = row.shortTimeout;
+        return r;
     }
-    return r;
+    return {};
 }
 
 int replyTimeoutMs(const Request& request, int baud) {

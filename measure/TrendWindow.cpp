@@ -252,10 +252,8 @@ void TrendWindow::showPointTip(const TrendKey& key, const QPointF& where, bool e
 }
 
 void TrendWindow::savePicture() {
-    // Installed, the executable's folder is no place the operator may write.
-    const QString folder = m_saveFolder.isEmpty() ? settings::programFolder() : m_saveFolder;
-    const QString suggested = folder + QDateTime::currentDateTime().toString(
-                                           QStringLiteral("'/trend-'yyyyMMdd-HHmmss'.png'"));
+    const QString suggested =
+        Dialogs::saveSuggestion(m_saveFolder, QStringLiteral("'trend-'yyyyMMdd-HHmmss'.png'"));
     const QString fileName =
         Dialogs::saveFileName(this, suggested, QStringLiteral("PNG 图片 (*.png)"));
     if (fileName.isEmpty()) return;

@@ -1,5 +1,9 @@
 #include "ui/Dialogs.h"
 
+#include "core/SettingsFiles.h"
+
+#include <QDateTime>
+
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QQueue>
@@ -52,6 +56,11 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& text, const 
     }
     QMessageBox box(icon, shownTitle, text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString saveSuggestion(const QString& lastFolder, const QString& namePattern) {
+    const QString folder = lastFolder.isEmpty() ? settings::programFolder() : lastFolder;
+    return folder + QLatin1Char('/') + QDateTime::currentDateTime().toString(namePattern);
 }
 
 QString openFileName(QWidget* parent, const QString& folder, const QString& filter,

@@ -21,6 +21,12 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                     QMessageBox::Icon icon = QMessageBox::NoIcon);
 
+// Where a save dialog starts: the folder of the last save there, or the
+// program folder in use (never the executable's, which an installed program
+// may not write), with a dated name from `namePattern` (a QDateTime format,
+// e.g. "'traffic-'yyyyMMdd-HHmmss'.csv'").
+QString saveSuggestion(const QString& lastFolder, const QString& namePattern);
+
 QString openFileName(QWidget* parent, const QString& folder, const QString& filter,
                      const QString& title = QString());
 QString saveFileName(QWidget* parent, const QString& folder, const QString& filter);
