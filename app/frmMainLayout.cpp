@@ -74,12 +74,18 @@ QFont unshapedFont(QFont f) {
     return f;
 }
 
+// A control of the design: its text, its name, its place in twips.
+template <class W>
+W* placed(QWidget* parent, const QString& name, const QString& text, const QRect& where) {
+    auto* w = new W(text, parent);
+    w->setObjectName(name);
+    w->setGeometry(where);
+    return w;
+}
+
 QGroupBox* panel(QWidget* parent, const QString& name, const QString& caption, double x, double y,
                  double w, double h) {
-    auto* p = new QGroupBox(caption, parent);
-    p->setObjectName(name);
-    p->setGeometry(twipRect(x, y, w, h));
-    return p;
+    return placed<QGroupBox>(parent, name, caption, twipRect(x, y, w, h));
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, double x, double y,
@@ -105,19 +111,14 @@ QLabel* labelBefore(QWidget* parent, const QString& name, const QString& text, d
 
 QLineEdit* box(QWidget* parent, const QString& name, const QString& text, double x, double y,
                double w = 495, Qt::Alignment align = Qt::AlignLeft, double h = 270) {
-    auto* b = new QLineEdit(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(twipRect(x, y, w, h));
+    auto* b = placed<QLineEdit>(parent, name, text, twipRect(x, y, w, h));
     b->setAlignment(align | Qt::AlignVCenter);
     return b;
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, double x, double y,
                     double w, double h) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(twipRect(x, y, w, h));
-    return b;
+    return placed<QPushButton>(parent, name, text, twipRect(x, y, w, h));
 }
 
 QPixmap lamp(const QColor& colour, int w, int h) {
