@@ -11,6 +11,7 @@
 #include "link/RequestEngine.h"
 #include "link/SerialPort.h"
 #include "measure/Measurement.h"
+#include "measure/ModulesWindow.h"
 #include "measure/ReadingsLog.h"
 #include "measure/TrendWindow.h"
 #include "serials/ObservationWindow.h"
@@ -172,6 +173,24 @@ void frmMain::buildSubsystems() {
         if (!frmTrend) frmTrend = new TrendWindow(*trendStore, this);
         bringUp(frmTrend);
     });
+    connect(chkAllModules, &QCheckBox::toggled, this, &frmMain::allModulesTicked);
+    connect(cboModule, &QComboBox::activated, this,
+            [this](int index) { measurement->showModule(cboModule->itemData(index).toInt()); });
+    connect(measurement, &Measurement::shownModuleChanged, this, [this](int address) {
+        const int index = cboModule->findData(address);
+        if (index >= 0) cboModule->setCurrentIndex(index);
+    });
+    connect(cmdModules, &QPushButton::clicked, this, [this] {
+        if (!frmModules) {
+            frmModules = new ModulesWindow(measurement->moduleReadings(), this);
+            connect(frmModules, &ModulesWindow::showModule, this, [this](int address) {
+                measurement->showModule(address);
+                if (!chkAllModules->isChecked()) chkAllModules->setChecked(true);
+            });
+            connect(measurement, &Measurement::modulesChanged, frmModules, &ModulesWindow::refresh);
+        }
+        bringUp(frmModules);
+    });
     connect(cmdTraffic, &QPushButton::clicked, this, [this] {
         if (!frmTraffic) frmTraffic = new TrafficWindow(engine->traffic(), this);
         bringUp(frmTraffic);
@@ -195,7 +214,25 @@ void frmMain::buildSubsystems() {
 
     busScanner = new BusScanner(*engine, this);
     busScanner->setHoldOff([this](bool scanning) { holdOffSenders(scanning); });
+    // Once a scan has run, the pass over every module walks what it found
+    // at the rate the port is at.
+    connect(busScanner, &BusScanner::found, this, [this](const busscan::Found& found) {
+        m_found.append({found.address, found.baud});
+    });
+    connect(busScanner, &BusScanner::probing, this, [this](int done) {
+        if (done == 0) m_found.clear();
+    });
+    connect(busScanner, &BusScanner::finished, this, [this] {
+        QList<int> atRate;
+        for (const auto& [address, baud] : std::as_const(m_found))
+            if (baud == MSComm1->baudRate() && !atRate.contains(address)) atRate << address;
+        if (atRate.isEmpty()) return;
+        std::sort(atRate.begin(), atRate.end());
+        m_scanned = atRate;
+        listModules();
+    });
     connect(cmdScan, &QPushButton::clicked, this, &frmMain::openScanWindow);
+    listModules();
 }
 
 void frmMain::openScanWindow() {
@@ -223,6 +260,50 @@ void frmMain::holdOffSenders(bool scanning) {
         w->setEnabled(false);
         m_heldOff.append(w);
     }
+}
+
+void frmMain::allModulesTicked(bool on) {
+    if (on && m_scanned.isEmpty()) {
+        // The addresses the module settings give: the first and the count.
+        const int first = Settings.DeviceAddress, count = Settings.ModuleCount;
+        QString problem;
+        if (count < 1)
+            problem = QStringLiteral("“模块总数”为 %1：巡检全部模块至少要有 1 个模块。").arg(count);
+        else if (first < 1 || first + count - 1 > 247)
+            problem = QStringLiteral("“设备地址”%1 起的 %2 个模块超出地址 1 到 247。")
+                          .arg(first)
+                          .arg(count);
+        if (!problem.isEmpty()) {
+            chkAllModules->setChecked(false);
+            Dialogs::message(this,
+                             problem + QStringLiteral("请在“仪器设置”中修改并保存模块设置，"
+                                                      "或先搜索模块。"),
+                             QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+            return;
+        }
+    }
+    listModules();
+    measurement->setAllModules(on);
+    cboModule->setEnabled(on);
+}
+
+void frmMain::listModules() {
+    QList<int> modules = m_scanned;
+    QString source = QStringLiteral("模块列表：搜索所得，%1 个（%2 bps）")
+                         .arg(m_scanned.size())
+                         .arg(MSComm1->baudRate());
+    if (modules.isEmpty()) {
+        for (int a = Settings.DeviceAddress; a < Settings.DeviceAddress + Settings.ModuleCount; ++a)
+            if (a >= 1 && a <= 247) modules << a;
+        source = QStringLiteral("模块列表：模块设置所给，地址 %1 起 %2 个")
+                     .arg(Settings.DeviceAddress)
+                     .arg(Settings.ModuleCount);
+    }
+    measurement->setModuleList(modules, source);
+    cboModule->clear();
+    for (int a : modules) cboModule->addItem(QString::number(a), a);
+    const int shown = cboModule->findData(measurement->shownModule());
+    if (shown >= 0) cboModule->setCurrentIndex(shown);
 }
 
 void frmMain::useScanResult(int address, int baud) {

@@ -36,6 +36,7 @@ class ValueCell;
 class TrendSeries;
 class TrendWindow;
 class ModuleSettingsSave;
+class ModulesWindow;
 class ScanWindow;
 class ObservationWindow;
 class SerialReading;
@@ -74,7 +75,8 @@ class frmMain : public QWidget {
     TrendSeries* trendStore = nullptr;
     TrendWindow* frmTrend = nullptr;
     BusScanner* busScanner = nullptr;
-    ScanWindow* scanWindow = nullptr; // made when first opened
+    ModulesWindow* frmModules = nullptr; // made when first opened
+    ScanWindow* scanWindow = nullptr;    // made when first opened
 
   public:
     // The serial line: the serial communications control of the design.
@@ -107,9 +109,12 @@ class frmMain : public QWidget {
     QPushButton* cmdStopOnce = nullptr;
     QCheckBox* chkLogReadings = nullptr;
     QPushButton* cmdTrend = nullptr;
+    QPushButton* cmdModules = nullptr;
     QPushButton* cmdOnceDo1 = nullptr;
     QPushButton* CmdReadDataCircle = nullptr;
     QPushButton* cmdStopCircle = nullptr;
+    QCheckBox* chkAllModules = nullptr;
+    QComboBox* cboModule = nullptr;
 
     QTextEdit* txtSn = nullptr;
     QTextEdit* txtShowID = nullptr;
@@ -182,6 +187,12 @@ class frmMain : public QWidget {
     QList<QLineEdit*> startAddressBoxes() const;
     void holdOffSenders(bool scanning);
     void useScanResult(int address, int baud);
+    // The pass over every module: the list it walks, checked when ticked.
+    void allModulesTicked(bool on);
+    void listModules();
+
+    QList<int> m_scanned;           // the modules the last scan found at the port's rate
+    QList<QPair<int, int>> m_found; // address and rate, as the scan finds them
 
     Clock* m_clock = nullptr;
     QList<QWidget*> m_heldOff; // the senders a running scan disabled

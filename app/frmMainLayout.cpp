@@ -300,6 +300,8 @@ void frmMain::buildDataPage(QWidget* page) {
     chkLogReadings->setGeometry(twipRect(5280, 300, 1335, 315));
     cmdTrend =
         button(f11, QStringLiteral("cmdTrend"), QStringLiteral("趋势图"), 5280, 660, 1095, 375);
+    cmdModules =
+        button(f11, QStringLiteral("cmdModules"), QStringLiteral("模块总览"), 6480, 660, 1095, 375);
 
     QGroupBox* f18 = panel(page, QStringLiteral("Frame18"), QStringLiteral("10通道操作"), 7920,
                            7800, 7575, 1215);
@@ -312,6 +314,16 @@ void frmMain::buildDataPage(QWidget* page) {
                                4080, 420, 855, 495);
     cmdStopCircle =
         button(f18, QStringLiteral("cmdStopCircle"), QStringLiteral("停止"), 5760, 360, 735, 615);
+    // Free space of the panel: the pass over every module of the bus, and
+    // which module the grid shows.
+    chkAllModules = new QCheckBox(QStringLiteral("巡检全部模块"), f18);
+    chkAllModules->setObjectName(QStringLiteral("chkAllModules"));
+    chkAllModules->setGeometry(twipRect(1140, 720, 1350, 315));
+    cboModule = new QComboBox(f18);
+    cboModule->setObjectName(QStringLiteral("cboModule"));
+    cboModule->setGeometry(twipRect(6570, 450, 945, 345));
+    cboModule->setToolTip(QStringLiteral("数值表格显示的模块地址"));
+    cboModule->setEnabled(false);
 }
 
 void frmMain::buildSensorPage(QWidget* page) {

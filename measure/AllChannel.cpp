@@ -20,11 +20,26 @@ void Measurement::runPass() {
     if (!m_engine.portOpen()) return;
     m_measuring = true;
     m_pass = PassStep();
+    // Walking the bus, the pass runs over each module in turn.
+    m_walk = m_allModules ? m_modules.modules() : QList<int>();
+    m_walkAt = 0;
+    if (!m_walk.isEmpty()) {
+        m_pass.module = m_walk[0];
+        m_modules.walkBegins(m_pass.module);
+    }
     passNextChannel();
 }
 
 void Measurement::passNextChannel() {
-    const int c = m_pass.channel + 1;
+    int c = m_pass.channel + 1;
+    if (!m_walk.isEmpty() && (c > m_channelCount || m_pass.passOver)) {
+        emit modulesChanged();
+        if (++m_walkAt >= m_walk.size()) return endMeasurement();
+        m_pass = PassStep();
+        m_pass.module = m_walk[m_walkAt];
+        m_modules.walkBegins(m_pass.module);
+        c = 1;
+    }
     if (c > m_channelCount) return endMeasurement();
     // The boxes are read anew for every channel; this path rounds to the
     // nearest whole number.
@@ -33,12 +48,14 @@ void Measurement::passNextChannel() {
                           numtext::Rounding::HalfEven, b,
                           [this] { m_c.Timer7->setOn(false); })) // one message, not one a tick
         return endMeasurement();
-    const std::uint8_t station = b[0], function = b[1], start = b[2], count = b[3];
+    const std::uint8_t function = b[1], start = b[2], count = b[3];
+    const int module = m_pass.module;
+    const std::uint8_t station = module > 0 ? std::uint8_t(module) : b[0];
     ReadChannel = std::uint8_t(c);
     m_c.txtChannel->setText(QString::number(c));
-    colourGroup(c, Qt::red, true);
+    if (showsModule(station)) colourGroup(c, Qt::red, true);
     m_engine.status().showLamp(Lamp::Yellow);
-    m_pass = PassStep{c, readRequestFrame(station, function, ReadChannel, start, count)};
+    m_pass = PassStep{c, module, readRequestFrame(station, function, ReadChannel, start, count)};
     m_pass.sending = true;
     // What is left of an earlier reply belongs to no channel of this pass:
     // the engine discards it before the request goes out.
@@ -70,6 +87,16 @@ void Measurement::passReply(const RequestEngine::Outcome& outcome) {
         return;
     }
     m_pass.outcome = outcome;
+    const int station = std::uint8_t(m_pass.frame[0]);
+    noteFault(station, outcome);
+    // A module of the walk that does not answer its first channel is marked
+    // and passed over: the walk goes on with the next.
+    if (m_pass.module > 0 && m_pass.channel == 1 &&
+        outcome.end == RequestEngine::Outcome::End::TimedOut && outcome.reply.bytes.isEmpty()) {
+        m_modules.silent(station);
+        m_pass.passOver = true;
+    }
+    m_replyMs = outcome.replyMs;
     // The channel is done once its reply is in (or has timed out) and its
     // least wait is over: a module slower than the wait keeps its reply
     // for its own channel.
@@ -85,8 +112,10 @@ void Measurement::passChannelDone() {
     m_passWait.stop();
     const std::optional<RequestEngine::Outcome> outcome = m_pass.outcome;
     m_pass.outcome.reset();
-    if (outcome && outcome->whole())
+    if (outcome && outcome->whole()) {
+        m_replyMs = outcome->replyMs;
         DoData(outcome->reply.bytes, ReadChannel, std::uint8_t(m_sensorsPerChannel));
+    }
     passNextChannel();
 }
 

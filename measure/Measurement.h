@@ -6,6 +6,7 @@
 #include "core/NumberText.h"
 #include "link/Clock.h"
 #include "link/RequestEngine.h"
+#include "measure/ModuleReadings.h"
 #include "measure/ShownReadings.h"
 
 #include <QByteArray>
@@ -61,6 +62,18 @@ class Measurement : public QObject {
     void setLineSpeed(bool on) { m_lineSpeed = on; }
     bool lineSpeed() const { return m_lineSpeed; }
 
+    // Every module of the bus: the pass and its cycle walk the list, each
+    // module read as the pass reads one, a module that does not answer its
+    // first channel passed over; the grid shows one module of them.
+    void setAllModules(bool on);
+    bool allModules() const { return m_allModules; }
+    void setModuleList(const QList<int>& addresses, const QString& source);
+    // The grid shows this module's latest readings at once, from what was
+    // gathered; no request is sent.
+    void showModule(int address);
+    int shownModule() const { return m_shownModule; }
+    const ModuleReadings& moduleReadings() const { return m_modules; }
+
     // Whether a single-channel read's wait or an all-channel pass is under way.
     bool measuring() const { return m_measuring; }
     // Or a click or tick kept to run after it.
@@ -83,6 +96,10 @@ class Measurement : public QObject {
     void readingsShown(const ShownReadings& shown);
     // A single-channel read's wait or a pass has ended.
     void measurementEnded();
+    // The module list, or what a module has answered, has changed.
+    void modulesChanged();
+    // The grid shows another module.
+    void shownModuleChanged(int address);
 
   private:
     void runPass();
@@ -91,6 +108,9 @@ class Measurement : public QObject {
     void passWaited();
     void passChannelDone();
     bool channelReadReply(const RequestEngine::Outcome& outcome);
+    // What an outcome says of the module asked, for the overview.
+    void noteFault(int address, const RequestEngine::Outcome& outcome);
+    bool showsModule(int address) const { return !m_allModules || address == m_shownModule; }
     bool readRequestBoxes(numtext::Rounding rounding,
                           const std::function<void()>& beforeMessage = {});
     std::optional<int> intervalFromBox(QLineEdit* box);
@@ -109,6 +129,10 @@ class Measurement : public QObject {
     const int m_sensorsPerChannel;
     bool m_measuring = false;
     bool m_lineSpeed = false;
+    bool m_allModules = false;
+    int m_shownModule = 0;
+    ModuleReadings m_modules;
+    int m_replyMs = -1;              // of the reply DoData decodes
     std::uint8_t m_channelAsked = 0; // by the last single-channel read
     QList<Deferred> m_deferred;
     ClockTimer m_deferredRun;
@@ -122,11 +146,15 @@ class Measurement : public QObject {
     // The pass: the channel being read, its frame, its wait and its reply.
     struct PassStep {
         int channel = 0;
+        int module = -1; // the address walked, -1: the station box's
         QByteArray frame;
         bool leastWaitOver = false; // the 300 ms after the request
         bool sending = false;       // inside send(): what it returns tells
+        bool passOver = false;      // the module did not answer: on to the next
         std::optional<RequestEngine::Outcome> outcome;
     };
     PassStep m_pass;
+    QList<int> m_walk; // the modules of this pass, none but for the walk
+    int m_walkAt = 0;
     ClockTimer m_passWait;
 };

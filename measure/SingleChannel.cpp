@@ -103,6 +103,8 @@ void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::u
     m_measuring = true;
     m_engine.status().showLamp(Lamp::Yellow);
     m_channelAsked = channel;
+    // Walking the bus, the grid shows the module a single read asks.
+    if (m_allModules && station != m_shownModule) showModule(station);
     m_readWaitOver = m_readAnswered = false;
     m_engine.send(
         {RequestKind::ChannelRead, readRequestFrame(station, function, channel, start, count)},
@@ -122,6 +124,8 @@ void Measurement::readWaited() {
 }
 
 bool Measurement::channelReadReply(const RequestEngine::Outcome& outcome) {
+    if (!outcome.late) noteFault(ReadStation, outcome);
+    m_replyMs = outcome.replyMs;
     if (!outcome.late && m_measuring && !m_readAnswered) {
         m_readAnswered = true;
         if (m_readWaitOver) endMeasurement();
@@ -136,6 +140,7 @@ void Measurement::comDoOnce_Click() {
     if (deferIfMeasuring(Deferred::SingleClick)) return;
     m_c.Timer7->setOn(false);
     if (!readRequestBoxes(numtext::Rounding::Down)) return;
+    if (m_allModules && ReadStation != m_shownModule) showModule(ReadStation);
     colourGroup(ReadChannel, Qt::red, true);
     ReadModule(ReadStation, ReadFunction, ReadStart, ReadCount, ReadChannel);
 }

@@ -141,33 +141,59 @@ void TrendWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) scheduleRedraw(0);
 }
 
-void TrendWindow::listSensors(const QList<TrendKey>& fresh) {
-    for (const TrendKey& key : fresh) {
-        const auto at = std::lower_bound(m_listed.begin(), m_listed.end(), key);
-        const auto row = int(at - m_listed.begin());
-        m_listed.insert(at, key);
-        auto* item = new QListWidgetItem(trendKeyLabel(key, m_labelsWithAddress));
+bool TrendWindow::Row::operator<(const Row& other) const {
+    if (address != other.address) return address < other.address;
+    if (!key || !other.key) return !key && other.key; // the heading first
+    return *key < *other.key;
+}
+
+void TrendWindow::insertRow(const Row& row) {
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row);
+    const int index = int(at - m_rows.begin());
+    m_rows.insert(at, row);
+    auto* item = new QListWidgetItem;
+    if (row.key) {
+        item->setText(trendKeyLabel(*row.key, m_labelsWithAddress));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        lstTrendSensors->insertItem(row, item);
-        // By default the first sensor of each channel in use.
-        if (key.sensor == 1) item->setCheckState(Qt::Checked);
+    } else {
+        item->setText(QStringLiteral("模块 %1").arg(row.address));
+        item->setFlags(Qt::ItemIsEnabled);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
     }
+    lstTrendSensors->insertItem(index, item);
+    // By default the first sensor of each channel in use.
+    if (row.key && row.key->sensor == 1) item->setCheckState(Qt::Checked);
+}
+
+void TrendWindow::listSensors(const QList<TrendKey>& fresh) {
+    for (const TrendKey& key : fresh) insertRow({key.address, key});
     if (m_store->severalAddresses() != m_labelsWithAddress) relabel();
+    // With several modules the list is grouped by module, under headings.
+    if (!m_labelsWithAddress) return;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const int address = m_rows[r].address;
+        if ((r == 0 || m_rows[r - 1].address != address) && m_rows[r].key)
+            insertRow({address, std::nullopt});
+    }
 }
 
 void TrendWindow::relabel() {
     m_labelsWithAddress = m_store->severalAddresses();
-    for (int row = 0; row < m_listed.size(); ++row)
-        lstTrendSensors->item(row)->setText(trendKeyLabel(m_listed[row], m_labelsWithAddress));
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].key)
+            lstTrendSensors->item(row)->setText(
+                trendKeyLabel(*m_rows[row].key, m_labelsWithAddress));
     for (const auto& [key, series] : m_charted)
         series->setName(trendKeyLabel(key, m_labelsWithAddress));
 }
 
 void TrendWindow::chartItem(QListWidgetItem* item) {
     const int row = lstTrendSensors->row(item);
-    if (row < 0 || row >= m_listed.size()) return;
-    const TrendKey key = m_listed[row];
+    if (row < 0 || row >= m_rows.size() || !m_rows[row].key) return;
+    const TrendKey key = *m_rows[row].key;
     const bool wanted = item->checkState() == Qt::Checked;
     const auto it = m_charted.find(key);
     if (wanted == (it != m_charted.end())) return; // e.g. only the text changed

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <map>
+#include <optional>
 
 class QChart;
 class QChartView;
@@ -67,7 +68,15 @@ class TrendWindow : public QWidget {
     QComboBox* cboTrendSpan;
     QListWidget* lstTrendSensors;
     QPushButton* cmdTrendSavePng;
-    QList<TrendKey> m_listed; // the keys of the list's rows, in order
+    // The list's rows, in order: with several modules, a heading row before
+    // each module's sensors.
+    struct Row {
+        int address = 0;
+        std::optional<TrendKey> key; // none: the module's heading
+        bool operator<(const Row& other) const;
+    };
+    QList<Row> m_rows;
+    void insertRow(const Row& row);
     std::map<TrendKey, QLineSeries*> m_charted;
     bool m_labelsWithAddress = false;
     QTimer m_redrawTimer;

@@ -251,10 +251,14 @@ class TestTrend : public QObject {
         names.sort();
         QCOMPARE(names, checked);
 
-        // A second module: the address tells the lines apart.
+        // A second module: the list is grouped by module under headings,
+        // and the address tells the lines apart.
         w.addReadings(reading(3, 1, {"5.00"}, 9));
-        QCOMPARE(list->item(0)->text(), QStringLiteral("地址1 通道1-传感器1"));
-        QCOMPARE(list->item(4)->text(), QStringLiteral("地址9 通道1-传感器1"));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("模块 1"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("地址1 通道1-传感器1"));
+        QCOMPARE(list->item(5)->text(), QStringLiteral("模块 9"));
+        QCOMPARE(list->item(6)->text(), QStringLiteral("地址9 通道1-传感器1"));
+        QCOMPARE(list->count(), 7);
         QVERIFY(seriesNamed(chart, QStringLiteral("地址9 通道1-传感器1")));
     }
 

@@ -1,0 +1,173 @@
+#include "measure/ModulesWindow.h"
+
+#include "core/SettingsFiles.h"
+#include "link/TrafficLog.h"
+#include "ui/Dialogs.h"
+
+#include <QBoxLayout>
+#include <QBrush>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const char* const kHeaders[ModulesTable::ColCount] = {
+    "地址",     "最后完整应答", "应答用时(ms)", "应答通道", "读到传感器", "未接线/未识别",
+    "最低(°C)", "最高(°C)",     "超时",         "CRC 错误", "异常"};
+
+QString degrees(const std::optional<double>& v) {
+    return v ? QString::number(*v, 'f', 2) : QString();
+}
+
+} // namespace
+
+ModulesTable::ModulesTable(const ModuleReadings& readings, QObject* parent)
+    : QAbstractTableModel(parent), m_readings(readings) {
+    refresh();
+}
+
+void ModulesTable::refresh() {
+    if (m_rows != m_readings.modules()) {
+        beginResetModel();
+        m_rows = m_readings.modules();
+        endResetModel();
+        return;
+    }
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColCount - 1));
+}
+
+int ModulesTable::addressAt(int row) const {
+    return row >= 0 && row < m_rows.size() ? m_rows[row] : -1;
+}
+
+QString ModulesTable::cell(const ModuleStatus& s, int column) const {
+    switch (column) {
+    case ColAddress:
+        return QString::number(s.address);
+    case ColLastReply:
+        if (s.silent) return QStringLiteral("无应答");
+        return s.lastWholeReply.isValid()
+                   ? s.lastWholeReply.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                   : QString();
+    case ColReplyMs:
+        return s.replyMs >= 0 ? QString::number(s.replyMs) : QString();
+    case ColChannels:
+        return QString::number(s.channelsAnswering);
+    case ColSensors:
+        return QString::number(s.sensorsRead);
+    case ColUnread:
+        return QStringLiteral("%1/%2").arg(s.notWired).arg(s.notIdentified);
+    case ColLowest:
+        return degrees(s.lowest);
+    case ColHighest:
+        return degrees(s.highest);
+    case ColTimeouts:
+        return QString::number(s.timeouts);
+    case ColCrcErrors:
+        return QString::number(s.crcErrors);
+    case ColExceptions:
+        return QString::number(s.exceptions);
+    }
+    return QString();
+}
+
+QByteArray ModulesTable::csv() const {
+    QStringList lines;
+    QStringList header;
+    for (const char* h : kHeaders) header << QString::fromUtf8(h);
+    lines << header.join(QLatin1Char(','));
+    for (int address : m_rows) {
+        const ModuleStatus s = m_readings.status(address);
+        QStringList fields;
+        for (int c = 0; c < ColCount; ++c) fields << csvField(cell(s, c));
+        lines << fields.join(QLatin1Char(','));
+    }
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+int ModulesTable::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ModulesTable::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColCount;
+}
+
+QVariant ModulesTable::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size()) return QVariant();
+    const ModuleStatus s = m_readings.status(m_rows[index.row()]);
+    if (role == Qt::DisplayRole) return cell(s, index.column());
+    // A module that did not answer, or gave faults, stands out.
+    if (role == Qt::BackgroundRole && s.hasFaults()) return QBrush(QColor(255, 215, 215));
+    if (role == Qt::TextAlignmentRole && index.column() != ColLastReply)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return QVariant();
+}
+
+QVariant ModulesTable::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= ColCount)
+        return QVariant();
+    return QString::fromUtf8(kHeaders[section]);
+}
+
+ModulesWindow::ModulesWindow(const ModuleReadings& readings, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_readings(readings), m_table(new ModulesTable(readings, this)) {
+    setObjectName(QStringLiteral("frmModules"));
+    setWindowTitle(QStringLiteral("模块总览"));
+    lblModulesSource = new QLabel;
+    lblModulesSource->setObjectName(QStringLiteral("lblModulesSource"));
+    lstModules = new QTableView;
+    lstModules->setObjectName(QStringLiteral("lstModules"));
+    lstModules->setModel(m_table);
+    lstModules->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstModules->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstModules->verticalHeader()->hide();
+    lstModules->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cmdModulesSave = new QPushButton(QStringLiteral("保存"));
+    cmdModulesSave->setObjectName(QStringLiteral("cmdModulesSave"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblModulesSource, 1);
+    top->addWidget(cmdModulesSave);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lstModules, 1);
+    resize(820, 360);
+    connect(lstModules, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        const int address = m_table->addressAt(index.row());
+        if (address > 0) emit showModule(address);
+    });
+    connect(cmdModulesSave, &QPushButton::clicked, this, &ModulesWindow::save);
+    refresh();
+}
+
+void ModulesWindow::refresh() {
+    m_table->refresh();
+    lblModulesSource->setText(m_readings.source());
+}
+
+void ModulesWindow::save() {
+    const QString name = Dialogs::saveFileName(
+        this,
+        Dialogs::saveSuggestion(m_saveFolder, QStringLiteral("'modules-'yyyyMMdd-HHmmss'.csv'")),
+        QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+    if (name.isEmpty()) return;
+    // Whole or not at all, as every file the tool writes.
+    QString error;
+    if (!settings::replaceFile(name, m_table->csv(), &error)) {
+        Dialogs::message(
+            this,
+            QStringLiteral("模块总览无法保存到 %1：%2").arg(QDir::toNativeSeparators(name), error),
+            QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    m_saveFolder = QFileInfo(name).absolutePath();
+    Dialogs::message(this,
+                     QStringLiteral("模块总览已保存到 %1").arg(QDir::toNativeSeparators(name)),
+                     QStringLiteral("系统提示"));
+}
