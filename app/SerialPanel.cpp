@@ -55,7 +55,7 @@ QString SerialPanel::deviceName() const {
 
 bool SerialPanel::openPort() {
     stopWatching();
-    if (!MSComm1.open(deviceName(), MSComm1.baudRate())) return false;
+    if (MSComm1.open(deviceName(), MSComm1.baudRate()) != Port::Opening::Open) return false;
     m_openedById = byIdLinkOf(deviceName());
     return true;
 }
@@ -81,7 +81,7 @@ void SerialPanel::tryReturn() {
     QStringList candidates{m_lostDevice};
     if (!m_lostById.isEmpty() && m_lostById != m_lostDevice) candidates.append(m_lostById);
     for (const QString& device : candidates) {
-        if (!MSComm1.open(device, MSComm1.baudRate())) continue;
+        if (MSComm1.open(device, MSComm1.baudRate()) != Port::Opening::Open) continue;
         stopWatching();
         m_openedById = m_lostById;
         setUpReceive();
