@@ -265,6 +265,30 @@ class TestTcpWindow : public QObject {
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
+    void echoAndTimeOutWorkAsOnASerialLine() {
+        TcpWindow s;
+        frmMain& w = *s.window;
+        QVERIFY(s.connected());
+        // A server that hands each request back, as a half-duplex adapter does.
+        sim::Faults faults;
+        faults.echo = true;
+        s.module.setFaults(faults);
+        w.chkEcho->setChecked(true);
+        w.txtCurrentAdd->setText(QStringLiteral("0"));
+        w.cmdReadAdd->click();
+        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
+        QCOMPARE(w.engine->traffic()->counts().echoes, 1);
+        // Silent modules: the time-out and the line time at the rate recorded.
+        faults.silent = true;
+        s.module.setFaults(faults);
+        w.txtTimeout->setText(QStringLiteral("300"));
+        w.cmdOpenComm->click();
+        QVERIFY(s.connected());
+        w.cmdReadAdd->click();
+        QTRY_VERIFY(state(w).contains(QStringLiteral("316 毫秒内未收到完整应答")));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
+    }
+
     // A reply comes in two TCP segments with a pause between them.
     void replySplitAcrossSegmentsIsTakenWhole_data() {
         QTest::addColumn<bool>("single");
