@@ -54,7 +54,7 @@ sanitizer-deps: deps
 	fi
 
 demo: build
-	@SIM_ARGS="$(SIM_ARGS)" bash scripts/demo.sh $(BUILD)
+	@SIM_ARGS="$(SIM_ARGS)" DEMO_TCP="$(DEMO_TCP)" bash scripts/demo.sh $(BUILD)
 
 bench: build
 	@bash bench/run.sh $(BUILD)

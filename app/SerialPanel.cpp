@@ -2,12 +2,15 @@
 
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
+#include "core/ShownField.h"
 #include "link/Clock.h"
 #include "link/Port.h"
 #include "link/PortNames.h"
 #include "link/RequestEngine.h"
+#include "link/TcpAddress.h"
 #include "ui/Dialogs.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,6 +27,13 @@ void selectEntry(QComboBox* combo, int index) {
     combo->setProperty("listIndex", index);
 }
 
+QString serversPath() {
+    return settings::programFolder() + QStringLiteral("/servers.set");
+}
+
+// comm.set's fields before the server's.
+constexpr int kServerField = 4;
+
 } // namespace
 
 SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
@@ -36,6 +46,10 @@ SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, Reques
     connect(m_c.Combo1, &QComboBox::activated, this, &SerialPanel::Combo1_Click);
     connect(m_c.cmdCom, &QPushButton::clicked, this, &SerialPanel::cmdCom_Click);
     connect(&MSComm1, &Port::lost, this, &SerialPanel::portLost);
+    connect(&MSComm1, &Port::opened, this,
+            [this] { openEnded(std::exchange(m_after, After::Nothing), true); });
+    connect(&MSComm1, &Port::openFailed, this,
+            [this] { openEnded(std::exchange(m_after, After::Nothing), false); });
     // The echo setting works at once; it is saved with the port.
     connect(m_c.chkEcho, &QCheckBox::toggled, this, [this](bool on) {
         Echo = on;
@@ -50,14 +64,11 @@ bool SerialPanel::setCommPort(int number) {
 }
 
 QString SerialPanel::deviceName() const {
-    return deviceForPort(m_commPort);
+    return onServer() ? m_server : deviceForPort(m_commPort);
 }
 
-bool SerialPanel::openPort() {
-    stopWatching();
-    if (!MSComm1.open(deviceName(), MSComm1.baudRate())) return false;
-    m_openedById = byIdLinkOf(deviceName());
-    return true;
+QString SerialPanel::portText() const {
+    return onServer() ? m_server : QStringLiteral("COM%1（%2）").arg(m_commPort).arg(deviceName());
 }
 
 namespace {
@@ -78,23 +89,38 @@ void SerialPanel::stopWatching() {
 }
 
 void SerialPanel::tryReturn() {
+    // A connection attempt is on its way: its outcome first.
+    if (MSComm1.isOpening()) return;
     QStringList candidates{m_lostDevice};
     if (!m_lostById.isEmpty() && m_lostById != m_lostDevice) candidates.append(m_lostById);
     for (const QString& device : candidates) {
-        if (!MSComm1.open(device, MSComm1.baudRate())) continue;
-        stopWatching();
-        m_openedById = m_lostById;
-        setUpReceive();
-        PortIsOpen = true;
-        // Said where the operator looks; nothing under way starts again.
-        m_engine.status().setStateText(
-            QStringLiteral("串口 COM%1（%2）已重新接入，端口已按 %3 bps 重新打开。")
-                .arg(commPort())
-                .arg(device)
-                .arg(MSComm1.baudRate()));
-        emit portReturned();
-        return;
+        switch (MSComm1.open(device, MSComm1.baudRate())) {
+        case Port::Opening::Open:
+            return returned(device);
+        case Port::Opening::Connecting:
+            m_after = After::Return;
+            return;
+        case Port::Opening::Failed:
+            break;
+        }
     }
+}
+
+void SerialPanel::returned(const QString& device) {
+    stopWatching();
+    m_openedById = m_lostById;
+    setUpReceive();
+    PortIsOpen = true;
+    showWhoSetsTheRate();
+    // Said where the operator looks; nothing under way starts again.
+    m_engine.status().setStateText(
+        MSComm1.setsLineRate()
+            ? QStringLiteral("串口 COM%1（%2）已重新接入，端口已按 %3 bps 重新打开。")
+                  .arg(commPort())
+                  .arg(device)
+                  .arg(MSComm1.baudRate())
+            : QStringLiteral("串口服务器 %1 已重新接入，连接已恢复。").arg(device));
+    emit portReturned();
 }
 
 QWidget* SerialPanel::window() const {
@@ -116,20 +142,24 @@ void SerialPanel::openAtStart(qint16 portNumber, qint16 baudRate) {
     setUpReceive();
     MSComm1.setBaudRate(BaudRate);
     showBaudInUse();
+    loadRecentServers();
+    if (!Server.isEmpty()) {
+        m_server = Server;
+        showRecentServers();
+        beginOpen(m_server, After::Start);
+        return;
+    }
+    showRecentServers();
 
     const int portEntry = m_c.Combo1->findText(QStringLiteral("COM%1").arg(CommPortNumber),
                                                Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (portEntry >= 0) {
+    if (portEntry >= 0 && portEntry < kComEntries) {
         selectEntry(m_c.Combo1, portEntry);
         // The control refuses a port number it cannot stand for; then it
         // would open another port than the one saved.
-        if (commPort() == CommPortNumber) openPort();
+        if (commPort() == CommPortNumber) return beginOpen(deviceName(), After::Start);
     }
-    PortIsOpen = MSComm1.isOpen();
-    if (!PortIsOpen)
-        Dialogs::message(window(),
-                         QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber),
-                         QStringLiteral("系统提示"));
+    openEnded(After::Start, false);
 }
 
 void SerialPanel::showBaudInUse() {
@@ -141,6 +171,15 @@ void SerialPanel::showBaudInUse() {
         selectEntry(m_c.Combo2, -1);
         m_c.Combo2->setEditText(rate);
     }
+}
+
+void SerialPanel::showWhoSetsTheRate() {
+    const bool server = (MSComm1.isOpen() || MSComm1.isOpening()) && !MSComm1.setsLineRate();
+    if (server == m_rateHeld) return;
+    m_rateHeld = server;
+    if (server) m_baudToolTip = m_c.Combo2->toolTip();
+    m_c.Combo2->setEnabled(!server);
+    m_c.Combo2->setToolTip(server ? QStringLiteral("波特率由串口服务器设定") : m_baudToolTip);
 }
 
 int SerialPanel::selectedPortEntry() const {
@@ -158,6 +197,10 @@ QString SerialPanel::portOpenFailureText() const {
     return QStringLiteral("串口 COM%1（%2）无法打开：%3")
         .arg(commPort())
         .arg(deviceName(), MSComm1.lastError());
+}
+
+QString SerialPanel::connectFailureText() const {
+    return QStringLiteral("无法连接 %1：%2").arg(MSComm1.device(), MSComm1.lastError());
 }
 
 void SerialPanel::setUpReceive() {
@@ -198,6 +241,36 @@ std::optional<qint16> SerialPanel::takeLineSettings() {
     return rate;
 }
 
+std::optional<SerialPanel::Choice> SerialPanel::portFromList() {
+    const QString text = m_c.Combo1->currentText();
+    int entry = selectedPortEntry();
+    if (entry < 0) entry = m_c.Combo1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0 && entry < kComEntries) return Choice{entry + 1, {}};
+    if (entry >= kComEntries) return Choice{0, m_c.Combo1->itemText(entry)};
+    QString problem;
+    if (const std::optional<TcpAddress> address = parseTcpAddress(text, &problem))
+        return Choice{0, address->text()};
+    const QString held = shown::field(text);
+    Dialogs::message(
+        window(),
+        looksLikeTcpAddress(text)
+            ? QStringLiteral("“串口号”（Combo1）的内容“%1”不是有效的串口服务器地址：%2。"
+                             "请按 tcp://主机:端口 输入，如 tcp://192.168.1.20:4001 或 "
+                             "tcp://[::1]:4001。端口未打开，设置未保存。")
+                  .arg(held, problem)
+            : QStringLiteral("“串口号”（Combo1）的内容“%1”不在列表中：请选择 COM1 到 COM25 "
+                             "中的一个或列表中的串口服务器，或输入 tcp://主机:端口（如 "
+                             "tcp://192.168.1.20:4001）。端口未打开，设置未保存。")
+                  .arg(held),
+        QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    return std::nullopt;
+}
+
+void SerialPanel::takeChoice(const Choice& choice) {
+    m_server = choice.server;
+    if (!onServer()) setCommPort(choice.comPort);
+}
+
 bool SerialPanel::takeBaud(qint16 rate) {
     if (!MSComm1.setBaudRate(rate)) {
         Dialogs::message(window(),
@@ -209,45 +282,87 @@ bool SerialPanel::takeBaud(qint16 rate) {
     return true;
 }
 
-bool SerialPanel::openChosenPort() {
-    if (!openPort()) {
-        PortIsOpen = false;
+void SerialPanel::closeLine() {
+    m_after = After::Nothing;
+    if (MSComm1.isOpen() || MSComm1.isOpening()) MSComm1.close();
+    PortIsOpen = false;
+    showWhoSetsTheRate();
+}
+
+void SerialPanel::beginOpen(const QString& device, After after) {
+    stopWatching();
+    m_after = After::Nothing;
+    const Port::Opening opening = MSComm1.open(device, MSComm1.baudRate());
+    if (opening != Port::Opening::Connecting)
+        return openEnded(after, opening == Port::Opening::Open);
+    // The window goes on meanwhile; the outcome finishes what was begun.
+    m_after = after;
+    PortIsOpen = false;
+    m_engine.status().setStateText(QStringLiteral("正在连接串口服务器 %1 …").arg(device));
+    showWhoSetsTheRate();
+}
+
+void SerialPanel::openEnded(After after, bool opened) {
+    switch (after) {
+    case After::Nothing:
+        return;
+    case After::Return:
+        if (opened) returned(MSComm1.device());
+        return; // not back yet: the watch goes on
+    default:
+        break;
+    }
+    const bool server = !MSComm1.setsLineRate();
+    PortIsOpen = opened;
+    showWhoSetsTheRate();
+    if (opened) {
+        m_openedById = server ? QString() : byIdLinkOf(deviceName());
+        if (server) {
+            serverUsed(MSComm1.device());
+            m_engine.status().setStateText(
+                QStringLiteral("已连接串口服务器 %1。").arg(MSComm1.device()));
+        }
+        if (after == After::Pick || after == After::Save) OpenOnComm();
+        if (after == After::Save) saveSettings();
+        return;
+    }
+    if (server) {
+        m_engine.status().setStateText(connectFailureText());
+        const QString text = after == After::Save
+                                 ? connectFailureText() + QStringLiteral("\n串口设置未保存。")
+                                 : connectFailureText();
+        Dialogs::message(window(), text, QStringLiteral("系统提示"), QMessageBox::Ok,
+                         QMessageBox::Warning);
+        return;
+    }
+    switch (after) {
+    case After::Start:
+        Dialogs::message(window(),
+                         QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber),
+                         QStringLiteral("系统提示"));
+        break;
+    case After::Open:
+        Dialogs::message(window(), portOpenFailureText(), QStringLiteral("系统提示"),
+                         QMessageBox::Ok, QMessageBox::Warning);
+        break;
+    default:
         Dialogs::message(window(), QStringLiteral("所选的串行端口已被其他设备所使用!"),
                          QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
-        return false;
+        break;
     }
-    OpenOnComm();
-    PortIsOpen = true;
-    return true;
 }
 
 void SerialPanel::cmdOpenComm_Click() {
     const std::optional<qint16> rate = takeLineSettings();
     if (!rate) return;
-    if (MSComm1.isOpen()) MSComm1.close();
-    const int entry = selectedPortEntry();
-    if (entry < 0) {
-        PortIsOpen = false;
-        Dialogs::message(window(),
-                         QStringLiteral("串口号“%1”不在列表中，请选择 COM1 到 COM25 中的一个。")
-                             .arg(m_c.Combo1->currentText()),
-                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
-        return;
-    }
-    setCommPort(entry + 1);
-    CommPortNumber = qint16(commPort());
-    if (!takeBaud(*rate)) {
-        PortIsOpen = false;
-        return;
-    }
+    closeLine();
+    const std::optional<Choice> choice = portFromList();
+    if (!choice) return;
+    takeChoice(*choice);
+    if (!onServer()) CommPortNumber = qint16(commPort());
+    if (!takeBaud(*rate)) return;
     setUpReceive();
-    if (!openPort()) {
-        PortIsOpen = false;
-        Dialogs::message(window(), portOpenFailureText(), QStringLiteral("系统提示"),
-                         QMessageBox::Ok, QMessageBox::Warning);
-        return;
-    }
-    PortIsOpen = true;
+    beginOpen(deviceName(), After::Open);
 }
 
 bool SerialPanel::useRate(qint16 rate) {
@@ -255,51 +370,151 @@ bool SerialPanel::useRate(qint16 rate) {
     const int entry = m_c.Combo2->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     selectEntry(m_c.Combo2, entry);
     if (entry < 0) m_c.Combo2->setEditText(text);
+    // A server runs its line at its own rate: reconnecting would change
+    // nothing but drop the connection.
+    if (MSComm1.isOpen() && !MSComm1.setsLineRate()) return takeBaud(rate);
     cmdOpenComm_Click();
     return PortIsOpen && MSComm1.baudRate() == rate;
 }
 
 void SerialPanel::cmdCloseComm_Click() {
     stopWatching();
-    if (!MSComm1.isOpen()) return;
-    MSComm1.close();
-    PortIsOpen = false;
+    if (MSComm1.isOpening())
+        m_engine.status().setStateText(
+            QStringLiteral("已取消连接串口服务器 %1。").arg(MSComm1.device()));
+    else if (!MSComm1.isOpen())
+        return;
+    closeLine();
 }
 
 void SerialPanel::Combo1_Click() {
-    if (MSComm1.isOpen()) MSComm1.close();
-    setCommPort(selectedPortEntry() + 1);
-    if (!openChosenPort()) return;
+    closeLine();
+    const int entry = selectedPortEntry();
+    if (entry >= kComEntries)
+        m_server = m_c.Combo1->itemText(entry);
+    else if (setCommPort(entry + 1))
+        m_server.clear();
+    beginOpen(deviceName(), After::Pick);
 }
 
 void SerialPanel::cmdCom_Click() {
     const std::optional<qint16> rate = takeLineSettings();
     if (!rate) return;
-    if (MSComm1.isOpen()) MSComm1.close();
-    const int entry = selectedPortEntry();
-    if (entry >= 0) setCommPort(entry + 1);
-    CommPortNumber = qint16(commPort());
-    if (!takeBaud(*rate)) {
-        PortIsOpen = false;
-        return;
-    }
-    if (!openChosenPort()) return;
+    closeLine();
+    const std::optional<Choice> choice = portFromList();
+    if (!choice) return;
+    takeChoice(*choice);
+    if (!onServer()) CommPortNumber = qint16(commPort());
+    if (!takeBaud(*rate)) return;
+    beginOpen(deviceName(), After::Save);
+}
+
+void SerialPanel::saveSettings() {
+    // Earlier versions read the port number in front, as a signed 16-bit
+    // number, and ignore what follows the fields they know.
+    QByteArray record =
+        settings::recordText({CommPortNumber, BaudRate, ResponseTimeMs, Echo ? 1 : 0});
+    if (onServer()) record.insert(record.size() - 2, ',' + m_server.toLatin1());
     QString error;
-    if (!settings::writeRecord(settings::commPath(),
-                               {CommPortNumber, BaudRate, ResponseTimeMs, Echo ? 1 : 0}, &error)) {
+    if (!settings::replaceFile(settings::commPath(), record, &error)) {
         Dialogs::message(window(), QStringLiteral("串口设置无法保存到 comm.set：%1").arg(error),
                          QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
+    Server = m_server;
     Dialogs::message(window(), QStringLiteral("串口设置保存成功"), QStringLiteral("系统提示"));
 }
 
 void SerialPanel::portLost(const QString& reason) {
     PortIsOpen = false;
     watchForReturn();
-    Dialogs::message(window(),
-                     QStringLiteral("串口 COM%1（%2）已断开，端口已关闭：%3")
-                         .arg(commPort())
-                         .arg(deviceName(), reason),
-                     QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    showWhoSetsTheRate();
+    Dialogs::message(
+        window(),
+        onServer()
+            ? QStringLiteral("与串口服务器 %1 的连接已断开，端口已关闭：%2").arg(m_server, reason)
+            : QStringLiteral("串口 COM%1（%2）已断开，端口已关闭：%3")
+                  .arg(commPort())
+                  .arg(deviceName(), reason),
+        QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+// --- servers ------------------------------------------------------------------------
+
+QStringList SerialPanel::readSavedServer() {
+    QString error;
+    const std::optional<QByteArray> content =
+        settings::readRegularFile(settings::commPath(), settings::kRecordBytesRead, &error);
+    // An unreadable file is named by the record's own problems.
+    if (!content) return {};
+    const QList<QByteArray> fields = settings::recordFields(*content);
+    // Earlier versions write no server: a serial port.
+    if (fields.size() <= kServerField || fields[kServerField].trimmed().isEmpty()) return {};
+    const QString text = QString::fromUtf8(fields[kServerField]);
+    QString problem;
+    if (const std::optional<TcpAddress> address = parseTcpAddress(text, &problem)) {
+        Server = address->text();
+        return {};
+    }
+    return {QStringLiteral("comm.set 第%1项（串口服务器） 的内容“%2”不是串口服务器地址（%3）")
+                .arg(kServerField + 1)
+                .arg(shown::field(text), problem)};
+}
+
+void SerialPanel::loadRecentServers() {
+    m_recent.clear();
+    QString error;
+    const std::optional<QByteArray> content =
+        settings::readRegularFile(serversPath(), settings::kRecordBytesRead, &error);
+    // None used yet, or a list that cannot be read: the list starts anew.
+    if (!content) return;
+    for (const QByteArray& line : content->split('\n')) {
+        const std::optional<TcpAddress> address = parseTcpAddress(QString::fromUtf8(line));
+        if (!address || m_recent.contains(address->text())) continue;
+        m_recent.append(address->text());
+        if (m_recent.size() == kRecentServers) break;
+    }
+}
+
+void SerialPanel::serverUsed(const QString& server) {
+    if (!m_recent.isEmpty() && m_recent.first() == server) return;
+    m_recent.removeAll(server);
+    m_recent.prepend(server);
+    while (m_recent.size() > kRecentServers) m_recent.removeLast();
+    QByteArray text;
+    for (const QString& s : std::as_const(m_recent)) text += s.toLatin1() + "\r\n";
+    // A convenience: a list that cannot be written costs the operator some
+    // typing next time, nothing more.
+    QString error;
+    settings::replaceFile(serversPath(), text, &error);
+    showRecentServers();
+}
+
+void SerialPanel::showRecentServers() {
+    QComboBox* combo = m_c.Combo1;
+    const QString text = combo->currentText();
+    const int entry = selectedPortEntry();
+    const bool onEntry = combo->currentIndex() >= 0 && combo->currentIndex() < kComEntries;
+    while (combo->count() > kComEntries) combo->removeItem(combo->count() - 1);
+    for (const QString& server : std::as_const(m_recent)) {
+        combo->addItem(server);
+        combo->setItemData(combo->count() - 1,
+                           QStringLiteral("串口服务器（RTU over TCP）：%1").arg(server),
+                           Qt::ToolTipRole);
+    }
+    // A long name is read whole in the open list.
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    combo->view()->setMinimumWidth(widest + 2 * combo->fontMetrics().averageCharWidth());
+    // The chosen server stays shown; otherwise the list shows what it did.
+    if (onServer()) {
+        const int now = combo->findText(m_server, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        selectEntry(combo, now);
+        if (now < 0) combo->setEditText(m_server);
+        return;
+    }
+    if (!onEntry) combo->setCurrentIndex(-1);
+    combo->setProperty("listIndex", entry < kComEntries ? entry : -1);
+    combo->setEditText(text);
 }

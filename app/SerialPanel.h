@@ -1,9 +1,11 @@
 // The serial panel of page "仪器设置": port and baud-rate lists, open,
-// close, and save to comm.set.
+// close, and save to comm.set. The port list holds COM1 to COM25 and the
+// serial device servers used last; a server is typed as tcp://HOST:PORT.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QComboBox;
@@ -24,12 +26,18 @@ struct SerialPanelControls {
 class SerialPanel : public QObject {
     Q_OBJECT
   public:
+    // The port list's COM entries come first, the servers after them.
+    static constexpr int kComEntries = 25;
+    // How many servers the list offers, newest first.
+    static constexpr int kRecentServers = 5;
+
     // `port` is the line the engine speaks on; the panel opens, closes and
     // sets it up.
     SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
                 QObject* parent = nullptr);
 
-    // Start-up: the saved port and rate, selected in the lists and opened.
+    // Start-up: the saved port (the server, when one was saved) and rate,
+    // selected in the lists and opened.
     void openAtStart(qint16 portNumber, qint16 baudRate);
 
     // Receive set-up after the port has been opened.
@@ -37,7 +45,8 @@ class SerialPanel : public QObject {
 
     // A rate found by the bus scan: picked in the baud list and opened as
     // the open button does; nothing is saved. Whether the port is open at
-    // that rate afterwards.
+    // that rate afterwards. On a server the connection stays: the rate is
+    // only recorded.
     bool useRate(qint16 rate);
 
     void cmdOpenComm_Click();
@@ -52,23 +61,44 @@ class SerialPanel : public QObject {
     // ignore.
     qint16 ResponseTimeMs = 3000;
     bool Echo = false;
+    // The server saved after them (tcp://HOST:PORT), empty for a serial
+    // port. CommPortNumber stays in the first field for earlier versions.
+    QString Server;
+
+    // Reads comm.set's server field into `Server`; what start-up cannot
+    // use, one line each, for its message.
+    QStringList readSavedServer();
 
     // `CommPort` of the serial control: the port number it opens next.
     // Numbers below 1 or above 255 are refused and the previous one stays.
     bool setCommPort(int number);
     int commPort() const { return m_commPort; }
-    // What COMn stands for.
+    // What the chosen port stands for: COMn's device, or the server.
     QString deviceName() const;
+    // The port as messages name it: "COM4（/dev/ttyS3）" or the server.
+    QString portText() const;
+    bool onServer() const { return !m_server.isEmpty(); }
+    // The servers the port list offers, newest first; kept in servers.set.
+    const QStringList& recentServers() const { return m_recent; }
 
   signals:
     // The device came back and the port is open on it again.
     void portReturned();
 
   private:
+    // What an opening was for, to be finished when its outcome is known.
+    enum class After { Nothing, Start, Open, Pick, Save, Return };
+    // A COM number, or a server.
+    struct Choice {
+        int comPort = 0;
+        QString server;
+    };
+
     void portLost(const QString& reason);
     int selectedPortEntry() const;
     int selectedBaudEntry() const;
     QString portOpenFailureText() const;
+    QString connectFailureText() const;
     void setUpReceive();
     // The rate the baud list shows, or a message naming the list.
     std::optional<qint16> baudFromList();
@@ -79,26 +109,46 @@ class SerialPanel : public QObject {
     // The time-out taken into the engine and the rate to open at, or
     // nothing (the operator told) when either box holds no such number.
     std::optional<qint16> takeLineSettings();
+    // The port the list names, or a message naming the list.
+    std::optional<Choice> portFromList();
+    void takeChoice(const Choice& choice);
     void applyLineSettings();
     bool takeBaud(qint16 rate);
     void showBaudInUse();
-    // Opens the chosen port, or warns that another program holds it.
-    bool openChosenPort();
+    // The baud list is the server's business while one is used.
+    void showWhoSetsTheRate();
     QWidget* window() const;
 
-    bool openPort();
+    // Closes the port or abandons its opening.
+    void closeLine();
+    // Opens `device`; `after` runs now or once the connection is made or not.
+    void beginOpen(const QString& device, After after);
+    void openEnded(After after, bool opened);
+    void saveSettings();
+    void returned(const QString& device);
+
     // After its device went away the port is watched for: the same device
     // path, or the same /dev/serial/by-id name, opened again at the rate in
-    // use. The operator's own open, close, pick or save ends the watch.
+    // use; a server is connected to again. The operator's own open, close,
+    // pick or save ends the watch.
     void watchForReturn();
     void tryReturn();
     void stopWatching();
+
+    void loadRecentServers();
+    void serverUsed(const QString& server);
+    void showRecentServers();
 
     SerialPanelControls m_c;
     Port& MSComm1;
     RequestEngine& m_engine;
     int m_commPort = 1;
+    QString m_server; // the server chosen; empty: COM m_commPort
     ClockTimer* m_return;
     QString m_openedById; // the by-id name of the device last opened
     QString m_lostDevice, m_lostById;
+    After m_after = After::Nothing;
+    QStringList m_recent;
+    bool m_rateHeld = false;
+    QString m_baudToolTip;
 };

@@ -20,7 +20,7 @@ bool WindowRules::portIsOpen() const {
 
 QString WindowRules::portText() const {
     if (!m_panel) return QString();
-    return QStringLiteral("COM%1（%2）").arg(m_panel->commPort()).arg(m_panel->deviceName());
+    return m_panel->portText();
 }
 
 void WindowRules::beforeStandardSend() {

@@ -8,8 +8,8 @@
 #include "device/BusScan.h"
 #include "device/DeviceSettings.h"
 #include "device/ScanWindow.h"
+#include "link/LinePort.h"
 #include "link/RequestEngine.h"
-#include "link/SerialPort.h"
 #include "measure/Measurement.h"
 #include "measure/ModulesWindow.h"
 #include "measure/ReadingsLog.h"
@@ -47,7 +47,7 @@ void bringUp(QWidget* window) {
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
-    MSComm1 = new SerialPort(this);
+    MSComm1 = new LinePort(this);
     m_clock = &Clock::system();
     build();
 }
@@ -81,6 +81,7 @@ void frmMain::readSettingsFiles() {
     const settings::Record comm = settings::readRecord(
         settings::commPath(), QStringLiteral("comm.set"), settings::commFields);
     problems += comm.problems;
+    problems += serialPanel->readSavedServer();
 
     const settings::Record mod = settings::readRecord(
         settings::modulePath(), QStringLiteral("ModSet.set"), settings::moduleFields);

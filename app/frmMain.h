@@ -46,7 +46,8 @@ class SerialPanel;
 class frmMain : public QWidget {
     Q_OBJECT
   public:
-    // On the serial port COMn stands for, on the system's clock.
+    // On the serial port COMn stands for, or a serial device server, on the
+    // system's clock.
     explicit frmMain(QWidget* parent = nullptr);
     // On another line and clock (tests: an in-process fake line on a clock
     // they move on themselves); both outlive the window.

@@ -430,7 +430,8 @@ void frmMain::buildSettingsPage(QWidget* page) {
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setGeometry(twipRect(1080, 360, 1095, 315));
+    // Wide enough for a typed server: tcp://192.168.1.20:4001.
+    Combo1->setGeometry(twipRect(1080, 360, 2535, 315));
     for (int n = 1; n <= 25; ++n) {
         Combo1->addItem(QStringLiteral("COM%1").arg(n));
         Combo1->setItemData(n - 1, deviceForPort(n), Qt::ToolTipRole);
@@ -467,13 +468,13 @@ void frmMain::buildSettingsPage(QWidget* page) {
     }
     // Free space between the two lists: how long a module has to answer,
     // and the echo of half-duplex RS-485 adapters.
-    label(f5, QStringLiteral("lblTimeout"), QStringLiteral("应答超时"), 2520, 360);
-    txtTimeout = box(f5, QStringLiteral("txtTimeout"), QStringLiteral("3000"), 3360, 345, 615,
+    label(f5, QStringLiteral("lblTimeout"), QStringLiteral("应答超时"), 3960, 360);
+    txtTimeout = box(f5, QStringLiteral("txtTimeout"), QStringLiteral("3000"), 4800, 345, 615,
                      Qt::AlignHCenter, 300);
-    label(f5, QStringLiteral("lblTimeoutUnit"), QStringLiteral("毫秒"), 4020, 360);
+    label(f5, QStringLiteral("lblTimeoutUnit"), QStringLiteral("毫秒"), 5460, 360);
     chkEcho = new QCheckBox(QStringLiteral("RS-485 回显"), f5);
     chkEcho->setObjectName(QStringLiteral("chkEcho"));
-    chkEcho->setGeometry(twipRect(2520, 750, 1800, 315));
+    chkEcho->setGeometry(twipRect(3960, 750, 1800, 315));
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QStringLiteral("COM4"));
     Combo2->setCurrentIndex(-1);

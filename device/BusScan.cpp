@@ -1,5 +1,7 @@
 #include "device/BusScan.h"
 
+#include "link/Port.h"
+
 namespace {
 
 // A request that was written just before the scan took the line gets this
@@ -25,6 +27,9 @@ bool BusScanner::portOpen() const {
 bool BusScanner::start(const busscan::Plan& plan) {
     if (m_running || !m_engine.portOpen() || busscan::probeCount(plan) <= 0) return false;
     m_plan = plan;
+    // Behind a serial device server the line runs at the server's rate,
+    // whatever the port is set to: each address once, at the rate in use.
+    if (!m_engine.port().setsLineRate()) m_plan.rates = {m_engine.baudRate()};
     m_next = 0;
     m_stopAsked = false;
     m_running = true;

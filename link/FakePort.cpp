@@ -10,19 +10,19 @@ qint64 FakePort::byteUs() const {
     return m_pacing && m_baud > 0 ? (10'000'000LL + m_baud - 1) / m_baud : 0;
 }
 
-bool FakePort::open(const QString& device, int baud) {
+Port::Opening FakePort::open(const QString& device, int baud) {
     m_device = device;
     if (baud > 0) m_baud = baud;
     if (!m_openError.isEmpty() || !m_present) {
         m_lastError = m_present ? m_openError : QStringLiteral("No such file or directory");
         m_open = false;
-        return false;
+        return Opening::Failed;
     }
     m_lastError.clear();
     m_open = true;
     m_received.clear();
     m_incoming.clear();
-    return true;
+    return Opening::Open;
 }
 
 void FakePort::close() {

@@ -52,7 +52,7 @@ class FakePort : public Port {
         m_writeTimes.clear();
     }
 
-    bool open(const QString& device, int baud) override;
+    Opening open(const QString& device, int baud) override;
     void close() override;
     bool isOpen() const override { return m_open; }
     QString device() const override { return m_device; }

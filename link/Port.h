@@ -12,17 +12,34 @@ class Port : public QObject {
   public:
     using QObject::QObject;
 
-    // Opens `device` at `baud`, no parity, 8 data bits, 1 stop bit; false,
-    // with lastError() saying why, when it cannot be had. Bytes that came
+    // How an opening went when open() returned.
+    enum class Opening {
+        Open,       // open now
+        Failed,     // not had: lastError() says why
+        Connecting, // on its way (a network connection): opened() or openFailed() follows
+    };
+    Q_ENUM(Opening)
+
+    // Opens `device` at `baud`, no parity, 8 data bits, 1 stop bit. A
+    // serial device answers Open or Failed at once; a line that takes time
+    // to reach answers Connecting and the outcome comes from the event
+    // loop, so that no caller waits. An opening under way is abandoned,
+    // without a signal, by the next open() or by close(). Bytes that came
     // before the opening are dropped.
-    virtual bool open(const QString& device, int baud) = 0;
+    virtual Opening open(const QString& device, int baud) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // An opening on its way: not open yet, writes are refused.
+    virtual bool isOpening() const { return false; }
     // The device last opened or asked for.
     virtual QString device() const = 0;
     // The line's speed: on the open line at once, else for its next opening.
     virtual bool setBaudRate(int baud) = 0;
     virtual int baudRate() const = 0;
+    // Whether setBaudRate() sets the line's speed. Not where the far end
+    // sets it (a serial device server): the rate is then only what line
+    // times are reckoned at.
+    virtual bool setsLineRate() const { return true; }
     virtual QString lastError() const = 0;
 
     // Writes the bytes whole; false when the port is closed or refused them.
@@ -39,4 +56,8 @@ class Port : public QObject {
     void lost(const QString& reason);
     // The port was open and is closed now, by close() or because it was lost.
     void closed();
+    // An opening that answered Connecting: the port is open now.
+    void opened();
+    // An opening that answered Connecting was not had; lastError() is `reason`.
+    void openFailed(const QString& reason);
 };

@@ -87,7 +87,7 @@ bool SerialPort::setBaudRate(int baud) {
     return true;
 }
 
-bool SerialPort::open(const QString& device, int baud) {
+Port::Opening SerialPort::open(const QString& device, int baud) {
     close();
     m_device = device;
     if (baud > 0) m_baud = baud;
@@ -102,14 +102,14 @@ bool SerialPort::open(const QString& device, int baud) {
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_lastError = openFailureText(m_port, device);
         m_port.clearError();
-        return false;
+        return Opening::Failed;
     }
     m_lastError.clear();
     // A freshly opened port has nothing waiting: drop what came before.
     m_port.clear(QSerialPort::AllDirections);
     m_port.readAll();
     m_closeQueued = false;
-    return true;
+    return Opening::Open;
 }
 
 void SerialPort::close() {

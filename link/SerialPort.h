@@ -13,7 +13,7 @@ class SerialPort : public Port {
     explicit SerialPort(QObject* parent = nullptr);
     ~SerialPort() override;
 
-    bool open(const QString& device, int baud) override;
+    Opening open(const QString& device, int baud) override;
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
     QString device() const override { return m_device; }

@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication app(argc, argv);
     SerialPort port;
-    if (port.open(deviceForPort(4), 9600)) return 0;
+    if (port.open(deviceForPort(4), 9600) == Port::Opening::Open) return 0;
     std::fputs(port.lastError().toUtf8().constData(), stdout);
     return 1;
 }

@@ -16,7 +16,7 @@ class TestSerialPort : public QObject {
     Q_OBJECT
 
     static void openOn(SerialPort& s, const Pty& pty) {
-        QVERIFY2(s.open(pty.device(), 9600), qPrintable(s.lastError()));
+        QVERIFY2(s.open(pty.device(), 9600) == Port::Opening::Open, qPrintable(s.lastError()));
     }
 
   private slots:
@@ -46,7 +46,7 @@ class TestSerialPort : public QObject {
 
     void openFailureSaysWhy() {
         SerialPort s;
-        QVERIFY(!s.open(QStringLiteral("/dev/kt9100-no-such-device"), 9600));
+        QCOMPARE(s.open(QStringLiteral("/dev/kt9100-no-such-device"), 9600), Port::Opening::Failed);
         QVERIFY(!s.isOpen());
         QVERIFY(!s.lastError().isEmpty());
     }
@@ -55,7 +55,7 @@ class TestSerialPort : public QObject {
         Pty pty;
         SerialPort first, second;
         openOn(first, pty);
-        QVERIFY(!second.open(pty.device(), 9600));
+        QCOMPARE(second.open(pty.device(), 9600), Port::Opening::Failed);
         QVERIFY(first.isOpen());
         // Qt calls a busy port a permission error too; it is not one.
         QVERIFY2(!second.lastError().contains(QStringLiteral("dialout")),
@@ -69,7 +69,7 @@ class TestSerialPort : public QObject {
         QVERIFY(holder.waitForStarted() && holder.waitForReadyRead(5000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         SerialPort s;
-        QVERIFY(!s.open(pty.device(), 9600));
+        QCOMPARE(s.open(pty.device(), 9600), Port::Opening::Failed);
         QVERIFY2(!s.lastError().contains(QStringLiteral("dialout")), qPrintable(s.lastError()));
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(5000));

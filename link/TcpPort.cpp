@@ -1,0 +1,149 @@
+#include "link/TcpPort.h"
+
+#include "link/TcpAddress.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
+TcpPort::TcpPort(Clock& clock, QObject* parent) : Port(parent), m_connectTimer(clock, this) {
+    m_connectTimer.setSingleShot(true);
+    connect(&m_connectTimer, &ClockTimer::timeout, this, &TcpPort::connectTimedOut);
+}
+
+TcpPort::~TcpPort() {
+    dropSocket();
+}
+
+bool TcpPort::isOpen() const {
+    return m_socket && !m_connecting && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool TcpPort::setBaudRate(int baud) {
+    if (baud <= 0) return false;
+    m_baud = baud;
+    return true;
+}
+
+void TcpPort::dropSocket() {
+    m_connectTimer.stop();
+    m_connecting = false;
+    m_lossQueued = false;
+    if (!m_socket) return;
+    // Nothing of an abandoned connection may reach the port's signals.
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+}
+
+Port::Opening TcpPort::open(const QString& device, int baud) {
+    dropSocket();
+    m_device = device;
+    if (baud > 0) m_baud = baud;
+    QString problem;
+    const std::optional<TcpAddress> address = parseTcpAddress(device, &problem);
+    if (!address) {
+        m_lastError = problem;
+        return Opening::Failed;
+    }
+    m_lastError.clear();
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::connected, this, &TcpPort::onConnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &TcpPort::onSocketError);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TcpPort::onDisconnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &Port::readyRead);
+    m_connecting = true;
+    m_inOpen = true;
+    m_socket->connectToHost(address->host, address->port);
+    m_inOpen = false;
+    if (!m_connecting) return isOpen() ? Opening::Open : Opening::Failed;
+    m_connectTimer.start(m_connectTimeoutMs);
+    return Opening::Connecting;
+}
+
+void TcpPort::close() {
+    dropSocket();
+}
+
+void TcpPort::keepWatch() {
+    // Requests go out as written; a connection whose far end is gone
+    // without a word (a cable pulled) is noticed in seconds, not hours.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#ifdef Q_OS_LINUX
+    const int fd = int(m_socket->socketDescriptor());
+    const int idleS = 5, intervalS = 2, probes = 3;
+    const unsigned unackedMs = 10'000;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleS, sizeof idleS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalS, sizeof intervalS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unackedMs, sizeof unackedMs);
+#endif
+}
+
+void TcpPort::onConnected() {
+    if (!m_connecting) return;
+    m_connecting = false;
+    m_connectTimer.stop();
+    keepWatch();
+    if (!m_inOpen) emit opened();
+}
+
+void TcpPort::failOpening(const QString& reason) {
+    dropSocket();
+    m_lastError = reason;
+    if (!m_inOpen) emit openFailed(reason);
+}
+
+void TcpPort::connectTimedOut() {
+    if (!m_connecting) return;
+    failOpening(QStringLiteral("%1 毫秒内未建立连接（主机无应答）").arg(m_connectTimeoutMs));
+}
+
+void TcpPort::onSocketError(QAbstractSocket::SocketError error) {
+    if (m_connecting) return failOpening(m_socket->errorString());
+    queueLoss(error == QAbstractSocket::RemoteHostClosedError
+                  ? QStringLiteral("串口服务器关闭了连接")
+                  : m_socket->errorString());
+}
+
+void TcpPort::onDisconnected() {
+    if (!m_connecting) queueLoss(QStringLiteral("串口服务器关闭了连接"));
+}
+
+void TcpPort::queueLoss(const QString& reason) {
+    if (m_lossQueued) return;
+    m_lossQueued = true;
+    const QPointer<QTcpSocket> socket = m_socket;
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket, reason] {
+            // A later opening has replaced the connection that went.
+            if (!socket || socket != m_socket) return;
+            dropSocket();
+            m_lastError = reason;
+            emit lost(reason);
+        },
+        Qt::QueuedConnection);
+}
+
+bool TcpPort::write(const QByteArray& bytes) {
+    if (!isOpen()) return false;
+    const bool written = m_socket->write(bytes) == bytes.size();
+    m_socket->flush();
+    return written;
+}
+
+QByteArray TcpPort::readAll() {
+    return m_socket ? m_socket->readAll() : QByteArray();
+}
+
+void TcpPort::clearInput() {
+    if (m_socket) m_socket->readAll();
+}
