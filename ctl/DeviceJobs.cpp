@@ -84,8 +84,7 @@ class AddressSetJob : public Job {
   private:
     void readBack(Session& s) {
         const Request check = answerCheck(m_next);
-        const int timeout = s.engine().timeoutMs(check);
-        s.ask(check, [this, &s, timeout](const RequestEngine::Outcome& o) {
+        s.ask(check, [this, &s, check](const RequestEngine::Outcome& o) {
             if (answers(o)) {
                 s.row({QString::number(m_current), QString::number(m_next),
                        QString::number(s.engine().baudRate())});
@@ -94,7 +93,7 @@ class AddressSetJob : public Job {
                                                   "%4")
                                        .arg(moduleText(m_current))
                                        .arg(m_next)
-                                       .arg(s.portName(), judge(o, timeout).problem));
+                                       .arg(s.portName(), s.judged(check, o).problem));
             }
             s.finish();
         });

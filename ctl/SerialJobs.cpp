@@ -180,14 +180,13 @@ class SerialsWriteJob : public Job {
         m_sinceWrite.start();
         const Request request = requestOf(serials::writeStepRequest(
             std::uint8_t(m_address), std::uint8_t(m_channel), std::uint8_t(position), serial));
-        const int timeout = s.engine().timeoutMs(request);
-        s.ask(request, [this, position, serial, timeout](const RequestEngine::Outcome& o) {
-            judgeWrite(position, serial, o, timeout);
+        s.ask(request, [this, position, serial, request](const RequestEngine::Outcome& o) {
+            judgeWrite(position, serial, m_session->judged(request, o), o);
         });
     }
 
-    void judgeWrite(int position, const serials::SerialNumber& written,
-                    const RequestEngine::Outcome& o, int timeoutMs) {
+    void judgeWrite(int position, const serials::SerialNumber& written, const Judged& j,
+                    const RequestEngine::Outcome& o) {
         Session& s = *m_session;
         ++m_next;
         const QString entry = QStringLiteral("entry %1 (position %1 of %2)")
@@ -199,7 +198,6 @@ class SerialsWriteJob : public Job {
                 serialText(written),
                 QString(),
                 QString()};
-        const Judged j = judge(o, timeoutMs);
         if (j.exit != ExitDone) {
             row[5] = j.exit == ExitNoAnswer ? QStringLiteral("no answer") : QStringLiteral("fault");
             s.row(row);
@@ -239,7 +237,7 @@ class SerialsWriteJob : public Job {
 
     void end() {
         Session& s = *m_session;
-        const QString done = QStringLiteral("%1 of %2 entries written, %3 verified")
+        const QString done = QStringLiteral("%1 of %2 entries sent, %3 verified")
                                  .arg(m_next)
                                  .arg(m_entries.size())
                                  .arg(m_verified);

@@ -176,12 +176,22 @@ void Session::ask(const Request& request, Then then) {
     });
 }
 
+Judged Session::judged(const Request& request, const RequestEngine::Outcome& o) const {
+    Judged j = judge(o, m_engine->timeoutMs(request));
+    const QByteArray& came = o.reply.bytes;
+    // What an adapter without receiver disable hands back.
+    if (j.exit != ExitDone && !m_engine->echo() && came.size() >= 3 &&
+        (came.startsWith(request.frame) ||
+         request.frame.startsWith(came.left(request.frame.size()))))
+        j.problem += QStringLiteral("; it begins with the request itself: RS-485 echo? (--echo)");
+    return j;
+}
+
 void Session::askWhole(const Request& request, const QString& what,
                        std::function<void(const QByteArray&)> then,
                        std::function<void(int)> failed) {
-    const int timeout = m_engine->timeoutMs(request);
-    ask(request, [this, what, timeout, then, failed](const RequestEngine::Outcome& o) {
-        const Judged j = judge(o, timeout);
+    ask(request, [this, request, what, then, failed](const RequestEngine::Outcome& o) {
+        const Judged j = judged(request, o);
         if (j.exit == ExitDone) return then(o.reply.bytes);
         error(j.exit, QStringLiteral("%1 on %2: %3").arg(what, m_portName, j.problem));
         failed(j.exit);

@@ -64,6 +64,9 @@ class Session : public QObject {
     // is not handed on: the command has gone on by then.
     using Then = std::function<void(const RequestEngine::Outcome&)>;
     void ask(const Request& request, Then then);
+    // judge(), with the time-out the request had and, when the echo setting
+    // is off and the reply begins with the request's own bytes, the hint.
+    Judged judged(const Request& request, const RequestEngine::Outcome& outcome) const;
     // ask(), and a message naming `what` for anything but a whole reply;
     // `then` gets only whole replies, `failed` the rest.
     void askWhole(const Request& request, const QString& what,
