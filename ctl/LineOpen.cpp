@@ -29,9 +29,14 @@ LineOpening openLine(const QString& portText, int baud) {
         line.name = device;
     }
 #ifdef Q_OS_UNIX
-    // QSerialPort takes "ttyUSB0" for /dev/ttyUSB0.
-    if (!QFileInfo::exists(device) && !(!device.contains(QLatin1Char('/')) &&
-                                        QFileInfo::exists(QStringLiteral("/dev/") + device))) {
+    // QSerialPort reads a name without a folder as one in /dev ("ttyUSB0"),
+    // so a relative path is made whole first.
+    if (QFileInfo::exists(device)) {
+        device = QFileInfo(device).absoluteFilePath();
+    } else if (!device.contains(QLatin1Char('/')) &&
+               QFileInfo::exists(QStringLiteral("/dev/") + device)) {
+        device = QStringLiteral("/dev/") + device;
+    } else {
         line.noSuchPort = true;
         line.error = QStringLiteral("no port %1: the device does not exist").arg(line.name);
         return line;

@@ -307,15 +307,16 @@ std::optional<QList<serials::SerialNumber>> loadSerialFile(const QString& path, 
     }
     const serials::ImportResult import =
         serials::readImportFile(std::string_view(bytes->constData(), bytes->size()), {});
+    // A count of 0 is a file the window imports but that gives nothing to write.
+    if (import.count && *import.count <= 0) {
+        *error = QStringLiteral("%1 holds no serial numbers (its count is %2)")
+                     .arg(name, QString::fromStdString(import.countItem));
+        return std::nullopt;
+    }
     if (!import) {
         *error = QStringLiteral("%1: %2 %3")
                      .arg(name, QString::fromUtf8(serials::importFailureMessage),
                           QString::fromStdString(serials::importFailureDetail(import)));
-        return std::nullopt;
-    }
-    if (!import.count || *import.count <= 0) {
-        *error = QStringLiteral("%1 holds no serial numbers (its count is %2)")
-                     .arg(name, QString::fromStdString(import.countItem));
         return std::nullopt;
     }
     QList<serials::SerialNumber> entries;
