@@ -76,6 +76,10 @@ class AddressSetJob : public Job {
                                 .arg(moduleText(m_current))
                                 .arg(took ? int(*took) : -1)
                                 .arg(m_next));
+                if (s.interrupted()) {
+                    s.note(QStringLiteral("interrupted: the change was sent, not read back"));
+                    return s.finish();
+                }
                 readBack(s);
             },
             [&s](int) { s.finish(); });
@@ -120,6 +124,10 @@ class BaudSetJob : public Job {
             [this, &s](const QByteArray& reply) {
                 // The reply carries the module's own address.
                 m_address = std::uint8_t(reply[0]);
+                if (s.interrupted()) {
+                    s.note(QStringLiteral("interrupted: the code was sent, not read back"));
+                    return s.finish();
+                }
                 s.engine().setBaudRate(m_newRate);
                 readBack(s, m_newRate);
             },
@@ -142,17 +150,21 @@ class BaudSetJob : public Job {
                                 .arg(m_newRate));
                 return s.finish();
             }
-            if (rate == m_newRate && m_newRate != m_oldRate) {
+            const bool oldRateLeft = rate == m_newRate && m_newRate != m_oldRate;
+            if (oldRateLeft && !s.interrupted()) {
                 s.engine().setBaudRate(m_oldRate);
                 return readBack(s, m_oldRate);
             }
-            s.error(ExitNoAnswer, QStringLiteral("%1 took baud code %2, but answers neither at %3 "
-                                                 "nor at %4 bps on %5")
+            const QString tried =
+                rate == m_newRate
+                    ? QStringLiteral("%1 bps").arg(m_newRate)
+                    : QStringLiteral("%1 bps nor at %2 bps").arg(m_newRate).arg(m_oldRate);
+            if (oldRateLeft)
+                s.note(QStringLiteral("interrupted: not asked at %1 bps").arg(m_oldRate));
+            s.error(ExitNoAnswer, QStringLiteral("%1 took baud code %2, but %3 on %4")
                                       .arg(moduleText(m_address))
                                       .arg(m_code)
-                                      .arg(m_newRate)
-                                      .arg(m_oldRate)
-                                      .arg(s.portName()));
+                                      .arg(tried, s.portName()));
             s.finish();
         });
     }

@@ -81,5 +81,7 @@ int main(int argc, char* argv[]) {
     session.engine().setEcho(defaults.line.echo);
     // From inside the loop, so that a job that ends at once still leaves it.
     QTimer::singleShot(0, &session, [&session, &prepared] { prepared.job->start(session); });
-    return app.exec();
+    const int exit = app.exec();
+    prepared.job.reset(); // before the line it works on
+    return exit;
 }
