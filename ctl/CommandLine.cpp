@@ -11,39 +11,39 @@ namespace ctl {
 
 namespace {
 
-ValueSpec whole(long long min, long long max) {
+ValueRule whole(long long min, long long max) {
     return {ValueKind::Whole, min, max, {}};
 }
 
-const ValueSpec kChannel = whole(1, 10);
-const ValueSpec kSensors = whole(1, 160);
-const ValueSpec kIntervalMs = whole(0, 86'400'000);
+const ValueRule kChannel = whole(1, 10);
+const ValueRule kSensors = whole(1, 160);
+const ValueRule kIntervalMs = whole(0, 86'400'000);
 
-OptionSpec flag(const QString& name, const QString& help) {
+OptionEntry flag(const QString& name, const QString& help) {
     return {QChar(), name, QString(), {}, help};
 }
 
-OptionSpec logOption() {
+OptionEntry logOption() {
     return flag(QStringLiteral("log"),
                 QStringLiteral("also append the readings to the readings log of the program "
                                "folder (logs/readings-YYYY-MM-DD.csv), as the window's 记录数据"));
 }
 
-OptionSpec sensorsOption() {
+OptionEntry sensorsOption() {
     return {QLatin1Char('n'), QStringLiteral("sensors"), QStringLiteral("SENSORS"), kSensors,
             QStringLiteral("sensors a channel, from the first (default: ModSet.set)")};
 }
 
-OptionSpec channelsOption() {
+OptionEntry channelsOption() {
     return {QChar(), QStringLiteral("channels"), QStringLiteral("N"), kChannel,
             QStringLiteral("channels 1 to N (default: ModSet.set)")};
 }
 
-ArgumentSpec channelArgument() {
+ArgumentEntry channelArgument() {
     return {QStringLiteral("CHANNEL"), kChannel, QStringLiteral("channel 1 to 10")};
 }
 
-QList<CommandSpec> makeCommands() {
+QList<CommandEntry> makeCommands() {
     const QString interval = QStringLiteral("MS");
     return {
         {CommandId::Ports,
@@ -178,7 +178,7 @@ QList<CommandSpec> makeCommands() {
     };
 }
 
-QList<OptionSpec> makeLineOptions() {
+QList<OptionEntry> makeLineOptions() {
     return {
         {QLatin1Char('p'),
          QStringLiteral("port"),
@@ -215,7 +215,7 @@ QString quoted(const QString& text) {
 }
 
 // The value's check; empty when it passes, else what is wrong with it.
-QString checkValue(const QString& name, const ValueSpec& spec, const QString& text,
+QString checkValue(const QString& name, const ValueRule& rule, const QString& text,
                    Invocation& into, const QString& key) {
     const auto wholeIn = [&](const QString& item, long long& out) -> QString {
         const std::optional<long long> v = numtext::parseWhole(item.toStdString());
@@ -223,15 +223,15 @@ QString checkValue(const QString& name, const ValueSpec& spec, const QString& te
             QRegularExpression(QStringLiteral("^\\s*-?[0-9]+\\s*$")).match(item).hasMatch();
         if (!v && !digits)
             return QStringLiteral("%1 %2 is not a whole number").arg(name, quoted(item));
-        if (!v || *v < spec.min || *v > spec.max)
+        if (!v || *v < rule.min || *v > rule.max)
             return QStringLiteral("%1 %2 is out of range %3 to %4")
                 .arg(name, quoted(item))
-                .arg(spec.min)
-                .arg(spec.max);
+                .arg(rule.min)
+                .arg(rule.max);
         out = *v;
         return QString();
     };
-    switch (spec.kind) {
+    switch (rule.kind) {
     case ValueKind::Whole: {
         long long v = 0;
         const QString problem = wholeIn(text, v);
@@ -250,9 +250,9 @@ QString checkValue(const QString& name, const ValueSpec& spec, const QString& te
         return QString();
     }
     case ValueKind::Choice:
-        if (!spec.choices.contains(text))
+        if (!rule.choices.contains(text))
             return QStringLiteral("%1 %2 is not one of %3")
-                .arg(name, quoted(text), spec.choices.join(QStringLiteral(", ")));
+                .arg(name, quoted(text), rule.choices.join(QStringLiteral(", ")));
         into.texts.insert(key, text);
         return QString();
     case ValueKind::Text:
@@ -275,13 +275,13 @@ struct Given {
 // does so everywhere, so the words can be told from values before the
 // command is known.
 std::optional<bool> takesValue(QChar shortName, const QString& longName) {
-    const auto matches = [&](const OptionSpec& o) {
+    const auto matches = [&](const OptionEntry& o) {
         return shortName.isNull() ? o.longName == longName : o.shortName == shortName;
     };
-    for (const OptionSpec& o : lineOptions())
+    for (const OptionEntry& o : lineOptions())
         if (matches(o)) return !o.valueName.isEmpty();
-    for (const CommandSpec& c : commands())
-        for (const OptionSpec& o : c.options)
+    for (const CommandEntry& c : commands())
+        for (const OptionEntry& o : c.options)
             if (matches(o)) return !o.valueName.isEmpty();
     return std::nullopt;
 }
@@ -290,7 +290,7 @@ bool looksNegative(const QString& arg) {
     return QRegularExpression(QStringLiteral("^-[0-9]")).match(arg).hasMatch();
 }
 
-QString optionTitle(const OptionSpec& o) {
+QString optionTitle(const OptionEntry& o) {
     QString title = o.shortName.isNull()
                         ? QStringLiteral("    --%1").arg(o.longName)
                         : QStringLiteral("-%1, --%2").arg(o.shortName).arg(o.longName);
@@ -300,7 +300,7 @@ QString optionTitle(const OptionSpec& o) {
 
 // The help with the value's range before its default: "line speed, 50 to
 // 4000000 (default: comm.set)".
-QString optionHelp(const OptionSpec& o) {
+QString optionHelp(const OptionEntry& o) {
     if (o.value.kind != ValueKind::Whole) return o.help;
     const QString range = QStringLiteral(", %1 to %2").arg(o.value.min).arg(o.value.max);
     const qsizetype at = o.help.indexOf(QStringLiteral(" (default"));
@@ -339,9 +339,9 @@ QString helpLine(const QString& title, const QString& text, int column) {
     return out + QLatin1Char('\n');
 }
 
-QString optionLines(const QList<OptionSpec>& options) {
+QString optionLines(const QList<OptionEntry>& options) {
     QString text;
-    for (const OptionSpec& o : options) text += helpLine(optionTitle(o), optionHelp(o), 28);
+    for (const OptionEntry& o : options) text += helpLine(optionTitle(o), optionHelp(o), 28);
     return text;
 }
 
@@ -361,13 +361,13 @@ QString exitText() {
 
 } // namespace
 
-const QList<CommandSpec>& commands() {
-    static const QList<CommandSpec> table = makeCommands();
+const QList<CommandEntry>& commands() {
+    static const QList<CommandEntry> table = makeCommands();
     return table;
 }
 
-const QList<OptionSpec>& lineOptions() {
-    static const QList<OptionSpec> table = makeLineOptions();
+const QList<OptionEntry>& lineOptions() {
+    static const QList<OptionEntry> table = makeLineOptions();
     return table;
 }
 
@@ -378,14 +378,14 @@ Format Invocation::format() const {
     return Format::Table;
 }
 
-QString commandName(const CommandSpec& command) {
+QString commandName(const CommandEntry& command) {
     return command.words.join(QLatin1Char(' '));
 }
 
-QString synopsis(const CommandSpec& command) {
+QString synopsis(const CommandEntry& command) {
     QStringList parts{commandName(command)};
-    for (const ArgumentSpec& a : command.arguments) parts << a.name;
-    for (const OptionSpec& o : command.options) {
+    for (const ArgumentEntry& a : command.arguments) parts << a.name;
+    for (const OptionEntry& o : command.options) {
         QString part = o.shortName.isNull() ? QStringLiteral("--") + o.longName
                                             : QStringLiteral("-") + o.shortName;
         if (!o.valueName.isEmpty()) part += QLatin1Char(' ') + o.valueName;
@@ -399,7 +399,7 @@ QString generalHelp() {
         "Usage: kt9100ctl [OPTIONS] COMMAND [ARGUMENTS]\n\n"
         "KT9100 temperature acquisition modules on a serial line (MODBUS-RTU) from the\n"
         "command line: what the window does, with no display.\n\nCommands:\n");
-    for (const CommandSpec& c : commands())
+    for (const CommandEntry& c : commands())
         text += QStringLiteral("  %1\n").arg(synopsis(c)) + helpLine(QString(), c.summary, 8);
     text += QStringLiteral("\nOptions of every command:\n") + optionLines(lineOptions());
     text += helpLine(QStringLiteral("    --version"), QStringLiteral("the program's version"), 28);
@@ -410,18 +410,18 @@ QString generalHelp() {
     return text;
 }
 
-QString commandHelp(const CommandSpec& command) {
+QString commandHelp(const CommandEntry& command) {
     QString text = QStringLiteral("Usage: kt9100ctl %1 [OPTIONS]\n\n%2\n")
                        .arg(synopsis(command), command.description);
     if (!command.arguments.isEmpty()) {
         text += QStringLiteral("\nArguments:\n");
-        for (const ArgumentSpec& a : command.arguments) text += helpLine(a.name, a.help, 28);
+        for (const ArgumentEntry& a : command.arguments) text += helpLine(a.name, a.help, 28);
     }
     if (!command.options.isEmpty())
         text += QStringLiteral("\nOptions:\n") + optionLines(command.options);
     if (command.usesLine || command.id == CommandId::Ports) {
-        QList<OptionSpec> shown;
-        for (const OptionSpec& o : lineOptions())
+        QList<OptionEntry> shown;
+        for (const OptionEntry& o : lineOptions())
             if (command.usesLine || o.longName == QLatin1String("format") ||
                 o.longName == QLatin1String("help"))
                 shown << o;
@@ -430,9 +430,9 @@ QString commandHelp(const CommandSpec& command) {
     return text + QLatin1Char('\n') + exitText();
 }
 
-QString groupHelp(const QList<const CommandSpec*>& group) {
+QString groupHelp(const QList<const CommandEntry*>& group) {
     QString text;
-    for (const CommandSpec* c : group) {
+    for (const CommandEntry* c : group) {
         if (!text.isEmpty()) text += QLatin1Char('\n');
         text += commandHelp(*c);
     }
@@ -500,7 +500,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
     }
 
     // The command: the longest run of first words that names one.
-    for (const CommandSpec& c : commands())
+    for (const CommandEntry& c : commands())
         if (words.mid(0, c.words.size()) == c.words &&
             (!inv.command || c.words.size() > inv.command->words.size()))
             inv.command = &c;
@@ -512,43 +512,44 @@ Parsed parseCommandLine(const QStringList& arguments) {
             if (inv.help || inv.version) return parsed;
             return fail(QStringLiteral("no command given"));
         }
-        for (const CommandSpec& c : commands())
+        for (const CommandEntry& c : commands())
             if (c.words.size() > 1 && c.words.first() == words.first()) inv.group << &c;
         if (inv.group.isEmpty())
             return fail(QStringLiteral("unknown command %1").arg(quoted(words.first())));
         if (inv.help) return parsed;
         QStringList seconds;
-        for (const CommandSpec* c : inv.group) seconds << c->words.last();
+        for (const CommandEntry* c : inv.group) seconds << c->words.last();
         return fail(QStringLiteral("%1 needs one of: %2")
                         .arg(words.first(), seconds.join(QStringLiteral(", "))));
     }
-    const CommandSpec& command = *inv.command;
+    const CommandEntry& command = *inv.command;
     const QString name = commandName(command);
     words = words.mid(command.words.size());
 
-    QList<OptionSpec> allowed = command.options;
-    for (const OptionSpec& o : lineOptions())
+    QList<OptionEntry> allowed = command.options;
+    for (const OptionEntry& o : lineOptions())
         if (command.usesLine || o.longName == QLatin1String("format") ||
             o.longName == QLatin1String("help"))
             allowed << o;
     for (const Given& g : given) {
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& o : allowed)
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& o : allowed)
             if (g.shortName.isNull() ? o.longName == g.longName : o.shortName == g.shortName)
-                spec = &o;
-        if (!spec) return fail(QStringLiteral("%1: %2 is no option of %1").arg(name, g.spelling));
+                entry = &o;
+        if (!entry) return fail(QStringLiteral("%1: %2 is no option of %1").arg(name, g.spelling));
         if (inv.help) continue;
         if (!g.value) {
-            inv.flags.insert(spec->longName);
+            inv.flags.insert(entry->longName);
             continue;
         }
-        const QString problem = checkValue(g.spelling, spec->value, *g.value, inv, spec->longName);
+        const QString problem =
+            checkValue(g.spelling, entry->value, *g.value, inv, entry->longName);
         if (!problem.isEmpty()) return fail(name + QStringLiteral(": ") + problem);
     }
     if (inv.help) return parsed;
 
     for (qsizetype k = 0; k < command.arguments.size(); ++k) {
-        const ArgumentSpec& a = command.arguments[k];
+        const ArgumentEntry& a = command.arguments[k];
         if (k >= words.size()) return fail(QStringLiteral("%1: missing %2").arg(name, a.name));
         const QString problem = checkValue(a.name, a.value, words[k], inv, a.name);
         if (!problem.isEmpty()) return fail(name + QStringLiteral(": ") + problem);
@@ -556,7 +557,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
     if (words.size() > command.arguments.size())
         return fail(QStringLiteral("%1: unexpected argument %2")
                         .arg(name, quoted(words[command.arguments.size()])));
-    for (const OptionSpec& o : command.options)
+    for (const OptionEntry& o : command.options)
         if (o.required && !inv.has(o.longName))
             return fail(QStringLiteral("%1: missing %2 %3")
                             .arg(name,

@@ -18,25 +18,25 @@ enum class Format { Table, Csv, Json };
 // separated by commas, one of a few words, or any text.
 enum class ValueKind { Whole, WholeList, Choice, Text };
 
-struct ValueSpec {
+struct ValueRule {
     ValueKind kind = ValueKind::Text;
     long long min = 0;
     long long max = 0;
     QStringList choices; // for Choice
 };
 
-struct OptionSpec {
+struct OptionEntry {
     QChar shortName;   // null: none
     QString longName;  // also the key its value is kept under
     QString valueName; // empty: a flag
-    ValueSpec value;
+    ValueRule value;
     QString help;
     bool required = false;
 };
 
-struct ArgumentSpec {
+struct ArgumentEntry {
     QString name; // as the synopsis shows it, also its key
-    ValueSpec value;
+    ValueRule value;
     QString help;
 };
 
@@ -55,24 +55,24 @@ enum class CommandId {
     Scan,
 };
 
-struct CommandSpec {
+struct CommandEntry {
     CommandId id;
     QStringList words; // "serials", "write"
-    QList<ArgumentSpec> arguments;
-    QList<OptionSpec> options; // its own, beside the line options
-    QString summary;           // one line for the list of commands
-    QString description;       // for its --help
-    bool usesLine = true;      // opens the port
+    QList<ArgumentEntry> arguments;
+    QList<OptionEntry> options; // its own, beside the line options
+    QString summary;            // one line for the list of commands
+    QString description;        // for its --help
+    bool usesLine = true;       // opens the port
 };
 
-const QList<CommandSpec>& commands();
-const QList<OptionSpec>& lineOptions();
+const QList<CommandEntry>& commands();
+const QList<OptionEntry>& lineOptions();
 
 // What the command line asked for; every value given has passed its check.
 struct Invocation {
-    const CommandSpec* command = nullptr;
+    const CommandEntry* command = nullptr;
     // A first word of several commands ("serials") and no second one.
-    QList<const CommandSpec*> group;
+    QList<const CommandEntry*> group;
     bool help = false;
     bool version = false;
     QMap<QString, long long> numbers; // whole-number options and arguments
@@ -101,12 +101,12 @@ struct Parsed {
 Parsed parseCommandLine(const QStringList& arguments);
 
 QString generalHelp();
-QString commandHelp(const CommandSpec& command);
+QString commandHelp(const CommandEntry& command);
 // The help of every command that begins with the same first word.
-QString groupHelp(const QList<const CommandSpec*>& group);
+QString groupHelp(const QList<const CommandEntry*>& group);
 // "read CHANNEL [-n SENSORS] [--log]"
-QString synopsis(const CommandSpec& command);
+QString synopsis(const CommandEntry& command);
 // "read", "serials write": how messages name the command.
-QString commandName(const CommandSpec& command);
+QString commandName(const CommandEntry& command);
 
 } // namespace ctl

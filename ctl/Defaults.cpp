@@ -87,7 +87,7 @@ bool usesSensors(CommandId id) {
 
 Defaults resolveDefaults(const Invocation& inv) {
     Defaults d;
-    const CommandSpec& command = *inv.command;
+    const CommandEntry& command = *inv.command;
     SettingsFile comm(QStringLiteral("comm.set"), settings::commPath, settings::commFields);
     SettingsFile modset(QStringLiteral("ModSet.set"), settings::modulePath, settings::moduleFields);
 
