@@ -1,6 +1,7 @@
 // The Debian package, built from this build with CPack into a folder of its
 // own and looked into with dpkg-deb: the programs, the desktop entry, its
-// icons and manual pages, and dependencies taken from the binaries.
+// icons, manual pages and bash completion, and dependencies taken from the
+// binaries.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -74,11 +75,15 @@ class TestPackage : public QObject {
         QTest::addColumn<bool>("executable");
         QTest::newRow("tool") << "usr/bin/kt9100tool" << true;
         QTest::newRow("simulator") << "usr/bin/kt9100-sim" << true;
+        QTest::newRow("command line") << "usr/bin/kt9100ctl" << true;
         QTest::newRow("desktop entry") << "usr/share/applications/kt9100tool.desktop" << false;
         QTest::newRow("svg icon") << "usr/share/icons/hicolor/scalable/apps/kt9100tool.svg"
                                   << false;
         QTest::newRow("tool manual") << "usr/share/man/man1/kt9100tool.1.gz" << false;
         QTest::newRow("simulator manual") << "usr/share/man/man1/kt9100-sim.1.gz" << false;
+        QTest::newRow("command-line manual") << "usr/share/man/man1/kt9100ctl.1.gz" << false;
+        QTest::newRow("bash completion")
+            << "usr/share/bash-completion/completions/kt9100ctl" << false;
     }
     void files() {
         QFETCH(QString, path);
@@ -91,7 +96,7 @@ class TestPackage : public QObject {
     void onlyTheProgramsInBin() {
         QCOMPARE(QDir(root + QStringLiteral("/usr/bin"))
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList({"kt9100-sim", "kt9100tool"}));
+                 QStringList({"kt9100-sim", "kt9100ctl", "kt9100tool"}));
         QDirIterator all(root, {"*.set"}, QDir::Files, QDirIterator::Subdirectories);
         QVERIFY2(!all.hasNext(), qPrintable(all.hasNext() ? all.next() : QString()));
     }
@@ -99,6 +104,29 @@ class TestPackage : public QObject {
     void thePackagedToolRuns() {
         QCOMPARE(runOk(root + QStringLiteral("/usr/bin/kt9100tool"), {"--version"}),
                  QByteArray("kt9100tool " KT9100_VERSION "\n"));
+    }
+
+    // Over ssh, with no display at all.
+    void thePackagedCommandLineRuns() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(root + QStringLiteral("/usr/bin/kt9100ctl"), {"--version"});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("kt9100ctl " KT9100_VERSION "\n"));
+        QCOMPARE(p.exitCode(), 0);
+    }
+
+    void theCompletionIsForTheCommandLine() {
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (bash.isEmpty()) QSKIP("bash is not installed");
+        const QString script =
+            root + QStringLiteral("/usr/share/bash-completion/completions/kt9100ctl");
+        const QByteArray out =
+            runOk(bash, {"-c", "source \"$0\" && complete -p kt9100ctl", script});
+        QVERIFY2(out.contains("-F _kt9100ctl kt9100ctl"), out.constData());
     }
 
     void desktopEntry_data() {
@@ -177,6 +205,8 @@ class TestPackage : public QObject {
                               << "KT9100TOOL";
         QTest::newRow("simulator") << "kt9100-sim"
                                    << "KT9100-SIM";
+        QTest::newRow("command line") << "kt9100ctl"
+                                      << "KT9100CTL";
     }
     void manualPages() {
         QFETCH(QString, page);

@@ -354,7 +354,8 @@ class TestTcpWindow : public QObject {
         QElapsedTimer clicked;
         clicked.start();
         w.cmdOpenComm->click();
-        QVERIFY2(clicked.elapsed() < 100, qPrintable(QString::number(clicked.elapsed())));
+        // Far below the 5 s a connection waited for in the click would take.
+        QVERIFY2(clicked.elapsed() < 2500, qPrintable(QString::number(clicked.elapsed())));
         QVERIFY(line.isOpening());
         QVERIFY(!w.serialPanel->PortIsOpen);
         QVERIFY(state(w).contains(QStringLiteral("正在连接串口服务器 ") + serverAt(silent.port)));

@@ -1,0 +1,386 @@
+// search, serials read, serials write and readin: the serial-number
+// requests of page 传感器操作, with the window's decoders and file formats.
+#include "ctl/Jobs.h"
+#include "ctl/Session.h"
+
+#include "core/SettingsFiles.h"
+#include "core/ShownField.h"
+#include "serials/ImportFile.h"
+#include "serials/SaveFile.h"
+#include "serials/SerialFrames.h"
+#include "serials/SerialReplies.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <span>
+
+namespace ctl {
+
+namespace {
+
+// The import reads at most this much of a file, as the window's does.
+constexpr qint64 kSerialFileBytes = 1 << 20;
+
+Request requestOf(const serials::SerialRequest& r) {
+    return {r.kind,
+            QByteArray(reinterpret_cast<const char*>(r.frame.data()), qsizetype(r.frame.size()))};
+}
+
+std::span<const std::uint8_t> bytesOf(const QByteArray& reply) {
+    return {reinterpret_cast<const std::uint8_t*>(reply.constData()), std::size_t(reply.size())};
+}
+
+QString serialText(const serials::SerialNumber& s) {
+    return QString::fromStdString(serials::serialText(s));
+}
+
+QString channelAt(int channel, int address) {
+    return QStringLiteral("channel %1 of %2").arg(channel).arg(moduleText(address));
+}
+
+class SearchJob : public Job {
+  public:
+    SearchJob(int address, int first, int count)
+        : m_address(address), m_first(first), m_count(count) {}
+
+    void start(Session& s) override {
+        using T = Column::Type;
+        s.setColumns({{QStringLiteral("address"), T::Number},
+                      {QStringLiteral("channel"), T::Number},
+                      {QStringLiteral("sensors"), T::Number}});
+        const Request request = requestOf(serials::searchRequest(
+            std::uint8_t(m_address), std::uint8_t(m_first), std::uint8_t(m_count)));
+        // The module takes its time: a count-down while it searches.
+        const QDeadlineTimer deadline(s.engine().timeoutMs(request));
+        const auto show = [&s, deadline, this] {
+            s.progress(QStringLiteral("searching channels %1 to %2 of %3: at most %4 s left")
+                           .arg(m_first)
+                           .arg(m_first + m_count - 1)
+                           .arg(moduleText(m_address))
+                           .arg((deadline.remainingTime() + 999) / 1000));
+        };
+        if (s.onTerminal()) {
+            QObject::connect(&m_ticker, &QTimer::timeout, show);
+            m_ticker.start(1000);
+            show();
+        }
+        const QString what = m_count == 1 ? channelAt(m_first, m_address)
+                                          : QStringLiteral("channels %1 to %2 of %3")
+                                                .arg(m_first)
+                                                .arg(m_first + m_count - 1)
+                                                .arg(moduleText(m_address));
+        s.askWhole(
+            request, QStringLiteral("search of ") + what,
+            [this, &s](const QByteArray& reply) {
+                m_ticker.stop();
+                const auto counts = serials::searchCounts(bytesOf(reply), m_count);
+                for (int k = 0; counts && k < m_count; ++k)
+                    s.row({QString::number(m_address), QString::number(m_first + k),
+                           QString::number((*counts)[std::size_t(k)])});
+                s.finish();
+            },
+            [this, &s](int) {
+                m_ticker.stop();
+                s.finish();
+            });
+    }
+
+  private:
+    int m_address, m_first, m_count;
+    QTimer m_ticker;
+};
+
+QList<Column> serialColumns() {
+    using T = Column::Type;
+    return {{QStringLiteral("address"), T::Number},
+            {QStringLiteral("channel"), T::Number},
+            {QStringLiteral("position"), T::Number},
+            {QStringLiteral("serial"), T::Text},
+            {QStringLiteral("plausible"), T::Flag}};
+}
+
+class SerialsReadJob : public Job {
+  public:
+    SerialsReadJob(int address, int channel, int count, QString saveTo)
+        : m_address(address), m_channel(channel), m_count(count), m_saveTo(std::move(saveTo)) {}
+
+    void start(Session& s) override {
+        s.setColumns(serialColumns());
+        const Request request = requestOf(serials::readRequest(
+            std::uint8_t(m_address), std::uint8_t(m_channel), std::uint8_t(m_count)));
+        s.askWhole(
+            request, QStringLiteral("serial numbers of ") + channelAt(m_channel, m_address),
+            [this, &s](const QByteArray& reply) {
+                const serials::ReadReply read = serials::decodeReadReply(bytesOf(reply), m_count);
+                serials::WholeRead whole{std::uint8_t(m_address), std::uint8_t(m_channel), {}};
+                for (std::size_t k = 0; k < read.serials.size(); ++k) {
+                    const serials::ReadSerial& r = read.serials[k];
+                    s.row({QString::number(m_address), QString::number(m_channel),
+                           QString::number(k + 1), serialText(r.serial), flagText(r.plausible)});
+                    whole.serials.push_back(serials::serialText(r.serial));
+                }
+                if (!m_saveTo.isEmpty()) save(s, whole);
+                s.finish();
+            },
+            [&s](int) { s.finish(); });
+    }
+
+  private:
+    void save(Session& s, const serials::WholeRead& read) {
+        const serials::SaveText text = serials::readSaveText(std::to_string(m_count), read);
+        QString why = QString::fromStdString(text.error);
+        if (text && settings::replaceFile(m_saveTo, QByteArray::fromStdString(text.text), &why))
+            return;
+        s.error(ExitUsage,
+                QStringLiteral("cannot save %1: %2").arg(QDir::toNativeSeparators(m_saveTo), why));
+    }
+
+    int m_address, m_channel, m_count;
+    QString m_saveTo;
+};
+
+class SerialsWriteJob : public Job {
+  public:
+    SerialsWriteJob(int address, int channel, QList<serials::SerialNumber> entries, int intervalMs)
+        : m_address(address), m_channel(channel), m_entries(std::move(entries)),
+          m_intervalMs(intervalMs) {}
+
+    void start(Session& s) override {
+        m_session = &s;
+        using T = Column::Type;
+        s.setColumns({{QStringLiteral("address"), T::Number},
+                      {QStringLiteral("channel"), T::Number},
+                      {QStringLiteral("position"), T::Number},
+                      {QStringLiteral("written"), T::Text},
+                      {QStringLiteral("stored"), T::Text},
+                      {QStringLiteral("result"), T::Text}});
+        m_wait.setSingleShot(true);
+        QObject::connect(&m_wait, &QTimer::timeout, [this] { writeNext(); });
+        s.setOnInterrupt([this] {
+            if (m_wait.isActive()) {
+                m_wait.stop();
+                end();
+            }
+        });
+        writeNext();
+    }
+
+  private:
+    void writeNext() {
+        Session& s = *m_session;
+        if (s.interrupted() || m_next >= m_entries.size()) return end();
+        const int position = int(m_next) + 1;
+        const serials::SerialNumber serial = m_entries[m_next];
+        s.progress(QStringLiteral("writing entry %1 of %2 to position %1 of %3")
+                       .arg(position)
+                       .arg(m_entries.size())
+                       .arg(channelAt(m_channel, m_address)));
+        m_sinceWrite.start();
+        const Request request = requestOf(serials::writeStepRequest(
+            std::uint8_t(m_address), std::uint8_t(m_channel), std::uint8_t(position), serial));
+        s.ask(request, [this, position, serial, request](const RequestEngine::Outcome& o) {
+            judgeWrite(position, serial, m_session->judged(request, o), o);
+        });
+    }
+
+    void judgeWrite(int position, const serials::SerialNumber& written, const Judged& j,
+                    const RequestEngine::Outcome& o) {
+        Session& s = *m_session;
+        ++m_next;
+        const QString entry = QStringLiteral("entry %1 (position %1 of %2)")
+                                  .arg(position)
+                                  .arg(channelAt(m_channel, m_address));
+        Row row{QString::number(m_address),
+                QString::number(m_channel),
+                QString::number(position),
+                serialText(written),
+                QString(),
+                QString()};
+        if (j.exit != ExitDone) {
+            row[5] = j.exit == ExitNoAnswer ? QStringLiteral("no answer") : QStringLiteral("fault");
+            s.row(row);
+            s.error(j.exit, QStringLiteral("%1 on %2: %3").arg(entry, s.portName(), j.problem));
+            // A module that stopped answering would cost every later entry
+            // its whole time-out.
+            if (j.exit == ExitNoAnswer) return end();
+            return next();
+        }
+        const std::optional<serials::WriteResult> result =
+            serials::decodeWriteReply(bytesOf(o.reply.bytes), written);
+        row[4] = serialText(result->stored);
+        if (result->success) {
+            ++m_verified;
+            row[5] = QStringLiteral("verified");
+        } else if (result->storedDiffers) {
+            row[5] = QStringLiteral("stored differs");
+            s.error(ExitFault, QStringLiteral("%1: the module holds \"%2\", not \"%3\"")
+                                   .arg(entry, row[4], row[3]));
+        } else {
+            row[5] = QStringLiteral("not identified");
+            s.error(ExitFault,
+                    QStringLiteral("%1: \"%2\" stored, but it is no serial number a sensor has")
+                        .arg(entry, row[4]));
+        }
+        s.row(row);
+        next();
+    }
+
+    void next() {
+        const qint64 left = m_intervalMs - m_sinceWrite.elapsed();
+        if (left > 0 && m_next < m_entries.size() && !m_session->interrupted())
+            m_wait.start(int(left));
+        else
+            writeNext();
+    }
+
+    void end() {
+        Session& s = *m_session;
+        const QString done = QStringLiteral("%1 of %2 entries sent, %3 verified")
+                                 .arg(m_next)
+                                 .arg(m_entries.size())
+                                 .arg(m_verified);
+        if (s.interrupted())
+            s.note(QStringLiteral("interrupted: ") + done);
+        else if (m_verified != m_entries.size())
+            s.note(done);
+        s.finish();
+    }
+
+    Session* m_session = nullptr;
+    int m_address, m_channel;
+    QList<serials::SerialNumber> m_entries;
+    int m_intervalMs;
+    qsizetype m_next = 0;
+    qsizetype m_verified = 0;
+    QElapsedTimer m_sinceWrite;
+    QTimer m_wait;
+};
+
+class ReadInJob : public Job {
+  public:
+    ReadInJob(int address, int channel, int position)
+        : m_address(address), m_channel(channel), m_position(position) {}
+
+    void start(Session& s) override {
+        using T = Column::Type;
+        s.setColumns({{QStringLiteral("address"), T::Number},
+                      {QStringLiteral("channel"), T::Number},
+                      {QStringLiteral("position"), T::Number},
+                      {QStringLiteral("serial"), T::Text},
+                      {QStringLiteral("identified"), T::Flag}});
+        const QString where = QStringLiteral("position %1 of %2")
+                                  .arg(m_position)
+                                  .arg(channelAt(m_channel, m_address));
+        s.askWhole(
+            requestOf(serials::readInRequest(std::uint8_t(m_address), std::uint8_t(m_channel),
+                                             std::uint8_t(m_position))),
+            QStringLiteral("read-in at ") + where,
+            [this, &s, where](const QByteArray& reply) {
+                const std::optional<serials::ReadInResult> r =
+                    serials::decodeReadInReply(bytesOf(reply));
+                s.row({QString::number(m_address), QString::number(m_channel),
+                       QString::number(m_position), serialText(r->serial), flagText(r->success)});
+                if (!r->success)
+                    s.error(ExitFault, QStringLiteral("no sensor identified at %1: the module "
+                                                      "sent \"%2\"")
+                                           .arg(where, serialText(r->serial)));
+                s.finish();
+            },
+            [&s](int) { s.finish(); });
+    }
+
+  private:
+    int m_address, m_channel, m_position;
+};
+
+// The serial numbers of a file as the window imports it, each entry's
+// eight parts read as the byte boxes read them; or what is wrong, and where.
+std::optional<QList<serials::SerialNumber>> loadSerialFile(const QString& path, QString* error) {
+    const QString name = QDir::toNativeSeparators(path);
+    QString why;
+    const std::optional<QByteArray> bytes = settings::readRegularFile(path, kSerialFileBytes, &why);
+    if (!bytes) {
+        *error = QStringLiteral("cannot read %1: %2").arg(name, why);
+        return std::nullopt;
+    }
+    const serials::ImportResult import =
+        serials::readImportFile(std::string_view(bytes->constData(), bytes->size()), {});
+    // A count of 0 is a file the window imports but that gives nothing to write.
+    if (import.count && *import.count <= 0) {
+        *error = QStringLiteral("%1 holds no serial numbers (its count is %2)")
+                     .arg(name, QString::fromStdString(import.countItem));
+        return std::nullopt;
+    }
+    if (!import) {
+        *error = QStringLiteral("%1: %2 %3")
+                     .arg(name, QString::fromUtf8(serials::importFailureMessage),
+                          QString::fromStdString(serials::importFailureDetail(import)));
+        return std::nullopt;
+    }
+    QList<serials::SerialNumber> entries;
+    for (int k = 0; k < *import.count; ++k) {
+        const std::string& text = import.entries[std::size_t(k)].text;
+        const std::vector<std::string> parts = serials::byteBoxTexts(text);
+        const QString entry = QStringLiteral("%1: entry %2 \"%3\"")
+                                  .arg(name)
+                                  .arg(k + 1)
+                                  .arg(shown::field(QString::fromStdString(text)));
+        if (parts.size() < 8) {
+            *error = entry + QStringLiteral(" has fewer than eight bytes");
+            return std::nullopt;
+        }
+        std::array<std::string, 8> boxes;
+        std::copy(parts.begin(), parts.begin() + 8, boxes.begin());
+        const serials::BoxBytes b = serials::bytesFromBoxes(boxes);
+        if (!b) {
+            *error = entry + QStringLiteral(": byte %1 \"%2\" is no hexadecimal byte")
+                                 .arg(b.badBox + 1)
+                                 .arg(shown::field(QString::fromStdString(parts[b.badBox])));
+            return std::nullopt;
+        }
+        entries << b.serial;
+    }
+    return entries;
+}
+
+} // namespace
+
+Prepared prepareSerials(const Invocation& inv, const Defaults& d) {
+    const int address = d.module.address;
+    const int channel = int(inv.number(QStringLiteral("CHANNEL")).value_or(1));
+    switch (inv.command->id) {
+    case CommandId::Search: {
+        const int count = int(inv.number(QStringLiteral("count")).value_or(1));
+        if (channel + count - 1 > 10)
+            return {nullptr, QStringLiteral("channels %1 to %2: a module has channels 1 to 10")
+                                 .arg(channel)
+                                 .arg(channel + count - 1)};
+        return {std::make_unique<SearchJob>(address, channel, count), {}};
+    }
+    case CommandId::SerialsRead:
+        return {std::make_unique<SerialsReadJob>(address, channel,
+                                                 int(*inv.number(QStringLiteral("count"))),
+                                                 inv.texts.value(QStringLiteral("save"))),
+                {}};
+    case CommandId::SerialsWrite: {
+        QString error;
+        std::optional<QList<serials::SerialNumber>> entries =
+            loadSerialFile(inv.texts.value(QStringLiteral("FILE")), &error);
+        if (!entries) return {nullptr, error};
+        return {std::make_unique<SerialsWriteJob>(
+                    address, channel, std::move(*entries),
+                    int(inv.number(QStringLiteral("interval")).value_or(0))),
+                {}};
+    }
+    case CommandId::ReadIn:
+        return {std::make_unique<ReadInJob>(address, channel,
+                                            int(*inv.number(QStringLiteral("POSITION")))),
+                {}};
+    default:
+        return {nullptr, QStringLiteral("no serial-number command")};
+    }
+}
+
+} // namespace ctl

@@ -1,0 +1,113 @@
+// One run of a command on the line: the port and the request engine, the
+// frames on stderr with -v, progress on a terminal, SIGINT and SIGTERM
+// through a self-pipe, the rows for stdout and the exit status. Everything
+// happens in the event loop: a command sends a request and goes on in its
+// handler.
+#pragma once
+
+#include "ctl/CommandLine.h"
+#include "ctl/Output.h"
+#include "link/RequestEngine.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Port;
+class QSocketNotifier;
+
+namespace ctl {
+
+enum Exit : int {
+    ExitDone = 0,
+    ExitFault = 1,    // the module answered with a fault, or a check failed
+    ExitUsage = 2,    // bad usage or a bad file
+    ExitNoAnswer = 3, // no answer, or no port
+};
+
+// The worse of two: usage above no answer above a fault above done.
+int worseExit(int a, int b);
+
+// What an outcome that is no whole reply means, for a message; empty for
+// a whole reply.
+struct Judged {
+    int exit = ExitDone;
+    QString problem;
+};
+Judged judge(const RequestEngine::Outcome& outcome, int timeoutMs);
+
+class Session : public QObject {
+    Q_OBJECT
+  public:
+    Session(const Invocation& invocation, std::unique_ptr<Port> port, const QString& portName,
+            QObject* parent = nullptr);
+    ~Session() override;
+
+    RequestEngine& engine() { return *m_engine; }
+    const QString& portName() const { return m_portName; }
+    const Invocation& invocation() const { return m_invocation; }
+
+    // One line on stderr, "kt9100ctl: COMMAND: text"; error() also makes
+    // the exit status at least `exit`.
+    void error(int exit, const QString& text);
+    void note(const QString& text);
+    // Replaces the progress line; only on a terminal.
+    void progress(const QString& text);
+    // A line that stays, such as a module found; only on a terminal.
+    void progressLine(const QString& text);
+    bool onTerminal() const { return m_terminal; }
+
+    // Sends the request; `then` gets its outcome once: the reply, the
+    // time-out, or that it was never written. A reply after the time-out
+    // is not handed on: the command has gone on by then.
+    using Then = std::function<void(const RequestEngine::Outcome&)>;
+    void ask(const Request& request, Then then);
+    // judge(), with the time-out the request had and, when the echo setting
+    // is off and the reply begins with the request's own bytes, the hint.
+    Judged judged(const Request& request, const RequestEngine::Outcome& outcome) const;
+    // ask(), and a message naming `what` for anything but a whole reply;
+    // `then` gets only whole replies, `failed` the rest.
+    void askWhole(const Request& request, const QString& what,
+                  std::function<void(const QByteArray& reply)> then,
+                  std::function<void(int exit)> failed);
+
+    // SIGINT or SIGTERM came: the command ends after the request under way.
+    bool interrupted() const { return m_interrupted; }
+    void setOnInterrupt(std::function<void()> f) { m_onInterrupt = std::move(f); }
+
+    // The rows: collected and printed at the end, or printed as they come.
+    void setColumns(QList<Column> columns, bool streamed = false);
+    void row(const Row& cells);
+    int rowCount() const { return int(m_rows.size()) + m_streamedRows; }
+
+    // Prints what was collected and leaves the event loop with the exit
+    // status; later calls do nothing.
+    void finish(int exit = ExitDone);
+    int exitStatus() const { return m_exit; }
+
+  private:
+    void onSignal();
+    void printTraffic(int first, int last);
+    void clearProgress();
+
+    Invocation m_invocation;
+    QString m_command;
+    std::unique_ptr<Port> m_port;
+    QString m_portName;
+    RequestEngine* m_engine = nullptr;
+    bool m_terminal = false;
+    bool m_progressShown = false;
+    bool m_interrupted = false;
+    bool m_finished = false;
+    int m_exit = ExitDone;
+    std::function<void()> m_onInterrupt;
+    QSocketNotifier* m_signals = nullptr;
+    QList<Column> m_columns;
+    QList<Row> m_rows;
+    std::optional<RowStream> m_stream;
+    int m_streamedRows = 0;
+};
+
+} // namespace ctl

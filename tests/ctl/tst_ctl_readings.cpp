@@ -1,0 +1,356 @@
+// read, pass and watch against the simulator: the rows in the readings
+// log's columns in each format, the log they append to, the channels and
+// sensors ModSet.set gives, the requests on the line, and watch ended by a
+// signal or by a port that goes away. Expected CRC bytes come from an
+// independent CRC-16/MODBUS computation.
+#include "CtlProcess.h"
+
+#include "sim/ModuleModel.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace ctltest;
+
+namespace {
+
+const QRegularExpression
+    kTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+const QRegularExpression kDegrees(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+
+// Handles events until `p` has written `lines` lines to stdout, keeping them.
+bool waitForLines(QProcess& p, QByteArray& out, int lines, int timeoutMs = 10000) {
+    return QTest::qWaitFor(
+        [&] {
+            out += p.readAllStandardOutput();
+            return out.count('\n') >= lines;
+        },
+        timeoutMs);
+}
+
+} // namespace
+
+class TestCtlReadings : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void aChannelAsCsv();
+    void formats_data();
+    void formats();
+    void theLogHoldsWhatWasPrinted();
+    void passTakesChannelsAndSensorsFromModSet();
+    void passOfTenChannels();
+    void silentModule();
+    void allModulesPassOverASilentOne();
+    void allModulesReachingPastTheLastAddress();
+    void overASerialDeviceServer();
+    void watchEndsOnASignal_data();
+    void watchEndsOnASignal();
+    void watchCyclesAsJsonLines();
+    void watchEndsWhenThePortGoesAway();
+};
+
+void TestCtlReadings::aChannelAsCsv() {
+    Sim sim({"--channels", "4", "--sensors", "12", "--seed", "5"});
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link()); // comm.set: COM4 at 9600
+    const Run r = ctl.run({"read", "1", "-n", "16", "--format", "csv"});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.out.count("\r\n"), 17);
+    const QList<QStringList> rows = csvRows(r.out);
+    QCOMPARE(rows.size(), 17);
+    QCOMPARE(rows[0].join(','), QStringLiteral("time,address,channel,sensor,value,status"));
+    // The same module, as the simulator draws it from its seed.
+    sim::ModuleConfig config;
+    config.channelsInUse = 4;
+    config.sensorsPerChannel = 12;
+    config.seed = 5;
+    const sim::ModuleModel model(config);
+    for (int k = 1; k <= 16; ++k) {
+        const QStringList& row = rows[k];
+        QCOMPARE(row.size(), 6);
+        QVERIFY2(kTime.match(row[0]).hasMatch(), qPrintable(row[0]));
+        QCOMPARE(row.mid(1, 3), (QStringList{"1", "1", QString::number(k)}));
+        const std::uint16_t raw = model.registerValue(1, k);
+        if (k > 12) {
+            QCOMPARE(row.mid(4), (QStringList{"", "未接线"}));
+        } else if (raw == sim::ModuleModel::kNotIdentified) {
+            QCOMPARE(row.mid(4), (QStringList{"", "未识别"}));
+        } else {
+            QVERIFY2(kDegrees.match(row[4]).hasMatch(), qPrintable(row[4]));
+            QCOMPARE(row[5], QString());
+            // It drifts, but never further than twice its swing (0.59 °C).
+            const double atStart = (raw > 40000 ? int(raw) - 65536 : int(raw)) / 100.0;
+            QVERIFY2(
+                qAbs(row[4].toDouble() - atStart) <= 1.18,
+                qPrintable(
+                    QStringLiteral("sensor %1: %2, at start %3").arg(k).arg(row[4]).arg(atStart)));
+        }
+    }
+    QVERIFY(sim.waitForRequests(1));
+    QCOMPARE(sim.requests(), QStringList{"01 03 01 01 00 10 14 3A"});
+}
+
+void TestCtlReadings::formats_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("table") << "table";
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("json") << "json";
+}
+
+void TestCtlReadings::formats() {
+    QFETCH(QString, format);
+    // Sensor 3 is not wired.
+    Sim sim({"--channels", "1", "--sensors", "2"});
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    const Run r = ctl.run({"read", "1", "-n", "3", "--format", format});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.err, QByteArray());
+    QList<QStringList> rows; // sensor, value, status
+    if (format == QLatin1String("json")) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
+        QVERIFY2(doc.isArray(), qPrintable(error.errorString()));
+        for (const QJsonValue& v : doc.array()) {
+            const QJsonObject o = v.toObject();
+            QCOMPARE(o.keys().size(), 6);
+            QVERIFY(o.value("time").isString());
+            QCOMPARE(o.value("address").toInt(-1), 1);
+            QCOMPARE(o.value("channel").toInt(-1), 1);
+            QVERIFY(o.value("value").isDouble() || o.value("value").isNull());
+            rows << QStringList{QString::number(o.value("sensor").toInt()),
+                                o.value("value").isNull()
+                                    ? QString()
+                                    : QString::number(o.value("value").toDouble(), 'f', 2),
+                                o.value("status").toString()};
+        }
+    } else if (format == QLatin1String("csv")) {
+        for (const QStringList& row : csvRows(r.out).mid(1)) rows << row.mid(3);
+    } else {
+        const QStringList lines = r.outLines();
+        QVERIFY2(lines.first().contains(
+                     QRegularExpression("^time +address +channel +sensor +value +status$")),
+                 qPrintable(lines.first()));
+        for (const QString& line : lines.mid(1)) {
+            const QStringList cells = line.split(' ', Qt::SkipEmptyParts);
+            QVERIFY2(cells.size() == 5, qPrintable(line));
+            QStringList row{cells[3], cells[4], QString()};
+            if (!kDegrees.match(cells[4]).hasMatch()) row = {cells[3], QString(), cells[4]};
+            rows << row;
+        }
+    }
+    QCOMPARE(rows.size(), 3);
+    for (int k = 0; k < 3; ++k) QCOMPARE(rows[k][0], QString::number(k + 1));
+    QVERIFY2(kDegrees.match(rows[0][1]).hasMatch() || !rows[0][2].isEmpty(),
+             qPrintable(rows[0].join('|')));
+    QCOMPARE(rows[2].mid(1), (QStringList{"", "未接线"}));
+}
+
+void TestCtlReadings::theLogHoldsWhatWasPrinted() {
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    QByteArray printed;
+    for (int run = 0; run < 2; ++run) {
+        const Run r = ctl.run({"read", "2", "-n", "4", "--format", "csv", "--log"});
+        QCOMPARE(r.exit, 0);
+        printed += r.out.mid(r.out.indexOf('\n') + 1); // without the header
+    }
+    // The window's log of the day, in the program folder: one header, then
+    // the rows as they were printed, byte for byte.
+    const QByteArray log = ctl.get(
+        QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    QCOMPARE(log, QByteArray("time,address,channel,sensor,value,status\r\n") + printed);
+    QCOMPARE(printed.count("\r\n"), 8);
+}
+
+void TestCtlReadings::passTakesChannelsAndSensorsFromModSet() {
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    ctl.put(QStringLiteral("ModSet.set"), "1,3,5,1\r\n");
+    const Run r = ctl.run({"pass", "--format", "csv"});
+    QCOMPARE(r.exit, 0);
+    const QList<QStringList> rows = csvRows(r.out).mid(1);
+    QCOMPARE(rows.size(), 15);
+    for (int i = 0; i < 15; ++i)
+        QCOMPARE(rows[i].mid(1, 3),
+                 (QStringList{"1", QString::number(i / 5 + 1), QString::number(i % 5 + 1)}));
+    QVERIFY(sim.waitForRequests(3));
+    QCOMPARE(sim.requests(), (QStringList{"01 03 01 01 00 05 D5 F5", "01 03 02 01 00 05 D5 B1",
+                                          "01 03 03 01 00 05 D4 4D"}));
+}
+
+// How fast it goes is the benchmarks' business; here every channel is read.
+void TestCtlReadings::passOfTenChannels() {
+    Sim sim({"--channels", "10", "--sensors", "16"});
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    const Run r = ctl.run({"pass", "--channels", "10", "-n", "16", "--format", "csv"});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(csvRows(r.out).size(), 1 + 160);
+}
+
+void TestCtlReadings::silentModule() {
+    Sim sim({"--silent", "1"});
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    const Run r = ctl.run({"pass", "--channels", "2", "-n", "2", "--timeout", "100"});
+    QCOMPARE(r.exit, 3);
+    QCOMPARE(r.out, QByteArray());
+    const QStringList lines = r.errLines();
+    QCOMPARE(lines.size(), 2);
+    for (int c = 0; c < 2; ++c)
+        QVERIFY2(lines[c].startsWith(QStringLiteral("kt9100ctl: pass: channel %1 of module 1 on "
+                                                    "COM4 (%2): no answer in ")
+                                         .arg(c + 1)
+                                         .arg(sim.link())),
+                 qPrintable(lines[c]));
+}
+
+// Three modules from ModSet.set's address on; the second never answers. It
+// is asked its first channel only, named once, and the walk goes on.
+void TestCtlReadings::allModulesPassOverASilentOne() {
+    Sim sim({"--modules", "3", "--silent", "2", "--channels", "2", "--sensors", "2"});
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    ctl.put(QStringLiteral("ModSet.set"), "1,2,2,3\r\n");
+    const Run r = ctl.run({"pass", "--all-modules", "--timeout", "100", "--format", "csv"});
+    QCOMPARE(r.exit, 3);
+    QStringList where;
+    for (const QStringList& row : csvRows(r.out).mid(1)) where << row.mid(1, 3).join('/');
+    QCOMPARE(where, (QStringList{"1/1/1", "1/1/2", "1/2/1", "1/2/2", "3/1/1", "3/1/2", "3/2/1",
+                                 "3/2/2"}));
+    const QStringList lines = r.errLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("kt9100ctl: pass: channel 1 of module 2 on ")),
+             qPrintable(lines[0]));
+    QVERIFY(sim.waitForRequests(5));
+    QCOMPARE(sim.requests().filter(QRegularExpression(QStringLiteral("^02 03"))).size(), 1);
+    // --modules overrides the count: the first module alone.
+    const Run one = ctl.run({"pass", "--all-modules", "--modules", "1", "--format", "csv"});
+    QCOMPARE(one.exit, 0);
+    QCOMPARE(csvRows(one.out).size(), 1 + 4);
+}
+
+void TestCtlReadings::allModulesReachingPastTheLastAddress() {
+    Ctl ctl;
+    ctl.put(QStringLiteral("ModSet.set"), "240,1,1,10\r\n");
+    const Run r = ctl.run({"pass", "-p", "/dev/null", "-b", "9600", "--all-modules"});
+    QCOMPARE(r.exit, 2);
+    QCOMPARE(r.errLines().size(), 1);
+    QVERIFY2(r.err.contains("10 modules from address 240 on reach past address 247"), r.err);
+    const Run lone = ctl.run({"pass", "-p", "/dev/null", "-b", "9600", "--modules", "2"});
+    QCOMPARE(lone.exit, 2);
+    QVERIFY2(lone.err.contains("--modules goes with --all-modules"), lone.err);
+}
+
+// A serial device server given with -p, and the one comm.set names after
+// the window was on it.
+void TestCtlReadings::overASerialDeviceServer() {
+    Sim sim({"--tcp", "0", "--channels", "1", "--sensors", "3"});
+    QVERIFY(sim.ready());
+    QVERIFY2(sim.link().startsWith(QStringLiteral("tcp://127.0.0.1:")), qPrintable(sim.link()));
+    Ctl ctl;
+    const Run given = ctl.run({"-p", sim.link(), "read", "1", "-n", "3", "--format", "csv"});
+    QCOMPARE(given.exit, 0);
+    QCOMPARE(csvRows(given.out).size(), 1 + 3);
+    QVERIFY(sim.waitForRequests(1));
+    QCOMPARE(sim.requests().value(0), QStringLiteral("01 03 01 01 00 03 55 F7"));
+
+    ctl.put(QStringLiteral("comm.set"), "4,9600,3000,0," + sim.link().toLatin1() + "\r\n");
+    const Run saved = ctl.run({"read", "1", "-n", "3", "--format", "csv"});
+    QCOMPARE(saved.exit, 0);
+    QCOMPARE(csvRows(saved.out).size(), 1 + 3);
+
+    ctl.put(QStringLiteral("comm.set"), "4,9600,3000,0,tcp://nowhere\r\n");
+    const Run bad = ctl.run({"read", "1", "-n", "3"});
+    QCOMPARE(bad.exit, 2);
+    QVERIFY2(bad.err.contains("field 5 (server) \"tcp://nowhere\""), bad.err);
+}
+
+void TestCtlReadings::watchEndsOnASignal_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+void TestCtlReadings::watchEndsOnASignal() {
+    QFETCH(int, signal);
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    std::unique_ptr<QProcess> watch =
+        ctl.start({"watch", "--channels", "2", "-n", "4", "--interval", "0", "--format", "csv"});
+    QByteArray out;
+    QVERIFY(waitForLines(*watch, out, 1 + 2 * 8)); // two passes
+    ::kill(pid_t(watch->processId()), signal);
+    const Run r = Ctl::finish(*watch);
+    out += r.out;
+    QCOMPARE(r.exit, 0);
+    const QStringList err = r.errLines();
+    QCOMPARE(err.size(), 1);
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("^kt9100ctl: watch: interrupted after (\\d+) pass(es)?: "
+                                          "(\\d+) readings$"))
+            .match(err.first());
+    QVERIFY2(said.hasMatch(), qPrintable(err.first()));
+    const int readings = said.captured(3).toInt();
+    const QList<QStringList> rows = csvRows(out);
+    QCOMPARE(rows.first().join(','), QStringLiteral("time,address,channel,sensor,value,status"));
+    QCOMPARE(rows.size() - 1, readings);
+    QCOMPARE(said.captured(1).toInt(), readings / 8);
+    // Every request that went out was answered and printed whole.
+    QCOMPARE(readings % 4, 0);
+    QVERIFY(sim.waitForRequests(readings / 4));
+    QCOMPARE(sim.requests().size(), readings / 4);
+}
+
+void TestCtlReadings::watchCyclesAsJsonLines() {
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    const Run r = ctl.run({"watch", "--channels", "2", "-n", "3", "--cycles", "2", "--interval",
+                           "0", "--format", "json"});
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const QJsonDocument doc = QJsonDocument::fromJson(lines[i]);
+        QVERIFY2(doc.isObject(), lines[i].constData());
+        QCOMPARE(doc.object().value("channel").toInt(), i % 6 / 3 + 1);
+        QCOMPARE(doc.object().value("sensor").toInt(), i % 3 + 1);
+    }
+}
+
+void TestCtlReadings::watchEndsWhenThePortGoesAway() {
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    std::unique_ptr<QProcess> watch =
+        ctl.start({"watch", "--channels", "1", "-n", "1", "--interval", "20", "--format", "csv"});
+    QByteArray out;
+    QVERIFY(waitForLines(*watch, out, 3));
+    sim.signal(SIGUSR1); // the device vanishes, as an adapter pulled
+    const Run r = Ctl::finish(*watch);
+    QCOMPARE(r.exit, 3);
+    QVERIFY2(r.errLines().last().contains(QStringLiteral("is gone")), r.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCtlReadings)
+#include "tst_ctl_readings.moc"
