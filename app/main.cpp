@@ -1,3 +1,4 @@
+#include "app/Language.h"
 #include "app/frmMain.h"
 
 #include <QApplication>
@@ -32,6 +33,11 @@ void defineOptions(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("lang"),
+        QStringLiteral("Language of the interface: zh (Chinese) or en (English); without it, "
+                       "the choice made on the about page, else the system's."),
+        QStringLiteral("zh|en")));
     for (const char* name : qtValueOptions) {
         QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         o.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -82,24 +88,42 @@ QString helpEnd() {
         .arg(QDir::toNativeSeparators(data));
 }
 
+bool badLanguage(const QCommandLineParser& parser) {
+    return parser.isSet(QStringLiteral("lang")) &&
+           !supportedLanguages().contains(parser.value(QStringLiteral("lang")));
+}
+
 // Help, version and a bad command line are answered on the terminal and
 // end the program before any window exists; nothing else does.
 bool endsAtCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     defineOptions(parser);
     return !parser.parse(arguments) || !parser.positionalArguments().isEmpty() ||
-           parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
-           parser.isSet(QStringLiteral("version"));
+           badLanguage(parser) || parser.isSet(QStringLiteral("help")) ||
+           parser.isSet(QStringLiteral("help-all")) || parser.isSet(QStringLiteral("version"));
+}
+
+// The language asked for on the command line, else the one chosen on the
+// about page; empty for the system's.
+QString chosenLanguage(const QStringList& arguments) {
+    QCommandLineParser parser;
+    defineOptions(parser);
+    parser.parse(arguments);
+    if (parser.isSet(QStringLiteral("lang"))) return parser.value(QStringLiteral("lang"));
+    return rememberedLanguage();
 }
 
 int answerCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     defineOptions(parser);
     const bool parsed = parser.parse(arguments);
-    if (!parsed || !parser.positionalArguments().isEmpty()) {
-        const QString why = parsed ? QStringLiteral("Unexpected argument '%1'.")
-                                         .arg(parser.positionalArguments().constFirst())
-                                   : parser.errorText();
+    if (!parsed || !parser.positionalArguments().isEmpty() || badLanguage(parser)) {
+        const QString why = !parsed ? parser.errorText()
+                            : badLanguage(parser)
+                                ? QStringLiteral("Unknown language '%1' for --lang: give zh or en.")
+                                      .arg(parser.value(QStringLiteral("lang")))
+                                : QStringLiteral("Unexpected argument '%1'.")
+                                      .arg(parser.positionalArguments().constFirst());
         std::fprintf(stderr, "kt9100tool: %s\nTry 'kt9100tool --help'.\n", qPrintable(why));
         return 2;
     }
@@ -133,6 +157,7 @@ int main(int argc, char* argv[]) {
     // Fusion draws text boxes with their palette's text colour on every
     // platform, which the grid's red and black readings rely on.
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    installLanguage(chosenLanguage(app.arguments()));
     frmMain window;
     window.show();
     return app.exec();

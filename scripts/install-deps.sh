@@ -7,6 +7,7 @@ packages=(
   build-essential cmake make
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
   qt6-charts-dev libqt6opengl6-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libgl-dev
   fonts-wqy-microhei
   mbpoll

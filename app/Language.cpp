@@ -1,0 +1,95 @@
+#include "app/Language.h"
+
+#include "core/SettingsFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<QTranslator>>& installed() {
+    static std::vector<std::unique_ptr<QTranslator>> translators;
+    return translators;
+}
+
+QString& current() {
+    static QString lang = QStringLiteral("zh");
+    return lang;
+}
+
+QString systemLanguage() {
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C || system.language() == QLocale::Chinese)
+        return QStringLiteral("zh");
+    return QStringLiteral("en");
+}
+
+// The tool's translations: beside the executable in a build, in the
+// package's data folder once installed (where an updated one may be put),
+// else the one the program carries.
+QStringList toolTranslationFolders() {
+    const QString bin = QCoreApplication::applicationDirPath();
+    return {bin + QStringLiteral("/translations"),
+            QDir::cleanPath(bin + QStringLiteral("/../share/kt9100/translations")),
+            QStringLiteral(":/translations")};
+}
+
+bool load(const QString& name, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(name, folder)) continue;
+        QCoreApplication::installTranslator(translator.get());
+        installed().push_back(std::move(translator));
+        return true;
+    }
+    return false;
+}
+
+QString languagePath() {
+    return settings::programFolder() + QStringLiteral("/language.set");
+}
+
+} // namespace
+
+bool installLanguage(const QString& lang) {
+    const QString chosen = lang.isEmpty() ? systemLanguage() : lang;
+    if (!supportedLanguages().contains(chosen)) return false;
+    for (const auto& t : installed()) QCoreApplication::removeTranslator(t.get());
+    installed().clear();
+    current() = chosen;
+    const QStringList qtFolder{QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    if (chosen == QLatin1String("zh")) {
+        // The source is Chinese: only Qt's own texts need translating.
+        const bool base = load(QStringLiteral("qtbase_zh_CN"), qtFolder);
+        load(QStringLiteral("qtserialport_zh_CN"), qtFolder);
+        return base;
+    }
+    return load(QStringLiteral("kt9100_en"), toolTranslationFolders());
+}
+
+QString installedLanguage() {
+    return current();
+}
+
+const QStringList& supportedLanguages() {
+    static const QStringList languages{QStringLiteral("zh"), QStringLiteral("en")};
+    return languages;
+}
+
+QString rememberedLanguage() {
+    QString error;
+    const std::optional<QByteArray> content =
+        settings::readRegularFile(languagePath(), settings::kRecordBytesRead, &error);
+    if (!content) return {};
+    const QString lang = QString::fromLatin1(content->trimmed());
+    return supportedLanguages().contains(lang) ? lang : QString();
+}
+
+bool rememberLanguage(const QString& lang, QString* error) {
+    return settings::replaceFile(languagePath(), lang.toLatin1() + "\r\n", error);
+}
