@@ -22,13 +22,6 @@ QString& current() {
     return lang;
 }
 
-QString systemLanguage() {
-    const QLocale system = QLocale::system();
-    if (system.language() == QLocale::C || system.language() == QLocale::Chinese)
-        return QStringLiteral("zh");
-    return QStringLiteral("en");
-}
-
 // The tool's translations: beside the executable in a build, in the
 // package's data folder once installed (where an updated one may be put),
 // else the one the program carries.
@@ -56,8 +49,14 @@ QString languagePath() {
 
 } // namespace
 
+QString languageForLocale(const QLocale& locale) {
+    if (locale.language() == QLocale::C || locale.language() == QLocale::Chinese)
+        return QStringLiteral("zh");
+    return QStringLiteral("en");
+}
+
 bool installLanguage(const QString& lang) {
-    const QString chosen = lang.isEmpty() ? systemLanguage() : lang;
+    const QString chosen = lang.isEmpty() ? languageForLocale(QLocale::system()) : lang;
     if (!supportedLanguages().contains(chosen)) return false;
     for (const auto& t : installed()) QCoreApplication::removeTranslator(t.get());
     installed().clear();

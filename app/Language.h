@@ -3,6 +3,7 @@
 // window is built, by the program, its tests and any code embedding it.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,10 @@
 // replaced. False when a translation that belongs to the language could
 // not be found: the texts not found stay Chinese.
 bool installLanguage(const QString& lang);
+
+// What installLanguage("") takes under the system locale `locale`: "zh"
+// under a Chinese or an unnamed (C) locale, "en" under any other.
+QString languageForLocale(const QLocale& locale);
 
 // The language installLanguage() set up last ("zh" or "en"), "zh" before.
 QString installedLanguage();

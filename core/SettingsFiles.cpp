@@ -24,20 +24,21 @@
 namespace settings {
 
 const QList<Field> commFields = {
-    {"串口号", -32768, 32767},
-    {"波特率", 1, 32767}, // a speed of 0 or less opens no line
-    {"应答超时", 1, 32767, true},
-    {"RS-485 回显", 0, 1, true},
+    {QT_TRANSLATE_NOOP("SettingsFiles", "串口号"), -32768, 32767},
+    // a speed of 0 or less opens no line
+    {QT_TRANSLATE_NOOP("SettingsFiles", "波特率"), 1, 32767},
+    {QT_TRANSLATE_NOOP("SettingsFiles", "应答超时"), 1, 32767, true},
+    {QT_TRANSLATE_NOOP("SettingsFiles", "RS-485 回显"), 0, 1, true},
 };
 
 // The grid has ten groups and a channel holds at most 160 sensors; a file
 // edited by hand beyond these would give a grid that cannot be built.
 const QList<Field> moduleFields = {
-    {"设备地址", -32768, 32767},
-    {"通道数", -32768, 10},
-    {"每个通道支持传感器数", 1, 160},
-    {"模块总数", -32768, 32767},
-    {"按线路速度", 0, 1, true},
+    {QT_TRANSLATE_NOOP("SettingsFiles", "设备地址"), -32768, 32767},
+    {QT_TRANSLATE_NOOP("SettingsFiles", "通道数"), -32768, 10},
+    {QT_TRANSLATE_NOOP("SettingsFiles", "每个通道支持传感器数"), 1, 160},
+    {QT_TRANSLATE_NOOP("SettingsFiles", "模块总数"), -32768, 32767},
+    {QT_TRANSLATE_NOOP("SettingsFiles", "按线路速度"), 0, 1, true},
 };
 
 namespace {
@@ -54,7 +55,9 @@ bool writeDefault(const QString& path, const QList<long long>& values, QString* 
     if (QFileInfo::exists(path)) return true;
     QString why;
     if (writeRecord(path, values, &why)) return true;
-    if (error) *error = QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(path), why);
+    if (error)
+        *error = QCoreApplication::translate("SettingsFiles", "%1：%2")
+                     .arg(QDir::toNativeSeparators(path), why);
     return false;
 }
 
@@ -95,7 +98,7 @@ bool prepareDataFolder(const QString& folder, QString* error) {
     for (const QString& sub : {QStringLiteral("txt"), QStringLiteral("logs")}) {
         if (!QDir().mkpath(folder + QLatin1Char('/') + sub)) {
             if (error)
-                *error = QStringLiteral("无法创建文件夹 %1")
+                *error = QCoreApplication::translate("SettingsFiles", "无法创建文件夹 %1")
                              .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + sub));
             return false;
         }
@@ -168,7 +171,8 @@ Record readRecord(const QString& path, const QString& fileName, const QList<Fiel
     const std::optional<QByteArray> content = readRegularFile(path, kRecordBytesRead, &error);
     if (!content) {
         Record record = noValues(fields);
-        record.problems.append(QStringLiteral("无法读取 %1：%2").arg(fileName, error));
+        record.problems.append(
+            QCoreApplication::translate("SettingsFiles", "无法读取 %1：%2").arg(fileName, error));
         return record;
     }
     return parseRecord(*content, fileName, fields);
@@ -180,12 +184,15 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
 
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
-        const QString where = QStringLiteral("%1 第%2项（%3）")
-                                  .arg(fileName)
-                                  .arg(i + 1)
-                                  .arg(QString::fromUtf8(f.name));
+        // The field as the operator knows it, in the interface's language;
+        // the file itself has no names.
+        const QString number = QString::number(i + 1);
+        const QString name = QCoreApplication::translate("SettingsFiles", f.name);
         if (i >= parts.size()) {
-            if (!f.optional) record.problems.append(QStringLiteral("%1 缺失").arg(where));
+            if (!f.optional)
+                record.problems.append(
+                    QCoreApplication::translate("SettingsFiles", "%1 第%2项（%3） 缺失")
+                        .arg(fileName, number, name));
             continue;
         }
         const QByteArray text = parts[i];
@@ -198,12 +205,14 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
         // its default, as that version ignores it.
         if (f.optional && (!v || *v < f.min || *v > f.max)) continue;
         if (!v) {
-            record.problems.append(QStringLiteral("%1 的内容“%2”不是整数").arg(where, held));
+            record.problems.append(
+                QCoreApplication::translate("SettingsFiles", "%1 第%2项（%3） 的内容“%4”不是整数")
+                    .arg(fileName, number, name, held));
         } else if (*v < f.min || *v > f.max) {
-            record.problems.append(QStringLiteral("%1 的值 %2 超出范围 %3 到 %4")
-                                       .arg(where, held)
-                                       .arg(f.min)
-                                       .arg(f.max));
+            record.problems.append(QCoreApplication::translate(
+                                       "SettingsFiles", "%1 第%2项（%3） 的值 %4 超出范围 %5 到 %6")
+                                       .arg(fileName, number, name, held, QString::number(f.min),
+                                            QString::number(f.max)));
         } else {
             record.values[i] = static_cast<qint16>(*v);
         }
@@ -228,11 +237,15 @@ namespace {
 
 #ifdef Q_OS_UNIX
 QString notRegular(mode_t mode) {
-    if (S_ISDIR(mode)) return QStringLiteral("是文件夹，不是普通文件");
-    if (S_ISFIFO(mode)) return QStringLiteral("是命名管道（FIFO），不是普通文件");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("是设备，不是普通文件");
-    if (S_ISSOCK(mode)) return QStringLiteral("是套接字，不是普通文件");
-    return QStringLiteral("不是普通文件");
+    if (S_ISDIR(mode))
+        return QCoreApplication::translate("SettingsFiles", "是文件夹，不是普通文件");
+    if (S_ISFIFO(mode))
+        return QCoreApplication::translate("SettingsFiles", "是命名管道（FIFO），不是普通文件");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QCoreApplication::translate("SettingsFiles", "是设备，不是普通文件");
+    if (S_ISSOCK(mode))
+        return QCoreApplication::translate("SettingsFiles", "是套接字，不是普通文件");
+    return QCoreApplication::translate("SettingsFiles", "不是普通文件");
 }
 #endif
 
@@ -265,7 +278,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     }
 #else
     if (QFileInfo(path).exists() && !QFileInfo(path).isFile())
-        return fail(QStringLiteral("不是普通文件"));
+        return fail(QCoreApplication::translate("SettingsFiles", "不是普通文件"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
 #endif

@@ -42,7 +42,9 @@ QString chooseProgramFolder(const FolderSources& sources);
 bool prepareDataFolder(const QString& folder, QString* error);
 
 struct Field {
-    const char* name; // as the operator knows it, for messages
+    // As the operator knows it, for messages: the Chinese source, which
+    // messages translate in the context "SettingsFiles".
+    const char* name;
     int min;
     int max;
     // Fields added after the first versions: a file of an earlier version
@@ -76,7 +78,7 @@ struct Record {
     // One entry per field asked for; empty where the field was unusable.
     QList<std::optional<qint16>> values;
     // One line per unusable field (or for the file as a whole), naming the
-    // file and the field, for the operator.
+    // file and the field, for the operator, in the interface's language.
     QStringList problems;
 };
 

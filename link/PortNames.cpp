@@ -1,5 +1,6 @@
 #include "link/PortNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -83,18 +84,21 @@ PortDescription describePort(int portNumber, const QString& byIdFolder) {
 }
 
 QString portToolTip(const PortDescription& port) {
-    QString first = port.device;
-    if (port.fromEnvironment)
-        first += QStringLiteral("（由环境变量 KT9100_COM%1 指定）").arg(port.number);
-    if (!port.exists) return first + QStringLiteral("\n设备不存在");
+    const QString first =
+        port.fromEnvironment
+            ? QCoreApplication::translate("PortNames", "%1（由环境变量 KT9100_COM%2 指定）")
+                  .arg(port.device, QString::number(port.number))
+            : port.device;
+    if (!port.exists)
+        return first + QLatin1Char('\n') + QCoreApplication::translate("PortNames", "设备不存在");
     QStringList lines{first};
-    const auto add = [&lines](const char* label, const QString& value) {
-        if (!value.isEmpty()) lines.append(QString::fromUtf8(label) + value);
+    const auto add = [&lines](const QString& line, const QString& value) {
+        if (!value.isEmpty()) lines.append(line.arg(value));
     };
-    add("描述：", port.description);
-    add("制造商：", port.manufacturer);
-    add("序列号：", port.serialNumber);
-    add("USB 适配器：", port.byIdPath);
+    add(QCoreApplication::translate("PortNames", "描述：%1"), port.description);
+    add(QCoreApplication::translate("PortNames", "制造商：%1"), port.manufacturer);
+    add(QCoreApplication::translate("PortNames", "序列号：%1"), port.serialNumber);
+    add(QCoreApplication::translate("PortNames", "USB 适配器：%1"), port.byIdPath);
     return lines.join(QLatin1Char('\n'));
 }
 

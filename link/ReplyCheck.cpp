@@ -3,6 +3,8 @@
 #include "link/Crc16.h"
 #include "link/Requests.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct ExceptionText {
@@ -11,10 +13,25 @@ struct ExceptionText {
 };
 
 const ExceptionText kExceptions[] = {
-    {0x01, "非法功能"},         {0x02, "非法数据地址"},     {0x03, "非法数据值"},
-    {0x04, "从站设备故障"},     {0x05, "已确认，正在处理"}, {0x06, "从站设备忙"},
-    {0x08, "存储奇偶校验错误"}, {0x0A, "网关路径不可用"},   {0x0B, "网关目标设备无响应"},
+    {0x01, QT_TRANSLATE_NOOP("ReplyCheck", "非法功能")},
+    {0x02, QT_TRANSLATE_NOOP("ReplyCheck", "非法数据地址")},
+    {0x03, QT_TRANSLATE_NOOP("ReplyCheck", "非法数据值")},
+    {0x04, QT_TRANSLATE_NOOP("ReplyCheck", "从站设备故障")},
+    {0x05, QT_TRANSLATE_NOOP("ReplyCheck", "已确认，正在处理")},
+    {0x06, QT_TRANSLATE_NOOP("ReplyCheck", "从站设备忙")},
+    {0x08, QT_TRANSLATE_NOOP("ReplyCheck", "存储奇偶校验错误")},
+    {0x0A, QT_TRANSLATE_NOOP("ReplyCheck", "网关路径不可用")},
+    {0x0B, QT_TRANSLATE_NOOP("ReplyCheck", "网关目标设备无响应")},
 };
+const char* const kUnknownException = QT_TRANSLATE_NOOP("ReplyCheck", "未知异常码");
+const char* const kForeignNote =
+    QT_TRANSLATE_NOOP("ReplyCheck", "不是本请求的应答（站号或功能码不符），未采用");
+
+const char* meaningSource(std::uint8_t code) {
+    for (const ExceptionText& e : kExceptions)
+        if (e.code == code) return e.meaning;
+    return kUnknownException;
+}
 
 std::uint8_t at(const QByteArray& b, int i) {
     return static_cast<std::uint8_t>(b[i]);
@@ -99,9 +116,15 @@ FoundReply findReply(const QByteArray& request, const QByteArray& bytes, int sho
 }
 
 QString exceptionMeaning(std::uint8_t code) {
-    for (const ExceptionText& e : kExceptions)
-        if (e.code == code) return QString::fromUtf8(e.meaning);
-    return QStringLiteral("未知异常码");
+    return QString::fromUtf8(meaningSource(code));
+}
+
+QString shownExceptionMeaning(std::uint8_t code) {
+    return QCoreApplication::translate("ReplyCheck", meaningSource(code));
+}
+
+QString foreignNoteSource() {
+    return QString::fromUtf8(kForeignNote);
 }
 
 QString faultNote(const CheckedReply& reply, int wholeLength) {
@@ -109,16 +132,17 @@ QString faultNote(const CheckedReply& reply, int wholeLength) {
     case ReplyVerdict::Whole:
         return {};
     case ReplyVerdict::Exception:
-        return QStringLiteral("异常应答 %1：%2，未采用")
-            .arg(FormatHex(reply.exceptionCode), exceptionMeaning(reply.exceptionCode));
+        return QCoreApplication::translate("ReplyCheck", "异常应答 %1：%2，未采用")
+            .arg(FormatHex(reply.exceptionCode), shownExceptionMeaning(reply.exceptionCode));
     case ReplyVerdict::CrcError:
-        return QStringLiteral("CRC 校验错误，未采用");
+        return QCoreApplication::translate("ReplyCheck", "CRC 校验错误，未采用");
     case ReplyVerdict::Incomplete:
-        return QStringLiteral("应答不完整：收到 %1 字节，应为 %2 字节，未采用")
+        return QCoreApplication::translate("ReplyCheck",
+                                           "应答不完整：收到 %1 字节，应为 %2 字节，未采用")
             .arg(reply.bytes.size())
             .arg(wholeLength);
     case ReplyVerdict::Foreign:
-        return QStringLiteral("不是本请求的应答（站号或功能码不符），未采用");
+        return QCoreApplication::translate("ReplyCheck", kForeignNote);
     }
     return {};
 }

@@ -56,9 +56,15 @@ inline CheckedReply checkReply(const QByteArray& request, const QByteArray& byte
     return checkReply(request, bytes, wholeLength, wholeLength);
 }
 
-// "非法数据地址" for 02, and so on.
+// "非法数据地址" for 02, and so on: the Chinese source, as files and the
+// command line keep it (translated in the context "ReplyCheck").
 QString exceptionMeaning(std::uint8_t code);
+// The same in the interface's language, for the screen.
+QString shownExceptionMeaning(std::uint8_t code);
 
 // The line shown under the reply text for a reply not taken, or empty;
-// `wholeLength` is the longest whole reply.
+// `wholeLength` is the longest whole reply. In the interface's language.
 QString faultNote(const CheckedReply& reply, int wholeLength);
+// faultNote() of bytes that cannot begin the reply, as its Chinese source,
+// for the traffic record.
+QString foreignNoteSource();

@@ -8,9 +8,16 @@
 
 namespace {
 
+// Shown in the state box, in the interface's language.
 QString foreignNote() {
     return faultNote(CheckedReply{ReplyVerdict::Foreign, {}, 0}, 0);
 }
+
+// The traffic record keeps its notes as their Chinese source, as its CSV
+// does; the monitor translates them (context "RequestEngine") for the screen.
+const char* const kAfterReplyNote = QT_TRANSLATE_NOOP("RequestEngine", "应答之后又来的字节");
+const char* const kEchoHint =
+    QT_TRANSLATE_NOOP("RequestEngine", "收到的开头是所发请求本身：线路回显？可勾选“RS-485 回显”");
 
 } // namespace
 
@@ -198,8 +205,8 @@ QString RequestEngine::shownText(const QByteArray& bytes) {
     // A flood of bytes is shown by its beginning and its length: laying out
     // megabytes of hex text would freeze the window.
     if (bytes.size() <= kMaxShownBytes) return replyText(bytes);
-    return replyText(bytes.left(kMaxShownBytes)) +
-           QStringLiteral(" …（共 %1 字节）").arg(bytes.size());
+    return tr("%1 …（共 %2 字节）")
+        .arg(replyText(bytes.left(kMaxShownBytes)), QString::number(bytes.size()));
 }
 
 void RequestEngine::showChecked(const CheckedReply& reply, int wholeLen) {
@@ -232,8 +239,8 @@ void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial,
         break;
     }
     const QString noAnswer =
-        portClosed ? QStringLiteral("端口已关闭，未等到完整应答。")
-                   : QStringLiteral("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(a.timeoutMs);
+        portClosed ? tr("端口已关闭，未等到完整应答。")
+                   : tr("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(a.timeoutMs);
     m_status.setStateText((came.isEmpty() ? waitingText() : came) + QLatin1Char('\n') + noAnswer);
     m_status.showLamp(Lamp::NotConnected);
 }
@@ -251,7 +258,7 @@ QString RequestEngine::echoHint(const CheckedReply* judged) const {
 }
 
 QString RequestEngine::echoHintText() {
-    return QStringLiteral("收到的开头是所发请求本身：线路回显？可勾选“RS-485 回显”");
+    return QString::fromUtf8(kEchoHint);
 }
 
 void RequestEngine::recordReply(const CheckedReply& reply, const QString& hint) {
@@ -331,11 +338,11 @@ void RequestEngine::judgeAwaited() {
     m_rx.remove(0, reply.bytes.size());
     m_rxRecorded = 0;
     const QString hint = echoHint(&reply);
-    if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNote());
+    if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNoteSource());
     m_stray.clear();
     recordReply(reply, hint);
     // What follows a reply belongs to none.
-    discardStray(QStringLiteral("应答之后又来的字节"));
+    discardStray(QString::fromUtf8(kAfterReplyNote));
     Outcome o;
     o.reply = reply;
     o.late = a.timedOut;
@@ -415,7 +422,7 @@ void RequestEngine::endAwaited(bool portClosed) {
     }
     const QByteArray stray = m_stray;
     const QString hint = echoHint(nullptr);
-    if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNote());
+    if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNoteSource());
     m_stray.clear();
     m_traffic->recordTimeout(partial, hint);
     m_rxRecorded = partial.size();

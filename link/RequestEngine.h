@@ -176,7 +176,8 @@ class RequestEngine : public QObject {
     // What waits on the line is recorded as bytes no request asked for.
     void discardStray(const QString& note = QString());
     // A note for the monitor when, with the echo setting off, what came
-    // began with the request's own bytes (`judged`: the reply taken).
+    // began with the request's own bytes (`judged`: the reply taken). Notes
+    // for the monitor are Chinese source texts: its CSV keeps them so.
     QString echoHint(const CheckedReply* judged) const;
     static QString echoHintText();
     void recordReply(const CheckedReply& reply, const QString& hint);

@@ -2,6 +2,8 @@
 
 #include "link/Crc16.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 unsigned byteAt(const QByteArray& frame, int i) {
@@ -106,7 +108,8 @@ int replyTimeoutMs(const Request& request, int baud) {
 }
 
 QString waitingText() {
-    return QStringLiteral("等待响应中...(如果3秒内未响应，请检查命令或硬件！)");
+    return QCoreApplication::translate("Requests",
+                                       "等待响应中...(如果3秒内未响应，请检查命令或硬件！)");
 }
 
 QByteArray frameWithCrc(std::initializer_list<std::uint8_t> bytes) {

@@ -1,5 +1,6 @@
 #include "link/SerialPort.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,8 +51,10 @@ QString openFailureText(const QSerialPort& port, const QString& device) {
 #ifdef Q_OS_UNIX
     if (port.error() == QSerialPort::PermissionError && permissionsForbid(device)) {
         const QString group = groupToJoin(device);
-        return QStringLiteral("当前用户没有使用 %1 的权限（%2）。在 Debian 上，串口设备归 %3 "
-                              "组使用：请执行 sudo adduser $USER %3 加入该组，然后注销并重新登录。")
+        return QCoreApplication::translate(
+                   "SerialPort",
+                   "当前用户没有使用 %1 的权限（%2）。在 Debian 上，串口设备归 %3 "
+                   "组使用：请执行 sudo adduser $USER %3 加入该组，然后注销并重新登录。")
             .arg(device, port.errorString(), group);
     }
 #else
@@ -66,9 +69,10 @@ QString openFailureText(const QSerialPort& port, const QString& device) {
 // failure.
 QString lostReason(QSerialPort::SerialPortError error, const QString& device) {
     if (QDir::isAbsolutePath(device) && !QFileInfo::exists(device))
-        return QStringLiteral("设备已从系统中移除");
-    if (error == QSerialPort::ResourceError) return QStringLiteral("设备已不可用");
-    return QStringLiteral("无法再从设备读取数据");
+        return QCoreApplication::translate("SerialPort", "设备已从系统中移除");
+    if (error == QSerialPort::ResourceError)
+        return QCoreApplication::translate("SerialPort", "设备已不可用");
+    return QCoreApplication::translate("SerialPort", "无法再从设备读取数据");
 }
 
 } // namespace

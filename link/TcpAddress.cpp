@@ -2,6 +2,7 @@
 
 #include "core/ShownField.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -44,7 +45,7 @@ bool looksLikeTcpAddress(const QString& text) {
 std::optional<TcpAddress> parseTcpAddress(const QString& typed, QString* problem) {
     const QString text = typed.trimmed();
     if (!looksLikeTcpAddress(text)) {
-        fail(problem, QStringLiteral("不以 tcp:// 开头"));
+        fail(problem, QCoreApplication::translate("TcpAddress", "不以 tcp:// 开头"));
         return std::nullopt;
     }
     const QString rest = text.mid(kScheme.size());
@@ -52,47 +53,53 @@ std::optional<TcpAddress> parseTcpAddress(const QString& typed, QString* problem
     if (rest.startsWith(QLatin1Char('['))) {
         const qsizetype close = rest.indexOf(QLatin1Char(']'));
         if (close < 0) {
-            fail(problem, QStringLiteral("IPv6 地址缺少右方括号“]”"));
+            fail(problem, QCoreApplication::translate("TcpAddress", "IPv6 地址缺少右方括号“]”"));
             return std::nullopt;
         }
         host = rest.mid(1, close - 1);
         const QHostAddress address(host);
         if (host.isEmpty() || address.protocol() != QAbstractSocket::IPv6Protocol) {
-            fail(problem, QStringLiteral("“[%1]”不是有效的 IPv6 地址").arg(shown::field(host)));
+            fail(problem, QCoreApplication::translate("TcpAddress", "“[%1]”不是有效的 IPv6 地址")
+                              .arg(shown::field(host)));
             return std::nullopt;
         }
         host = address.toString();
         const QString after = rest.mid(close + 1);
         if (!after.startsWith(QLatin1Char(':'))) {
-            fail(problem, QStringLiteral("缺少端口号（tcp://主机:端口）"));
+            fail(problem,
+                 QCoreApplication::translate("TcpAddress", "缺少端口号（tcp://主机:端口）"));
             return std::nullopt;
         }
         portText = after.mid(1);
     } else {
         const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
         if (colon < 0) {
-            fail(problem, QStringLiteral("缺少端口号（tcp://主机:端口）"));
+            fail(problem,
+                 QCoreApplication::translate("TcpAddress", "缺少端口号（tcp://主机:端口）"));
             return std::nullopt;
         }
         host = rest.left(colon);
         portText = rest.mid(colon + 1);
         if (host.isEmpty()) {
-            fail(problem, QStringLiteral("缺少主机名或地址"));
+            fail(problem, QCoreApplication::translate("TcpAddress", "缺少主机名或地址"));
             return std::nullopt;
         }
         if (host.contains(QLatin1Char(':'))) {
-            fail(problem, QStringLiteral("IPv6 地址须写在方括号中，如 tcp://[::1]:4001"));
+            fail(problem, QCoreApplication::translate(
+                              "TcpAddress", "IPv6 地址须写在方括号中，如 tcp://[::1]:4001"));
             return std::nullopt;
         }
         // All digits and dots is an address, never a name.
         static const QRegularExpression numeric(QStringLiteral("^[0-9.]+$"));
         if (numeric.match(host).hasMatch()) {
             if (!isIPv4Text(host)) {
-                fail(problem, QStringLiteral("“%1”不是有效的 IPv4 地址").arg(shown::field(host)));
+                fail(problem, QCoreApplication::translate("TcpAddress", "“%1”不是有效的 IPv4 地址")
+                                  .arg(shown::field(host)));
                 return std::nullopt;
             }
         } else if (!isHostName(host)) {
-            fail(problem, QStringLiteral("“%1”不是有效的主机名").arg(shown::field(host)));
+            fail(problem, QCoreApplication::translate("TcpAddress", "“%1”不是有效的主机名")
+                              .arg(shown::field(host)));
             return std::nullopt;
         }
         host = host.toLower();
@@ -101,7 +108,8 @@ std::optional<TcpAddress> parseTcpAddress(const QString& typed, QString* problem
     const int port = digits.match(portText).hasMatch() ? portText.toInt() : 0;
     if (port < 1 || port > 65535) {
         fail(problem,
-             QStringLiteral("端口号“%1”不是 1 到 65535 之间的整数").arg(shown::field(portText)));
+             QCoreApplication::translate("TcpAddress", "端口号“%1”不是 1 到 65535 之间的整数")
+                 .arg(shown::field(portText)));
         return std::nullopt;
     }
     return TcpAddress{host, quint16(port)};

@@ -103,18 +103,17 @@ void TcpPort::failOpening(const QString& reason) {
 
 void TcpPort::connectTimedOut() {
     if (!m_connecting) return;
-    failOpening(QStringLiteral("%1 毫秒内未建立连接（主机无应答）").arg(m_connectTimeoutMs));
+    failOpening(tr("%1 毫秒内未建立连接（主机无应答）").arg(m_connectTimeoutMs));
 }
 
 void TcpPort::onSocketError(QAbstractSocket::SocketError error) {
     if (m_connecting) return failOpening(m_socket->errorString());
-    queueLoss(error == QAbstractSocket::RemoteHostClosedError
-                  ? QStringLiteral("串口服务器关闭了连接")
-                  : m_socket->errorString());
+    queueLoss(error == QAbstractSocket::RemoteHostClosedError ? tr("串口服务器关闭了连接")
+                                                              : m_socket->errorString());
 }
 
 void TcpPort::onDisconnected() {
-    if (!m_connecting) queueLoss(QStringLiteral("串口服务器关闭了连接"));
+    if (!m_connecting) queueLoss(tr("串口服务器关闭了连接"));
 }
 
 void TcpPort::queueLoss(const QString& reason) {

@@ -2,15 +2,19 @@
 // position box, the channel's size and the import count, without a window.
 #pragma once
 
+#include <QtGlobal>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace serials {
 
-inline constexpr const char* kAlreadyLastMessage = "已是最后一个了";
-inline constexpr const char* kNothingImportedMessage = "请按正确的格式，先导入正确的传感器序列号";
-inline constexpr const char* kBatchEndMessage = "操作结束";
+// Shown translated in the context "BatchWrite".
+inline constexpr const char* kAlreadyLastMessage =
+    QT_TRANSLATE_NOOP("BatchWrite", "已是最后一个了");
+inline constexpr const char* kNothingImportedMessage =
+    QT_TRANSLATE_NOOP("BatchWrite", "请按正确的格式，先导入正确的传感器序列号");
+inline constexpr const char* kBatchEndMessage = QT_TRANSLATE_NOOP("BatchWrite", "操作结束");
 
 // Next never goes past position 101, whatever the channel holds.
 constexpr int kNextLastStart = 100;

@@ -4,6 +4,7 @@
 #include "core/ShownText.h"
 #include "serials/SerialNumber.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace serials {
@@ -159,8 +160,12 @@ namespace {
 
 // An item as a message quotes it: its beginning, control characters shown
 // as their pictures, so that an item of NULs is no blank.
-std::string quoted(std::string_view item) {
-    return "“" + shown::visible(item, 40) + "”";
+QString quoted(std::string_view item) {
+    return QString::fromStdString(shown::visible(item, 40));
+}
+
+std::string detail(const QString& text) {
+    return text.toStdString();
 }
 
 } // namespace
@@ -171,24 +176,33 @@ std::string importFailureDetail(const ImportResult& r) {
     case ImportFailure::None:
         return {};
     case ImportFailure::NotOpened:
-        return "文件无法打开。";
+        return detail(QCoreApplication::translate("ImportFile", "文件无法打开。"));
     case ImportFailure::BadCount:
-        if (r.countItem.empty()) return "文件第一项（序列号个数）为空。";
-        return "文件第一项（序列号个数）" + quoted(r.countItem) +
-               "不是 -32768 到 32767 之间的整数。";
+        if (r.countItem.empty())
+            return detail(
+                QCoreApplication::translate("ImportFile", "文件第一项（序列号个数）为空。"));
+        return detail(
+            QCoreApplication::translate(
+                "ImportFile", "文件第一项（序列号个数）“%1”不是 -32768 到 32767 之间的整数。")
+                .arg(quoted(r.countItem)));
     case ImportFailure::CountAboveList:
-        return "文件声明了 " + std::to_string(*r.count) + " 个序列号，最多只能导入 " +
-               std::to_string(kImportListSize) + " 个。";
+        return detail(QCoreApplication::translate("ImportFile",
+                                                  "文件声明了 %1 个序列号，最多只能导入 %2 个。")
+                          .arg(QString::number(*r.count), QString::number(kImportListSize)));
     case ImportFailure::MissingEntry:
-        return "文件声明了 " + std::to_string(*r.count) + " 个序列号，只找到 " +
-               std::to_string(r.failedPosition - 1) + " 个。";
+        return detail(
+            QCoreApplication::translate("ImportFile", "文件声明了 %1 个序列号，只找到 %2 个。")
+                .arg(QString::number(*r.count), QString::number(r.failedPosition - 1)));
     case ImportFailure::EntryTooFewParts:
-        return "第 " + std::to_string(r.failedPosition) + " 个序列号" +
-               entryText(r.failedPosition) + "不足 7 段。";
+        return detail(QCoreApplication::translate("ImportFile", "第 %1 个序列号“%2”不足 7 段。")
+                          .arg(QString::number(r.failedPosition), entryText(r.failedPosition)));
     case ImportFailure::FirstEntryTooFewParts:
-        if (r.firstEntry.empty()) return "还没有导入第 1 个序列号，字节框无法填写。";
-        return "第 1 个序列号" + quoted(r.firstEntry) + "不足 8 段，第 " +
-               std::to_string(r.failedBox + 1) + " 个字节框无内容。";
+        if (r.firstEntry.empty())
+            return detail(QCoreApplication::translate("ImportFile",
+                                                      "还没有导入第 1 个序列号，字节框无法填写。"));
+        return detail(QCoreApplication::translate(
+                          "ImportFile", "第 1 个序列号“%1”不足 8 段，第 %2 个字节框无内容。")
+                          .arg(quoted(r.firstEntry), QString::number(r.failedBox + 1)));
     }
     return {};
 }

@@ -3,6 +3,7 @@
 // reads past the items it needs.
 #pragma once
 
+#include <QtGlobal>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,8 @@ struct ImportState {
     std::array<std::string, kImportListSize + 1> list; // SnImportList
 };
 
-// Every failure shows importFailureMessage.
+// Every failure shows importFailureMessage (translated in the context
+// "ImportFile").
 enum class ImportFailure {
     None,
     NotOpened,             // the file could not be read; import state unchanged
@@ -33,7 +35,8 @@ enum class ImportFailure {
     FirstEntryTooFewParts, // entry 1 under eight parts: all listed, boxes before failedBox set
 };
 
-inline constexpr const char* importFailureMessage = "输入的文件数据格式有误！请检查";
+inline constexpr const char* importFailureMessage =
+    QT_TRANSLATE_NOOP("ImportFile", "输入的文件数据格式有误！请检查");
 
 struct ImportEntry {
     std::string text;               // as read, quotes removed; always valid UTF-8
@@ -59,7 +62,8 @@ struct ImportResult {
 // import: the boxes come from it when the file declares no entries.
 ImportResult readImportFile(std::string_view fileBytes, std::string_view earlierFirstEntry);
 
-// A second line for the failure message, naming what is wrong and where.
+// A second line for the failure message, naming what is wrong and where, in
+// the interface's language.
 std::string importFailureDetail(const ImportResult& result);
 
 // Puts a result's count and entries into the import state, as far as the

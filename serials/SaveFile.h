@@ -10,9 +10,18 @@
 
 namespace serials {
 
+// Why a save writes nothing, for a caller that phrases it itself.
+enum class SaveProblem {
+    None,
+    CountNotANumber, // the count box holds no number
+    CountAboveList,  // more than kSnReadListSize
+    CountAboveRead,  // more than the read returned
+};
+
 struct SaveText {
     std::string text;  // write as is: CR LF line ends
     std::string error; // when set, nothing is to be written; the operator is told this
+    SaveProblem problem = SaveProblem::None;
     explicit operator bool() const { return error.empty(); }
 };
 

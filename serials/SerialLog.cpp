@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 #include "core/ShownText.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace serials {
@@ -41,12 +42,31 @@ std::string hexPair(std::uint8_t b) {
     return {digits[b >> 4], digits[b & 0xF]};
 }
 
-std::string header(std::string_view addressBox) {
-    return twoDigits(addressBox) + "#设备下：" + kLineEnd;
+std::string utf8(const QString& text) {
+    return text.toStdString();
 }
 
-// The part of the header that keeps the default format.
-constexpr std::size_t kHeaderKeeps = 8;
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string header(std::string_view addressBox) {
+    return utf8(QCoreApplication::translate("SerialLog", "%1#设备下：")
+                    .arg(qt(twoDigits(addressBox)))) +
+           kLineEnd;
+}
+
+// The part of the header that keeps the default format: the header of a
+// two-digit address without its line break, and one more.
+std::size_t headerKeeps() {
+    return textLength(header("00")) - 1;
+}
+
+// A serial number quoted, an implausible one marked.
+std::string quotedSerial(const std::string& text, bool plausible, const char* invalidForm) {
+    if (plausible) return "\"" + text + "\"";
+    return utf8(QCoreApplication::translate("SerialLog", invalidForm).arg(qt(text)));
+}
 
 } // namespace
 
@@ -85,9 +105,11 @@ std::optional<LogText> searchLog(std::string_view addressBox, std::string_view f
     log.bold = true;
     log.text = header(addressBox);
     for (std::size_t i = 0; i < found->size(); ++i)
-        log.text += "通道" + std::to_string(*first + (long long)i) + " 发现传感器个数为：" +
-                    numtext::atLeastTwoDigits((*found)[i]) + kLineEnd;
-    formatToEnd(log, kHeaderKeeps, LogColour::Blue, false);
+        log.text += utf8(QCoreApplication::translate("SerialLog", "通道%1 发现传感器个数为：%2")
+                             .arg(QString::number(*first + (long long)i),
+                                  qt(numtext::atLeastTwoDigits((*found)[i])))) +
+                    kLineEnd;
+    formatToEnd(log, headerKeeps(), LogColour::Blue, false);
     return log;
 }
 
@@ -99,7 +121,9 @@ std::optional<ReadLog> readLog(std::string_view stationBox, std::string_view cha
     ReadLog r;
     r.read = decodeReadReply(reply, *asked);
     std::string& text = r.serials.text;
-    text = twoDigits(stationBox) + "#设备,通道" + twoDigits(channelBox) + "下：" + kLineEnd;
+    text = utf8(QCoreApplication::translate("SerialLog", "%1#设备,通道%2下：")
+                    .arg(qt(twoDigits(stationBox)), qt(twoDigits(channelBox)))) +
+           kLineEnd;
     text += std::string(countBox) + kLineEnd;
     r.lineNumbers = std::string("  ") + kLineEnd + kLineEnd;
 
@@ -109,7 +133,9 @@ std::optional<ReadLog> readLog(std::string_view stationBox, std::string_view cha
     for (std::size_t k = 0; k < r.read.serials.size(); ++k) {
         number(k);
         const ReadSerial& s = r.read.serials[k];
-        text += "\"" + serialText(s.serial) + (s.plausible ? "\"" : "\"  [无效]") + kLineEnd;
+        text += quotedSerial(serialText(s.serial), s.plausible,
+                             QT_TRANSLATE_NOOP("SerialLog", "\"%1\"  [无效]")) +
+                kLineEnd;
     }
     if (!r.read.complete) {
         // The line of the first missing serial number is numbered and begun
@@ -130,10 +156,17 @@ std::optional<LogText> readInLog(std::string_view stationBox, std::string_view c
     LogText log;
     log.bold = true;
     log.text = header(stationBox);
-    log.text += "通道 " + twoDigits(channelBox) + " 编号" + numtext::atLeastTwoDigits(position) +
-                " ->序列号：" + (result->success ? "识别  [成功]" : "识别  [失败]") + kLineEnd;
+    const QString channel = qt(twoDigits(channelBox));
+    const QString number = qt(numtext::atLeastTwoDigits(position));
+    log.text +=
+        utf8(result->success
+                 ? QCoreApplication::translate("SerialLog", "通道 %1 编号%2 ->序列号：识别  [成功]")
+                       .arg(channel, number)
+                 : QCoreApplication::translate("SerialLog", "通道 %1 编号%2 ->序列号：识别  [失败]")
+                       .arg(channel, number)) +
+        kLineEnd;
     log.text += "\"" + serialText(result->serial) + "\"" + kLineEnd;
-    formatToEnd(log, kHeaderKeeps, result->success ? LogColour::Blue : LogColour::Red, true);
+    formatToEnd(log, headerKeeps(), result->success ? LogColour::Blue : LogColour::Red, true);
     return log;
 }
 
@@ -143,10 +176,20 @@ std::optional<LogText> writeLog(std::string_view channelBox, std::string_view po
     if (!result) return std::nullopt;
     LogText log;
     log.append = true;
-    log.text = "导入到 " + twoDigits(channelBox) + "通道 " + twoDigits(positionBox) + "#位置 ";
-    log.text += result->success ? "[成功]" : "[失败]";
-    if (result->storedDiffers) log.text += " 设备中存储为\"" + serialText(result->stored) + "\"";
-    log.text += kLineEnd;
+    const QString channel = qt(twoDigits(channelBox));
+    const QString position = qt(twoDigits(positionBox));
+    QString line;
+    if (result->success)
+        line = QCoreApplication::translate("SerialLog", "导入到 %1通道 %2#位置 [成功]")
+                   .arg(channel, position);
+    else if (result->storedDiffers)
+        line = QCoreApplication::translate("SerialLog",
+                                           "导入到 %1通道 %2#位置 [失败] 设备中存储为\"%3\"")
+                   .arg(channel, position, qt(serialText(result->stored)));
+    else
+        line = QCoreApplication::translate("SerialLog", "导入到 %1通道 %2#位置 [失败]")
+                   .arg(channel, position);
+    log.text = utf8(line) + kLineEnd;
     formatToEnd(log, 0, result->success ? LogColour::Blue : LogColour::Red, false);
     return log;
 }
@@ -157,7 +200,9 @@ ImportLog importLog(const ImportResult& result) {
     if (!result.count) return r; // txtSn emptied, nothing more
     r.serials.bold = false;
     std::string& text = r.serials.text;
-    text = "本次共导入" + std::to_string(*result.count) + "个序列号" + kLineEnd;
+    text = utf8(QCoreApplication::translate("SerialLog", "本次共导入%1个序列号")
+                    .arg(QString::number(*result.count))) +
+           kLineEnd;
     bool listed = false;
     for (std::size_t i = 0; i < result.entries.size(); ++i) {
         const ImportEntry& e = result.entries[i];
@@ -167,8 +212,9 @@ ImportLog importLog(const ImportResult& result) {
         // A serial number is 23 characters: an entry of megabytes (a file
         // that is none) is listed by its beginning, as laying it out would
         // freeze the window.
-        text += "\"" + shown::shortened(e.text, kLongestListedEntry) +
-                (e.plausible ? "\"" : "\" [无效]") + kLineEnd;
+        text += quotedSerial(shown::shortened(e.text, kLongestListedEntry), e.plausible,
+                             QT_TRANSLATE_NOOP("SerialLog", "\"%1\" [无效]")) +
+                kLineEnd;
     }
     if (listed) formatToEnd(r.serials, 1, LogColour::Black, false);
     return r;

@@ -44,10 +44,11 @@ std::size_t foldedIndex(std::string_view utf8, std::size_t index);
 
 // The boxes are passed as their texts; a box holding no number shows as
 // typed. A result is unset when the reply or a box that steers the lines
-// cannot give them: the window then stays as it was.
+// cannot give them: the window then stays as it was. The lines are in the
+// interface's language; the Chinese ones are given here.
 
 // "01#设备下：", then per channel "通道1 发现传感器个数为：05"; bold on, from
-// index 8 blue and not bold.
+// the header's line break (index 8) blue and not bold.
 std::optional<LogText> searchLog(std::string_view addressBox, std::string_view firstChannelBox,
                                  std::string_view channelCountBox,
                                  std::span<const std::uint8_t> reply);
@@ -65,7 +66,8 @@ std::optional<ReadLog> readLog(std::string_view stationBox, std::string_view cha
                                std::string_view countBox, std::span<const std::uint8_t> reply);
 
 // Header, "通道 01 编号05 ->序列号：识别  [成功]" (or "[失败]"), the quoted
-// serial number; bold on, from index 8 blue on success, red otherwise.
+// serial number; bold on, from the header's line break (index 8) blue on
+// success, red otherwise.
 std::optional<LogText> readInLog(std::string_view stationBox, std::string_view channelBox,
                                  int position, std::span<const std::uint8_t> reply);
 

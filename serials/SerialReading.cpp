@@ -12,6 +12,7 @@
 #include "ui/Dialogs.h"
 #include "ui/SubsystemRules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -38,10 +39,9 @@ QWidget* SerialReading::window() const {
 
 bool SerialReading::holdsNumber(QLineEdit* box) {
     if (numtext::parseDecimal(textOf(box))) return true;
-    Dialogs::message(window(),
-                     QStringLiteral("%1 的内容“%2”不是数字，应答未显示。")
-                         .arg(boxes::describe(box), box->text()),
-                     QString(), QMessageBox::Ok, QMessageBox::Warning);
+    Dialogs::message(
+        window(), tr("%1 的内容“%2”不是数字，应答未显示。").arg(boxes::describe(box), box->text()),
+        QString(), QMessageBox::Ok, QMessageBox::Warning);
     return false;
 }
 
@@ -127,7 +127,7 @@ void SerialReading::cmdSaveSn_Click() {
     const std::optional<double> count = numtext::parseDecimal(textOf(m_c.TXTsensorID));
     if (count && *count != double(numtext::floorWhole(*count))) {
         Dialogs::message(window(),
-                         QStringLiteral("%1 的内容“%2”不是整数，文件未保存。")
+                         tr("%1 的内容“%2”不是整数，文件未保存。")
                              .arg(boxes::describe(m_c.TXTsensorID), m_c.TXTsensorID->text()),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
@@ -135,18 +135,15 @@ void SerialReading::cmdSaveSn_Click() {
     // Only what one read returned, whole: entries left from earlier reads
     // would go into the file as serial numbers of this channel.
     if (!m_lastWholeRead) {
-        Dialogs::message(window(), QStringLiteral("还没有完整读取过序列号，文件未保存。"),
-                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(window(), tr("还没有完整读取过序列号，文件未保存。"), QString(),
+                         QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     const serials::SaveText content =
         serials::readSaveText(textOf(m_c.TXTsensorID), *m_lastWholeRead);
     if (!content) {
-        Dialogs::message(
-            window(),
-            QString::fromStdString(content.error) +
-                QStringLiteral("（%1），文件未保存。").arg(boxes::describe(m_c.TXTsensorID)),
-            QString(), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(window(), saveProblemText(content.problem), QString(), QMessageBox::Ok,
+                         QMessageBox::Warning);
         return;
     }
     const QString folder = settings::serialNumberFolder();
@@ -158,21 +155,40 @@ void SerialReading::cmdSaveSn_Click() {
     // The dialog asked about the name typed; with ".txt" added the file
     // written is another, which may be there already.
     if (path != chosen && QFileInfo::exists(path) &&
-        Dialogs::message(
-            window(),
-            QStringLiteral("文件 %1 已存在，要替换它吗？").arg(QDir::toNativeSeparators(path)),
-            QString(), QMessageBox::Yes | QMessageBox::No,
-            QMessageBox::Question) != QMessageBox::Yes)
+        Dialogs::message(window(),
+                         tr("文件 %1 已存在，要替换它吗？").arg(QDir::toNativeSeparators(path)),
+                         QString(), QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::Question) != QMessageBox::Yes)
         return;
     // Written aside and renamed into place: a failed save leaves an
     // existing file whole.
     QString error;
     if (!settings::replaceFile(path, QByteArray::fromStdString(content.text), &error)) {
         Dialogs::message(
-            window(),
-            QStringLiteral("序列号文件 %1 无法写入：%2").arg(QDir::toNativeSeparators(path), error),
+            window(), tr("序列号文件 %1 无法写入：%2").arg(QDir::toNativeSeparators(path), error),
             QString(), QMessageBox::Ok, QMessageBox::Warning);
     }
+}
+
+QString SerialReading::saveProblemText(serials::SaveProblem problem) const {
+    const QString held = m_c.TXTsensorID->text();
+    const QString box = boxes::describe(m_c.TXTsensorID);
+    switch (problem) {
+    case serials::SaveProblem::None:
+        break;
+    case serials::SaveProblem::CountNotANumber:
+        return tr("读取总数“%1”不是数字，文件未保存。（%2），文件未保存。").arg(held, box);
+    case serials::SaveProblem::CountAboveList:
+        return tr("读取总数“%1”超过 %2，文件未保存。（%3），文件未保存。")
+            .arg(held, QString::number(serials::kSnReadListSize), box);
+    case serials::SaveProblem::CountAboveRead:
+        return tr("读取总数“%1”多于上次读取（%2#设备,通道%3）返回的 %4 "
+                  "个序列号（%5），文件未保存。")
+            .arg(held, QString::fromStdString(numtext::atLeastTwoDigits(m_lastWholeRead->address)),
+                 QString::fromStdString(numtext::atLeastTwoDigits(m_lastWholeRead->channel)),
+                 QString::number(m_lastWholeRead->serials.size()), box);
+    }
+    return QString();
 }
 
 // --- import ----------------------------------------------------------------------
@@ -182,17 +198,18 @@ void SerialReading::cmdOpenFile_Click() {
     // would give one channel entries of two files.
     if (m_rules.batchRunning()) {
         Dialogs::message(window(),
-                         QStringLiteral("“自动导入”正在写入已导入的序列号，不能导入文件；"
-                                        "请等它结束或先按“停止导入”。"),
+                         tr("“自动导入”正在写入已导入的序列号，不能导入文件；"
+                            "请等它结束或先按“停止导入”。"),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     m_rules.stopCycles();
     const QString folder = settings::serialNumberFolder();
-    const QString chosen = Dialogs::openFileName(
-        window(), folder + QLatin1Char('/'),
-        QStringLiteral("序列号文件 (*.txt);;所有文件（*） (*)"), QStringLiteral("打开文件"));
-    const QString failure = QString::fromUtf8(serials::importFailureMessage);
+    const QString chosen =
+        Dialogs::openFileName(window(), folder + QLatin1Char('/'),
+                              tr("序列号文件 (*.txt);;所有文件（*） (*)"), tr("打开文件"));
+    const QString failure =
+        QCoreApplication::translate("ImportFile", serials::importFailureMessage);
     if (chosen.isEmpty()) {
         Dialogs::message(window(), failure);
         return;
@@ -214,6 +231,6 @@ void SerialReading::cmdOpenFile_Click() {
         if (result.boxes[b]) m_c.txtSenseSn[b]->setText(QString::fromStdString(*result.boxes[b]));
     if (result) return;
     QString detail = QString::fromStdString(serials::importFailureDetail(result));
-    if (!opened) detail = QStringLiteral("%1：%2").arg(chosen, whyNot);
+    if (!opened) detail = tr("%1：%2").arg(chosen, whyNot);
     Dialogs::message(window(), detail.isEmpty() ? failure : failure + QLatin1Char('\n') + detail);
 }

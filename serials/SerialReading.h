@@ -56,6 +56,8 @@ class SerialReading : public QObject {
     // A box that must hold a number when a reply comes: tells the operator
     // when it does not.
     bool holdsNumber(QLineEdit* box);
+    // Why the save writes nothing, naming the count box.
+    QString saveProblemText(serials::SaveProblem problem) const;
     QWidget* window() const;
 
     SerialReadingControls m_c;

@@ -11,6 +11,7 @@
 #include "ui/Dialogs.h"
 #include "ui/SubsystemRules.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <span>
 
@@ -19,8 +20,9 @@ namespace {
 using serials::bytesOf;
 using serials::textOf;
 
-QString fromUtf8(const char* text) {
-    return QString::fromUtf8(text);
+// The batch's own messages, in the interface's language.
+QString batchMessage(const char* text) {
+    return QCoreApplication::translate("BatchWrite", text);
 }
 
 const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Cancel;
@@ -48,7 +50,7 @@ bool SerialWriting::channelGuardPasses() {
         return false;
     }
     if (r.value == 0) {
-        Dialogs::message(window(), QStringLiteral("请指定正确的模块及通道编号"));
+        Dialogs::message(window(), tr("请指定正确的模块及通道编号"));
         return false;
     }
     return true;
@@ -105,7 +107,7 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
         if (beforeMessage) beforeMessage();
         QLineEdit* box = m_c.txtSenseSn[std::size_t(serial.badBox)];
         Dialogs::message(window(),
-                         QStringLiteral("%1 的内容“%2”不是 00 到 FF 的十六进制数，命令未发送。")
+                         tr("%1 的内容“%2”不是 00 到 FF 的十六进制数，命令未发送。")
                              .arg(boxes::describe(box), box->text()),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return false;
@@ -153,7 +155,7 @@ bool SerialWriting::fillByteBoxes(int position, const std::function<void()>& bef
     if (parts.size() < m_c.txtSenseSn.size()) {
         if (beforeMessage) beforeMessage();
         Dialogs::message(window(),
-                         QStringLiteral("导入的第 %1 个序列号“%2”不足八个字节，未写入。")
+                         tr("导入的第 %1 个序列号“%2”不足八个字节，未写入。")
                              .arg(position)
                              .arg(QString::fromStdString(entry)),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
@@ -167,11 +169,11 @@ bool SerialWriting::fillByteBoxes(int position, const std::function<void()>& bef
 bool SerialWriting::portIsOpen(const std::function<void()>& stopFirst) {
     if (m_engine.portOpen()) return true;
     if (stopFirst) stopFirst();
-    const QString stopped = stopFirst ? QStringLiteral("“自动导入”已停止，") : QString();
-    Dialogs::message(window(),
-                     QStringLiteral("串口 %1未打开，%2序列号未写入。请先打开端口。")
-                         .arg(m_rules.portText(), stopped),
-                     QString(), QMessageBox::Ok, QMessageBox::Warning);
+    const QString text = stopFirst
+                             ? tr("串口 %1未打开，“自动导入”已停止，序列号未写入。请先打开端口。")
+                             : tr("串口 %1未打开，序列号未写入。请先打开端口。");
+    Dialogs::message(window(), text.arg(m_rules.portText()), QString(), QMessageBox::Ok,
+                     QMessageBox::Warning);
     return false;
 }
 
@@ -197,18 +199,19 @@ void SerialWriting::cmdWriteNext_Click() {
     if (step.positionBox) m_c.txtObjSensorid->setText(QString::fromStdString(*step.positionBox));
     switch (step.action) {
     case serials::NextAction::AlreadyLast:
-        Dialogs::message(window(), fromUtf8(serials::kAlreadyLastMessage), QString(), kOkCancel);
+        Dialogs::message(window(), batchMessage(serials::kAlreadyLastMessage), QString(),
+                         kOkCancel);
         return;
     case serials::NextAction::BadPosition:
         Dialogs::message(window(),
-                         QStringLiteral("%1 的内容“%2”不是 0 或以上的数字，命令未发送。")
+                         tr("%1 的内容“%2”不是 0 或以上的数字，命令未发送。")
                              .arg(boxes::describe(m_c.txtObjSensorid), m_c.txtObjSensorid->text()),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     case serials::NextAction::PastChannel:
         return;
     case serials::NextAction::NothingImported:
-        Dialogs::message(window(), fromUtf8(serials::kNothingImportedMessage));
+        Dialogs::message(window(), batchMessage(serials::kNothingImportedMessage));
         return;
     case serials::NextAction::Write:
         if (fillByteBoxes(step.position, {})) WriteSensorID();
@@ -224,7 +227,7 @@ void SerialWriting::stopBatch() {
 
 void SerialWriting::endBatch() {
     stopBatch();
-    Dialogs::message(window(), fromUtf8(serials::kBatchEndMessage), QString(), kOkCancel);
+    Dialogs::message(window(), batchMessage(serials::kBatchEndMessage), QString(), kOkCancel);
 }
 
 void SerialWriting::cmdWriteAllSn_Click() {
@@ -233,8 +236,8 @@ void SerialWriting::cmdWriteAllSn_Click() {
     if (start.action == serials::StartAction::BadInterval) {
         // Nothing changes, a running batch included.
         Dialogs::message(window(),
-                         QStringLiteral("%1 的内容“%2”不是 1 到 2147483647 之间的毫秒数，"
-                                        "批量导入未开始。")
+                         tr("%1 的内容“%2”不是 1 到 2147483647 之间的毫秒数，"
+                            "批量导入未开始。")
                              .arg(boxes::describe(m_c.txtTimer5), m_c.txtTimer5->text()),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
@@ -242,7 +245,7 @@ void SerialWriting::cmdWriteAllSn_Click() {
     m_c.txtObjSensorid->setText(QStringLiteral("0"));
     m_window.clear();
     if (start.action == serials::StartAction::NothingImported) {
-        Dialogs::message(window(), fromUtf8(serials::kNothingImportedMessage));
+        Dialogs::message(window(), batchMessage(serials::kNothingImportedMessage));
         return;
     }
     // Stopped first, so that a restart also waits a whole interval.
@@ -276,7 +279,7 @@ void SerialWriting::Timer5_Timer() {
             stopBatch();
             Dialogs::message(
                 window(),
-                QStringLiteral("%1 的内容“%2”不是 0 或以上的数字。")
+                tr("%1 的内容“%2”不是 0 或以上的数字。")
                     .arg(boxes::describe(m_c.txtObjSensorid), m_c.txtObjSensorid->text()),
                 QString(), QMessageBox::Ok, QMessageBox::Warning);
         }
