@@ -48,7 +48,7 @@ SaveText readSaveText(std::string_view countBox, const WholeRead& read) {
         r.error = "读取总数“" + std::string(countBox) + "”多于上次读取（" +
                   numtext::atLeastTwoDigits(read.address) + "#设备,通道" +
                   numtext::atLeastTwoDigits(read.channel) + "）返回的 " + std::to_string(returned) +
-                  " 个序列号";
+                  " 个序列号，文件未保存。";
         return r;
     }
     r.text = fileText(returned, read.serials.data());

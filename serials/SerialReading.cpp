@@ -39,7 +39,7 @@ QWidget* SerialReading::window() const {
 bool SerialReading::holdsNumber(QLineEdit* box) {
     if (numtext::parseDecimal(textOf(box))) return true;
     Dialogs::message(window(),
-                     QStringLiteral("%1 的内容“%2”不是数字，应答未显示。")
+                     QStringLiteral("%1的内容“%2”不是数字，应答未显示。")
                          .arg(boxes::describe(box), box->text()),
                      QString(), QMessageBox::Ok, QMessageBox::Warning);
     return false;
@@ -127,7 +127,7 @@ void SerialReading::cmdSaveSn_Click() {
     const std::optional<double> count = numtext::parseDecimal(textOf(m_c.TXTsensorID));
     if (count && *count != double(numtext::floorWhole(*count))) {
         Dialogs::message(window(),
-                         QStringLiteral("%1 的内容“%2”不是整数，文件未保存。")
+                         QStringLiteral("%1的内容“%2”不是整数，文件未保存。")
                              .arg(boxes::describe(m_c.TXTsensorID), m_c.TXTsensorID->text()),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
@@ -142,11 +142,9 @@ void SerialReading::cmdSaveSn_Click() {
     const serials::SaveText content =
         serials::readSaveText(textOf(m_c.TXTsensorID), *m_lastWholeRead);
     if (!content) {
-        Dialogs::message(
-            window(),
-            QString::fromStdString(content.error) +
-                QStringLiteral("（%1），文件未保存。").arg(boxes::describe(m_c.TXTsensorID)),
-            QString(), QMessageBox::Ok, QMessageBox::Warning);
+        // Every such text names the count box by its label.
+        Dialogs::message(window(), QString::fromStdString(content.error), QString(),
+                         QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     const QString folder = settings::serialNumberFolder();

@@ -543,7 +543,7 @@ class TestTcpWindow : public QObject {
             const QList<Dialogs::Shown> shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), 1);
             for (const QString& part :
-                 {QStringLiteral("“串口号”（Combo1）的内容“%1”").arg(typed), problem})
+                 {QStringLiteral("“串口号”的内容“%1”").arg(typed), problem})
                 QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
             QVERIFY(!w.serialPanel->PortIsOpen);
             QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), comm);
