@@ -85,10 +85,10 @@ QString SerialPanel::openPortText() const {
 void SerialPanel::showPortState() {
     LineStatus& status = m_engine.status();
     if (MSComm1.isOpen()) {
-        status.setPortState(MSComm1.setsLineRate()
-                                ? QStringLiteral("%1 %2 bps").arg(openPortText()).arg(
-                                      MSComm1.baudRate())
-                                : QStringLiteral("%1（波特率由串口服务器设定）").arg(openPortText()));
+        status.setPortState(
+            MSComm1.setsLineRate()
+                ? QStringLiteral("%1 %2 bps").arg(openPortText()).arg(MSComm1.baudRate())
+                : QStringLiteral("%1（波特率由串口服务器设定）").arg(openPortText()));
         return;
     }
     if (MSComm1.isOpening()) {
@@ -98,11 +98,11 @@ void SerialPanel::showPortState() {
         return;
     }
     if (m_return->isActive()) {
-        const QString lost = onServer() ? m_lostDevice
-                                        : QStringLiteral("COM%1（%2）").arg(commPort()).arg(
-                                              m_lostDevice);
-        status.setPortState(QStringLiteral("端口未打开：%1 已断开，等待重新接入").arg(lost));
-        status.setNotOpenText(QStringLiteral("端口未打开：%1 已断开，接回后自动重新打开；"
+        const QString lost = onServer()
+                                 ? QStringLiteral("串口服务器 %1 ").arg(m_lostDevice)
+                                 : QStringLiteral("COM%1（%2）").arg(commPort()).arg(m_lostDevice);
+        status.setPortState(QStringLiteral("端口未打开：%1已断开，等待重新接入").arg(lost));
+        status.setNotOpenText(QStringLiteral("端口未打开：%1已断开，接回后自动重新打开；"
                                              "也可在“仪器设置”页点击“打开端口”。")
                                   .arg(lost));
         return;
@@ -256,9 +256,9 @@ QString SerialPanel::startFailureText() const {
     QString cause = MSComm1.lastError();
     if (QDir::isAbsolutePath(device) && !QFileInfo::exists(device))
         cause = QStringLiteral("设备不存在（%1）").arg(cause);
-    QString text = first + QStringLiteral("\nCOM%1 即设备 %2，无法打开：%3")
-                               .arg(CommPortNumber)
-                               .arg(device, cause);
+    QString text =
+        first +
+        QStringLiteral("\nCOM%1 即设备 %2，无法打开：%3").arg(CommPortNumber).arg(device, cause);
 #ifndef Q_OS_WIN
     const QString variable = portVariable(CommPortNumber);
     const QString example = QStringLiteral("%1=/dev/ttyUSB0").arg(variable);

@@ -236,11 +236,9 @@ void frmMain::buildStatusPanel(QWidget* tab) {
     txtState->setUndoRedoEnabled(false); // replaced whole, many times a second
     txtState->setFont(unshapedFont(txtState->font()));
     // The port's state, always in view: in the panel's title row, at its
-    // right end, over the frame's line as the caption is.
+    // right end.
     lblPortState = label(f, QStringLiteral("lblPortState"), QString(), 7800, 0, 7425, 240);
     lblPortState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblPortState->setContentsMargins(4, 0, 4, 0);
-    lblPortState->setAutoFillBackground(true);
     f->raise();
 }
 

@@ -80,9 +80,7 @@ PlanCheck checkPlan(const QString& fromText, const QString& toText, const QList<
         return check;
     }
     if (tickedRates.isEmpty()) {
-        check.problem =
-            QStringLiteral("%1一个也未勾选").arg(field("波特率")) +
-            kNotStarted;
+        check.problem = QStringLiteral("%1一个也未勾选").arg(field("波特率")) + kNotStarted;
         return check;
     }
     check.plan = Plan{*first, *last, tickedRates};

@@ -38,10 +38,10 @@ QWidget* SerialReading::window() const {
 
 bool SerialReading::holdsNumber(QLineEdit* box) {
     if (numtext::parseDecimal(textOf(box))) return true;
-    Dialogs::message(window(),
-                     QStringLiteral("%1的内容“%2”不是数字，应答未显示。")
-                         .arg(boxes::describe(box), box->text()),
-                     QString(), QMessageBox::Ok, QMessageBox::Warning);
+    Dialogs::message(
+        window(),
+        QStringLiteral("%1的内容“%2”不是数字，应答未显示。").arg(boxes::describe(box), box->text()),
+        QString(), QMessageBox::Ok, QMessageBox::Warning);
     return false;
 }
 

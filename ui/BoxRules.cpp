@@ -32,7 +32,8 @@ QString describe(const QLineEdit* box) {
     if (!caption.isEmpty()) return QStringLiteral("“%1”").arg(caption);
     // No label of its own: the panel it stands in.
     for (const QWidget* w = parent; w; w = w->parentWidget())
-        if (const auto* group = qobject_cast<const QGroupBox*>(w); group && !group->title().isEmpty())
+        if (const auto* group = qobject_cast<const QGroupBox*>(w);
+            group && !group->title().isEmpty())
             return QStringLiteral("“%1”中的输入框").arg(group->title());
     return QStringLiteral("输入框");
 }

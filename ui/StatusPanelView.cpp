@@ -11,20 +11,14 @@ StatusPanelView::StatusPanelView(LineStatus& status, const StatusPanel& panel, Q
     connect(&status, &LineStatus::stateTextSet, this, &StatusPanelView::showState);
     connect(&status, &LineStatus::lampShown, this, &StatusPanelView::showLamp);
     if (m_panel.lblPortState) {
-        m_portStateRight = m_panel.lblPortState->geometry().right();
         connect(&status, &LineStatus::portStateSet, this, &StatusPanelView::showPortState);
         showPortState(status.portStateText());
     }
 }
 
 void StatusPanelView::showPortState(const QString& text) {
-    QLabel* label = m_panel.lblPortState;
-    label->setText(text);
-    label->setToolTip(text);
-    // As wide as its text, so that it covers no more of the panel's frame
-    // than it must.
-    label->resize(label->sizeHint().width(), label->height());
-    label->move(m_portStateRight - label->width() + 1, label->y());
+    m_panel.lblPortState->setText(text);
+    m_panel.lblPortState->setToolTip(text); // read whole where the panel cuts it short
 }
 
 void StatusPanelView::showState(const QString& text) {

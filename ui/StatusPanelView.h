@@ -16,8 +16,7 @@ struct StatusPanel {
     QLineEdit* txtCommand{};
     QPlainTextEdit* txtState{};
     QLabel *imgConnected{}, *ImgYellow{}, *imgNotConnected{};
-    // The port's name, device and rate, or "端口未打开"; kept right-aligned
-    // where the layout put its right edge.
+    // The port's name, device and rate, or "端口未打开".
     QLabel* lblPortState{};
 };
 
@@ -32,7 +31,6 @@ class StatusPanelView : public QObject {
     void showPortState(const QString& text);
 
     StatusPanel m_panel;
-    int m_portStateRight = 0;
     QString m_stateText;
     int m_stateRevision = -1;
 };

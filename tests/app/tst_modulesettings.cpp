@@ -119,21 +119,20 @@ class TestModuleSettings : public QObject {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("message");
         const QString check = QStringLiteral("不是数字，请检查后再保存");
-        QTest::newRow("channels empty")
-            << "txtChnnelNum"
-            << "" << QStringLiteral("“通道数”的内容“”") + check;
+        QTest::newRow("channels empty") << "txtChnnelNum"
+                                        << "" << QStringLiteral("“通道数”的内容“”") + check;
         QTest::newRow("address text")
             << "txtDoADDress"
             << "abc" << QStringLiteral("“默认操作设备地址”的内容“abc”") + check;
         QTest::newRow("sensors junk")
             << "txtMaxofSensor"
             << "4o" << QStringLiteral("“每个通道支持传感器数”的内容“4o”") + check;
-        QTest::newRow("modules text")
-            << "txtModuleNum"
-            << "many" << QStringLiteral("“模块总数”的内容“many”") + check;
+        QTest::newRow("modules text") << "txtModuleNum"
+                                      << "many" << QStringLiteral("“模块总数”的内容“many”") + check;
         QTest::newRow("modules beyond what the next start can read")
             << "txtModuleNum"
-            << "40000" << QStringLiteral("“模块总数”的值 40000 超出 -32768 到 32767，请检查后再保存");
+            << "40000"
+            << QStringLiteral("“模块总数”的值 40000 超出 -32768 到 32767，请检查后再保存");
     }
     void boxThatHoldsNoNumber() {
         QFETCH(QString, boxName);

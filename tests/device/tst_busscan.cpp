@@ -431,14 +431,13 @@ class TestBusScan : public QObject {
         QTest::newRow("first text")
             << "abc"
             << "10" << false << fromBox + QStringLiteral("的内容“abc”不是整数") + tail;
-        QTest::newRow("first above last") << "20"
-                                          << "10" << false
-                                          << fromBox + QStringLiteral("的值“20”大于") + toBox +
-                                                 QStringLiteral("的值“10”") + tail;
+        QTest::newRow("first above last")
+            << "20"
+            << "10" << false
+            << fromBox + QStringLiteral("的值“20”大于") + toBox + QStringLiteral("的值“10”") + tail;
         QTest::newRow("no rate ticked")
             << "1"
-            << "10" << true
-            << QStringLiteral("“波特率”一个也未勾选") + tail;
+            << "10" << true << QStringLiteral("“波特率”一个也未勾选") + tail;
     }
     void badInputSendsNothing() {
         QFETCH(QString, from);

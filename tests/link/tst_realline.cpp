@@ -442,8 +442,9 @@ class TestRealLine : public QObject {
         w.cmdCloseComm->click();
         QVERIFY(!w.engine->awaiting());
         // The reply cut short, then what the button did.
-        QVERIFY2(state(w).endsWith(QStringLiteral("端口已关闭，未等到完整应答。\n已关闭串口 COM4（%1）。")
-                                       .arg(w.MSComm1->device())),
+        QVERIFY2(state(w).endsWith(
+                     QStringLiteral("端口已关闭，未等到完整应答。\n已关闭串口 COM4（%1）。")
+                         .arg(w.MSComm1->device())),
                  qPrintable(state(w)));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         w.cmdOpenComm->click();

@@ -314,22 +314,28 @@ class TestRequests : public QObject {
         QTest::addColumn<QString>("caption"); // how the message names the box
         QTest::newRow("old address not a number") << "txtSetID(0)"
                                                   << "abc"
-                                                  << "cmdChangeID" << "原地址（“将地址”后）";
+                                                  << "cmdChangeID"
+                                                  << "原地址（“将地址”后）";
         QTest::newRow("new address 256") << "txtSetID(1)"
                                          << "256"
-                                         << "cmdChangeID" << "新地址（“改为”后）";
+                                         << "cmdChangeID"
+                                         << "新地址（“改为”后）";
         QTest::newRow("new address -1") << "txtSetID(1)"
                                         << "-1"
-                                        << "cmdChangeID" << "新地址（“改为”后）";
+                                        << "cmdChangeID"
+                                        << "新地址（“改为”后）";
         QTest::newRow("new address empty") << "txtSetID(1)"
                                            << ""
-                                           << "cmdChangeID" << "新地址（“改为”后）";
+                                           << "cmdChangeID"
+                                           << "新地址（“改为”后）";
         QTest::newRow("current code not a number") << "txtCurrentBuad"
                                                    << "two"
-                                                   << "cmdBuadRate" << "“当前波特率”";
+                                                   << "cmdBuadRate"
+                                                   << "“当前波特率”";
         QTest::newRow("new code 255.5") << "txtObjectBuad"
                                         << "255.5"
-                                        << "cmdBuadRate" << "新波特率（“更改为”后）";
+                                        << "cmdBuadRate"
+                                        << "新波特率（“更改为”后）";
     }
     void badBoxWritesNothingAndChangesNothing() {
         QFETCH(QString, boxName);

@@ -193,7 +193,8 @@ class TestAllChannel : public QObject {
         f.run(200);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("“数据长度”的值“300”不在 0 到 255 之间，命令未发送。"));
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("“数据长度”的值“300”不在 0 到 255 之间，命令未发送。"));
         QVERIFY(f.requests().isEmpty());
     }
 

@@ -166,16 +166,20 @@ class TestSingleChannel : public QObject {
         QTest::addColumn<QString>("message");
         const QString unsent = QStringLiteral("，命令未发送。");
         QTest::newRow("station text") << "txtStationID"
-                                      << "two" << "“设备地址”的内容“two”不是数字" + unsent;
-        QTest::newRow("function 256")
-            << "txtFunID"
-            << "256" << "“功 能 码”的值“256”不在 0 到 255 之间" + unsent;
+                                      << "two"
+                                      << "“设备地址”的内容“two”不是数字" + unsent;
+        QTest::newRow("function 256") << "txtFunID"
+                                      << "256"
+                                      << "“功 能 码”的值“256”不在 0 到 255 之间" + unsent;
         QTest::newRow("start empty") << "txtStartID"
-                                     << "" << "“超始地址”的内容“”不是数字" + unsent;
+                                     << ""
+                                     << "“超始地址”的内容“”不是数字" + unsent;
         QTest::newRow("count -1") << "txtDataLength"
-                                  << "-1" << "“数据长度”的值“-1”不在 0 到 255 之间" + unsent;
+                                  << "-1"
+                                  << "“数据长度”的值“-1”不在 0 到 255 之间" + unsent;
         QTest::newRow("channel text") << "txtChannel"
-                                      << "4a" << "“通道号”的内容“4a”不是数字" + unsent;
+                                      << "4a"
+                                      << "“通道号”的内容“4a”不是数字" + unsent;
     }
     void badBoxSendsNothing() {
         QFETCH(QString, boxName);
@@ -290,10 +294,10 @@ class TestSingleChannel : public QObject {
             const auto shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), starts ? 0 : 1);
             if (!starts) {
-                QVERIFY2(shown[0].text.startsWith(
-                             QStringLiteral("“定时时长(ms)”（%1）的内容“%2”")
-                                 .arg(i == 0 ? QStringLiteral("单通道操作") : QStringLiteral("10通道操作"),
-                                      interval)),
+                QVERIFY2(shown[0].text.startsWith(QStringLiteral("“定时时长(ms)”（%1）的内容“%2”")
+                                                      .arg(i == 0 ? QStringLiteral("单通道操作")
+                                                                  : QStringLiteral("10通道操作"),
+                                                           interval)),
                          qPrintable(shown[0].text));
                 if (i == 0)
                     QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(),

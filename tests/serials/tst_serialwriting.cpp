@@ -391,9 +391,10 @@ class TestSerialWriting : public QObject {
                                               << "1" << QStringList{"“地址”的内容“abc”"};
         QTest::newRow("channel above a byte") << good << "1"
                                               << "256" << QStringList{"“通道号”的值“256”"};
-        QTest::newRow("byte not hexadecimal") << "28 ZZ B2 C3 D4 00 00 5F"
-                                              << "1"
-                                              << "1" << QStringList{"“64位一线传感器序列号”第 2 个字节的内容“ZZ”"};
+        QTest::newRow("byte not hexadecimal")
+            << "28 ZZ B2 C3 D4 00 00 5F"
+            << "1"
+            << "1" << QStringList{"“64位一线传感器序列号”第 2 个字节的内容“ZZ”"};
         QTest::newRow("entry of seven parts")
             << "28 A1 B2 C3 D4 00 00"
             << "1"
