@@ -31,7 +31,7 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
     for (const Check& c : checks) {
         const std::optional<double> v = numtext::parseDecimal(c.box->text().toStdString());
         if (!v) {
-            Dialogs::message(window, QStringLiteral("%1 的内容“%2”不是数字，请检查后再保存")
+            Dialogs::message(window, QStringLiteral("%1的内容“%2”不是数字，请检查后再保存")
                                          .arg(boxes::describe(c.box), c.box->text()));
             failed = true;
         } else if (*v < c.min || *v > c.max) {
@@ -44,11 +44,11 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
     QLineEdit* modulesBox = m_c.txtModuleNum;
     const std::optional<double> modules = numtext::parseDecimal(modulesBox->text().toStdString());
     if (!modules) {
-        Dialogs::message(window, QStringLiteral("%1 的内容“%2”不是数字，请检查后再保存")
+        Dialogs::message(window, QStringLiteral("%1的内容“%2”不是数字，请检查后再保存")
                                      .arg(boxes::describe(modulesBox), modulesBox->text()));
         failed = true;
     } else if (!numtext::fitsInt16(numtext::floorWhole(std::max(-1e9, std::min(1e9, *modules))))) {
-        Dialogs::message(window, QStringLiteral("%1 的值 %2 超出 -32768 到 32767，请检查后再保存")
+        Dialogs::message(window, QStringLiteral("%1的值 %2 超出 -32768 到 32767，请检查后再保存")
                                      .arg(boxes::describe(modulesBox), modulesBox->text()));
         failed = true;
     }

@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -50,11 +52,15 @@ SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, Reques
             [this] { openEnded(std::exchange(m_after, After::Nothing), true); });
     connect(&MSComm1, &Port::openFailed, this,
             [this] { openEnded(std::exchange(m_after, After::Nothing), false); });
+    connect(&MSComm1, &Port::closed, this, &SerialPanel::showPortState);
+    // The bus scan's rates, and the one it puts back.
+    connect(&m_engine, &RequestEngine::baudRateSet, this, &SerialPanel::showPortState);
     // The echo setting works at once; it is saved with the port.
     connect(m_c.chkEcho, &QCheckBox::toggled, this, [this](bool on) {
         Echo = on;
         m_engine.setEcho(on);
     });
+    showPortState();
 }
 
 bool SerialPanel::setCommPort(int number) {
@@ -71,6 +77,40 @@ QString SerialPanel::portText() const {
     return onServer() ? m_server : QStringLiteral("COM%1（%2）").arg(m_commPort).arg(deviceName());
 }
 
+QString SerialPanel::openPortText() const {
+    if (!MSComm1.setsLineRate()) return MSComm1.device();
+    return QStringLiteral("COM%1（%2）").arg(commPort()).arg(MSComm1.device());
+}
+
+void SerialPanel::showPortState() {
+    LineStatus& status = m_engine.status();
+    if (MSComm1.isOpen()) {
+        status.setPortState(
+            MSComm1.setsLineRate()
+                ? QStringLiteral("%1 %2 bps").arg(openPortText()).arg(MSComm1.baudRate())
+                : QStringLiteral("%1（波特率由串口服务器设定）").arg(openPortText()));
+        return;
+    }
+    if (MSComm1.isOpening()) {
+        status.setPortState(QStringLiteral("正在连接 %1 …").arg(MSComm1.device()));
+        status.setNotOpenText(
+            QStringLiteral("正在连接串口服务器 %1，连接后才能发送。").arg(MSComm1.device()));
+        return;
+    }
+    if (m_return->isActive()) {
+        const QString lost = onServer()
+                                 ? QStringLiteral("串口服务器 %1 ").arg(m_lostDevice)
+                                 : QStringLiteral("COM%1（%2）").arg(commPort()).arg(m_lostDevice);
+        status.setPortState(QStringLiteral("端口未打开：%1已断开，等待重新接入").arg(lost));
+        status.setNotOpenText(QStringLiteral("端口未打开：%1已断开，接回后自动重新打开；"
+                                             "也可在“仪器设置”页点击“打开端口”。")
+                                  .arg(lost));
+        return;
+    }
+    status.setPortState(QStringLiteral("端口未打开"));
+    status.setNotOpenText(QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
+}
+
 namespace {
 
 // How often a device that went away is looked for.
@@ -82,10 +122,13 @@ void SerialPanel::watchForReturn() {
     m_lostDevice = MSComm1.device();
     m_lostById = m_openedById;
     m_return->start(kReturnCheckMs);
+    showPortState();
 }
 
 void SerialPanel::stopWatching() {
+    if (!m_return->isActive()) return;
     m_return->stop();
+    showPortState();
 }
 
 void SerialPanel::tryReturn() {
@@ -120,6 +163,7 @@ void SerialPanel::returned(const QString& device) {
                   .arg(device)
                   .arg(MSComm1.baudRate())
             : QStringLiteral("串口服务器 %1 已重新接入，连接已恢复。").arg(device));
+    showPortState();
     emit portReturned();
 }
 
@@ -199,6 +243,38 @@ QString SerialPanel::portOpenFailureText() const {
         .arg(deviceName(), MSComm1.lastError());
 }
 
+QString SerialPanel::startFailureText() const {
+    const QString first = QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber);
+    // Start-up opens only a port the list offers.
+    if (CommPortNumber < 1 || CommPortNumber > kComEntries || commPort() != CommPortNumber)
+        return first + QStringLiteral("\ncomm.set 中的串口号 %1 不在端口列表（COM1 到 COM%2）中："
+                                      "请在“仪器设置”页选择串口，点击“打开端口”，"
+                                      "再点击“保存设置”。")
+                           .arg(CommPortNumber)
+                           .arg(kComEntries);
+    const QString device = MSComm1.device();
+    QString cause = MSComm1.lastError();
+    if (QDir::isAbsolutePath(device) && !QFileInfo::exists(device))
+        cause = QStringLiteral("设备不存在（%1）").arg(cause);
+    QString text =
+        first +
+        QStringLiteral("\nCOM%1 即设备 %2，无法打开：%3").arg(CommPortNumber).arg(device, cause);
+#ifndef Q_OS_WIN
+    const QString variable = portVariable(CommPortNumber);
+    const QString example = QStringLiteral("%1=/dev/ttyUSB0").arg(variable);
+    text += qEnvironmentVariableIsEmpty(variable.toLatin1().constData())
+                ? QStringLiteral("\nCOM%1 未由环境变量 %2 指定，默认即 %3；模块接在其他设备上"
+                                 "（如 USB 转串口）时，请设置 %2 指向该设备后重新启动，例如 %4。")
+                      .arg(CommPortNumber)
+                      .arg(variable, device, example)
+                : QStringLiteral("\nCOM%1 由环境变量 %2 指向 %3；设备不对时，请改设 %2 "
+                                 "后重新启动，例如 %4。")
+                      .arg(CommPortNumber)
+                      .arg(variable, device, example);
+#endif
+    return text + QStringLiteral("\n也可在“仪器设置”页选择其他串口，点击“打开端口”。");
+}
+
 QString SerialPanel::connectFailureText() const {
     return QStringLiteral("无法连接 %1：%2").arg(MSComm1.device(), MSComm1.lastError());
 }
@@ -216,18 +292,18 @@ std::optional<qint16> SerialPanel::wholeFrom(const QString& text, const QString&
     Dialogs::message(
         window(),
         QStringLiteral("%1的内容“%2”不是 1 到 32767 之间的整数%3，端口未改动，设置未保存。")
-            .arg(field, text, unit),
+            .arg(field, shown::field(text), unit),
         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
     return std::nullopt;
 }
 
 std::optional<qint16> SerialPanel::baudFromList() {
     // The rate the list shows, picked or typed.
-    return wholeFrom(m_c.Combo2->currentText(), QStringLiteral("“波特率”（Combo2）"), QString());
+    return wholeFrom(m_c.Combo2->currentText(), QStringLiteral("“波特率”"), QString());
 }
 
 std::optional<qint16> SerialPanel::timeoutFromBox() {
-    return wholeFrom(m_c.txtTimeout->text(), QStringLiteral("“应答超时”（txtTimeout）"),
+    return wholeFrom(m_c.txtTimeout->text(), QStringLiteral("“应答超时”"),
                      QStringLiteral("（毫秒）"));
 }
 
@@ -254,11 +330,11 @@ std::optional<SerialPanel::Choice> SerialPanel::portFromList() {
     Dialogs::message(
         window(),
         looksLikeTcpAddress(text)
-            ? QStringLiteral("“串口号”（Combo1）的内容“%1”不是有效的串口服务器地址：%2。"
+            ? QStringLiteral("“串口号”的内容“%1”不是有效的串口服务器地址：%2。"
                              "请按 tcp://主机:端口 输入，如 tcp://192.168.1.20:4001 或 "
                              "tcp://[::1]:4001。端口未打开，设置未保存。")
                   .arg(held, problem)
-            : QStringLiteral("“串口号”（Combo1）的内容“%1”不在列表中：请选择 COM1 到 COM25 "
+            : QStringLiteral("“串口号”的内容“%1”不在列表中：请选择 COM1 到 COM25 "
                              "中的一个或列表中的串口服务器，或输入 tcp://主机:端口（如 "
                              "tcp://192.168.1.20:4001）。端口未打开，设置未保存。")
                   .arg(held),
@@ -279,6 +355,7 @@ bool SerialPanel::takeBaud(qint16 rate) {
         return false;
     }
     BaudRate = rate;
+    showPortState();
     return true;
 }
 
@@ -287,6 +364,7 @@ void SerialPanel::closeLine() {
     if (MSComm1.isOpen() || MSComm1.isOpening()) MSComm1.close();
     PortIsOpen = false;
     showWhoSetsTheRate();
+    showPortState();
 }
 
 void SerialPanel::beginOpen(const QString& device, After after) {
@@ -300,6 +378,7 @@ void SerialPanel::beginOpen(const QString& device, After after) {
     PortIsOpen = false;
     m_engine.status().setStateText(QStringLiteral("正在连接串口服务器 %1 …").arg(device));
     showWhoSetsTheRate();
+    showPortState();
 }
 
 void SerialPanel::openEnded(After after, bool opened) {
@@ -315,12 +394,17 @@ void SerialPanel::openEnded(After after, bool opened) {
     const bool server = !MSComm1.setsLineRate();
     PortIsOpen = opened;
     showWhoSetsTheRate();
+    showPortState();
     if (opened) {
         m_openedById = server ? QString() : byIdLinkOf(deviceName());
         if (server) {
             serverUsed(MSComm1.device());
             m_engine.status().setStateText(
                 QStringLiteral("已连接串口服务器 %1。").arg(MSComm1.device()));
+        } else if (after == After::Open) {
+            m_engine.status().setStateText(QStringLiteral("已打开串口 %1，%2 bps。")
+                                               .arg(openPortText())
+                                               .arg(MSComm1.baudRate()));
         }
         if (after == After::Pick || after == After::Save) OpenOnComm();
         if (after == After::Save) saveSettings();
@@ -337,11 +421,10 @@ void SerialPanel::openEnded(After after, bool opened) {
     }
     switch (after) {
     case After::Start:
-        Dialogs::message(window(),
-                         QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber),
-                         QStringLiteral("系统提示"));
+        Dialogs::message(window(), startFailureText(), QStringLiteral("系统提示"));
         break;
     case After::Open:
+        m_engine.status().setStateText(portOpenFailureText());
         Dialogs::message(window(), portOpenFailureText(), QStringLiteral("系统提示"),
                          QMessageBox::Ok, QMessageBox::Warning);
         break;
@@ -379,12 +462,21 @@ bool SerialPanel::useRate(qint16 rate) {
 
 void SerialPanel::cmdCloseComm_Click() {
     stopWatching();
+    QString done;
     if (MSComm1.isOpening())
-        m_engine.status().setStateText(
-            QStringLiteral("已取消连接串口服务器 %1。").arg(MSComm1.device()));
+        done = QStringLiteral("已取消连接串口服务器 %1。").arg(MSComm1.device());
     else if (!MSComm1.isOpen())
         return;
+    else if (!MSComm1.setsLineRate())
+        done = QStringLiteral("已断开与串口服务器 %1 的连接。").arg(MSComm1.device());
+    else
+        done = QStringLiteral("已关闭串口 %1。").arg(openPortText());
+    LineStatus& status = m_engine.status();
+    const QString before = status.stateText();
     closeLine();
+    // A reply the close cut short has been reported meanwhile: that stays.
+    const QString after = status.stateText();
+    status.setStateText(after != before ? after + QLatin1Char('\n') + done : done);
 }
 
 void SerialPanel::Combo1_Click() {

@@ -98,6 +98,15 @@ class SerialPanel : public QObject {
     int selectedPortEntry() const;
     int selectedBaudEntry() const;
     QString portOpenFailureText() const;
+    // The start-up message when the saved port could not be had: the
+    // design's sentence, then the device, the cause and what to do.
+    QString startFailureText() const;
+    // The open port as state texts name it: "COM4（/dev/ttyS3）" (the
+    // device it was opened on), or the server.
+    QString openPortText() const;
+    // The port's state into the status panel, and what a request not sent
+    // for want of an open port says; after every change of the port.
+    void showPortState();
     QString connectFailureText() const;
     void setUpReceive();
     // The rate the baud list shows, or a message naming the list.

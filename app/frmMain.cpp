@@ -106,7 +106,8 @@ void frmMain::readSettingsFiles() {
 
 void frmMain::buildSubsystems() {
     statusView = new StatusPanelView(
-        engine->status(), {txtCommand, txtState, imgConnected, ImgYellow, imgNotConnected}, this);
+        engine->status(),
+        {txtCommand, txtState, imgConnected, ImgYellow, imgNotConnected, lblPortState}, this);
     moduleSettingsSave = new ModuleSettingsSave(
         {txtDoADDress, txtModuleNum, txtChnnelNum, txtMaxofSensor, cmdSaveSet, chkLineSpeed}, this);
 

@@ -88,6 +88,7 @@ class frmMain : public QWidget {
     QLineEdit* txtCommand = nullptr;
     QPushButton* cmdTraffic = nullptr;
     QPlainTextEdit* txtState = nullptr;
+    QLabel* lblPortState = nullptr; // the port's name, device and rate
     QWidget* Picture2 = nullptr;
     QLabel* imgConnected = nullptr;
     QLabel* ImgYellow = nullptr;

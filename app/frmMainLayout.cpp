@@ -5,6 +5,7 @@
 #include "app/GridGeometry.h"
 #include "core/SettingsFiles.h"
 #include "link/PortNames.h"
+#include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
 #include "ui/ValueCell.h"
@@ -166,6 +167,22 @@ QPixmap logo(int w, int h) {
     return pm;
 }
 
+// Boxes with no label left of them are named in messages by the nearest
+// label the operator sees.
+void captionUnlabelledBoxes(const frmMain& w) {
+    const auto caption = [](QLineEdit* box, const QString& text) {
+        box->setProperty(boxes::kCaptionProperty, text);
+    };
+    caption(w.txtTimerSet[0], QStringLiteral("“定时时长(ms)”（单通道操作）"));
+    caption(w.txtTimerSet[1], QStringLiteral("“定时时长(ms)”（10通道操作）"));
+    for (int b = 0; b < 8; ++b)
+        caption(w.txtSenseSn[b], QStringLiteral("“64位一线传感器序列号”第 %1 个字节").arg(b + 1));
+    caption(w.txtSetID[0], QStringLiteral("原地址（“将地址”后）"));
+    caption(w.txtSetID[1], QStringLiteral("新地址（“改为”后）"));
+    caption(w.txtCurrentBuad, QStringLiteral("“当前波特率”"));
+    caption(w.txtObjectBuad, QStringLiteral("新波特率（“更改为”后）"));
+}
+
 } // namespace
 
 void frmMain::buildWindow() {
@@ -190,6 +207,7 @@ void frmMain::buildWindow() {
     buildSettingsPage(pages[2]);
     buildAboutPage(pages[3]);
     buildStatusPanel(SSTab1);
+    captionUnlabelledBoxes(*this);
 
     Timer2 = new CycleTimer(*m_clock, this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -217,6 +235,10 @@ void frmMain::buildStatusPanel(QWidget* tab) {
     txtState->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtState->setUndoRedoEnabled(false); // replaced whole, many times a second
     txtState->setFont(unshapedFont(txtState->font()));
+    // The port's state, always in view: in the panel's title row, at its
+    // right end.
+    lblPortState = label(f, QStringLiteral("lblPortState"), QString(), 7800, 0, 7425, 240);
+    lblPortState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f->raise();
 }
 

@@ -11,8 +11,9 @@ namespace {
 
 constexpr std::uint8_t kReadFunction = 0x03;
 
-QString field(const char* caption, const char* name) {
-    return QStringLiteral("“%1”（%2）").arg(QString::fromUtf8(caption), QString::fromUtf8(name));
+// A field as the operator knows it: by its label.
+QString field(const char* caption) {
+    return QStringLiteral("“%1”").arg(QString::fromUtf8(caption));
 }
 
 const QString kNotStarted = QStringLiteral("，未开始搜索。");
@@ -21,11 +22,11 @@ const QString kNotStarted = QStringLiteral("，未开始搜索。");
 std::optional<int> readAddress(const QString& text, const QString& name, QString* problem) {
     const std::optional<long long> v = numtext::parseWhole(text.toStdString());
     if (!v) {
-        *problem = QStringLiteral("%1 的内容“%2”不是整数").arg(name, text) + kNotStarted;
+        *problem = QStringLiteral("%1的内容“%2”不是整数").arg(name, text) + kNotStarted;
         return std::nullopt;
     }
     if (*v < kFirstAddress || *v > kLastAddress) {
-        *problem = QStringLiteral("%1 的值“%2”不在 %3 到 %4 之间")
+        *problem = QStringLiteral("%1的值“%2”不在 %3 到 %4 之间")
                        .arg(name, text)
                        .arg(kFirstAddress)
                        .arg(kLastAddress) +
@@ -66,22 +67,20 @@ qint64 remainingMs(const Plan& plan, int index) {
 
 PlanCheck checkPlan(const QString& fromText, const QString& toText, const QList<int>& tickedRates) {
     PlanCheck check;
-    const QString fromName = field("起始地址", "txtScanFrom");
-    const QString toName = field("结束地址", "txtScanTo");
+    const QString fromName = field("起始地址");
+    const QString toName = field("结束地址");
     const std::optional<int> first = readAddress(fromText, fromName, &check.problem);
     if (!first) return check;
     const std::optional<int> last = readAddress(toText, toName, &check.problem);
     if (!last) return check;
     if (*first > *last) {
         check.problem =
-            QStringLiteral("%1 的值“%2”大于 %3 的值“%4”").arg(fromName, fromText, toName, toText) +
+            QStringLiteral("%1的值“%2”大于%3的值“%4”").arg(fromName, fromText, toName, toText) +
             kNotStarted;
         return check;
     }
     if (tickedRates.isEmpty()) {
-        check.problem =
-            QStringLiteral("%1 一个也未勾选").arg(field("波特率", "chkScan4800 至 chkScan19200")) +
-            kNotStarted;
+        check.problem = QStringLiteral("%1一个也未勾选").arg(field("波特率")) + kNotStarted;
         return check;
     }
     check.plan = Plan{*first, *last, tickedRates};

@@ -14,3 +14,13 @@ void LineStatus::showLamp(Lamp lamp) {
     m_lamp = lamp;
     emit lampShown(lamp);
 }
+
+void LineStatus::setPortState(const QString& text) {
+    if (text == m_portState) return;
+    m_portState = text;
+    emit portStateSet(text);
+}
+
+void LineStatus::showNotOpen() {
+    if (!m_notOpen.isEmpty()) setStateText(m_notOpen);
+}

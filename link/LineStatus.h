@@ -28,13 +28,27 @@ class LineStatus : public QObject {
     void clearState() { setStateText(QString()); }
     void showLamp(Lamp lamp);
 
+    // The port as the status panel shows it at all times: its name, device
+    // and rate while open, "端口未打开" when not. Set by whoever opens and
+    // closes it.
+    QString portStateText() const { return m_portState; }
+    void setPortState(const QString& text);
+    // What the state box says of a request not sent because the port is
+    // not open; one text for every sender. Empty: nothing is said.
+    void setNotOpenText(const QString& text) { m_notOpen = text; }
+    QString notOpenText() const { return m_notOpen; }
+    void showNotOpen();
+
   signals:
     void commandTextSet(const QString& text);
     void stateTextSet(const QString& text);
     void lampShown(Lamp lamp);
+    void portStateSet(const QString& text);
 
   private:
     QString m_command;
     QString m_state;
+    QString m_portState;
+    QString m_notOpen;
     Lamp m_lamp = Lamp::Yellow;
 };

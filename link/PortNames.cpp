@@ -10,7 +10,7 @@
 namespace {
 
 QByteArray variableFor(int portNumber) {
-    return QStringLiteral("KT9100_COM%1").arg(portNumber).toLatin1();
+    return portVariable(portNumber).toLatin1();
 }
 
 QString realPath(const QString& path) {
@@ -60,6 +60,10 @@ QString byIdLinkOf(const QString& device, const QString& byIdFolder) {
          byId.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
         if (realPath(byId.filePath(name)) == real) return byId.filePath(name);
     return QString();
+}
+
+QString portVariable(int portNumber) {
+    return QStringLiteral("KT9100_COM%1").arg(portNumber);
 }
 
 QString deviceForPort(int portNumber) {

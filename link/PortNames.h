@@ -7,6 +7,8 @@
 // COMn: on Windows the native name; elsewhere the device named by the
 // environment variable KT9100_COM<n> when set, otherwise /dev/ttyS<n-1>.
 QString deviceForPort(int portNumber);
+// The environment variable that names COMn's device: KT9100_COM<n>.
+QString portVariable(int portNumber);
 
 struct PortDescription {
     int number = 0;

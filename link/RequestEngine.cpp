@@ -46,7 +46,9 @@ int RequestEngine::baudRate() const {
 }
 
 bool RequestEngine::setBaudRate(int baud) {
-    return m_port.setBaudRate(baud);
+    if (!m_port.setBaudRate(baud)) return false;
+    emit baudRateSet(baud);
+    return true;
 }
 
 int RequestEngine::timeoutMs(const Request& request) const {
@@ -151,8 +153,11 @@ void RequestEngine::write(Queued item) {
         m_commandHex = requestText(request.frame.left(rule.shownBytes));
         m_status.setCommandText(m_commandHex);
     }
-    if (!m_port.isOpen() || !m_port.write(request.frame)) {
+    const bool open = m_port.isOpen();
+    if (!open || !m_port.write(request.frame)) {
         if (shown) m_status.showLamp(Lamp::NotConnected);
+        // Said where the operator looks, the same for every sender.
+        if (shown && !open) m_status.showNotOpen();
         m_lastSent = {item.id, Sent::PortClosed};
         Outcome o;
         o.end = Outcome::End::NotWritten;

@@ -142,6 +142,11 @@ class RequestEngine : public QObject {
     static constexpr int kMaxShownBytes = 1300;
     static QString shownText(const QByteArray& bytes);
 
+  signals:
+    // The rate was set through setBaudRate() (the bus scan's rates, and
+    // the rate it puts back).
+    void baudRateSet(int baud);
+
   private:
     struct Queued {
         Request request;

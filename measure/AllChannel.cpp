@@ -17,7 +17,10 @@ constexpr int kPassWaitMs = 300;
 void Measurement::runPass() {
     m_engine.clearRequestTexts();
     m_c.Timer2->setOn(false);
-    if (!m_engine.portOpen()) return;
+    if (!m_engine.portOpen()) {
+        m_engine.status().showNotOpen();
+        return;
+    }
     m_measuring = true;
     m_pass = PassStep();
     // Walking the bus, the pass runs over each module in turn.

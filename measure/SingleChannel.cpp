@@ -57,7 +57,7 @@ std::optional<int> Measurement::intervalFromBox(QLineEdit* box) {
     const std::optional<double> v = numtext::parseDecimal(box->text().toStdString());
     if (v && *v >= 1 && *v <= 65535 && *v == double(numtext::floorWhole(*v))) return int(*v);
     Dialogs::message(box->window(),
-                     QStringLiteral("%1 的内容“%2”不是 1 到 65535 之间的整数（毫秒），循环未启动。")
+                     QStringLiteral("%1的内容“%2”不是 1 到 65535 之间的整数（毫秒），循环未启动。")
                          .arg(boxes::describe(box), box->text()),
                      QString(), QMessageBox::Ok, QMessageBox::Warning);
     return std::nullopt;
@@ -99,7 +99,10 @@ void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::u
                              std::uint8_t count, std::uint8_t channel) {
     if (m_measuring) return; // never a second read inside the first one's wait
     m_engine.clearRequestTexts();
-    if (!m_engine.portOpen()) return;
+    if (!m_engine.portOpen()) {
+        m_engine.status().showNotOpen();
+        return;
+    }
     m_measuring = true;
     m_engine.status().showLamp(Lamp::Yellow);
     m_channelAsked = channel;
@@ -167,7 +170,10 @@ void Measurement::Timer2_Timer() {
     // One message, not one a tick.
     if (!readRequestBoxes(numtext::Rounding::Down, [this] { m_c.Timer2->setOn(false); })) return;
     if (counterValue() > 65535) m_c.lblCounter->setText(QStringLiteral("0"));
-    if (!m_rules.portIsOpen()) return;
+    if (!m_rules.portIsOpen()) {
+        m_engine.status().showNotOpen();
+        return;
+    }
     m_c.lblCounter->setText(QString::number(counterValue() + 1));
     ReadModule(ReadStation, ReadFunction, ReadStart, ReadCount, ReadChannel);
 }

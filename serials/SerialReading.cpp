@@ -40,7 +40,7 @@ QWidget* SerialReading::window() const {
 bool SerialReading::holdsNumber(QLineEdit* box) {
     if (numtext::parseDecimal(textOf(box))) return true;
     Dialogs::message(
-        window(), tr("%1 的内容“%2”不是数字，应答未显示。").arg(boxes::describe(box), box->text()),
+        window(), tr("%1的内容“%2”不是数字，应答未显示。").arg(boxes::describe(box), box->text()),
         QString(), QMessageBox::Ok, QMessageBox::Warning);
     return false;
 }
@@ -127,7 +127,7 @@ void SerialReading::cmdSaveSn_Click() {
     const std::optional<double> count = numtext::parseDecimal(textOf(m_c.TXTsensorID));
     if (count && *count != double(numtext::floorWhole(*count))) {
         Dialogs::message(window(),
-                         tr("%1 的内容“%2”不是整数，文件未保存。")
+                         tr("%1的内容“%2”不是整数，文件未保存。")
                              .arg(boxes::describe(m_c.TXTsensorID), m_c.TXTsensorID->text()),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
@@ -172,21 +172,20 @@ void SerialReading::cmdSaveSn_Click() {
 
 QString SerialReading::saveProblemText(serials::SaveProblem problem) const {
     const QString held = m_c.TXTsensorID->text();
-    const QString box = boxes::describe(m_c.TXTsensorID);
     switch (problem) {
     case serials::SaveProblem::None:
         break;
     case serials::SaveProblem::CountNotANumber:
-        return tr("读取总数“%1”不是数字，文件未保存。（%2），文件未保存。").arg(held, box);
+        return tr("读取总数“%1”不是数字，文件未保存。").arg(held);
     case serials::SaveProblem::CountAboveList:
-        return tr("读取总数“%1”超过 %2，文件未保存。（%3），文件未保存。")
-            .arg(held, QString::number(serials::kSnReadListSize), box);
+        return tr("读取总数“%1”超过 %2，文件未保存。")
+            .arg(held, QString::number(serials::kSnReadListSize));
     case serials::SaveProblem::CountAboveRead:
         return tr("读取总数“%1”多于上次读取（%2#设备,通道%3）返回的 %4 "
-                  "个序列号（%5），文件未保存。")
+                  "个序列号，文件未保存。")
             .arg(held, QString::fromStdString(numtext::atLeastTwoDigits(m_lastWholeRead->address)),
                  QString::fromStdString(numtext::atLeastTwoDigits(m_lastWholeRead->channel)),
-                 QString::number(m_lastWholeRead->serials.size()), box);
+                 QString::number(m_lastWholeRead->serials.size()));
     }
     return QString();
 }

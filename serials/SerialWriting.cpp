@@ -107,7 +107,7 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
         if (beforeMessage) beforeMessage();
         QLineEdit* box = m_c.txtSenseSn[std::size_t(serial.badBox)];
         Dialogs::message(window(),
-                         tr("%1 的内容“%2”不是 00 到 FF 的十六进制数，命令未发送。")
+                         tr("%1的内容“%2”不是 00 到 FF 的十六进制数，命令未发送。")
                              .arg(boxes::describe(box), box->text()),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return false;
@@ -204,7 +204,7 @@ void SerialWriting::cmdWriteNext_Click() {
         return;
     case serials::NextAction::BadPosition:
         Dialogs::message(window(),
-                         tr("%1 的内容“%2”不是 0 或以上的数字，命令未发送。")
+                         tr("%1的内容“%2”不是 0 或以上的数字，命令未发送。")
                              .arg(boxes::describe(m_c.txtObjSensorid), m_c.txtObjSensorid->text()),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
@@ -236,7 +236,7 @@ void SerialWriting::cmdWriteAllSn_Click() {
     if (start.action == serials::StartAction::BadInterval) {
         // Nothing changes, a running batch included.
         Dialogs::message(window(),
-                         tr("%1 的内容“%2”不是 1 到 2147483647 之间的毫秒数，"
+                         tr("%1的内容“%2”不是 1 到 2147483647 之间的毫秒数，"
                             "批量导入未开始。")
                              .arg(boxes::describe(m_c.txtTimer5), m_c.txtTimer5->text()),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
@@ -279,7 +279,7 @@ void SerialWriting::Timer5_Timer() {
             stopBatch();
             Dialogs::message(
                 window(),
-                tr("%1 的内容“%2”不是 0 或以上的数字。")
+                tr("%1的内容“%2”不是 0 或以上的数字。")
                     .arg(boxes::describe(m_c.txtObjSensorid), m_c.txtObjSensorid->text()),
                 QString(), QMessageBox::Ok, QMessageBox::Warning);
         }

@@ -3,15 +3,21 @@
 #include "core/ShownField.h"
 #include "ui/Dialogs.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace boxes {
 
 QString describe(const QLineEdit* box) {
+    // The operator knows a box by what stands beside it, never by its
+    // internal name.
+    const QString own = box->property(kCaptionProperty).toString();
+    if (!own.isEmpty()) return own;
     // The label standing left of a box names it for the operator.
     QString caption;
-    if (const QWidget* parent = box->parentWidget()) {
+    const QWidget* parent = box->parentWidget();
+    if (parent) {
         int best = -1;
         for (const QLabel* l :
              parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -23,8 +29,13 @@ QString describe(const QLineEdit* box) {
             }
         }
     }
-    return caption.isEmpty() ? box->objectName()
-                             : QStringLiteral("“%1”（%2）").arg(caption, box->objectName());
+    if (!caption.isEmpty()) return QStringLiteral("“%1”").arg(caption);
+    // No label of its own: the panel it stands in.
+    for (const QWidget* w = parent; w; w = w->parentWidget())
+        if (const auto* group = qobject_cast<const QGroupBox*>(w);
+            group && !group->title().isEmpty())
+            return QStringLiteral("“%1”中的输入框").arg(group->title());
+    return QStringLiteral("输入框");
 }
 
 bool readBytes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding,
@@ -36,8 +47,8 @@ bool readBytes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding roundi
             const QString held = shown::field(box->text());
             const QString what =
                 r.error == numtext::ByteError::NotANumber
-                    ? QStringLiteral("%1 的内容“%2”不是数字").arg(describe(box), held)
-                    : QStringLiteral("%1 的值“%2”不在 0 到 255 之间").arg(describe(box), held);
+                    ? QStringLiteral("%1的内容“%2”不是数字").arg(describe(box), held)
+                    : QStringLiteral("%1的值“%2”不在 0 到 255 之间").arg(describe(box), held);
             Dialogs::message(box->window(), what + QStringLiteral("，命令未发送。"), QString(),
                              QMessageBox::Ok, QMessageBox::Warning);
             return false;

@@ -15,7 +15,13 @@ class QLineEdit;
 
 namespace boxes {
 
-// The box's label and objectName, for messages about what it holds.
+// How messages name a box that has no label left of it, quotes included
+// ("“定时时长(ms)”（单通道操作）"): the nearest label the operator sees.
+inline constexpr char kCaptionProperty[] = "caption";
+
+// The box as the operator knows it, for messages about what it holds: its
+// caption, or the label left of it in quotes ("“通道号”"), or the panel it
+// stands in; never its internal name.
 QString describe(const QLineEdit* box);
 
 // Several boxes into out[0], out[1], ...; `beforeMessage` runs before a bad

@@ -10,6 +10,15 @@ StatusPanelView::StatusPanelView(LineStatus& status, const StatusPanel& panel, Q
     connect(&status, &LineStatus::commandTextSet, m_panel.txtCommand, &QLineEdit::setText);
     connect(&status, &LineStatus::stateTextSet, this, &StatusPanelView::showState);
     connect(&status, &LineStatus::lampShown, this, &StatusPanelView::showLamp);
+    if (m_panel.lblPortState) {
+        connect(&status, &LineStatus::portStateSet, this, &StatusPanelView::showPortState);
+        showPortState(status.portStateText());
+    }
+}
+
+void StatusPanelView::showPortState(const QString& text) {
+    m_panel.lblPortState->setText(text);
+    m_panel.lblPortState->setToolTip(text); // read whole where the panel cuts it short
 }
 
 void StatusPanelView::showState(const QString& text) {

@@ -1,6 +1,6 @@
 // The status panel as a view of the line's status: the request box, the
-// state box and the three stacked lamps follow what the engine and the
-// senders set.
+// state box, the three stacked lamps and the port's state follow what the
+// engine, the senders and the serial panel set.
 #pragma once
 
 #include "link/LineStatus.h"
@@ -16,6 +16,8 @@ struct StatusPanel {
     QLineEdit* txtCommand{};
     QPlainTextEdit* txtState{};
     QLabel *imgConnected{}, *ImgYellow{}, *imgNotConnected{};
+    // The port's name, device and rate, or "端口未打开".
+    QLabel* lblPortState{};
 };
 
 class StatusPanelView : public QObject {
@@ -26,6 +28,7 @@ class StatusPanelView : public QObject {
   private:
     void showState(const QString& text);
     void showLamp(Lamp lamp);
+    void showPortState(const QString& text);
 
     StatusPanel m_panel;
     QString m_stateText;

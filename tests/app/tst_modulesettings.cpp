@@ -117,20 +117,27 @@ class TestModuleSettings : public QObject {
     void boxThatHoldsNoNumber_data() {
         QTest::addColumn<QString>("boxName");
         QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("message");
+        const QString check = QStringLiteral("不是数字，请检查后再保存");
         QTest::newRow("channels empty") << "txtChnnelNum"
-                                        << "";
-        QTest::newRow("address text") << "txtDoADDress"
-                                      << "abc";
-        QTest::newRow("sensors junk") << "txtMaxofSensor"
-                                      << "4o";
+                                        << "" << QStringLiteral("“通道数”的内容“”") + check;
+        QTest::newRow("address text")
+            << "txtDoADDress"
+            << "abc" << QStringLiteral("“默认操作设备地址”的内容“abc”") + check;
+        QTest::newRow("sensors junk")
+            << "txtMaxofSensor"
+            << "4o" << QStringLiteral("“每个通道支持传感器数”的内容“4o”") + check;
         QTest::newRow("modules text") << "txtModuleNum"
-                                      << "many";
-        QTest::newRow("modules beyond what the next start can read") << "txtModuleNum"
-                                                                     << "40000";
+                                      << "many" << QStringLiteral("“模块总数”的内容“many”") + check;
+        QTest::newRow("modules beyond what the next start can read")
+            << "txtModuleNum"
+            << "40000"
+            << QStringLiteral("“模块总数”的值 40000 超出 -32768 到 32767，请检查后再保存");
     }
     void boxThatHoldsNoNumber() {
         QFETCH(QString, boxName);
         QFETCH(QString, content);
+        QFETCH(QString, message);
         ProgramFolder::put(QStringLiteral("ModSet.set"), original);
         frmMain w;
         Dialogs::takeShown();
@@ -138,10 +145,8 @@ class TestModuleSettings : public QObject {
         w.cmdSaveSet->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
-        QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)) ||
-                     shown[0].text.contains(content),
-                 qPrintable(shown[0].text));
+        // Named by its label, as the operator knows it.
+        QCOMPARE(shown[0].text, message);
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), original);
     }
 

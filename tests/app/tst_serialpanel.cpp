@@ -110,8 +110,10 @@ class TestSerialPanel : public QObject {
                              "4," + typed.toLatin1() + ",3000,0\r\n");
             } else {
                 QCOMPARE(shown.size(), 1);
-                QVERIFY(shown[0].text.contains(QStringLiteral("Combo2")));
-                QVERIFY(shown[0].text.contains(QStringLiteral("“%1”").arg(typed)));
+                QCOMPARE(shown[0].text,
+                         QStringLiteral("“波特率”的内容“%1”不是 1 到 32767 之间的整数，"
+                                        "端口未改动，设置未保存。")
+                             .arg(typed));
                 QCOMPARE(w.MSComm1->baudRate(), 9600);
                 QVERIFY(w.MSComm1->isOpen());
                 QCOMPARE(w.serialPanel->BaudRate, qint16(9600));

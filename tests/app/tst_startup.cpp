@@ -129,7 +129,10 @@ class TestStartup : public QObject {
         }
         if (!portMessage.isEmpty()) {
             QVERIFY(shown.size() > next);
-            QCOMPARE(shown[next].text, portMessage);
+            // The design's sentence first; what the operator can do follows.
+            const QStringList lines = shown[next].text.split(QLatin1Char('\n'));
+            QCOMPARE(lines[0], portMessage);
+            QVERIFY2(lines.size() > 1, qPrintable(shown[next].text));
             QCOMPARE(shown[next].title, QStringLiteral("系统提示"));
             QCOMPARE(shown[next].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QCOMPARE(shown[next].icon, QMessageBox::NoIcon);

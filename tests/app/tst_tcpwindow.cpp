@@ -157,10 +157,15 @@ class TestTcpWindow : public QObject {
         QCOMPARE(ProgramFolder::get(QStringLiteral("servers.set")),
                  s.address().toLatin1() + "\r\n");
         QVERIFY(state(w).contains(QStringLiteral("已连接串口服务器 ") + s.address()));
+        // Always in view: the server, whose rate is its own business.
+        auto* portState = find<QLabel>(w, QStringLiteral("lblPortState"));
+        QCOMPARE(portState->text(), s.address() + QStringLiteral("（波特率由串口服务器设定）"));
         // The server's business while it is used, the operator's once it is closed.
         QVERIFY(!w.Combo2->isEnabled());
         QCOMPARE(w.Combo2->toolTip(), QStringLiteral("波特率由串口服务器设定"));
         w.cmdCloseComm->click();
+        QCOMPARE(state(w), QStringLiteral("已断开与串口服务器 %1 的连接。").arg(s.address()));
+        QCOMPARE(portState->text(), QStringLiteral("端口未打开"));
         QTRY_VERIFY(!s.module.hasClient());
         QVERIFY(w.Combo2->isEnabled());
         QVERIFY(w.Combo2->toolTip().isEmpty());
@@ -394,9 +399,17 @@ class TestTcpWindow : public QObject {
         type(w.Combo1, serverAt(silent.port));
         w.cmdOpenComm->click();
         QVERIFY(line.isOpening());
+        auto* portState = find<QLabel>(w, QStringLiteral("lblPortState"));
+        QCOMPARE(portState->text(), QStringLiteral("正在连接 %1 …").arg(serverAt(silent.port)));
+        // A request meanwhile says why it did not go out.
+        w.cmdReadAdd->click();
+        QCOMPARE(
+            state(w),
+            QStringLiteral("正在连接串口服务器 %1，连接后才能发送。").arg(serverAt(silent.port)));
         w.cmdCloseComm->click();
         QVERIFY(!line.isOpening());
         QVERIFY(state(w).contains(QStringLiteral("已取消连接")));
+        QCOMPARE(portState->text(), QStringLiteral("端口未打开"));
         QVERIFY(w.Combo2->isEnabled());
         clock.advance(3 * TcpPort::kConnectTimeoutMs);
         QVERIFY(Dialogs::takeShown().isEmpty());
@@ -542,8 +555,7 @@ class TestTcpWindow : public QObject {
             (w.*button)->click();
             const QList<Dialogs::Shown> shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), 1);
-            for (const QString& part :
-                 {QStringLiteral("“串口号”（Combo1）的内容“%1”").arg(typed), problem})
+            for (const QString& part : {QStringLiteral("“串口号”的内容“%1”").arg(typed), problem})
                 QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
             QVERIFY(!w.serialPanel->PortIsOpen);
             QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), comm);

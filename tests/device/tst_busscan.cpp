@@ -410,35 +410,34 @@ class TestBusScan : public QObject {
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("noRate");
         QTest::addColumn<QString>("message");
-        const QString fromBox = QStringLiteral("“起始地址”（txtScanFrom）");
-        const QString toBox = QStringLiteral("“结束地址”（txtScanTo）");
+        const QString fromBox = QStringLiteral("“起始地址”");
+        const QString toBox = QStringLiteral("“结束地址”");
         const QString tail = QStringLiteral("，未开始搜索。");
         QTest::newRow("first 0") << "0"
                                  << "247" << false
-                                 << fromBox + QStringLiteral(" 的值“0”不在 1 到 247 之间") + tail;
+                                 << fromBox + QStringLiteral("的值“0”不在 1 到 247 之间") + tail;
         QTest::newRow("last 248") << "1"
                                   << "248" << false
-                                  << toBox + QStringLiteral(" 的值“248”不在 1 到 247 之间") + tail;
+                                  << toBox + QStringLiteral("的值“248”不在 1 到 247 之间") + tail;
         QTest::newRow("first -3") << "-3"
                                   << "10" << false
-                                  << fromBox + QStringLiteral(" 的值“-3”不在 1 到 247 之间") + tail;
+                                  << fromBox + QStringLiteral("的值“-3”不在 1 到 247 之间") + tail;
         QTest::newRow("first empty")
             << ""
-            << "10" << false << fromBox + QStringLiteral(" 的内容“”不是整数") + tail;
+            << "10" << false << fromBox + QStringLiteral("的内容“”不是整数") + tail;
         QTest::newRow("last 7.5") << "1"
                                   << "7.5" << false
-                                  << toBox + QStringLiteral(" 的内容“7.5”不是整数") + tail;
+                                  << toBox + QStringLiteral("的内容“7.5”不是整数") + tail;
         QTest::newRow("first text")
             << "abc"
-            << "10" << false << fromBox + QStringLiteral(" 的内容“abc”不是整数") + tail;
-        QTest::newRow("first above last") << "20"
-                                          << "10" << false
-                                          << fromBox + QStringLiteral(" 的值“20”大于 ") + toBox +
-                                                 QStringLiteral(" 的值“10”") + tail;
+            << "10" << false << fromBox + QStringLiteral("的内容“abc”不是整数") + tail;
+        QTest::newRow("first above last")
+            << "20"
+            << "10" << false
+            << fromBox + QStringLiteral("的值“20”大于") + toBox + QStringLiteral("的值“10”") + tail;
         QTest::newRow("no rate ticked")
             << "1"
-            << "10" << true
-            << QStringLiteral("“波特率”（chkScan4800 至 chkScan19200） 一个也未勾选") + tail;
+            << "10" << true << QStringLiteral("“波特率”一个也未勾选") + tail;
     }
     void badInputSendsNothing() {
         QFETCH(QString, from);

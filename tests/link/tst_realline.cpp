@@ -441,7 +441,11 @@ class TestRealLine : public QObject {
         QVERIFY(w.engine->awaiting());
         w.cmdCloseComm->click();
         QVERIFY(!w.engine->awaiting());
-        QVERIFY2(state(w).endsWith(QStringLiteral("端口已关闭，未等到完整应答。")), qPrintable(state(w)));
+        // The reply cut short, then what the button did.
+        QVERIFY2(state(w).endsWith(
+                     QStringLiteral("端口已关闭，未等到完整应答。\n已关闭串口 COM4（%1）。")
+                         .arg(w.MSComm1->device())),
+                 qPrintable(state(w)));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         w.cmdOpenComm->click();
         w.cmdReadAdd->click();

@@ -244,7 +244,8 @@ class TestRequests : public QObject {
         QCOMPARE(text(*w, QStringLiteral("txtCommand")),
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
-        QCOMPARE(state(), QString());
+        // The state box says why, where the design left it empty.
+        QCOMPARE(state(), QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
         QCOMPARE(w->engine->pendingOp(), qint16(OpAddressRead));
         QCOMPARE(w->engine->expectedReplyLen(), 7u);
         QVERIFY(written().isEmpty());
@@ -286,7 +287,7 @@ class TestRequests : public QObject {
             QCOMPARE(shown[0].text, QStringLiteral("请指定正确的模块及通道编号"));
             QCOMPARE(shown[0].title, Dialogs::applicationTitle());
         } else {
-            QVERIFY2(shown[0].text.contains(QStringLiteral("txtObjChnid")) &&
+            QVERIFY2(shown[0].text.startsWith(QStringLiteral("“通道号”的")) &&
                          shown[0].text.contains(channel),
                      qPrintable(shown[0].text));
         }
@@ -310,29 +311,37 @@ class TestRequests : public QObject {
         QTest::addColumn<QString>("boxName");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption"); // how the message names the box
         QTest::newRow("old address not a number") << "txtSetID(0)"
                                                   << "abc"
-                                                  << "cmdChangeID";
+                                                  << "cmdChangeID"
+                                                  << "原地址（“将地址”后）";
         QTest::newRow("new address 256") << "txtSetID(1)"
                                          << "256"
-                                         << "cmdChangeID";
+                                         << "cmdChangeID"
+                                         << "新地址（“改为”后）";
         QTest::newRow("new address -1") << "txtSetID(1)"
                                         << "-1"
-                                        << "cmdChangeID";
+                                        << "cmdChangeID"
+                                        << "新地址（“改为”后）";
         QTest::newRow("new address empty") << "txtSetID(1)"
                                            << ""
-                                           << "cmdChangeID";
+                                           << "cmdChangeID"
+                                           << "新地址（“改为”后）";
         QTest::newRow("current code not a number") << "txtCurrentBuad"
                                                    << "two"
-                                                   << "cmdBuadRate";
+                                                   << "cmdBuadRate"
+                                                   << "“当前波特率”";
         QTest::newRow("new code 255.5") << "txtObjectBuad"
                                         << "255.5"
-                                        << "cmdBuadRate";
+                                        << "cmdBuadRate"
+                                        << "新波特率（“更改为”后）";
     }
     void badBoxWritesNothingAndChangesNothing() {
         QFETCH(QString, boxName);
         QFETCH(QString, content);
         QFETCH(QString, button);
+        QFETCH(QString, caption);
         find<QLineEdit>(*w, boxName)->setText(content);
         w->txtState->setPlainText(QStringLiteral("old"));
         w->Timer2->setIntervalMs(1000);
@@ -340,7 +349,9 @@ class TestRequests : public QObject {
         find<QPushButton>(*w, button)->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.startsWith(caption + QStringLiteral("的")) &&
+                     !shown[0].text.contains(boxName),
+                 qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)),
                  qPrintable(shown[0].text));
         QCOMPARE(w->engine->pendingOp(), qint16(0));

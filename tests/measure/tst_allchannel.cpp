@@ -143,7 +143,8 @@ class TestAllChannel : public QObject {
         QCOMPARE(filledCells(w, 1, 4), 4); // still the start-up "0"
         QVERIFY(allColoured(w, 1, 4, black));
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
-        QCOMPARE(w.txtState->toPlainText(), QString());
+        QCOMPARE(w.txtState->toPlainText(),
+                 QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
         QVERIFY(f.line.written().isEmpty());
     }
 
@@ -192,7 +193,8 @@ class TestAllChannel : public QObject {
         f.run(200);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.contains(QStringLiteral("txtDataLength")));
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("“数据长度”的值“300”不在 0 到 255 之间，命令未发送。"));
         QVERIFY(f.requests().isEmpty());
     }
 

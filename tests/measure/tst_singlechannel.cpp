@@ -163,27 +163,35 @@ class TestSingleChannel : public QObject {
     void badBoxSendsNothing_data() {
         QTest::addColumn<QString>("boxName");
         QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("message");
+        const QString unsent = QStringLiteral("，命令未发送。");
         QTest::newRow("station text") << "txtStationID"
-                                      << "two";
+                                      << "two"
+                                      << "“设备地址”的内容“two”不是数字" + unsent;
         QTest::newRow("function 256") << "txtFunID"
-                                      << "256";
+                                      << "256"
+                                      << "“功 能 码”的值“256”不在 0 到 255 之间" + unsent;
         QTest::newRow("start empty") << "txtStartID"
-                                     << "";
+                                     << ""
+                                     << "“超始地址”的内容“”不是数字" + unsent;
         QTest::newRow("count -1") << "txtDataLength"
-                                  << "-1";
+                                  << "-1"
+                                  << "“数据长度”的值“-1”不在 0 到 255 之间" + unsent;
         QTest::newRow("channel text") << "txtChannel"
-                                      << "4a";
+                                      << "4a"
+                                      << "“通道号”的内容“4a”不是数字" + unsent;
     }
     void badBoxSendsNothing() {
         QFETCH(QString, boxName);
         QFETCH(QString, content);
+        QFETCH(QString, message);
         FakeWindow f;
         frmMain& w = *f.window;
         find<QLineEdit>(w, boxName)->setText(content);
         w.comDoOnce->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.contains(boxName), qPrintable(shown[0].text));
+        QCOMPARE(shown[0].text, message);
         QCOMPARE(cellTexts(w, 4, 1), QStringList{"0"});
         QCOMPARE(w.engine->pendingOp(), qint16(0));
         QVERIFY(f.line.written().isEmpty());
@@ -202,7 +210,9 @@ class TestSingleChannel : public QObject {
         w.comDoOnce->click();
         QCOMPARE(cellTexts(w, 4, 40), QStringList(40, QString()));
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
-        QCOMPARE(w.txtState->toPlainText(), QString());
+        // The state box says why nothing was read; the lamps stay.
+        QCOMPARE(w.txtState->toPlainText(),
+                 QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
         QCOMPARE(frontLamp(w), lamp);
         QCOMPARE(w.engine->pendingOp(), qint16(0));
         QVERIFY(f.line.written().isEmpty());
@@ -284,7 +294,11 @@ class TestSingleChannel : public QObject {
             const auto shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), starts ? 0 : 1);
             if (!starts) {
-                QVERIFY(shown[0].text.contains(QStringLiteral("txtTimerSet(%1)").arg(i)));
+                QVERIFY2(shown[0].text.startsWith(QStringLiteral("“定时时长(ms)”（%1）的内容“%2”")
+                                                      .arg(i == 0 ? QStringLiteral("单通道操作")
+                                                                  : QStringLiteral("10通道操作"),
+                                                           interval)),
+                         qPrintable(shown[0].text));
                 if (i == 0)
                     QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(),
                              QStringLiteral("7"));

@@ -253,7 +253,7 @@ class TestSerialReading : public QObject {
         w.cmdSaveSn->click();
         auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.contains(QStringLiteral("TXTsensorID")));
+        QCOMPARE(shown[0].text, QStringLiteral("“读取总数”的内容“2.5”不是整数，文件未保存。"));
         QVERIFY(QDir(dir.path()).isEmpty());
         // Nothing read whole yet: nothing to save, no file dialog.
         w.TXTsensorID->setText(QStringLiteral("2"));
@@ -321,7 +321,7 @@ class TestSerialReading : public QObject {
             QCOMPARE(shown.size(), 1);
             for (const QString& part :
                  {QStringLiteral("“%1”").arg(countBox), QStringLiteral("01#设备,通道02"),
-                  QStringLiteral("返回的 2 个序列号"), QStringLiteral("TXTsensorID")})
+                  QStringLiteral("返回的 2 个序列号，文件未保存。")})
                 QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
             QVERIFY(QDir(dir.path()).isEmpty());
             return;

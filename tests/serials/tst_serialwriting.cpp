@@ -286,7 +286,8 @@ class TestSerialWriting : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("2"));
         QCOMPARE(sent(w), 0);
         QVERIFY(f.line.written().isEmpty());
-        QVERIFY(w.txtState->toPlainText().isEmpty());
+        QCOMPARE(w.txtState->toPlainText(),
+                 QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
     }
 
     void readInRefused_data() {
@@ -300,9 +301,9 @@ class TestSerialWriting : public QObject {
             << "0.5"
             << "3" << QStringList{QStringLiteral("请指定正确的模块及通道编号")};
         QTest::newRow("position not a number") << "1"
-                                               << "abc" << QStringList{"txtSensorReadID", "abc"};
+                                               << "abc" << QStringList{"“位置编号”的内容“abc”"};
         QTest::newRow("position above a byte") << "1"
-                                               << "256" << QStringList{"txtSensorReadID", "256"};
+                                               << "256" << QStringList{"“位置编号”的值“256”"};
     }
     void readInRefused() {
         QFETCH(QString, channel);
@@ -387,12 +388,13 @@ class TestSerialWriting : public QObject {
         QTest::addColumn<QStringList>("message");
         const QString good = QStringLiteral("28 A1 B2 C3 D4 00 00 5F");
         QTest::newRow("address not a number") << good << "abc"
-                                              << "1" << QStringList{"txtInputAddid", "abc"};
+                                              << "1" << QStringList{"“地址”的内容“abc”"};
         QTest::newRow("channel above a byte") << good << "1"
-                                              << "256" << QStringList{"txtObjChannelID", "256"};
-        QTest::newRow("byte not hexadecimal") << "28 ZZ B2 C3 D4 00 00 5F"
-                                              << "1"
-                                              << "1" << QStringList{"txtSenseSn(1)", "ZZ"};
+                                              << "256" << QStringList{"“通道号”的值“256”"};
+        QTest::newRow("byte not hexadecimal")
+            << "28 ZZ B2 C3 D4 00 00 5F"
+            << "1"
+            << "1" << QStringList{"“64位一线传感器序列号”第 2 个字节的内容“ZZ”"};
         QTest::newRow("entry of seven parts")
             << "28 A1 B2 C3 D4 00 00"
             << "1"
@@ -437,7 +439,7 @@ class TestSerialWriting : public QObject {
         QTest::newRow("nothing imported")
             << forty << 0 << "5" << 0 << "6" << QStringList{kNothingImported};
         QTest::newRow("position not a number")
-            << forty << 3 << "abc" << 0 << "abc" << QStringList{"txtObjSensorid", "abc"};
+            << forty << 3 << "abc" << 0 << "abc" << QStringList{"“传感器序号”的内容“abc”"};
     }
     void next() {
         QFETCH(QByteArray, modset);
@@ -770,7 +772,7 @@ class TestSerialWriting : public QObject {
         w.cmdWriteAllSn->click();
         const QStringList shown = Messages().texts();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].contains(QStringLiteral("txtTimer5")) && shown[0].contains(interval),
+        QVERIFY2(shown[0].startsWith(QStringLiteral("“定时时长”的内容“%1”").arg(interval)),
                  qPrintable(shown[0]));
         QCOMPARE(w.Timer5->intervalMs(), 0);
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("7"));
@@ -789,14 +791,14 @@ class TestSerialWriting : public QObject {
         const QString e1 = entry(1), e3 = entry(3);
         QTest::newRow("byte not hexadecimal")
             << QStringList{e1, "28 ZZ 5A 00 00 00 00 01", e3} << "1" << false
-            << QStringList{"txtSenseSn(1)", "ZZ"} << 1 << "2";
+            << QStringList{"“64位一线传感器序列号”第 2 个字节的内容“ZZ”"} << 1 << "2";
         QTest::newRow("entry of seven parts")
             << QStringList{e1, "28 02 5A 00 00 00 00", e3} << "1" << false
             << QStringList{QStringLiteral("第 2 个"), "28 02 5A 00 00 00 00"} << 1 << "2";
         QTest::newRow("address not a number")
-            << generated(3) << "abc" << false << QStringList{"txtInputAddid", "abc"} << 0 << "1";
+            << generated(3) << "abc" << false << QStringList{"“地址”的内容“abc”"} << 0 << "1";
         QTest::newRow("position not a number")
-            << generated(3) << "1" << true << QStringList{"txtObjSensorid", "x"} << 1 << "x";
+            << generated(3) << "1" << true << QStringList{"“传感器序号”的内容“x”"} << 1 << "x";
     }
     void failureDuringATickStopsTheBatchFirst() {
         QFETCH(QStringList, entries);

@@ -58,15 +58,21 @@ class TestShownFields : public QObject {
         QFETCH(QString, held);
         QFETCH(QString, quoted);
         QWidget panel;
+        auto* label = new QLabel(QStringLiteral("通道号"), &panel);
+        label->setGeometry(0, 0, 40, 18);
         auto* box = new QLineEdit(&panel);
         box->setObjectName(QStringLiteral("txtChannel"));
+        box->setGeometry(44, 0, 40, 18);
         box->setMaxLength(32767);
         box->setText(held);
         QCOMPARE(box->text(), held);
         QVERIFY(!boxes::readByte(box, numtext::Rounding::Down));
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.contains(QStringLiteral("txtChannel")), qPrintable(shown[0].text));
+        // Named by its label, never by its objectName.
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("“通道号”的")) &&
+                     !shown[0].text.contains(QStringLiteral("txtChannel")),
+                 qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(quoted)),
                  qPrintable(shown[0].text));
         QVERIFY(shown[0].text.size() < 200);
