@@ -71,7 +71,14 @@ TrafficWindow::TrafficWindow(TrafficLog* log, QWidget* parent) : QWidget(parent)
     lblTrafficCrcErrors = countLabel(this, top, "lblTrafficCrcErrors");
     lblTrafficExceptions = countLabel(this, top, "lblTrafficExceptions");
     lblTrafficTimeouts = countLabel(this, top, "lblTrafficTimeouts");
+    lblTrafficOtherEnds = countLabel(this, top, "lblTrafficOtherEnds");
+    lblTrafficLate = countLabel(this, top, "lblTrafficLate");
+    lblTrafficProbes = countLabel(this, top, "lblTrafficProbes");
     lblTrafficStray = countLabel(this, top, "lblTrafficStray");
+    for (QLabel* l : {lblTrafficRequests, lblTrafficReplies, lblTrafficCrcErrors,
+                      lblTrafficExceptions, lblTrafficTimeouts, lblTrafficOtherEnds, lblTrafficLate,
+                      lblTrafficProbes, lblTrafficStray})
+        l->setToolTip(countsExplained());
     top->addStretch();
     cmdTrafficSave = new QPushButton(QStringLiteral("保存"), this);
     cmdTrafficSave->setObjectName(QStringLiteral("cmdTrafficSave"));
@@ -142,7 +149,24 @@ void TrafficWindow::showCounts() {
     lblTrafficCrcErrors->setText(QStringLiteral("CRC 错误：%1").arg(c.crcErrors));
     lblTrafficExceptions->setText(QStringLiteral("异常：%1").arg(c.exceptions));
     lblTrafficTimeouts->setText(QStringLiteral("超时：%1").arg(c.timeouts));
+    lblTrafficOtherEnds->setText(QStringLiteral("其他结束：%1").arg(c.otherEnds));
+    lblTrafficLate->setText(QStringLiteral("迟到应答：%1").arg(c.lateReplies));
+    lblTrafficProbes->setText(
+        QStringLiteral("扫描探测：%1（有应答 %2）").arg(c.probes).arg(c.probeReplies));
     lblTrafficStray->setText(QStringLiteral("多余字节：%1").arg(c.stray));
+}
+
+QString TrafficWindow::countsExplained() {
+    return QStringLiteral("请求：发出的请求（不含扫描探测），每个请求只以下面一种方式结束一次：\n"
+                          "　应答：在超时之前收到并判定的应答，不论完整、异常、CRC 错误或不完整；\n"
+                          "　　CRC 错误、异常：应答中的这两种，已计入“应答”；\n"
+                          "　超时：超时之前未收到完整应答；\n"
+                          "　其他结束：端口未接受全部字节，或等待应答时端口关闭。\n"
+                          "请求 = 应答 + 超时 + 其他结束；正在等待应答的请求尚未计入右边。\n"
+                          "迟到应答：请求已超时或已应答之后又来的应答，不计入上式。\n"
+                          "扫描探测：搜索模块时发出的探测，单独计数，括号内为按时应答的个数。\n"
+                          "多余字节：不属于任何请求的字节。\n"
+                          "线路回显（RS-485 回显）照常记录在列表中，不计入以上各项。");
 }
 
 void TrafficWindow::save() {

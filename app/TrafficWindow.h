@@ -26,9 +26,16 @@ class TrafficWindow : public QWidget {
     QLabel* lblTrafficCrcErrors = nullptr;
     QLabel* lblTrafficExceptions = nullptr;
     QLabel* lblTrafficTimeouts = nullptr;
+    QLabel* lblTrafficOtherEnds = nullptr;
+    QLabel* lblTrafficLate = nullptr;
+    QLabel* lblTrafficProbes = nullptr;
     QLabel* lblTrafficStray = nullptr;
     QPushButton* cmdTrafficSave = nullptr;
     QPushButton* cmdTrafficClear = nullptr;
+
+    // What the counters count and how they add up: the counter labels'
+    // tool tip.
+    static QString countsExplained();
 
   private:
     void showCounts();

@@ -4,6 +4,7 @@
 #include "app/ModuleSettingsSave.h"
 #include "app/SerialPanel.h"
 #include "app/TrafficWindow.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowRules.h"
 #include "device/BusScan.h"
 #include "device/DeviceSettings.h"
@@ -37,8 +38,10 @@ int px(double twips) {
     return qRound(twips / 15.0);
 }
 
-// A window of its own, shown and in front.
-void bringUp(QWidget* window) {
+// A window of its own, shown and in front; opened beside the main window,
+// so that it covers nothing the operator is working with.
+void bringUp(QWidget* window, const QWidget* main) {
+    if (!window->isVisible()) placement::placeBeside(window, main);
     window->show();
     window->raise();
     window->activateWindow();
@@ -173,7 +176,7 @@ void frmMain::buildSubsystems() {
     connect(measurement, &Measurement::readingsShown, this, &frmMain::keepReadings);
     connect(cmdTrend, &QPushButton::clicked, this, [this] {
         if (!frmTrend) frmTrend = new TrendWindow(*trendStore, this);
-        bringUp(frmTrend);
+        bringUp(frmTrend, this);
     });
     connect(chkAllModules, &QCheckBox::toggled, this, &frmMain::allModulesTicked);
     connect(cboModule, &QComboBox::activated, this,
@@ -191,11 +194,11 @@ void frmMain::buildSubsystems() {
             });
             connect(measurement, &Measurement::modulesChanged, frmModules, &ModulesWindow::refresh);
         }
-        bringUp(frmModules);
+        bringUp(frmModules, this);
     });
     connect(cmdTraffic, &QPushButton::clicked, this, [this] {
         if (!frmTraffic) frmTraffic = new TrafficWindow(engine->traffic(), this);
-        bringUp(frmTraffic);
+        bringUp(frmTraffic, this);
     });
     connect(cmdAutoSearch, &QPushButton::clicked, serialReading,
             &SerialReading::cmdAutoSearch_Click);
@@ -242,7 +245,7 @@ void frmMain::openScanWindow() {
         scanWindow = new ScanWindow(*busScanner, this);
         connect(scanWindow, &ScanWindow::useResult, this, &frmMain::useScanResult);
     }
-    bringUp(scanWindow);
+    bringUp(scanWindow, this);
 }
 
 void frmMain::holdOffSenders(bool scanning) {

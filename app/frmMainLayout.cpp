@@ -2,6 +2,7 @@
 // (15 to a pixel at 96 dpi) relative to the containing panel.
 #include "app/frmMain.h"
 
+#include "app/BuildInfo.h"
 #include "app/GridGeometry.h"
 #include "core/SettingsFiles.h"
 #include "link/PortNames.h"
@@ -587,15 +588,33 @@ void frmMain::buildAboutPage(QWidget* page) {
               3240, 2040, 9975, 1335);
     about->setWordWrap(true);
     about->setFont(song);
-    const char* lines[] = {"网址：（本项目主页）", "电话：000-0000-0000",
-                           "KT9100工具项目组 版权所有", "2026-2027"};
+    // The maker's lines: the homepage and the service number as the build
+    // gives them.
+    const QString homepage = QString::fromUtf8(buildinfo::kHomepage);
+    const QString phone = QString::fromUtf8(buildinfo::kServicePhone);
+    const QString lines[] = {QStringLiteral("网址：<a href=\"%1\">%2</a>")
+                                 .arg(homepage.toHtmlEscaped(), homepage.toHtmlEscaped()),
+                             phone.isEmpty() ? QStringLiteral("电话：请经项目主页联系")
+                                             : QStringLiteral("电话：") + phone,
+                             QStringLiteral("KT9100工具项目组 版权所有"),
+                             QStringLiteral("2026-2027")};
     const double tops[] = {5760, 6180, 6660, 7140};
     for (int i = 0; i < 4; ++i) {
-        QLabel* l = label(page, QStringLiteral("lblMaker%1").arg(i), QString::fromUtf8(lines[i]),
-                          3120, tops[i]);
+        QLabel* l = label(page, QStringLiteral("lblMaker%1").arg(i), lines[i], 3120, tops[i]);
         l->setFont(song);
         l->adjustSize();
     }
+    auto* web = page->findChild<QLabel*>(QStringLiteral("lblMaker0"));
+    web->setTextFormat(Qt::RichText);
+    web->setOpenExternalLinks(true);
+    web->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    web->adjustSize();
+    // The version beside the logo.
+    QLabel* version =
+        label(page, QStringLiteral("lblVersion"),
+              QStringLiteral("版本 %1").arg(QString::fromUtf8(buildinfo::kVersion)), 9720, 4200);
+    version->setFont(song);
+    version->adjustSize();
     // Where the settings files, txt/ and logs/ of this start live.
     QLabel* folder = label(
         page, QStringLiteral("lblProgramFolder"),

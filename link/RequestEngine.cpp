@@ -153,8 +153,16 @@ void RequestEngine::write(Queued item) {
         m_commandHex = requestText(request.frame.left(rule.shownBytes));
         m_status.setCommandText(m_commandHex);
     }
+    const bool probe = request.kind == RequestKind::ScanProbe;
     const bool open = m_port.isOpen();
     if (!open || !m_port.write(request.frame)) {
+        // An open port that refused the frame may have sent part of it.
+        if (open)
+            m_traffic->recordNotWritten(request.frame,
+                                        m_port.lastError().isEmpty()
+                                            ? QStringLiteral("端口未接受全部字节")
+                                            : m_port.lastError(),
+                                        probe);
         if (shown) m_status.showLamp(Lamp::NotConnected);
         // Said where the operator looks, the same for every sender.
         if (shown && !open) m_status.showNotOpen();
@@ -165,8 +173,9 @@ void RequestEngine::write(Queued item) {
         return;
     }
     m_lastSent = {item.id, Sent::Written};
-    m_traffic->recordRequest(request.frame);
+    // Its last byte is with the port now: reply times count from here.
     const qint64 now = m_clock.nowMs();
+    m_traffic->recordRequest(request.frame, probe);
     Awaited a;
     a.request = request;
     a.rule = rule;
@@ -266,22 +275,27 @@ QString RequestEngine::echoHintText() {
     return QString::fromUtf8(kEchoHint);
 }
 
-void RequestEngine::recordReply(const CheckedReply& reply, const QString& hint) {
+void RequestEngine::recordReply(const CheckedReply& reply, const QString& hint, int replyMs) {
     switch (reply.verdict) {
     case ReplyVerdict::Whole:
-        m_traffic->recordReply(reply.bytes, ReplyNote::ok(), hint);
+        m_traffic->recordReply(reply.bytes, ReplyNote::ok(), hint, replyMs);
         break;
     case ReplyVerdict::Exception:
-        m_traffic->recordReply(reply.bytes, ReplyNote::exception(reply.exceptionCode), hint);
+        m_traffic->recordReply(reply.bytes, ReplyNote::exception(reply.exceptionCode), hint,
+                               replyMs);
         break;
     case ReplyVerdict::CrcError:
-        m_traffic->recordReply(reply.bytes, ReplyNote::crcError(), hint);
+        m_traffic->recordReply(reply.bytes, ReplyNote::crcError(), hint, replyMs);
         break;
     case ReplyVerdict::Incomplete:
     case ReplyVerdict::Foreign:
-        m_traffic->recordReply(reply.bytes, ReplyNote::incomplete(), hint);
+        m_traffic->recordReply(reply.bytes, ReplyNote::incomplete(), hint, replyMs);
         break;
     }
+}
+
+int RequestEngine::heardMs(const Awaited& awaited) const {
+    return int(m_lastHeardAtMs - awaited.writtenAtMs);
 }
 
 bool RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
@@ -291,7 +305,7 @@ bool RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
 void RequestEngine::onReadyRead() {
     const QByteArray bytes = m_port.readAll();
     if (bytes.isEmpty()) return;
-    m_lastByteAtMs = m_clock.nowMs();
+    m_lastByteAtMs = m_lastHeardAtMs = m_clock.nowMs();
     if (m_awaited && !m_awaited->answered) {
         const qsizetype room = m_awaited->request.frame.size() + 1 - m_awaited->heard.size();
         if (room > 0) m_awaited->heard += bytes.left(room);
@@ -345,13 +359,16 @@ void RequestEngine::judgeAwaited() {
     const QString hint = echoHint(&reply);
     if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNoteSource());
     m_stray.clear();
-    recordReply(reply, hint);
+    // The module's time, not the tool's: up to the bytes that made the
+    // reply whole, however long after they came it was judged.
+    const int replyMs = heardMs(a);
+    recordReply(reply, hint, replyMs);
     // What follows a reply belongs to none.
     discardStray(QString::fromUtf8(kAfterReplyNote));
     Outcome o;
     o.reply = reply;
     o.late = a.timedOut;
-    o.replyMs = int(m_clock.nowMs() - a.writtenAtMs);
+    o.replyMs = replyMs;
     const Presentation shown = a.rule.shown;
     const int wholeLen = a.rule.longestReply;
     // The handler may send the next request: nothing of this one is used
@@ -389,8 +406,9 @@ void RequestEngine::takeUnsolicited() {
     // own bytes: a second reply after such a one is the module's behind an
     // echo.
     const bool afterEcho = !m_echo && m_awaited->replyWasRequest;
+    const int replyMs = heardMs(*m_awaited);
     if (reply.verdict == ReplyVerdict::Whole)
-        recordReply(reply, afterEcho ? echoHintText() : QString());
+        recordReply(reply, afterEcho ? echoHintText() : QString(), replyMs);
     else
         m_traffic->recordStray(bytes);
     discardStray(); // in the order the bytes came: the rest after them
@@ -401,6 +419,7 @@ void RequestEngine::takeUnsolicited() {
     Outcome o;
     o.reply = reply;
     o.late = true;
+    o.replyMs = replyMs;
     if (deliver(handler, o) && (shown == Presentation::Standard || shown == Presentation::Reading))
         m_status.showLamp(Lamp::Connected);
 }
@@ -429,7 +448,7 @@ void RequestEngine::endAwaited(bool portClosed) {
     const QString hint = echoHint(nullptr);
     if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNoteSource());
     m_stray.clear();
-    m_traffic->recordTimeout(partial, hint);
+    m_traffic->recordTimeout(partial, hint, portClosed);
     m_rxRecorded = partial.size();
     showTimeout(a, partial, stray, portClosed);
     Outcome o;

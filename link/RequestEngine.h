@@ -48,7 +48,11 @@ class RequestEngine : public QObject {
         // Answered: the reply; otherwise what came of it, if anything.
         CheckedReply reply;
         bool late = false; // answered after its time-out, or once more after its reply
-        int replyMs = -1;  // from the write to the reply's last byte, when answered
+        // Answered: from the write of the request (its last byte handed to
+        // the port) to the arrival of the bytes that completed the reply,
+        // on the engine's clock. The module's time and the line's, never
+        // the tool's own wait.
+        int replyMs = -1;
         bool whole() const { return end == End::Answered && reply.verdict == ReplyVerdict::Whole; }
     };
     // Returns whether the green lamp is to come to the front (asked only
@@ -157,7 +161,7 @@ class RequestEngine : public QObject {
         Request request;
         RequestRule rule;
         Handler handler;
-        qint64 writtenAtMs = 0;
+        qint64 writtenAtMs = 0; // the frame handed to the port
         int timeoutMs = 0;
         bool answered = false;
         bool timedOut = false;        // and recorded so
@@ -185,7 +189,9 @@ class RequestEngine : public QObject {
     // for the monitor are Chinese source texts: its CSV keeps them so.
     QString echoHint(const CheckedReply* judged) const;
     static QString echoHintText();
-    void recordReply(const CheckedReply& reply, const QString& hint);
+    void recordReply(const CheckedReply& reply, const QString& hint, int replyMs);
+    // From the write of the request awaited to the last bytes heard.
+    int heardMs(const Awaited& awaited) const;
     void showChecked(const CheckedReply& reply, int wholeLen);
     void showTimeout(const Awaited& awaited, const QByteArray& partial, const QByteArray& stray,
                      bool portClosed);
@@ -213,6 +219,7 @@ class RequestEngine : public QObject {
     qsizetype m_rxRecorded = 0;
     QByteArray m_stray;                 // come while a reply is awaited, no part of it
     qint64 m_lastByteAtMs = -1'000'000; // the last byte on the line, either way
+    qint64 m_lastHeardAtMs = 0;         // when bytes last came
     std::deque<Queued> m_queue;
     std::uint64_t m_nextId = 0;
     // What became of the last request taken off the queue.

@@ -51,15 +51,36 @@ void TrafficLog::setClock(TrafficClock clock) {
     clock_ = std::move(clock);
 }
 
-void TrafficLog::recordRequest(const QByteArray& frame) {
+TrafficLog::Open TrafficLog::close() {
+    const Open was = open_;
+    open_ = Open::None;
+    return was;
+}
+
+TrafficLog::Row TrafficLog::sent(const QByteArray& frame, bool probe) {
+    // A request recorded over one still open ended neither way.
+    if (close() == Open::Request) ++counts_.otherEnds;
     const TrafficInstant at = clock_();
     lastRequestMs_ = at.monotonicMs;
-    ++counts_.requests;
+    ++(probe ? counts_.probes : counts_.requests);
     Row row;
     row.wall = at.wall;
     row.bytes = hexPairs(frame);
     row.length = int(frame.size());
     row.sent = true;
+    return row;
+}
+
+void TrafficLog::recordRequest(const QByteArray& frame, bool probe) {
+    Row row = sent(frame, probe);
+    open_ = probe ? Open::Probe : Open::Request;
+    append(std::move(row));
+}
+
+void TrafficLog::recordNotWritten(const QByteArray& frame, const QString& reason, bool probe) {
+    Row row = sent(frame, probe);
+    if (!probe) ++counts_.otherEnds;
+    row.note = QStringLiteral("未写出：") + reason;
     append(std::move(row));
 }
 
@@ -72,19 +93,34 @@ QString withHint(QString note, const QString& hint) {
 
 } // namespace
 
-void TrafficLog::recordReply(const QByteArray& reply, ReplyNote note, const QString& hint) {
-    ++counts_.replies;
-    if (note.kind == ReplyNote::CrcError) ++counts_.crcErrors;
-    if (note.kind == ReplyNote::Exception) ++counts_.exceptions;
-    append(received(reply, clock_(), true, withHint(noteFor(note), hint)));
+void TrafficLog::recordReply(const QByteArray& reply, ReplyNote note, const QString& hint,
+                             qint64 replyMs) {
+    switch (close()) {
+    case Open::Request:
+        ++counts_.replies;
+        if (note.kind == ReplyNote::CrcError) ++counts_.crcErrors;
+        if (note.kind == ReplyNote::Exception) ++counts_.exceptions;
+        break;
+    case Open::Probe:
+        ++counts_.probeReplies;
+        break;
+    case Open::None: // its request ended before
+        ++counts_.lateReplies;
+        break;
+    }
+    Row row = received(reply, clock_(), true, withHint(noteFor(note), hint));
+    if (replyMs >= 0) row.sinceRequestMs = replyMs;
+    append(std::move(row));
 }
 
-void TrafficLog::recordTimeout(const QByteArray& partial, const QString& hint) {
-    ++counts_.timeouts;
-    append(received(partial, clock_(), true,
-                    withHint(partial.isEmpty() ? QStringLiteral("超时：无应答")
-                                               : QStringLiteral("超时：应答不完整"),
-                             hint)));
+void TrafficLog::recordTimeout(const QByteArray& partial, const QString& hint, bool portClosed) {
+    if (close() == Open::Request) ++(portClosed ? counts_.otherEnds : counts_.timeouts);
+    const QString what = portClosed ? QStringLiteral("端口已关闭：") : QStringLiteral("超时：");
+    Row row = received(partial, clock_(), false,
+                       withHint(what + (partial.isEmpty() ? QStringLiteral("无应答")
+                                                          : QStringLiteral("应答不完整")),
+                                hint));
+    append(std::move(row));
 }
 
 void TrafficLog::recordStray(const QByteArray& bytes, const QString& note) {
@@ -133,6 +169,8 @@ void TrafficLog::clear() {
     rows_.clear();
     endResetModel();
     counts_ = TrafficCounts();
+    if (open_ == Open::Request) counts_.requests = 1;
+    if (open_ == Open::Probe) counts_.probes = 1;
     emit countsChanged();
 }
 

@@ -43,15 +43,21 @@ struct TrafficInstant {
 using TrafficClock = std::function<TrafficInstant()>;
 
 // Counted since start or the last clear; they go on counting past the rows
-// the log keeps.
+// the log keeps. Every request ends once: requests = replies + timeouts +
+// otherEnds, and one more while its reply is awaited. Scan probes are
+// counted on their own and in none of these.
 struct TrafficCounts {
     qint64 requests = 0;
-    qint64 replies = 0; // every recorded reply, whatever its note
-    qint64 crcErrors = 0;
-    qint64 exceptions = 0;
+    qint64 replies = 0;    // requests answered in time, whatever the reply's note
+    qint64 crcErrors = 0;  // of the replies
+    qint64 exceptions = 0; // of the replies
     qint64 timeouts = 0;
+    qint64 otherEnds = 0;   // not written whole, or the port closed before a reply
+    qint64 lateReplies = 0; // after the time-out or after the reply: no request's end
     qint64 stray = 0;
-    qint64 echoes = 0; // requests handed back by the line itself
+    qint64 echoes = 0;       // requests handed back by the line itself
+    qint64 probes = 0;       // the bus scan's
+    qint64 probeReplies = 0; // probes answered in time
 };
 
 class TrafficLog : public QAbstractTableModel {
@@ -66,24 +72,35 @@ class TrafficLog : public QAbstractTableModel {
     // Replaces the clock that stamps the rows (tests use a fixed one).
     void setClock(TrafficClock clock);
 
-    // Each adds one row stamped by the clock. A reply and a time-out show
-    // the milliseconds since the last recorded request.
-    // `hint`, when given, follows the row's note.
-    void recordRequest(const QByteArray& frame);
-    void recordReply(const QByteArray& reply, ReplyNote note, const QString& hint = QString());
-    // No whole reply came in time; `partial` is what did come, if anything.
-    void recordTimeout(const QByteArray& partial, const QString& hint = QString());
+    // Each adds one row stamped by the clock; `hint`, when given, follows
+    // the row's note. A request ends with the first reply, time-out or
+    // other end recorded after it.
+    void recordRequest(const QByteArray& frame, bool probe = false);
+    // Handed to an open port that did not take it whole.
+    void recordNotWritten(const QByteArray& frame, const QString& reason, bool probe = false);
+    // `replyMs`: from the write of the request to the reply's last byte,
+    // as the sender measured it; -1: since the last request recorded.
+    void recordReply(const QByteArray& reply, ReplyNote note, const QString& hint = QString(),
+                     qint64 replyMs = -1);
+    // No whole reply came in time, or (`portClosed`) the port closed before
+    // it could; `partial` is what did come, if anything. The row has no
+    // reply time: the wait was the tool's, not the module's.
+    void recordTimeout(const QByteArray& partial, const QString& hint = QString(),
+                       bool portClosed = false);
     // Bytes no request asked for; `note` says why, when it is not that no
     // request was waiting.
     void recordStray(const QByteArray& bytes, const QString& note = QString());
     // The request's own bytes, handed back by the line (RS-485 echo).
     void recordEcho(const QByteArray& bytes);
 
-    // Empties the rows and the counts; the last request's time stays, so a
-    // reply to it still shows its delay.
+    // Empties the rows and the counts; a request whose reply is awaited
+    // stays counted and keeps its time, so its reply still adds up and
+    // shows its delay.
     void clear();
 
     const TrafficCounts& counts() const { return counts_; }
+    // A request (or probe) recorded and not yet ended.
+    bool awaiting() const { return open_ != Open::None; }
 
     // UTF-8 with a byte-order mark (so spreadsheets on Windows read the
     // Chinese texts), a header row, CR LF line ends; the time column also
@@ -110,7 +127,12 @@ class TrafficLog : public QAbstractTableModel {
         bool sent = false;
     };
 
+    enum class Open { None, Request, Probe };
     void append(Row row);
+    // Ends the open request, if any, and says what it was.
+    Open close();
+    // The row of a request handed to the port, counted.
+    Row sent(const QByteArray& frame, bool probe);
     Row received(const QByteArray& bytes, const TrafficInstant& at, bool toRequest,
                  QString note) const;
 
@@ -119,4 +141,5 @@ class TrafficLog : public QAbstractTableModel {
     std::deque<Row> rows_;
     TrafficCounts counts_;
     qint64 lastRequestMs_ = -1; // -1: none recorded yet
+    Open open_ = Open::None;
 };

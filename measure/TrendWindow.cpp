@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolTip>
 #include <QValueAxis>
@@ -85,6 +86,10 @@ TrendWindow::TrendWindow(TrendSeries& store, QWidget* parent)
     m_view = new QChartView(m_chart);
     m_view->setObjectName(QStringLiteral("chvTrend"));
     m_view->setRenderHint(QPainter::Antialiasing);
+    // The lines' own hover events need the pointer exactly on a line one
+    // and a half pixels wide; the mouse is followed here instead.
+    m_view->viewport()->setMouseTracking(true);
+    m_view->viewport()->installEventFilter(this);
 
     cboTrendSpan = new QComboBox;
     cboTrendSpan->setObjectName(QStringLiteral("cboTrendSpan"));
@@ -94,6 +99,9 @@ TrendWindow::TrendWindow(TrendSeries& store, QWidget* parent)
     lstTrendSensors->setFixedWidth(190);
     cmdTrendSavePng = new QPushButton(QStringLiteral("保存图片"));
     cmdTrendSavePng->setObjectName(QStringLiteral("cmdTrendSavePng"));
+    lblTrendSaved = new QLabel;
+    lblTrendSaved->setObjectName(QStringLiteral("lblTrendSaved"));
+    lblTrendSaved->setWordWrap(true);
 
     auto* side = new QVBoxLayout;
     side->addWidget(new QLabel(QStringLiteral("时间范围")));
@@ -101,6 +109,7 @@ TrendWindow::TrendWindow(TrendSeries& store, QWidget* parent)
     side->addWidget(new QLabel(QStringLiteral("曲线")));
     side->addWidget(lstTrendSensors, 1);
     side->addWidget(cmdTrendSavePng);
+    side->addWidget(lblTrendSaved);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_view, 1);
     layout->addLayout(side);
@@ -211,8 +220,6 @@ void TrendWindow::chartItem(QListWidgetItem* item) {
     QPen pen(colourOf(key));
     pen.setWidthF(1.5);
     series->setPen(pen);
-    connect(series, &QLineSeries::hovered, this,
-            [this, key](const QPointF& where, bool entered) { showPointTip(key, where, entered); });
     m_charted.emplace(key, series);
     scheduleRedraw(0);
 }
@@ -221,10 +228,13 @@ void TrendWindow::redraw() {
     m_redrawTimer.stop();
     const auto stored = m_store->timeSpan();
     if (!stored) return;
-    const double to = stored->second;
     const qint64 span = cboTrendSpan->currentData().toLongLong();
-    // At least a minute of axis, even for a single reading.
-    const double from = std::min(span > 0 ? to - double(span) : stored->first, to - 60000.0);
+    // From the first reading while less than the span has been gathered,
+    // then the span sliding with the newest: fresh readings fill the
+    // chart instead of a sliver at its right edge.
+    const double from =
+        span > 0 ? std::max(stored->first, stored->second - double(span)) : stored->first;
+    const double to = std::max(stored->second, from + double(kShortestAxisMs));
     // A lowest and a highest reading every two pixels look no different.
     const int columns = std::max(100, int(m_chart->plotArea().width() / 2));
 
@@ -266,15 +276,73 @@ void TrendWindow::fitDegrees(double low, double high) {
                                                : QStringLiteral("%.2f"));
 }
 
-void TrendWindow::showPointTip(const TrendKey& key, const QPointF& where, bool entered) {
-    if (!entered) {
+bool TrendWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            hoverAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::Leave)
+            QToolTip::hideText();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// Squared distance from `p` to the segment from `a` to `b`.
+double squaredDistance(const QPointF& p, const QPointF& a, const QPointF& b) {
+    const QPointF ab = b - a;
+    const double length = QPointF::dotProduct(ab, ab);
+    const double t =
+        length > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length, 0.0, 1.0) : 0.0;
+    const QPointF d = p - (a + t * ab);
+    return QPointF::dotProduct(d, d);
+}
+
+} // namespace
+
+void TrendWindow::hoverAt(const QPoint& at) {
+    const QPointF inChart = m_chart->mapFromScene(m_view->mapToScene(at));
+    const double reach = kHoverPixels;
+    const TrendKey* nearest = nullptr;
+    double best = reach * reach;
+    double nearestX = 0;
+    if (m_chart->plotArea().adjusted(-reach, -reach, reach, reach).contains(inChart)) {
+        for (const auto& [key, series] : m_charted) {
+            // The segments drawn within reach of the mouse, either side.
+            const double low = m_chart->mapToValue(inChart - QPointF(reach, 0), series).x();
+            const double high = m_chart->mapToValue(inChart + QPointF(reach, 0), series).x();
+            const QList<QPointF> points = series->points();
+            const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
+            auto first = std::lower_bound(points.begin(), points.end(), low, byX);
+            if (first != points.begin()) --first;
+            auto last = std::lower_bound(first, points.end(), high, byX);
+            if (last != points.end()) ++last;
+            for (auto p = first; p != last; ++p) {
+                if (std::isnan(p->y())) continue;
+                const QPointF a = m_chart->mapToPosition(*p, series);
+                const auto next = p + 1;
+                const QPointF b = next != last && !std::isnan(next->y())
+                                      ? m_chart->mapToPosition(*next, series)
+                                      : a;
+                const double d = squaredDistance(inChart, a, b);
+                if (d > best) continue;
+                best = d;
+                nearest = &key;
+                nearestX = m_chart->mapToValue(inChart, series).x();
+            }
+        }
+    }
+    const std::optional<QPointF> reading =
+        nearest ? m_store->readingNear(*nearest, nearestX) : std::nullopt;
+    if (!reading) {
         QToolTip::hideText();
         return;
     }
-    const std::optional<QPointF> reading = m_store->readingNear(key, where.x());
-    if (reading)
-        QToolTip::showText(QCursor::pos(), trendPointText(key, *reading, m_labelsWithAddress),
-                           m_view);
+    QWidget* viewport = m_view->viewport();
+    QToolTip::showText(viewport->mapToGlobal(at),
+                       trendPointText(*nearest, *reading, m_labelsWithAddress), viewport,
+                       QRect(at - QPoint(kHoverPixels, kHoverPixels),
+                             QSize(2 * kHoverPixels + 1, 2 * kHoverPixels + 1)));
 }
 
 void TrendWindow::savePicture() {
@@ -297,11 +365,16 @@ void TrendWindow::savePicture() {
         // cut-off picture and keeps an older file of that name as it was.
         if (settings::replaceFile(fileName, png.data(), &error)) {
             m_saveFolder = QFileInfo(fileName).absolutePath();
+            lblTrendSaved->setText(
+                QStringLiteral("已保存图片：%1").arg(QFileInfo(fileName).fileName()));
+            lblTrendSaved->setToolTip(QDir::toNativeSeparators(fileName));
             return;
         }
     } else {
         error = writer.errorString();
     }
+    lblTrendSaved->setText(QStringLiteral("图片未保存：%1").arg(QFileInfo(fileName).fileName()));
+    lblTrendSaved->setToolTip(QDir::toNativeSeparators(fileName));
     Dialogs::message(
         this, QStringLiteral("无法保存图片 %1：%2").arg(QDir::toNativeSeparators(fileName), error));
 }

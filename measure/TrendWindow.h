@@ -17,6 +17,7 @@ class QChart;
 class QChartView;
 class QComboBox;
 class QDateTimeAxis;
+class QLabel;
 class QLineSeries;
 class QListWidget;
 class QListWidgetItem;
@@ -41,10 +42,15 @@ class TrendWindow : public QWidget {
     // A redraw of ten long series costs a few milliseconds: once a second
     // keeps up with a cycle and costs under 1% of the line time it reads.
     static constexpr int kRedrawMs = 1000;
+    // The shortest time axis, so that a first reading has room.
+    static constexpr qint64 kShortestAxisMs = 10'000;
+    // How near a line the mouse must be for its reading to show.
+    static constexpr int kHoverPixels = 6;
 
   protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private slots:
     void redraw(); // invoked by name by the benchmark
@@ -56,7 +62,9 @@ class TrendWindow : public QWidget {
     void relabel();
     void chartItem(QListWidgetItem* item);
     void fitDegrees(double low, double high);
-    void showPointTip(const TrendKey& key, const QPointF& where, bool entered);
+    // The reading of the line under the mouse, at `at` in the chart view's
+    // viewport, as a tool tip; none near: the tip goes.
+    void hoverAt(const QPoint& at);
     void savePicture();
 
     std::unique_ptr<TrendSeries> m_ownStore;
@@ -68,6 +76,7 @@ class TrendWindow : public QWidget {
     QComboBox* cboTrendSpan;
     QListWidget* lstTrendSensors;
     QPushButton* cmdTrendSavePng;
+    QLabel* lblTrendSaved; // what became of the last "保存图片"
     // The list's rows, in order: with several modules, a heading row before
     // each module's sensors.
     struct Row {

@@ -415,6 +415,37 @@ class TestStartup : public QObject {
                     ->text()
                     .contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
     }
+
+    void aboutPageShowsTheBuildAndTheFolder() {
+        ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
+        ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,40,1\r\n");
+        frmMain w;
+        const QWidget* page = find<QWidget>(w, QStringLiteral("SSTab1Page3"));
+        QVERIFY(page);
+        // The version CMake's project() gives, the folder of this start.
+        QCOMPARE(find<QLabel>(w, QStringLiteral("lblVersion"))->text(),
+                 QStringLiteral("版本 " KT9100_VERSION));
+        QCOMPARE(find<QLabel>(w, QStringLiteral("lblProgramFolder"))->text(),
+                 QStringLiteral("程序文件夹：") +
+                     QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+        // The homepage of the build, as a link that opens.
+        const auto* web = find<QLabel>(w, QStringLiteral("lblMaker0"));
+        QVERIFY(web->text().contains(QStringLiteral("href=\"" KT9100_HOMEPAGE "\"")));
+        QVERIFY(web->openExternalLinks());
+        // The maker's lines where the design has them, and no placeholder.
+        const double tops[] = {5760, 6180, 6660, 7140};
+        for (int i = 0; i < 4; ++i) {
+            const auto* l = find<QLabel>(w, QStringLiteral("lblMaker%1").arg(i));
+            QCOMPARE(l->pos(), QPoint(qRound(3120 / 15.0), qRound(tops[i] / 15.0)));
+        }
+        for (const QLabel* l : page->findChildren<QLabel*>()) {
+            const QString t = l->text();
+            for (const QString& placeholder :
+                 {QStringLiteral("xxx"), QStringLiteral("XXX"), QStringLiteral("000-0000"),
+                  QStringLiteral("（本项目主页）"), QStringLiteral("待定")})
+                QVERIFY2(!t.contains(placeholder), qPrintable(l->objectName() + ": " + t));
+        }
+    }
 };
 
 QTEST_MAIN(TestStartup)

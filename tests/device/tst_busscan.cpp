@@ -201,14 +201,15 @@ class TestBusScan : public QObject {
         for (int i = 0; i < 40; ++i) QCOMPARE(t.probeRates[i], int(busscan::kRates[i / 10]));
         QCOMPARE(t.heard(), kProbes);
 
-        // The monitor keeps the probes like any other request: one answer,
-        // the other 39 timed out.
+        // The monitor lists the probes and counts them on their own: 40
+        // probes, one answered, and no request, reply or time-out.
         const TrafficCounts& counts = t.w.engine->traffic()->counts();
-        QCOMPARE(counts.requests, qint64(40));
-        QCOMPARE(counts.replies, qint64(1));
-        QCOMPARE(counts.exceptions, qint64(exception ? 1 : 0));
-        QCOMPARE(counts.timeouts, qint64(39));
-        QCOMPARE(counts.crcErrors + counts.stray, qint64(0));
+        QCOMPARE(counts.probes, qint64(40));
+        QCOMPARE(counts.probeReplies, qint64(1));
+        QCOMPARE(counts.requests + counts.replies + counts.timeouts + counts.otherEnds, qint64(0));
+        QCOMPARE(counts.crcErrors + counts.exceptions + counts.lateReplies + counts.stray,
+                 qint64(0));
+        QCOMPARE(t.w.engine->traffic()->rowCount(), 80);
 
         QCOMPARE(t.d->prgScan->value(), 40);
         QCOMPARE(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 1 个模块"));

@@ -450,7 +450,13 @@ class TestRealLine : public QObject {
         w.cmdOpenComm->click();
         w.cmdReadAdd->click();
         QCOMPARE(f.line.writeTimes(), (QList<qint64>{0, 250}));
-        QCOMPARE(w.engine->traffic()->counts().timeouts, 1);
+        // Ended by the closing, not timed out: the monitor counts it so.
+        const TrafficCounts& counts = w.engine->traffic()->counts();
+        QCOMPARE(counts.timeouts, 0);
+        QCOMPARE(counts.otherEnds, 1);
+        const TrafficLog& log = *w.engine->traffic();
+        QCOMPARE(log.data(log.index(1, TrafficLog::ColNote)).toString(),
+                 QStringLiteral("端口已关闭：无应答"));
     }
 
     void closingThePortByHandEndsTheWatch() {

@@ -1,12 +1,20 @@
 // The traffic monitor: the rows the log keeps, its counts, the CSV file and
 // the window that follows the newest row.
+#include "FakeWindow.h"
+
 #include "app/TrafficWindow.h"
+#include "device/BusScan.h"
+#include "device/ScanWindow.h"
+#include "link/RequestEngine.h"
 #include "link/TrafficLog.h"
+#include "measure/ModuleReadings.h"
 #include "ui/Dialogs.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -27,6 +35,32 @@ QStringList rowTexts(const TrafficLog& log, int row) {
     QStringList texts;
     for (int c = 0; c < TrafficLog::ColCount; ++c) texts << log.data(log.index(row, c)).toString();
     return texts;
+}
+
+// The counts that are not 0, as one line: "requests 2 replies 1 timeouts 1".
+QString describe(const TrafficCounts& c) {
+    const std::pair<const char*, qint64> all[] = {{"requests", c.requests},
+                                                  {"replies", c.replies},
+                                                  {"crc", c.crcErrors},
+                                                  {"exceptions", c.exceptions},
+                                                  {"timeouts", c.timeouts},
+                                                  {"other", c.otherEnds},
+                                                  {"late", c.lateReplies},
+                                                  {"stray", c.stray},
+                                                  {"echoes", c.echoes},
+                                                  {"probes", c.probes},
+                                                  {"probeReplies", c.probeReplies}};
+    QStringList parts;
+    for (const auto& [name, n] : all)
+        if (n) parts << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(n);
+    return parts.join(u' ');
+}
+
+// Every request ended once, or is the one awaited.
+bool addsUp(const TrafficLog& log) {
+    const TrafficCounts& c = log.counts();
+    return c.requests == c.replies + c.timeouts + c.otherEnds + (log.awaiting() ? 1 : 0) &&
+           c.crcErrors + c.exceptions <= c.replies && c.probeReplies <= c.probes;
 }
 
 QByteArray fileContent(const QString& path) {
@@ -140,8 +174,9 @@ class TestTraffic : public QObject {
         log->recordTimeout(partial);
         QFETCH(QString, bytes);
         QFETCH(QString, note);
+        // No reply time: the 1000 ms were the tool's wait.
         QCOMPARE(rowTexts(*log, 1), (QStringList{"09:15:05.345", "收", bytes,
-                                                 QString::number(partial.size()), "1000", note}));
+                                                 QString::number(partial.size()), "", note}));
         QCOMPARE(log->counts().timeouts, 1);
         QCOMPARE(log->counts().replies, 0);
     }
@@ -200,6 +235,161 @@ class TestTraffic : public QObject {
         QCOMPARE(log->counts().requests, TrafficLog::kMaxRows + 3);
     }
 
+    // --- counts ---------------------------------------------------------
+
+    void eachRequestEndsOnce_data() {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("counts");
+        QTest::newRow("answered") << "request reply"
+                                  << "requests 1 replies 1";
+        QTest::newRow("spoiled replies are replies") << "request crc request exception"
+                                                     << "requests 2 replies 2 crc 1 exceptions 1";
+        QTest::newRow("timed out, then the reply") << "request timeout reply"
+                                                   << "requests 1 timeouts 1 late 1";
+        QTest::newRow("a second reply") << "request reply reply"
+                                        << "requests 1 replies 1 late 1";
+        QTest::newRow("the port closed under it") << "request closed"
+                                                  << "requests 1 other 1";
+        QTest::newRow("not written") << "unwritten request reply"
+                                     << "requests 2 replies 1 other 1";
+        QTest::newRow("replaced before its end") << "request request timeout"
+                                                 << "requests 2 timeouts 1 other 1";
+        QTest::newRow("probes apart") << "probe reply probe timeout probe crc request reply"
+                                      << "requests 1 replies 1 probes 3 probeReplies 2";
+        QTest::newRow("still awaited") << "request reply request"
+                                       << "requests 2 replies 1";
+    }
+    void eachRequestEndsOnce() {
+        QFETCH(QString, events);
+        for (const QString& e : events.split(u' ')) {
+            if (e == u"request") log->recordRequest(kRequest);
+            if (e == u"probe") log->recordRequest(kRequest, true);
+            if (e == u"unwritten") log->recordNotWritten(kRequest, QStringLiteral("Broken pipe"));
+            if (e == u"reply") log->recordReply(kReply, ReplyNote::ok());
+            if (e == u"crc") log->recordReply(kReply, ReplyNote::crcError());
+            if (e == u"exception")
+                log->recordReply(QByteArray::fromHex("02830230F1"), ReplyNote::exception(2));
+            if (e == u"timeout") log->recordTimeout(QByteArray());
+            if (e == u"closed") log->recordTimeout(QByteArray(), QString(), true);
+        }
+        QTEST(describe(log->counts()), "counts");
+        QVERIFY(addsUp(*log));
+    }
+
+    void aTimeOutShowsNoReplyTime() {
+        at(0);
+        log->recordRequest(kRequest);
+        at(3016);
+        log->recordTimeout(QByteArray::fromHex("0203"));
+        at(3100);
+        // The reply after the time-out has its time, as the sender measured.
+        log->recordReply(kReply, ReplyNote::ok(), QString(), 3090);
+        QCOMPARE(rowTexts(*log, 1)[TrafficLog::ColSinceRequest], QString());
+        QCOMPARE(rowTexts(*log, 2)[TrafficLog::ColSinceRequest], QStringLiteral("3090"));
+    }
+
+    // --- on the line -----------------------------------------------------
+
+    void replyTimeIsTheModulesNotTheWait_data() {
+        QTest::addColumn<bool>("allChannels");
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<int>("replyMs");
+        // 8 request bytes and 13 reply bytes of 10 bits at 9600 baud take
+        // 21.9 ms; the last byte is heard in the millisecond after.
+        QTest::newRow("pass, module quick") << true << 2 << 24;
+        QTest::newRow("pass, slower than the 300 ms wait") << true << 450 << 472;
+        QTest::newRow("single read, module quick") << false << 2 << 24;
+        QTest::newRow("single read, slower than the 200 ms wait") << false << 250 << 272;
+    }
+    void replyTimeIsTheModulesNotTheWait() {
+        QFETCH(bool, allChannels);
+        QFETCH(int, answerMs);
+        QFETCH(int, replyMs);
+        FakeWindow f("1,2,4,1\r\n", sim::ModuleConfig{1, 2, 4, 1});
+        frmMain& w = *f.window;
+        f.line.setPacing(true);
+        f.module.answerDelay = std::chrono::milliseconds(answerMs);
+        std::optional<int> outcomeMs;
+        const QByteArray first = QByteArray::fromHex("010301010004");
+        const RequestEngine::Sent sent =
+            w.engine->send({allChannels ? RequestKind::PassRead : RequestKind::ChannelRead,
+                            first + QByteArray::fromHex("1435")},
+                           [&](const RequestEngine::Outcome& o) {
+                               outcomeMs = o.replyMs;
+                               return true;
+                           });
+        QCOMPARE(sent, RequestEngine::Sent::Written);
+        QVERIFY(f.runUntil([&] { return outcomeMs.has_value(); }, 5000));
+        QCOMPARE(*outcomeMs, replyMs);
+        const TrafficLog& log = *w.engine->traffic();
+        QCOMPARE(log.data(log.index(1, TrafficLog::ColSinceRequest)).toString(),
+                 QString::number(replyMs));
+
+        // Through the window's own reads: the monitor, and the modules'
+        // overview, show the module's time whatever the read waited.
+        (allChannels ? w.cmdOnceDo1 : w.comDoOnce)->click();
+        QVERIFY(f.settle());
+        const int last = log.rowCount() - 1;
+        QCOMPARE(log.data(log.index(last, TrafficLog::ColSinceRequest)).toString(),
+                 QString::number(replyMs));
+        QCOMPARE(w.measurement->moduleReadings().status(1).replyMs, replyMs);
+    }
+
+    void aLateReplyHasItsTimeAndEndsNoRequest() {
+        FakeWindow f("1,2,4,1\r\n", sim::ModuleConfig{1, 2, 4, 1});
+        frmMain& w = *f.window;
+        f.line.setPacing(true);
+        // Later than the read's 3000 ms and line time.
+        f.module.answerDelay = std::chrono::milliseconds(3100);
+        w.comDoOnce->click();
+        const TrafficLog& log = *w.engine->traffic();
+        QVERIFY(f.runUntil([&] { return log.counts().lateReplies == 1; }, 10000));
+        QCOMPARE(log.rowCount(), 3);
+        QCOMPARE(log.data(log.index(1, TrafficLog::ColNote)).toString(),
+                 QStringLiteral("超时：无应答"));
+        QCOMPARE(log.data(log.index(1, TrafficLog::ColSinceRequest)).toString(), QString());
+        QCOMPARE(log.data(log.index(2, TrafficLog::ColSinceRequest)).toString(),
+                 QStringLiteral("3122"));
+        QCOMPARE(describe(log.counts()), QStringLiteral("requests 1 timeouts 1 late 1"));
+    }
+
+    void countsAddUpOverAScanAndAPass() {
+        // Modules at 1, 2 and 3; channel 2 of the pass goes unanswered.
+        FakeWindow f("1,3,4,1\r\n", sim::ModuleConfig{1, 3, 4, 1}, 3);
+        frmMain& w = *f.window;
+        f.line.setPacing(true);
+        w.cmdScan->click();
+        ScanWindow* d = w.scanWindow;
+        d->txtScanFrom->setText(QStringLiteral("1"));
+        d->txtScanTo->setText(QStringLiteral("5"));
+        for (QCheckBox* c : d->chkScan) c->setChecked(c->text() == u"9600");
+        d->cmdScanStart->click();
+        QVERIFY(f.runUntil([&] { return !w.busScanner->running(); }, 10000));
+        const TrafficLog& log = *w.engine->traffic();
+        QCOMPARE(describe(log.counts()), QStringLiteral("probes 5 probeReplies 3"));
+
+        f.playModule([&f](const QByteArray& request, int) {
+            if (request[2] == 2) return QList<FakePort::Piece>{};
+            const sim::Bytes r(request.begin(), request.end());
+            const sim::Bytes reply = f.module.bus.handle(r);
+            return QList<FakePort::Piece>{
+                {QByteArray(reinterpret_cast<const char*>(reply.data()), qsizetype(reply.size())),
+                 0}};
+        });
+        w.cmdOnceDo1->click();
+        QVERIFY(f.settle());
+        QCOMPARE(describe(log.counts()),
+                 QStringLiteral("requests 3 replies 2 timeouts 1 probes 5 probeReplies 3"));
+        QVERIFY(addsUp(log));
+
+        TrafficWindow monitor(w.engine->traffic());
+        QCOMPARE(monitor.lblTrafficRequests->text(), QStringLiteral("请求：3"));
+        QCOMPARE(monitor.lblTrafficReplies->text(), QStringLiteral("应答：2"));
+        QCOMPARE(monitor.lblTrafficTimeouts->text(), QStringLiteral("超时：1"));
+        QCOMPARE(monitor.lblTrafficOtherEnds->text(), QStringLiteral("其他结束：0"));
+        QCOMPARE(monitor.lblTrafficProbes->text(), QStringLiteral("扫描探测：5（有应答 3）"));
+    }
+
     // --- the window -----------------------------------------------------
 
     void countsAboveTheList() {
@@ -216,7 +406,14 @@ class TestTraffic : public QObject {
         QCOMPARE(w.lblTrafficCrcErrors->text(), QStringLiteral("CRC 错误：1"));
         QCOMPARE(w.lblTrafficExceptions->text(), QStringLiteral("异常：1"));
         QCOMPARE(w.lblTrafficTimeouts->text(), QStringLiteral("超时：1"));
+        QCOMPARE(w.lblTrafficOtherEnds->text(), QStringLiteral("其他结束：0"));
+        QCOMPARE(w.lblTrafficLate->text(), QStringLiteral("迟到应答：0"));
+        QCOMPARE(w.lblTrafficProbes->text(), QStringLiteral("扫描探测：0（有应答 0）"));
         QCOMPARE(w.lblTrafficStray->text(), QStringLiteral("多余字节：1"));
+        // Each counter says what it counts, and how they add up.
+        for (QLabel* l : w.findChildren<QLabel*>(QRegularExpression(QStringLiteral("^lblTraffic"))))
+            QVERIFY2(l->toolTip().contains(QStringLiteral("请求 = 应答 + 超时 + 其他结束")),
+                     qPrintable(l->objectName()));
         // A window opened later shows what was counted before it.
         TrafficWindow late(log.get());
         QCOMPARE(late.lblTrafficRequests->text(), QStringLiteral("请求：3"));
@@ -231,14 +428,16 @@ class TestTraffic : public QObject {
         w.cmdTrafficClear->click();
         QCOMPARE(log->rowCount(), 0);
         QCOMPARE(w.lstTraffic->model()->rowCount(), 0);
-        for (QLabel* l : {w.lblTrafficRequests, w.lblTrafficReplies, w.lblTrafficCrcErrors})
+        for (QLabel* l : {w.lblTrafficReplies, w.lblTrafficCrcErrors, w.lblTrafficTimeouts})
             QVERIFY2(l->text().endsWith(QStringLiteral("：0")), qPrintable(l->text()));
-        // The request still waiting when the list was cleared keeps its time.
+        // The request still waiting when the list was cleared stays counted
+        // and keeps its time.
+        QCOMPARE(w.lblTrafficRequests->text(), QStringLiteral("请求：1"));
         at(70);
         log->recordReply(kReply, ReplyNote::ok());
         QCOMPARE(rowTexts(*log, 0)[TrafficLog::ColSinceRequest], QStringLiteral("60"));
         QCOMPARE(log->counts().replies, 1);
-        QCOMPARE(log->counts().requests, 0);
+        QCOMPARE(log->counts().requests, 1);
     }
 
     void csvField_data() {

@@ -1,4 +1,6 @@
+#include "FakeWindow.h"
 #include "ReadingValues.h"
+
 #include "measure/TrendSeries.h"
 #include "measure/TrendWindow.h"
 
@@ -9,6 +11,8 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +21,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -313,8 +318,61 @@ class TestTrend : public QObject {
         span->setCurrentIndex(2); // everything
         QTRY_COMPARE(time->min(), t0);
         QVERIFY(degrees->min() <= 20.0 && degrees->max() >= 23.0);
-        span->setCurrentIndex(1); // an hour
-        QTRY_COMPARE(time->min(), t0.addSecs(-30 * 60));
+        span->setCurrentIndex(1); // an hour, of which half an hour gathered
+        QTRY_COMPARE(time->min(), t0);
+    }
+
+    void timeAxisFitsWhatHasBeenGathered_data() {
+        QTest::addColumn<QList<int>>("seconds"); // the readings, after the start
+        QTest::addColumn<int>("span");           // the list's entry
+        QTest::addColumn<int>("from");           // the axis, seconds after the start
+        QTest::addColumn<int>("to");
+        QList<int> quarterHour, halfHour;
+        for (int s = 0; s <= 900; s += 60) quarterHour << s;
+        for (int s = 0; s <= 1800; s += 60) halfHour << s;
+        QTest::newRow("one reading: the shortest axis") << QList<int>{0} << 0 << 0 << 10;
+        QTest::newRow("first seconds") << QList<int>{0, 5, 12} << 0 << 0 << 12;
+        QTest::newRow("less than ten minutes") << QList<int>{0, 60, 240} << 0 << 0 << 240;
+        QTest::newRow("more than ten minutes: the span slides") << quarterHour << 0 << 300 << 900;
+        QTest::newRow("an hour, half gathered") << halfHour << 1 << 0 << 1800;
+        QTest::newRow("everything") << quarterHour << 2 << 0 << 900;
+    }
+    void timeAxisFitsWhatHasBeenGathered() {
+        QFETCH(QList<int>, seconds);
+        QFETCH(int, span);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        TrendWindow w;
+        w.findChild<QComboBox*>(QStringLiteral("cboTrendSpan"))->setCurrentIndex(span);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int s : seconds) w.addReadings(reading(s, 1, {QStringLiteral("21.50")}));
+        const QChart* chart = w.findChild<QChartView*>()->chart();
+        auto* time = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QTRY_COMPARE(time->max(), t0.addSecs(to));
+        QCOMPARE(time->min(), t0.addSecs(from));
+    }
+
+    void timeAxisOnTheWindowsClock() {
+        // The pass on the line's clock: the chart runs from the first
+        // reading taken to the newest, not over ten minutes.
+        FakeWindow f("1,2,4,1\r\n", sim::ModuleConfig{1, 2, 4, 1});
+        frmMain& w = *f.window;
+        w.cmdTrend->click();
+        QList<QDateTime> shown; // when each reply's readings were taken
+        connect(w.measurement, &Measurement::readingsShown, this,
+                [&](const ShownReadings& r) { shown << r.time; });
+        w.txtTimerSet[1]->setText(QStringLiteral("6000"));
+        w.CmdReadDataCircle->click();
+        QVERIFY(f.runUntil([&] { return shown.size() >= 6; }, 20000));
+        w.cmdStopCircle->click();
+        QVERIFY(f.settle());
+        const QDateTime first = shown.first(), last = shown.last();
+        QVERIFY(first.msecsTo(last) > TrendWindow::kShortestAxisMs);
+        auto* time = qobject_cast<QDateTimeAxis*>(
+            w.frmTrend->findChild<QChartView*>()->chart()->axes(Qt::Horizontal).value(0));
+        QTRY_COMPARE(time->max(), last);
+        QCOMPARE(time->min(), first);
     }
 
     void hoverShowsTimeSensorAndValue() {
@@ -323,13 +381,27 @@ class TestTrend : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.addReadings(reading(0, 1, {"25.30"}));
         w.addReadings(reading(3, 1, {"-1.05"}));
-        QChart* chart = w.findChild<QChartView*>()->chart();
+        auto* view = w.findChild<QChartView*>();
+        QChart* chart = view->chart();
         QLineSeries* s = seriesNamed(chart, QStringLiteral("通道1-传感器1"));
         QVERIFY(s);
-        emit s->hovered(QPointF(x(2), -1.0), true);
+        QTRY_COMPARE(drawn(chart, s->name()), QStringLiteral("25.30@0 -1.05@3"));
+        QWidget* viewport = view->viewport();
+        const auto pixel = [&](double seconds, double degrees) {
+            return view->mapFromScene(chart->mapToScene(
+                chart->mapToPosition(QPointF(x(0) + 1000 * seconds, degrees), s)));
+        };
+        // The mouse really moved over a point of the line.
+        QTest::mouseMove(viewport, pixel(3, -1.05));
         QTRY_COMPARE(QToolTip::text(),
                      QStringLiteral("2024-05-01 12:00:03\n通道1-传感器1\n-1.05 °C"));
-        emit s->hovered(QPointF(x(2), -1.0), false);
+        // Over the line between the two readings, nearer the first in time.
+        QTest::mouseMove(viewport, pixel(1, 25.30 + (-1.05 - 25.30) / 3));
+        QTRY_COMPARE(QToolTip::text(),
+                     QStringLiteral("2024-05-01 12:00:00\n通道1-传感器1\n25.30 °C"));
+        // Away from every line: no tip.
+        QTest::mouseMove(viewport, pixel(3, 25.30));
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void savesThePicture() {
@@ -343,18 +415,49 @@ class TestTrend : public QObject {
         QImage saved(file, "PNG");
         QCOMPARE(saved.size(), w.findChild<QChartView*>()->size() * w.devicePixelRatio());
         QVERIFY(Dialogs::takeShown().isEmpty());
+        // Said in the window, with the whole name as its tip.
+        auto* said = w.findChild<QLabel*>(QStringLiteral("lblTrendSaved"));
+        QVERIFY(said);
+        QCOMPARE(said->text(), QStringLiteral("已保存图片：trend.png"));
+        QCOMPARE(said->toolTip(), QDir::toNativeSeparators(file));
 
         Dialogs::setNextFileName(QString()); // cancelled
         w.findChild<QPushButton*>(QStringLiteral("cmdTrendSavePng"))->click();
         QVERIFY(Dialogs::takeShown().isEmpty());
 
-        const QString nowhere = dir.filePath(QStringLiteral("no-such-folder/trend.png"));
-        Dialogs::setNextFileName(nowhere);
+        QCOMPARE(said->text(), QStringLiteral("已保存图片：trend.png"));
+    }
+
+    void aFailedSaveNamesTheFileAndTheCause() {
+        TrendWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.addReadings(reading(0, 1, {"25.30"}));
+        // A folder the user may not write to; root may write anywhere, so
+        // for root a folder that does not exist.
+        const bool root = ::geteuid() == 0;
+        const QString folder =
+            dir.filePath(root ? QStringLiteral("no-such-folder") : QStringLiteral("read-only"));
+        if (!root) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QString file = folder + QStringLiteral("/trend.png");
+        Dialogs::setNextFileName(file);
         w.findChild<QPushButton*>(QStringLiteral("cmdTrendSavePng"))->click();
+        if (!root)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(nowhere)),
+        const QString name = QDir::toNativeSeparators(file);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("无法保存图片 %1：").arg(name)),
                  qPrintable(shown[0].text));
+        // The system's reason follows the name.
+        QVERIFY2(shown[0].text.size() > QStringLiteral("无法保存图片 %1：").arg(name).size(),
+                 qPrintable(shown[0].text));
+        QVERIFY(!QFileInfo::exists(file));
+        auto* said = w.findChild<QLabel*>(QStringLiteral("lblTrendSaved"));
+        QCOMPARE(said->text(), QStringLiteral("图片未保存：trend.png"));
     }
 };
 
