@@ -37,6 +37,17 @@ int px(double twips) {
     return qRound(twips / 15.0);
 }
 
+// A grid label as wide as its number needs ("160#" does not fit the
+// design's 255 twips): it grows to the left, so that it still ends where
+// the design ends it, just short of its cell, and keeps its row.
+void fitToText(QLabel* label) {
+    const int frame = label->width() - label->contentsRect().width();
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + frame;
+    if (needed <= label->width()) return;
+    const QRect r = label->geometry();
+    label->setGeometry(r.x() + r.width() - needed, r.y(), needed, r.height());
+}
+
 // A window of its own, shown and in front.
 void bringUp(QWidget* window) {
     window->show();
@@ -134,6 +145,14 @@ void frmMain::buildSubsystems() {
     dc.txtObjectBuad = txtObjectBuad;
     dc.addressBoxes = {txtCurrentAdd, txtStationID, txtObjStationID, txtSta};
     device = new DeviceSettings(dc, *engine, this);
+    // A change the module confirmed, followed as a scan's result is taken
+    // over: nothing is saved until the settings are.
+    connect(device, &DeviceSettings::followAddress, this, [this](int address) {
+        const QString text = QString::number(address);
+        for (QLineEdit* b : startAddressBoxes()) b->setText(text);
+    });
+    connect(device, &DeviceSettings::followBaud, this,
+            [this](int baud) { serialPanel->useRate(qint16(baud)); });
 
     observation = new ObservationWindow(txtSn, txtShowID);
     SerialReadingControls rc;
@@ -393,4 +412,6 @@ void frmMain::BuildValueGrid() {
             lblValue[grp].append(lbl);
         }
     }
+    for (const QVector<QLabel*>& labels : lblValue)
+        for (QLabel* l : labels) fitToText(l);
 }
