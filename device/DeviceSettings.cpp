@@ -57,11 +57,13 @@ void DeviceSettings::cmdChangeID_Click() {
     change->value = *newAddress;
     change->what = QStringLiteral("地址修改");
     change->ifLost = QStringLiteral("模块若已改用地址 %1，可用“读取地址”查看。").arg(*newAddress);
+    change->taken = [this, next = *newAddress] {
+        if (m_c.txtCurrentAdd) m_c.txtCurrentAdd->setText(QString::number(next));
+    };
     change->offer = [this, old = int(*current), next = int(*newAddress)] {
         offerAddress(old, next);
     };
     m_engine.sendStandard(change->request, [this, change](const RequestEngine::Outcome& o) {
-        if (o.whole()) takeAddress(o.reply.bytes, kWriteFunction);
         judge(*change, o);
         return true;
     });
@@ -74,10 +76,10 @@ void DeviceSettings::cmdBuadRate_Click() {
     if (!newCode) return;
     const auto rate = rateOfBaudCode(*newCode);
     const QString question =
-        QStringLiteral("将模块的波特率代码由 %1 改为 %2？\n该命令发往通配地址 250，线路上的模块都会"
+        QStringLiteral("将模块的波特率代码由 %1改为 %2？\n该命令发往通配地址 250，线路上的模块都会"
                        "照此修改；此后本工具也必须改用%3才能与它们通信。")
             .arg(codeText(*current), codeText(*newCode),
-                 rate ? QStringLiteral(" %1 bps ").arg(*rate) : QStringLiteral("模块所改用的速率"));
+                 rate ? QStringLiteral(" %1 bps ").arg(*rate) : QStringLiteral("模块所用的速率"));
     if (!confirm(question)) return;
 
     auto change = std::make_shared<Change>();
@@ -103,7 +105,8 @@ void DeviceSettings::judge(Change& change, const RequestEngine::Outcome& o) {
     if (change.confirmed || o.end == End::NotWritten) return;
     QString why;
     if (o.end == End::TimedOut) {
-        why = QStringLiteral("模块没有应答");
+        why = o.reply.bytes.isEmpty() ? QStringLiteral("模块没有应答")
+                                      : QStringLiteral("没有收到完整的应答");
     } else if (o.reply.verdict == ReplyVerdict::Exception) {
         why = QStringLiteral("模块以异常应答拒绝了它");
     } else if (o.reply.verdict != ReplyVerdict::Whole) {
@@ -125,6 +128,7 @@ void DeviceSettings::judge(Change& change, const RequestEngine::Outcome& o) {
         return;
     }
     change.confirmed = true;
+    if (change.taken) change.taken();
     // Once the engine is done with this reply: following may reopen the port.
     ClockTimer::singleShot(m_engine.clock(), 0, this, change.offer);
 }

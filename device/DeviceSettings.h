@@ -17,6 +17,7 @@ struct DeviceControls {
     QLineEdit *txtCurrentBuad{}, *txtObjectBuad{}; // current and new baud code
     // Where a module's address is shown once it is known.
     QList<QLineEdit*> addressBoxes;
+    QLineEdit* txtCurrentAdd{}; // the address a change has given the module
 };
 
 class DeviceSettings : public QObject {
@@ -41,11 +42,11 @@ class DeviceSettings : public QObject {
     // A change sent, until the module's reply confirms it.
     struct Change {
         Request request;
-        std::uint8_t setting = 0; // the sub-function
-        std::uint8_t value = 0;   // the address or code asked for
-        QString what;             // "地址修改", named in the state box
-        QString ifLost;           // what to do when no reply came
-        std::function<void()> offer;
+        std::uint8_t setting = 0;           // the sub-function
+        std::uint8_t value = 0;             // the address or code asked for
+        QString what;                       // "地址修改", named in the state box
+        QString ifLost;                     // what to do when no reply came
+        std::function<void()> taken, offer; // once confirmed; then, to follow
         bool confirmed = false;
     };
     // Offers the follow-up once the module confirmed, or says in the state
@@ -59,6 +60,8 @@ class DeviceSettings : public QObject {
 
     // Shows the address a reply carries, when its function byte is
     // `function`; the baud change's reply goes here too and is ignored.
+    // An address change's reply is judged instead: only a confirmed change
+    // shows its address, and the boxes follow only when the operator says.
     void takeAddress(const QByteArray& reply, std::uint8_t function);
 
     DeviceControls m_c;
