@@ -38,6 +38,21 @@ int px(double twips) {
     return qRound(twips / 15.0);
 }
 
+constexpr double kLabelWidth = 255; // a grid label's, but in the tenth group
+
+// A grid label as wide as its number needs ("160#" does not fit the
+// design's 255 twips): it grows to the left and keeps its row. It still ends
+// where the design ends it, 45 twips short of its cell (the tenth group's
+// wider labels reach into the cell: a grown one stops short of it too).
+void fitToText(QLabel* label, int cellLeft) {
+    const int frame = label->width() - label->contentsRect().width();
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + frame;
+    if (needed <= label->width()) return;
+    const QRect r = label->geometry();
+    const int right = qMin(r.x() + r.width(), cellLeft - px(grid::kLabelOffset - kLabelWidth));
+    label->setGeometry(right - needed, r.y(), needed, r.height());
+}
+
 // A window of its own, shown and in front; opened beside the main window,
 // so that it covers nothing the operator is working with.
 void bringUp(QWidget* window, const QWidget* main) {
@@ -137,7 +152,16 @@ void frmMain::buildSubsystems() {
     dc.txtCurrentBuad = txtCurrentBuad;
     dc.txtObjectBuad = txtObjectBuad;
     dc.addressBoxes = {txtCurrentAdd, txtStationID, txtObjStationID, txtSta};
+    dc.txtCurrentAdd = txtCurrentAdd;
     device = new DeviceSettings(dc, *engine, this);
+    // A change the module confirmed, followed as a scan's result is taken
+    // over: nothing is saved until the settings are.
+    connect(device, &DeviceSettings::followAddress, this, [this](int address) {
+        const QString text = QString::number(address);
+        for (QLineEdit* b : startAddressBoxes()) b->setText(text);
+    });
+    connect(device, &DeviceSettings::followBaud, this,
+            [this](int baud) { serialPanel->useRate(qint16(baud)); });
 
     observation = new ObservationWindow(txtSn, txtShowID);
     SerialReadingControls rc;
@@ -397,4 +421,7 @@ void frmMain::BuildValueGrid() {
             lblValue[grp].append(lbl);
         }
     }
+    for (int grp = 0; grp < grid::kGroups; ++grp)
+        for (int k = 0; k < lblValue[grp].size(); ++k)
+            fitToText(lblValue[grp][k], txtValue[grp][k]->x());
 }

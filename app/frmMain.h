@@ -154,6 +154,7 @@ class frmMain : public QWidget {
     QPushButton* cmdCom = nullptr;
     QLineEdit* txtCurrentAdd = nullptr;
     QPushButton* cmdReadAdd = nullptr;
+    QCheckBox* chkService = nullptr; // shows the address change and the baud panel
     std::array<QLineEdit*, 2> txtSetID{};
     QPushButton* cmdChangeID = nullptr;
     QGroupBox* Frame7 = nullptr;

@@ -21,11 +21,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -37,9 +39,16 @@ QRect twipRect(double x, double y, double w, double h) {
     return {px(x), px(y), px(w), px(h)};
 }
 
-// Pages cover the whole tab control, as in the design, so that a panel's
-// place on a page is its place relative to the control; the tab bar lies
-// above the pages' empty top strip.
+// Design sizes, in twips.
+constexpr double kWindowWidth = 15765, kWindowHeight = 11115;
+constexpr double kPageWidth = 15645;     // the tab control's
+constexpr double kStatusPanelTop = 9120; // the pages end above it
+
+// Pages cover the tab control down to the status panel, as in the design,
+// so that a panel's place on a page is its place relative to the control;
+// the tab bar lies above the pages' empty top strip. Each page scrolls in a
+// window smaller than the design; the status panel below the pages stays in
+// view, at its design place whenever the window leaves room for it.
 class TabControl : public QTabWidget {
   public:
     explicit TabControl(QWidget* parent) : QTabWidget(parent) {
@@ -47,26 +56,71 @@ class TabControl : public QTabWidget {
         if (m_stack) m_stack->installEventFilter(this);
     }
 
+    void setStatusPanel(QWidget* panel) {
+        m_status = panel;
+        m_statusDesign = panel->geometry();
+        place();
+    }
+
   protected:
     // QTabWidget lays its pages out below the tab bar whenever it likes;
-    // put them back over the whole control each time.
+    // put them back each time.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_stack &&
             (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-            m_stack->geometry() != rect()) {
-            m_stack->setGeometry(rect());
+            m_stack->geometry() != pagesRect()) {
+            m_stack->setGeometry(pagesRect());
             tabBar()->raise();
         }
         return QTabWidget::eventFilter(watched, event);
     }
     void resizeEvent(QResizeEvent* e) override {
         QTabWidget::resizeEvent(e);
-        if (m_stack) m_stack->setGeometry(rect());
-        tabBar()->raise();
+        place();
     }
 
   private:
+    // Where the status panel goes: its design place, or as far up and left
+    // as it must to stay whole; the bottom margin is the design's.
+    QPoint statusPlace() const {
+        const QRect d = m_statusDesign;
+        const int bottomMargin = px(kWindowHeight) - d.bottom() - 1;
+        return {qBound(0, (width() - d.width()) / 2, d.x()),
+                qMax(0, qMin(d.y(), height() - d.height() - bottomMargin))};
+    }
+    QRect pagesRect() const { return m_status ? QRect(0, 0, width(), statusPlace().y()) : rect(); }
+    void place() {
+        if (m_status) m_status->move(statusPlace());
+        if (m_stack) {
+            m_stack->setGeometry(pagesRect());
+            // Now, not once the stack's layout gets round to it: a page's
+            // scroll bars follow its size.
+            for (int i = 0; i < m_stack->count(); ++i)
+                m_stack->widget(i)->setGeometry(m_stack->rect());
+        }
+        tabBar()->raise();
+    }
+
     QStackedWidget* m_stack = nullptr;
+    QWidget* m_status = nullptr;
+    QRect m_statusDesign;
+};
+
+// A page at its design size in a scroll area of its own, which adds bars
+// only when the window is smaller; neither paints over the tab control's
+// frame.
+class PageScroll : public QScrollArea {
+  public:
+    PageScroll(QWidget* page, const QSize& size) {
+        setFrameShape(QFrame::NoFrame);
+        // Lays the viewport out without the frame now, also on pages not
+        // yet shown.
+        setViewportMargins(0, 0, 0, 0);
+        viewport()->setAutoFillBackground(false);
+        page->resize(size);
+        setWidget(page);
+        page->setAutoFillBackground(false);
+    }
 };
 
 // Hex digits and readings need no text shaping; skipping it makes the
@@ -190,18 +244,27 @@ void frmMain::buildWindow() {
     setWindowTitle(Dialogs::applicationTitle() +
                    QStringLiteral("-KT9100工具项目组 服务电话：000-0000-0000"));
     setWindowIcon(QIcon(lamp(QColor(0, 90, 170), 32, 32)));
-    setFixedSize(px(15765), px(11115));
+    // The design size first; smaller, down to what a laptop's screen
+    // leaves, the pages scroll.
+    setMinimumSize(1024, 700);
+    resize(px(kWindowWidth), px(kWindowHeight));
 
-    SSTab1 = new TabControl(this);
+    auto* tabs = new TabControl(this);
+    SSTab1 = tabs;
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setGeometry(twipRect(0, 0, 15645, 11295));
+    SSTab1->setGeometry(twipRect(0, 0, kPageWidth, 11295));
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(SSTab1);
     const QStringList captions = {QStringLiteral("数据查询"), QStringLiteral("传感器操作"),
                                   QStringLiteral("仪器设置"), QStringLiteral("关于软件")};
     QWidget* pages[4];
     for (int i = 0; i < 4; ++i) {
         pages[i] = new QWidget;
         pages[i]->setObjectName(QStringLiteral("SSTab1Page%1").arg(i));
-        SSTab1->addTab(pages[i], captions[i]);
+        auto* scroll = new PageScroll(pages[i], QSize(px(kPageWidth), px(kStatusPanelTop)));
+        scroll->setObjectName(QStringLiteral("SSTab1Scroll%1").arg(i));
+        SSTab1->addTab(scroll, captions[i]);
     }
     buildDataPage(pages[0]);
     buildSensorPage(pages[1]);
@@ -209,6 +272,8 @@ void frmMain::buildWindow() {
     buildAboutPage(pages[3]);
     buildStatusPanel(SSTab1);
     captionUnlabelledBoxes(*this);
+    tabs->setStatusPanel(
+        SSTab1->findChild<QWidget*>(QStringLiteral("Frame1(0)"), Qt::FindDirectChildrenOnly));
 
     Timer2 = new CycleTimer(*m_clock, this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -223,7 +288,7 @@ void frmMain::buildWindow() {
 
 void frmMain::buildStatusPanel(QWidget* tab) {
     QGroupBox* f = panel(tab, QStringLiteral("Frame1(0)"), QStringLiteral("命令执行状态"), 120,
-                         9120, 15375, 1815);
+                         kStatusPanelTop, 15375, 1815);
     label(f, QStringLiteral("Label7"), QStringLiteral("发送命令:"), 240, 240, 855, 255);
     txtCommand =
         box(f, QStringLiteral("txtCommand"), QString(), 1080, 240, 10575, Qt::AlignLeft, 315);
@@ -509,10 +574,6 @@ void frmMain::buildSettingsPage(QWidget* page) {
     cmdCom =
         button(f5, QStringLiteral("cmdCom"), QStringLiteral("保存设置"), 12120, 360, 1335, 375);
 
-    // Below the serial panel's buttons, in the page's free space.
-    cmdScan =
-        button(page, QStringLiteral("cmdScan"), QStringLiteral("搜索模块"), 12480, 2160, 1335, 375);
-
     QGroupBox* f12 = panel(page, QStringLiteral("Frame12"),
                            QStringLiteral("设备ID修改操作(子功能号0x0B )"), 360, 2040, 7815, 2775);
     label(f12, QStringLiteral("Label2(8)"), QStringLiteral("当前地址："), 240, 480);
@@ -529,15 +590,21 @@ void frmMain::buildSettingsPage(QWidget* page) {
     label(f12, QStringLiteral("Label2(11)"),
           QStringLiteral("以下仅限于无拔码开关的设备进行地址修改操作"), 240, 1680)
         ->setPalette(red);
-    // The address-change row exists but is never shown.
-    label(f12, QStringLiteral("Label2(7)"), QStringLiteral("将地址      改为"), 2640, 2160)->hide();
+    // Free space of the panel, under "读取地址" (the baud panel, once shown,
+    // takes the page's space right of it).
+    cmdScan =
+        button(f12, QStringLiteral("cmdScan"), QStringLiteral("搜索模块"), 5280, 1140, 1095, 375);
+    // The address-change row and the baud panel are service functions:
+    // hidden until this is ticked, and hidden again at every start.
+    chkService = new QCheckBox(QStringLiteral("显示地址/波特率修改"), f12);
+    chkService->setObjectName(QStringLiteral("chkService"));
+    chkService->setGeometry(twipRect(4320, 1650, 2400, 315));
+    QLabel* changeLabel =
+        label(f12, QStringLiteral("Label2(7)"), QStringLiteral("将地址      改为"), 2640, 2160);
     txtSetID[0] = box(f12, QStringLiteral("txtSetID(0)"), QStringLiteral("1"), 3240, 2145);
     txtSetID[1] = box(f12, QStringLiteral("txtSetID(1)"), QStringLiteral("1"), 4200, 2145);
     cmdChangeID =
         button(f12, QStringLiteral("cmdChangeID"), QStringLiteral("修改"), 5280, 2040, 1215, 495);
-    txtSetID[0]->hide();
-    txtSetID[1]->hide();
-    cmdChangeID->hide();
 
     Frame7 =
         panel(page, QStringLiteral("Frame7"), QStringLiteral("波特率"), 8280, 2040, 6735, 2775);
@@ -551,7 +618,11 @@ void frmMain::buildSettingsPage(QWidget* page) {
         button(Frame7, QStringLiteral("cmdBuadRate"), QStringLiteral("修改"), 4440, 360, 1095, 495);
     label(Frame7, QStringLiteral("Label1"),
           QStringLiteral("值对应波特率 1-4800 2-9600 3-19200 4-19200 "), 360, 960);
-    Frame7->hide();
+    const QList<QWidget*> service = {changeLabel, txtSetID[0], txtSetID[1], cmdChangeID, Frame7};
+    for (QWidget* w : service) w->hide();
+    connect(chkService, &QCheckBox::toggled, this, [service](bool on) {
+        for (QWidget* w : service) w->setVisible(on);
+    });
 
     QGroupBox* f17 =
         panel(page, QStringLiteral("Frame17"), QStringLiteral("模块设置"), 360, 5160, 14655, 3135);

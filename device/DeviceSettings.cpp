@@ -1,10 +1,13 @@
 #include "device/DeviceSettings.h"
 
 #include "device/DeviceFrames.h"
+#include "link/Clock.h"
 #include "link/RequestEngine.h"
 #include "ui/BoxRules.h"
+#include "ui/Dialogs.h"
 
 #include <QLineEdit>
+#include <memory>
 
 namespace {
 
@@ -14,6 +17,13 @@ template <class F> RequestEngine::Handler onWhole(F f) {
         if (o.whole()) f(o.reply.bytes);
         return true;
     };
+}
+
+// "3（19200 bps）", or what the code leaves open.
+QString codeText(int code) {
+    const auto rate = rateOfBaudCode(code);
+    return rate ? QStringLiteral("%1（%2 bps）").arg(code).arg(*rate)
+                : QStringLiteral("%1（不对应已知的波特率）").arg(code);
 }
 
 } // namespace
@@ -33,9 +43,30 @@ void DeviceSettings::cmdChangeID_Click() {
     if (!current) return;
     const auto newAddress = boxes::readByte(m_c.txtSetID[1], numtext::Rounding::Down);
     if (!newAddress) return;
-    m_engine.sendStandard(
-        {RequestKind::AddressChange, addressChangeFrame(*current, *newAddress)},
-        onWhole([this](const QByteArray& reply) { takeAddress(reply, kWriteFunction); }));
+    QString question = QStringLiteral("将模块地址 %1 改为 %2？\n修改后该模块只在新地址 %2 上应答，"
+                                      "不再回应地址 %1；请确认线路上没有别的模块已在用地址 %2。")
+                           .arg(*current)
+                           .arg(*newAddress);
+    if (*newAddress < 1 || *newAddress >= kWildcardAddress)
+        question += QStringLiteral("\n注意：地址 %1 不在 1-249 之内。").arg(*newAddress);
+    if (!confirm(question)) return;
+
+    auto change = std::make_shared<Change>();
+    change->request = {RequestKind::AddressChange, addressChangeFrame(*current, *newAddress)};
+    change->setting = kAddressSetting;
+    change->value = *newAddress;
+    change->what = QStringLiteral("地址修改");
+    change->ifLost = QStringLiteral("模块若已改用地址 %1，可用“读取地址”查看。").arg(*newAddress);
+    change->taken = [this, next = *newAddress] {
+        if (m_c.txtCurrentAdd) m_c.txtCurrentAdd->setText(QString::number(next));
+    };
+    change->offer = [this, old = int(*current), next = int(*newAddress)] {
+        offerAddress(old, next);
+    };
+    m_engine.sendStandard(change->request, [this, change](const RequestEngine::Outcome& o) {
+        judge(*change, o);
+        return true;
+    });
 }
 
 void DeviceSettings::cmdBuadRate_Click() {
@@ -43,10 +74,117 @@ void DeviceSettings::cmdBuadRate_Click() {
     if (!current) return;
     const auto newCode = boxes::readByte(m_c.txtObjectBuad, numtext::Rounding::HalfEven);
     if (!newCode) return;
+    const auto rate = rateOfBaudCode(*newCode);
+    const QString question =
+        QStringLiteral("将模块的波特率代码由 %1改为 %2？\n该命令发往通配地址 250，线路上的模块都会"
+                       "照此修改；此后本工具也必须改用%3才能与它们通信。")
+            .arg(codeText(*current), codeText(*newCode),
+                 rate ? QStringLiteral(" %1 bps ").arg(*rate) : QStringLiteral("模块所用的速率"));
+    if (!confirm(question)) return;
+
+    auto change = std::make_shared<Change>();
+    change->request = {RequestKind::BaudChange, baudChangeFrame(*current, *newCode)};
+    change->setting = kBaudCodeSetting;
+    change->value = *newCode;
+    change->what = QStringLiteral("波特率修改");
+    if (rate)
+        change->ifLost =
+            QStringLiteral("模块若已改用 %1 bps，可用“搜索模块”在该速率下找到它。").arg(*rate);
+    change->offer = [this, code = int(*newCode)] { offerBaud(code); };
     // Its reply goes to the address-read handler, which ignores an echo.
-    m_engine.sendStandard(
-        {RequestKind::BaudChange, baudChangeFrame(*current, *newCode)},
-        onWhole([this](const QByteArray& reply) { takeAddress(reply, kAddressReadFunction); }));
+    m_engine.sendStandard(change->request, [this, change](const RequestEngine::Outcome& o) {
+        if (o.whole()) takeAddress(o.reply.bytes, kAddressReadFunction);
+        judge(*change, o);
+        return true;
+    });
+}
+
+void DeviceSettings::judge(Change& change, const RequestEngine::Outcome& o) {
+    using End = RequestEngine::Outcome::End;
+    // Nothing went out (the red lamp says so), or the offer has been made.
+    if (change.confirmed || o.end == End::NotWritten) return;
+    QString why;
+    if (o.end == End::TimedOut) {
+        why = o.reply.bytes.isEmpty() ? QStringLiteral("模块没有应答")
+                                      : QStringLiteral("没有收到完整的应答");
+    } else if (o.reply.verdict == ReplyVerdict::Exception) {
+        why = QStringLiteral("模块以异常应答拒绝了它");
+    } else if (o.reply.verdict != ReplyVerdict::Whole) {
+        why = QStringLiteral("应答有误");
+    } else if (!m_engine.echo() && o.reply.bytes == change.request.frame) {
+        // The line may have handed the request back; the module's own reply
+        // then comes behind it.
+        why = QStringLiteral("收到的只是所发请求本身，可能是线路回显");
+    } else if (const auto took = settingFromReply(o.reply.bytes, change.setting);
+               took != change.value) {
+        why = took ? QStringLiteral("应答所示为 %1，不是所要的 %2").arg(*took).arg(change.value)
+                   : QStringLiteral("应答不是对该设置的确认");
+    }
+    if (!why.isEmpty()) {
+        QString line =
+            QStringLiteral("%1未得到模块确认：%2。本工具未作改动。").arg(change.what, why);
+        if (o.end == End::TimedOut && !change.ifLost.isEmpty()) line += change.ifLost;
+        addStateLine(line);
+        return;
+    }
+    change.confirmed = true;
+    if (change.taken) change.taken();
+    // Once the engine is done with this reply: following may reopen the port.
+    ClockTimer::singleShot(m_engine.clock(), 0, this, change.offer);
+}
+
+void DeviceSettings::offerAddress(int oldAddress, int newAddress) {
+    const QString question =
+        QStringLiteral("模块已确认：地址 %1 已改为 %2。\n要让本工具跟随吗？各页的设备地址框（含"
+                       "“默认操作设备地址”）都改为 %2，此后的请求发往地址 %2；按模块设置的"
+                       "“保存设置”后下次启动也用它。")
+            .arg(oldAddress)
+            .arg(newAddress);
+    if (Dialogs::message(window(), question, QStringLiteral("系统提示"),
+                         QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::Question) == QMessageBox::Yes)
+        emit followAddress(newAddress);
+}
+
+void DeviceSettings::offerBaud(int code) {
+    const auto rate = rateOfBaudCode(code);
+    if (!rate) {
+        addStateLine(
+            QStringLiteral("模块已确认波特率代码 %1，但它不对应已知的波特率，本工具无法跟随。")
+                .arg(code));
+        return;
+    }
+    if (*rate == m_engine.baudRate()) {
+        addStateLine(
+            QStringLiteral("模块已确认波特率代码 %1，本工具已按此速率通信。").arg(codeText(code)));
+        return;
+    }
+    const QString question =
+        QStringLiteral("模块已确认：波特率代码已改为 %1，模块此后只以 %2 bps 通信。\n要让本工具"
+                       "跟随吗？波特率改为 %2，端口按 %2 bps 重新打开；按串口设置的“保存设置”后"
+                       "下次启动也用它。")
+            .arg(codeText(code))
+            .arg(*rate);
+    if (Dialogs::message(window(), question, QStringLiteral("系统提示"),
+                         QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::Question) == QMessageBox::Yes)
+        emit followBaud(*rate);
+}
+
+bool DeviceSettings::confirm(const QString& question) const {
+    return Dialogs::message(window(), question, QStringLiteral("系统提示"),
+                            QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::Warning) == QMessageBox::Yes;
+}
+
+void DeviceSettings::addStateLine(const QString& line) {
+    LineStatus& status = m_engine.status();
+    const QString shown = status.stateText();
+    status.setStateText(shown.isEmpty() ? line : shown + QLatin1Char('\n') + line);
+}
+
+QWidget* DeviceSettings::window() const {
+    return m_c.txtSetID[0] ? m_c.txtSetID[0]->window() : nullptr;
 }
 
 void DeviceSettings::takeAddress(const QByteArray& reply, std::uint8_t function) {

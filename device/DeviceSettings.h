@@ -1,13 +1,15 @@
 // Reading and changing a module's device address, and its baud code.
 #pragma once
 
+#include "link/RequestEngine.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <array>
 #include <cstdint>
+#include <functional>
 
-class RequestEngine;
 class QLineEdit;
 
 struct DeviceControls {
@@ -15,6 +17,7 @@ struct DeviceControls {
     QLineEdit *txtCurrentBuad{}, *txtObjectBuad{}; // current and new baud code
     // Where a module's address is shown once it is known.
     QList<QLineEdit*> addressBoxes;
+    QLineEdit* txtCurrentAdd{}; // the address a change has given the module
 };
 
 class DeviceSettings : public QObject {
@@ -24,12 +27,41 @@ class DeviceSettings : public QObject {
                    QObject* parent = nullptr);
 
     void cmdReadAdd_Click();
+    // Both changes ask first; a change the module confirms is then offered
+    // to the tool as well.
     void cmdChangeID_Click();
     void cmdBuadRate_Click();
 
+  signals:
+    // The operator chose to follow a change the module confirmed: requests
+    // go to `address` from now on / the port talks at `baud`.
+    void followAddress(int address);
+    void followBaud(int baud);
+
   private:
+    // A change sent, until the module's reply confirms it.
+    struct Change {
+        Request request;
+        std::uint8_t setting = 0;           // the sub-function
+        std::uint8_t value = 0;             // the address or code asked for
+        QString what;                       // "地址修改", named in the state box
+        QString ifLost;                     // what to do when no reply came
+        std::function<void()> taken, offer; // once confirmed; then, to follow
+        bool confirmed = false;
+    };
+    // Offers the follow-up once the module confirmed, or says in the state
+    // box why nothing is offered.
+    void judge(Change& change, const RequestEngine::Outcome& outcome);
+    void offerAddress(int oldAddress, int newAddress);
+    void offerBaud(int code);
+    bool confirm(const QString& question) const;
+    void addStateLine(const QString& line);
+    QWidget* window() const;
+
     // Shows the address a reply carries, when its function byte is
     // `function`; the baud change's reply goes here too and is ignored.
+    // An address change's reply is judged instead: only a confirmed change
+    // shows its address, and the boxes follow only when the operator says.
     void takeAddress(const QByteArray& reply, std::uint8_t function);
 
     DeviceControls m_c;

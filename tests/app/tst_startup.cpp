@@ -327,7 +327,12 @@ class TestStartup : public QObject {
         }
         const QRect c20 = find<QLineEdit>(w, QStringLiteral("txtValue2(20)"))->geometry();
         QCOMPARE(c20, QRect(148, 20, 49, 18));
-        QCOMPARE(find<QLabel>(w, QStringLiteral("lblValue2(20)"))->geometry().x(), 148 - 20);
+        // Its label ends where the design's 17 pixels from 20 left of the
+        // cell end; it may start further left, to fit its number.
+        const QRect l20 = find<QLabel>(w, QStringLiteral("lblValue2(20)"))->geometry();
+        QCOMPARE(l20.x() + l20.width(), 148 - 20 + 17);
+        QCOMPARE(l20.y(), 20);
+        QCOMPARE(l20.height(), 17);
         // First cells: groups 4 and 9 stand lower, group 7 higher.
         QCOMPARE(find<QLineEdit>(w, QStringLiteral("txtValue1(0)"))->y(), 20);
         QCOMPARE(find<QLineEdit>(w, QStringLiteral("txtValue4(0)"))->y(), 24);
@@ -373,7 +378,7 @@ class TestStartup : public QObject {
                                "FrameShow(9)",    "txtValue10(0)",    "lblValue10(0)"};
         for (const char* n : names) QVERIFY2(w.findChild<QObject*>(QString::fromLatin1(n)), n);
 
-        // Hidden at start, and nothing shows them.
+        // Hidden at start; only the service switch shows them.
         w.show();
         for (const char* n :
              {"Frame7", "Label2(7)", "txtSetID(0)", "txtSetID(1)", "cmdChangeID", "txtShowID"})

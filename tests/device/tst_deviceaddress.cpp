@@ -116,12 +116,16 @@ class TestDeviceAddress : public QObject {
         frmMain& w = *f.window;
         w.txtSetID[0]->setText(QStringLiteral("1"));
         w.txtSetID[1]->setText(newText);
+        // Asked before it goes; followed once the module has confirmed it.
+        Dialogs::setNextAnswer(QMessageBox::Yes);
+        Dialogs::setNextAnswer(QMessageBox::Yes);
         w.cmdChangeID->click();
         QCOMPARE(w.engine->expectedReplyLen(), expected);
         QCOMPARE(w.engine->receiveThreshold(), 6);
         QCOMPARE(w.engine->pendingOp(), qint16(OpAddressChange));
         QVERIFY(f.runUntil(
-            [&] { return text(w, QStringLiteral("txtCurrentAdd")) == QStringLiteral("5"); }, 5000));
+            [&] { return text(w, QStringLiteral("txtStationID")) == QStringLiteral("5"); }, 5000));
+        QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(f.requests().last(), frame);
         for (const char* b : {"txtStationID", "txtObjStationID", "txtSta"})
             QCOMPARE(text(w, QString::fromLatin1(b)), QStringLiteral("5"));
@@ -133,30 +137,38 @@ class TestDeviceAddress : public QObject {
         QTest::addColumn<QString>("next");
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<uint>("expected");
-        QTest::newRow("design texts") << "2"
-                                      << "0" << QByteArray::fromHex("FA060A0200003E59") << 5u;
+        QTest::addColumn<bool>("offered"); // to follow: a rate other than the port's
+        QTest::newRow("design texts")
+            << "2"
+            << "0" << QByteArray::fromHex("FA060A0200003E59") << 5u << false;
         QTest::newRow("2 to 3") << "2"
-                                << "3" << QByteArray::fromHex("FA060A0200037E58") << 11u;
-        QTest::newRow("halves to even") << "2.5"
-                                        << "2.5" << QByteArray::fromHex("FA060A020002BF98") << 9u;
+                                << "3" << QByteArray::fromHex("FA060A0200037E58") << 11u << true;
+        QTest::newRow("halves to even")
+            << "2.5"
+            << "2.5" << QByteArray::fromHex("FA060A020002BF98") << 9u << false;
     }
     void baudChange() {
         QFETCH(QString, current);
         QFETCH(QString, next);
         QFETCH(QByteArray, frame);
         QFETCH(uint, expected);
+        QFETCH(bool, offered);
         FakeWindow f;
         frmMain& w = *f.window;
         w.txtCurrentBuad->setText(current);
         w.txtObjectBuad->setText(next);
+        Dialogs::setNextAnswer(QMessageBox::Yes);
+        if (offered) Dialogs::setNextAnswer(QMessageBox::No);
         w.cmdBuadRate->click();
         QCOMPARE(w.engine->pendingOp(), qint16(OpAddressRead));
         QCOMPARE(w.engine->expectedReplyLen(), expected);
         QCOMPARE(w.engine->receiveThreshold(), 6);
         QCOMPARE(f.requests(), QList<QByteArray>{frame});
         // The module's answer, whatever it is, leaves the program's own port
-        // as it was.
+        // as it was unless the operator follows it.
         QVERIFY(f.runUntil([&] { return state(w) != waitingText(); }, 5000));
+        f.run(1);
+        QCOMPARE(Dialogs::takeShown().size(), offered ? 2 : 1);
         QCOMPARE(w.MSComm1->baudRate(), 9600);
         QCOMPARE(w.Combo2->currentText(), QStringLiteral("9600"));
     }

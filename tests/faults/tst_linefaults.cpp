@@ -395,7 +395,10 @@ class TestLineFaults : public QObject {
             send(w, Kind(kind), address);
             QVERIFY(f.runUntil([&] { return taken(w, Kind(kind)); }, 5000));
         }
-        QVERIFY(Dialogs::takeShown().isEmpty());
+        // No fault is a message box; an address change asks before it goes.
+        for (const Dialogs::Shown& shown : Dialogs::takeShown())
+            QVERIFY2(kind == AddressChange && shown.text.startsWith(QStringLiteral("将模块地址")),
+                     qPrintable(shown.text));
     }
 
     void floodsOfStrayBytes_data() {

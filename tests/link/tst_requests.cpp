@@ -281,15 +281,17 @@ class TestRequests : public QObject {
         w->txtSetID[0]->setText(QStringLiteral("1"));
         w->txtSetID[1]->setText(QStringLiteral("5"));
         w->cmdChangeID->click();
+        // The change is confirmed first; the sequence then stops at its guard.
         const auto shown = Dialogs::takeShown();
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("将模块地址 1 改为 5？")));
         if (guardMessage) {
-            QCOMPARE(shown[0].text, QStringLiteral("请指定正确的模块及通道编号"));
-            QCOMPARE(shown[0].title, Dialogs::applicationTitle());
+            QCOMPARE(shown[1].text, QStringLiteral("请指定正确的模块及通道编号"));
+            QCOMPARE(shown[1].title, Dialogs::applicationTitle());
         } else {
-            QVERIFY2(shown[0].text.startsWith(QStringLiteral("“通道号”的")) &&
-                         shown[0].text.contains(channel),
-                     qPrintable(shown[0].text));
+            QVERIFY2(shown[1].text.startsWith(QStringLiteral("“通道号”的")) &&
+                         shown[1].text.contains(channel),
+                     qPrintable(shown[1].text));
         }
         QCOMPARE(text(*w, QStringLiteral("txtCommand")),
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
