@@ -255,14 +255,6 @@
 <context>
     <name>SerialReading</name>
     <message>
-        <source>%1 的内容“%2”不是数字，应答未显示。</source>
-        <translation>%1 holds &quot;%2&quot;, which is not a number; the reply is not shown.</translation>
-    </message>
-    <message>
-        <source>%1 的内容“%2”不是整数，文件未保存。</source>
-        <translation>%1 holds &quot;%2&quot;, which is not a whole number; the file was not saved.</translation>
-    </message>
-    <message>
         <source>还没有完整读取过序列号，文件未保存。</source>
         <translation>No serial numbers have been read whole yet; the file was not saved.</translation>
     </message>
@@ -273,18 +265,6 @@
     <message>
         <source>序列号文件 %1 无法写入：%2</source>
         <translation>Cannot write the serial-number file %1: %2</translation>
-    </message>
-    <message>
-        <source>读取总数“%1”不是数字，文件未保存。（%2），文件未保存。</source>
-        <translation>Read count &quot;%1&quot; is not a number (%2); the file was not saved.</translation>
-    </message>
-    <message>
-        <source>读取总数“%1”超过 %2，文件未保存。（%3），文件未保存。</source>
-        <translation>Read count &quot;%1&quot; is above %2 (%3); the file was not saved.</translation>
-    </message>
-    <message>
-        <source>读取总数“%1”多于上次读取（%2#设备,通道%3）返回的 %4 个序列号（%5），文件未保存。</source>
-        <translation>Read count &quot;%1&quot; is more than the %4 serial numbers the last read (device %2, channel %3) returned (%5); the file was not saved.</translation>
     </message>
     <message>
         <source>“自动导入”正在写入已导入的序列号，不能导入文件；请等它结束或先按“停止导入”。</source>
@@ -302,16 +282,32 @@
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>%1的内容“%2”不是数字，应答未显示。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1的内容“%2”不是整数，文件未保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取总数“%1”不是数字，文件未保存。</source>
+        <translation type="unfinished">Read count &quot;%1&quot; is not a number; the file was not saved.</translation>
+    </message>
+    <message>
+        <source>读取总数“%1”超过 %2，文件未保存。</source>
+        <translation type="unfinished">Read count &quot;%1&quot; is above %2; the file was not saved.</translation>
+    </message>
+    <message>
+        <source>读取总数“%1”多于上次读取（%2#设备,通道%3）返回的 %4 个序列号，文件未保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SerialWriting</name>
     <message>
         <source>请指定正确的模块及通道编号</source>
         <translation>Please give a valid module and channel number.</translation>
-    </message>
-    <message>
-        <source>%1 的内容“%2”不是 00 到 FF 的十六进制数，命令未发送。</source>
-        <translation>%1 holds &quot;%2&quot;, which is no hexadecimal number from 00 to FF; the command was not sent.</translation>
     </message>
     <message>
         <source>导入的第 %1 个序列号“%2”不足八个字节，未写入。</source>
@@ -326,16 +322,20 @@
         <translation>Port %1 is not open: the serial number was not written. Open the port first.</translation>
     </message>
     <message>
-        <source>%1 的内容“%2”不是 0 或以上的数字，命令未发送。</source>
-        <translation>%1 holds &quot;%2&quot;, which is no number of 0 or more; the command was not sent.</translation>
+        <source>%1的内容“%2”不是 00 到 FF 的十六进制数，命令未发送。</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 的内容“%2”不是 1 到 2147483647 之间的毫秒数，批量导入未开始。</source>
-        <translation>%1 holds &quot;%2&quot;, which is no number of milliseconds from 1 to 2147483647; the batch import did not start.</translation>
+        <source>%1的内容“%2”不是 0 或以上的数字，命令未发送。</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 的内容“%2”不是 0 或以上的数字。</source>
-        <translation>%1 holds &quot;%2&quot;, which is no number of 0 or more.</translation>
+        <source>%1的内容“%2”不是 1 到 2147483647 之间的毫秒数，批量导入未开始。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1的内容“%2”不是 0 或以上的数字。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
