@@ -8,18 +8,15 @@
 #include "device/DeviceFrames.h"
 #include "device/ScanPlan.h"
 
-#include <array>
 
 namespace ctl {
 
 namespace {
 
-// The baud codes as the window's settings page lists them.
-constexpr std::array<int, 5> kCodeRates{0, 4800, 9600, 19200, 19200};
-
+// The first code the settings page lists for the rate.
 std::optional<int> codeForRate(int baud) {
-    for (int code = 1; code < int(kCodeRates.size()); ++code)
-        if (kCodeRates[std::size_t(code)] == baud) return code;
+    for (int code = 1; rateOfBaudCode(code); ++code)
+        if (rateOfBaudCode(code) == baud) return code;
     return std::nullopt;
 }
 
@@ -116,7 +113,7 @@ class BaudSetJob : public Job {
                       {QStringLiteral("code"), T::Number},
                       {QStringLiteral("baud"), T::Number}});
         m_oldRate = s.engine().baudRate();
-        m_newRate = kCodeRates[std::size_t(m_code)];
+        m_newRate = rateOfBaudCode(m_code).value_or(0);
         s.askWhole(
             {RequestKind::BaudChange,
              baudChangeFrame(std::uint8_t(m_currentCode), std::uint8_t(m_code))},
