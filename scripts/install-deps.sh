@@ -10,6 +10,7 @@ packages=(
   libgl-dev
   fonts-wqy-microhei
   mbpoll
+  libmodbus-dev
   dpkg-dev file librsvg2-bin
 )
 
