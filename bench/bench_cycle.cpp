@@ -1,0 +1,172 @@
+// The single-channel cycle as a user runs it at its fastest: one register
+// of channel 1 at 19200 baud, the line-speed setting on, the interval 1 ms,
+// the window shown on the data page with the grid in view, against the
+// simulator paced at 19200 baud on a pseudo-terminal. Requests answered a
+// second against the line's limit (8 + 7 bytes of 10 bits each) and
+// against a plain libmodbus master on the same simulator; processor time
+// per request against that master's. BENCH_SECONDS sets each run's length
+// (default 20 s).
+#include "BenchSupport.h"
+#include "ProgramFolder.h"
+#include "SimProcess.h"
+
+#include "Wait.h"
+#include "app/SerialPanel.h"
+#include "app/frmMain.h"
+#include "link/RequestEngine.h"
+#include "link/TrafficLog.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kBaud = 19200;
+constexpr int kRequestBytes = 8, kReplyBytes = 7;
+
+struct Run {
+    double requests = 0; // answered whole
+    double seconds = 0;
+    double cpu = 0;
+    double perSecond() const { return requests / seconds; }
+    double cpuPerRequestUs() const { return 1e6 * cpu / requests; }
+};
+
+// The libmodbus master on the simulator, or why there is none.
+std::optional<Run> baseline(const QString& device, int seconds, QString* why) {
+#ifdef KT9100_MODBUS_CLIENT
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QStringLiteral(KT9100_MODBUS_CLIENT),
+                 {device, QString::number(kBaud), QString::number(seconds)});
+    if (!client.waitForFinished(seconds * 1000 + 30000) || client.exitCode() != 0) {
+        *why = QStringLiteral("the libmodbus client failed");
+        return std::nullopt;
+    }
+    long requests = 0, ok = 0;
+    double s = 0, cpu = 0;
+    if (std::sscanf(client.readAllStandardOutput().constData(),
+                    "requests %ld ok %ld seconds %lf cpu %lf", &requests, &ok, &s, &cpu) != 4 ||
+        ok <= 0) {
+        *why = QStringLiteral("the libmodbus client read nothing");
+        return std::nullopt;
+    }
+    return Run{double(ok), s, cpu};
+#else
+    Q_UNUSED(device);
+    Q_UNUSED(seconds);
+    *why = QStringLiteral("no baseline: libmodbus-dev was missing at configure time");
+    return std::nullopt;
+#endif
+}
+
+// The measured stretch, a function of its own so that a profiler can
+// collect it alone (callgrind --toggle-collect=runMeasured*).
+__attribute__((noinline)) void runMeasured(int ms) {
+    waitMs(ms);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Dialogs::interceptForTests();
+    const int seconds = benchSeconds(20);
+    const double lineLimit = double(kBaud) / (10.0 * (kRequestBytes + kReplyBytes));
+
+    SimProcess sim({QStringLiteral("--pace"), QStringLiteral("--baud"), QString::number(kBaud),
+                    QStringLiteral("--channels"), QStringLiteral("1"), QStringLiteral("--sensors"),
+                    QStringLiteral("40")});
+    if (!sim.ok()) return 1;
+
+    // The baseline first, alone on the simulator.
+    QString why;
+    const std::optional<Run> base = baseline(sim.link(), seconds, &why);
+
+    qputenv("KT9100_COM4", sim.link().toLocal8Bit());
+    ProgramFolder::put(QStringLiteral("comm.set"), "4,19200\r\n");
+    ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,40,1\r\n");
+    Run tool;
+    double mainThreadCpu = 0, paintsPerSecond = 0;
+    {
+        frmMain w;
+        w.SSTab1->setCurrentIndex(0);
+        w.show();
+        if (!waitExposed(w) || !w.serialPanel->PortIsOpen) {
+            std::fprintf(stderr, "the window did not show, or the port did not open\n");
+            return 1;
+        }
+        w.chkLineSpeed->setChecked(true);
+        w.txtChannel->setText(QStringLiteral("1"));
+        w.txtDataLength->setText(QStringLiteral("1"));
+        w.txtTimerSet[0]->setText(QStringLiteral("1"));
+        PaintCounter paints;
+        app.installEventFilter(&paints);
+        w.cmdOneM->click();
+        waitMs(1000); // warm-up
+        paints.byWidget = true;
+
+        TrafficLog& traffic = *w.engine->traffic();
+        const TrafficCounts before = traffic.counts();
+        const int paints0 = paints.paints;
+        const double cpu0 = processCpuSeconds(), thread0 = threadCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        runMeasured(seconds * 1000);
+        tool.seconds = double(wall.nsecsElapsed()) / 1e9;
+        tool.cpu = processCpuSeconds() - cpu0;
+        mainThreadCpu = threadCpuSeconds() - thread0;
+        const TrafficCounts after = traffic.counts();
+        paintsPerSecond = (paints.paints - paints0) / tool.seconds;
+        w.cmdStopOnce->click();
+        tool.requests = double((after.replies - after.crcErrors - after.exceptions) -
+                               (before.replies - before.crcErrors - before.exceptions));
+        std::printf("single-channel cycle, 1 register at %d baud, line speed, interval 1 ms, grid "
+                    "in view: %.0f whole replies in %.1f s = %.1f a second (%lld written, %lld "
+                    "time-outs); %.0f paint events a second\n",
+                    kBaud, tool.requests, tool.seconds, tool.perSecond(),
+                    qint64(after.requests - before.requests),
+                    qint64(after.timeouts - before.timeouts), paintsPerSecond);
+        std::printf("  processor time: %.1f us a request (all threads; main thread %.0f%%)\n",
+                    tool.cpuPerRequestUs(), 100 * mainThreadCpu / tool.cpu);
+        std::printf("  paint events a request: %s\n", paints.top(12, tool.requests).c_str());
+        app.removeEventFilter(&paints);
+    }
+    if (base)
+        std::printf("libmodbus master, same simulator: %.0f replies in %.1f s = %.1f a second; "
+                    "%.1f us of processor time a request\n",
+                    base->requests, base->seconds, base->perSecond(), base->cpuPerRequestUs());
+    else
+        std::printf("libmodbus master: %s\n", qPrintable(why));
+
+    const std::string limitText = fmt("%.1f/s", lineLimit) + " line limit (8+7 bytes x 10 bits)";
+    benchRow("1 single-channel cycle, 1 register @19200, grid in view: requests/s",
+             fmt("%.1f/s", tool.perSecond()), limitText, tool.perSecond() / lineLimit, ">= 0.80",
+             tool.perSecond() / lineLimit >= 0.8);
+    if (base) {
+        benchRow("1b single-channel cycle against libmodbus on the same simulator",
+                 fmt("%.1f/s", tool.perSecond()), fmt("%.1f/s", base->perSecond()) + " libmodbus",
+                 tool.perSecond() / base->perSecond());
+        benchRow("1c libmodbus master against the line limit (baseline)",
+                 fmt("%.1f/s", base->perSecond()), limitText, base->perSecond() / lineLimit);
+        const double r = tool.cpuPerRequestUs() / base->cpuPerRequestUs();
+        benchRow("3 processor time per request, grid in view, against libmodbus",
+                 fmt("%.1f us", tool.cpuPerRequestUs()),
+                 fmt("%.1f us", base->cpuPerRequestUs()) + " libmodbus", r, "<= 2.00", r <= 2.0);
+    } else {
+        const std::string none = "(" + why.toStdString() + ")";
+        benchRow("1b single-channel cycle against libmodbus on the same simulator",
+                 fmt("%.1f/s", tool.perSecond()), none, std::nullopt);
+        benchRow("3 processor time per request, grid in view, against libmodbus",
+                 fmt("%.1f us", tool.cpuPerRequestUs()), none, std::nullopt, "<= 2.00");
+    }
+    return 0;
+}
