@@ -75,6 +75,13 @@ inline double processCpuSeconds() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Of that, the time in user space.
+inline double processUserSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
+}
+
 // Processor time of the calling thread alone.
 inline double threadCpuSeconds() {
     timespec t{};

@@ -35,6 +35,7 @@ struct Run {
     double requests = 0; // answered whole
     double seconds = 0;
     double cpu = 0;
+    double user = 0; // of cpu, in user space
     double perSecond() const { return requests / seconds; }
     double cpuPerRequestUs() const { return 1e6 * cpu / requests; }
 };
@@ -51,14 +52,15 @@ std::optional<Run> baseline(const QString& device, int seconds, QString* why) {
         return std::nullopt;
     }
     long requests = 0, ok = 0;
-    double s = 0, cpu = 0;
+    double s = 0, cpu = 0, user = 0;
     if (std::sscanf(client.readAllStandardOutput().constData(),
-                    "requests %ld ok %ld seconds %lf cpu %lf", &requests, &ok, &s, &cpu) != 4 ||
+                    "requests %ld ok %ld seconds %lf cpu %lf user %lf", &requests, &ok, &s, &cpu,
+                    &user) != 5 ||
         ok <= 0) {
         *why = QStringLiteral("the libmodbus client read nothing");
         return std::nullopt;
     }
-    return Run{double(ok), s, cpu};
+    return Run{double(ok), s, cpu, user};
 #else
     Q_UNUSED(device);
     Q_UNUSED(seconds);
@@ -67,10 +69,70 @@ std::optional<Run> baseline(const QString& device, int seconds, QString* why) {
 #endif
 }
 
-// The measured stretch, a function of its own so that a profiler can
-// collect it alone (callgrind --toggle-collect=runMeasured*).
-__attribute__((noinline)) void runMeasured(int ms) {
+// The measured stretches, functions of their own so that a profiler can
+// collect one alone (callgrind --toggle-collect=*measuredShown*); the
+// counts keep the linker from folding the two into one.
+volatile int g_shownRuns = 0, g_hiddenRuns = 0;
+__attribute__((noinline)) void measuredShown(int ms) {
+    g_shownRuns = g_shownRuns + 1;
     waitMs(ms);
+}
+__attribute__((noinline)) void measuredHidden(int ms) {
+    g_hiddenRuns = g_hiddenRuns + 2;
+    waitMs(ms);
+}
+
+// The tool's cycle for `seconds`, the window shown with the grid in view
+// or hidden; false when it could not run.
+bool toolRun(int seconds, bool shown, Run* tool) {
+    frmMain w;
+    w.SSTab1->setCurrentIndex(0);
+    if (shown) w.show();
+    if ((shown && !waitExposed(w)) || !w.serialPanel->PortIsOpen) {
+        std::fprintf(stderr, "the window did not show, or the port did not open\n");
+        return false;
+    }
+    w.chkLineSpeed->setChecked(true);
+    w.txtChannel->setText(QStringLiteral("1"));
+    w.txtDataLength->setText(QStringLiteral("1"));
+    w.txtTimerSet[0]->setText(QStringLiteral("1"));
+    PaintCounter paints;
+    qApp->installEventFilter(&paints);
+    w.cmdOneM->click();
+    waitMs(1000); // warm-up
+    paints.byWidget = true;
+
+    TrafficLog& traffic = *w.engine->traffic();
+    const TrafficCounts before = traffic.counts();
+    const int paints0 = paints.paints;
+    const double cpu0 = processCpuSeconds(), thread0 = threadCpuSeconds();
+    const double user0 = processUserSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    (shown ? measuredShown : measuredHidden)(seconds * 1000);
+    tool->seconds = double(wall.nsecsElapsed()) / 1e9;
+    tool->cpu = processCpuSeconds() - cpu0;
+    tool->user = processUserSeconds() - user0;
+    const double mainThreadCpu = threadCpuSeconds() - thread0;
+    const TrafficCounts after = traffic.counts();
+    const double paintsPerSecond = (paints.paints - paints0) / tool->seconds;
+    w.cmdStopOnce->click();
+    qApp->removeEventFilter(&paints);
+    tool->requests = double((after.replies - after.crcErrors - after.exceptions) -
+                            (before.replies - before.crcErrors - before.exceptions));
+    std::printf("single-channel cycle, 1 register at %d baud, line speed, interval 1 ms, %s: "
+                "%.0f whole replies in %.1f s = %.1f a second (%lld written, %lld time-outs); "
+                "%.0f paint events a second\n",
+                kBaud, shown ? "grid in view" : "window hidden", tool->requests, tool->seconds,
+                tool->perSecond(), qint64(after.requests - before.requests),
+                qint64(after.timeouts - before.timeouts), paintsPerSecond);
+    std::printf("  processor time: %.1f us a request (all threads; main thread %.0f%%; user "
+                "space %.0f%%, system %.0f%%)\n",
+                tool->cpuPerRequestUs(), 100 * mainThreadCpu / tool->cpu,
+                100 * tool->user / tool->cpu, 100 * (1 - tool->user / tool->cpu));
+    if (shown)
+        std::printf("  paint events a request: %s\n", paints.top(12, tool->requests).c_str());
+    return true;
 }
 
 } // namespace
@@ -95,55 +157,15 @@ int main(int argc, char* argv[]) {
     ProgramFolder::put(QStringLiteral("comm.set"), "4,19200\r\n");
     ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,40,1\r\n");
     Run tool;
-    double mainThreadCpu = 0, paintsPerSecond = 0;
-    {
-        frmMain w;
-        w.SSTab1->setCurrentIndex(0);
-        w.show();
-        if (!waitExposed(w) || !w.serialPanel->PortIsOpen) {
-            std::fprintf(stderr, "the window did not show, or the port did not open\n");
-            return 1;
-        }
-        w.chkLineSpeed->setChecked(true);
-        w.txtChannel->setText(QStringLiteral("1"));
-        w.txtDataLength->setText(QStringLiteral("1"));
-        w.txtTimerSet[0]->setText(QStringLiteral("1"));
-        PaintCounter paints;
-        app.installEventFilter(&paints);
-        w.cmdOneM->click();
-        waitMs(1000); // warm-up
-        paints.byWidget = true;
-
-        TrafficLog& traffic = *w.engine->traffic();
-        const TrafficCounts before = traffic.counts();
-        const int paints0 = paints.paints;
-        const double cpu0 = processCpuSeconds(), thread0 = threadCpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        runMeasured(seconds * 1000);
-        tool.seconds = double(wall.nsecsElapsed()) / 1e9;
-        tool.cpu = processCpuSeconds() - cpu0;
-        mainThreadCpu = threadCpuSeconds() - thread0;
-        const TrafficCounts after = traffic.counts();
-        paintsPerSecond = (paints.paints - paints0) / tool.seconds;
-        w.cmdStopOnce->click();
-        tool.requests = double((after.replies - after.crcErrors - after.exceptions) -
-                               (before.replies - before.crcErrors - before.exceptions));
-        std::printf("single-channel cycle, 1 register at %d baud, line speed, interval 1 ms, grid "
-                    "in view: %.0f whole replies in %.1f s = %.1f a second (%lld written, %lld "
-                    "time-outs); %.0f paint events a second\n",
-                    kBaud, tool.requests, tool.seconds, tool.perSecond(),
-                    qint64(after.requests - before.requests),
-                    qint64(after.timeouts - before.timeouts), paintsPerSecond);
-        std::printf("  processor time: %.1f us a request (all threads; main thread %.0f%%)\n",
-                    tool.cpuPerRequestUs(), 100 * mainThreadCpu / tool.cpu);
-        std::printf("  paint events a request: %s\n", paints.top(12, tool.requests).c_str());
-        app.removeEventFilter(&paints);
-    }
+    if (!toolRun(seconds, true, &tool)) return 1;
+    // The same with the window hidden: what is left once nothing paints.
+    Run hidden;
+    if (!toolRun(seconds, false, &hidden)) return 1;
     if (base)
         std::printf("libmodbus master, same simulator: %.0f replies in %.1f s = %.1f a second; "
-                    "%.1f us of processor time a request\n",
-                    base->requests, base->seconds, base->perSecond(), base->cpuPerRequestUs());
+                    "%.1f us of processor time a request (user space %.0f%%, system %.0f%%)\n",
+                    base->requests, base->seconds, base->perSecond(), base->cpuPerRequestUs(),
+                    100 * base->user / base->cpu, 100 * (1 - base->user / base->cpu));
     else
         std::printf("libmodbus master: %s\n", qPrintable(why));
 
@@ -161,6 +183,10 @@ int main(int argc, char* argv[]) {
         benchRow("3 processor time per request, grid in view, against libmodbus",
                  fmt("%.1f us", tool.cpuPerRequestUs()),
                  fmt("%.1f us", base->cpuPerRequestUs()) + " libmodbus", r, "<= 2.00", r <= 2.0);
+        benchRow("3b processor time per request, window hidden (nothing painted)",
+                 fmt("%.1f us", hidden.cpuPerRequestUs()),
+                 fmt("%.1f us", base->cpuPerRequestUs()) + " libmodbus",
+                 hidden.cpuPerRequestUs() / base->cpuPerRequestUs());
     } else {
         const std::string none = "(" + why.toStdString() + ")";
         benchRow("1b single-channel cycle against libmodbus on the same simulator",

@@ -11,6 +11,7 @@
 
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
+#include "link/PortNames.h"
 #include "ui/Dialogs.h"
 
 #include <QAbstractScrollArea>
@@ -166,27 +167,62 @@ int count(const Shape& s) {
     return n;
 }
 
+// Sees the window's first paint and posts a marker then: the marker comes
+// once the whole frame (the window and all it holds, painted in the same
+// pass) is done.
+struct FirstFrame : QObject {
+    bool painted = false, done = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !painted) {
+            painted = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+        return false;
+    }
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        done = true;
+        return true;
+    }
+};
+
 // Shows the window and runs the event loop until its first frame has been
-// painted: the paint of the window itself and of all it holds, which the
-// same pass of the event loop carries out.
+// painted.
 bool showAndPaint(QWidget& w) {
-    PaintCounter paints;
-    w.installEventFilter(&paints);
+    FirstFrame frame;
+    w.installEventFilter(&frame);
     w.show();
     QElapsedTimer t;
     t.start();
-    while (paints.paints == 0 && t.elapsed() < 20000) QCoreApplication::processEvents();
-    w.removeEventFilter(&paints);
-    return paints.paints > 0;
+    while (!frame.done && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    w.removeEventFilter(&frame);
+    return frame.done;
 }
 
-// Functions of their own, so that a profiler can collect them alone.
+// The tool's and the bare copy's showing apart, for a profiler; the counts
+// keep the linker from folding the two into one.
+volatile int g_toolShows = 0, g_bareShows = 0;
+__attribute__((noinline)) bool toolShown(QWidget& w) {
+    g_toolShows = g_toolShows + 1;
+    return showAndPaint(w);
+}
+__attribute__((noinline)) bool bareShown(QWidget& w) {
+    g_bareShows = g_bareShows + 2;
+    return showAndPaint(w);
+}
+
+// How long the making took, of the whole start-up; the rest is showing
+// and painting.
+double g_madeMs = 0;
+
 __attribute__((noinline)) double toolMs(int page, bool* portOpen) {
     QElapsedTimer t;
     t.start();
     auto w = std::make_unique<frmMain>();
     if (page >= 0) w->SSTab1->setCurrentIndex(page);
-    const bool painted = showAndPaint(*w);
+    g_madeMs = double(t.nsecsElapsed()) / 1e6;
+    const bool painted = toolShown(*w);
     const double ms = double(t.nsecsElapsed()) / 1e6;
     *portOpen = w->serialPanel->PortIsOpen && painted;
     w.reset();
@@ -204,7 +240,8 @@ __attribute__((noinline)) double bareMs(const Shape& shape, const QSize& size, i
         if (page >= 0)
             if (auto* tabs = qobject_cast<QTabWidget*>(c)) tabs->setCurrentIndex(page);
     }
-    showAndPaint(w);
+    g_madeMs = double(t.nsecsElapsed()) / 1e6;
+    bareShown(w);
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -238,16 +275,27 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
     bareMs(shape, size, -1);
 
+    // What start-up asks the system of its serial ports, alone.
+    std::vector<double> ports;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        describePorts(25);
+        ports.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+
     // At start-up the window shows the page it chooses; the grid's own
     // page is timed too, with the bare copy on the same page.
     for (const int page : {-1, 0}) {
-        std::vector<double> tool, bare;
+        std::vector<double> tool, bare, toolMade, bareMade;
         bool allOpen = true;
         for (int i = 0; i < runs; ++i) {
             bool open = false;
             tool.push_back(toolMs(page, &open));
+            toolMade.push_back(g_madeMs);
             allOpen = allOpen && open;
             bare.push_back(bareMs(shape, size, page));
+            bareMade.push_back(g_madeMs);
         }
         const double r = median(tool) / median(bare);
         const bool gridPage = page == 0;
@@ -256,6 +304,13 @@ int main(int argc, char* argv[]) {
                     gridPage ? "grid page in view" : "its own start page", median(tool),
                     allOpen ? " (port opened)" : " (PORT NOT OPENED)", count(shape), median(bare),
                     runs);
+        std::printf("  made in %.1f ms against %.1f ms; shown and painted in %.1f ms against "
+                    "%.1f ms\n",
+                    median(toolMade), median(bareMade), median(tool) - median(toolMade),
+                    median(bare) - median(bareMade));
+        std::printf("  of the tool's, describing the 25 ports for the port list (describePorts, "
+                    "QSerialPortInfo::availablePorts) takes %.1f ms alone\n",
+                    median(ports));
         benchRow(gridPage ? "4b start-up to first paint, 10 x 160, grid page in view"
                           : fmt("4 start-up to first paint, 10 x 160, port opened (page %.0f)",
                                 startPage),

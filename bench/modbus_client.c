@@ -4,7 +4,7 @@
  *
  *   modbus_client DEVICE BAUD SECONDS
  *
- * Prints one line: "requests N ok N seconds S cpu S". */
+ * Prints one line: "requests N ok N seconds S cpu S user S". */
 #include <modbus.h>
 
 #include <errno.h>
@@ -19,11 +19,12 @@ static double now(void) {
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-static double cpu(void) {
+/* Processor time, user and system; in user space alone when `user`. */
+static double cpu(int user) {
     struct rusage u;
     getrusage(RUSAGE_SELF, &u);
-    return (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    const double us = (double)u.ru_utime.tv_sec + (double)u.ru_utime.tv_usec / 1e6;
+    return user ? us : us + (double)u.ru_stime.tv_sec + (double)u.ru_stime.tv_usec / 1e6;
 }
 
 int main(int argc, char** argv) {
@@ -43,14 +44,15 @@ int main(int argc, char** argv) {
     /* A warm-up read, so that the timed loop starts on a quiet line. */
     modbus_read_registers(ctx, 257, 1, &value);
     long requests = 0, ok = 0;
-    const double t0 = now(), c0 = cpu();
+    const double t0 = now(), c0 = cpu(0), u0 = cpu(1);
     double t = t0;
     while (t - t0 < seconds) {
         if (modbus_read_registers(ctx, 257, 1, &value) == 1) ++ok;
         ++requests;
         t = now();
     }
-    printf("requests %ld ok %ld seconds %.6f cpu %.6f\n", requests, ok, t - t0, cpu() - c0);
+    printf("requests %ld ok %ld seconds %.6f cpu %.6f user %.6f\n", requests, ok, t - t0,
+           cpu(0) - c0, cpu(1) - u0);
     modbus_close(ctx);
     modbus_free(ctx);
     return 0;
