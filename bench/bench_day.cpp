@@ -114,9 +114,12 @@ int main(int argc, char* argv[]) {
                 mb(startKiB), mb(rss), mb(hwm), qint64(points),
                 qint64(TrendSeries::kMaxPointsInAll), qint64(trafficRows), double(logBytes) / 1e6,
                 files);
-    if (hourlyKiB.size() >= 2)
-        std::printf("  growth over the last hours: %.1f MB an hour\n",
-                    (mb(hourlyKiB.back()) - mb(hourlyKiB.front())) / double(hourlyKiB.size() - 1));
+    // From hour 4 on the chart's store is at its bound (kMaxPointsInAll
+    // shared by all sensors seen); what still grows after that would grow
+    // without end.
+    if (hourlyKiB.size() >= 5)
+        std::printf("  growth from hour 4 to the end: %.2f MB an hour\n",
+                    (mb(hourlyKiB.back()) - mb(hourlyKiB[3])) / double(hourlyKiB.size() - 4));
     const std::string day = fmt("%.0f h", hours);
     benchRow("6 resident memory after a simulated day (" + day + ", 10 x 160, log + chart)",
              fmt("%.1f MB VmRSS", mb(rss)), "200 MB", mb(rss) / 200, "< 1.00", mb(rss) < 200);

@@ -170,10 +170,9 @@ int main(int argc, char* argv[]) {
     long servedBefore = 0;
     Shown shownBefore;
     QElapsedTimer soak, drain;
-    const auto answered = [&] {
-        const TrafficCounts d = since(traffic.counts(), before);
-        return d.replies + d.timeouts >= d.requests;
-    };
+    // A late reply counts as a reply beside its request's time-out, so the
+    // counts alone may say "all ended" while the last request still waits.
+    const auto answered = [&] { return !w.engine->busy(); };
     QTimer::singleShot(warmUpSeconds * 1000, [&] {
         rssBefore = residentKiB();
         before = traffic.counts();
@@ -196,7 +195,7 @@ int main(int argc, char* argv[]) {
             drain.start();
             return;
         }
-        if (!answered() && drain.elapsed() < 4000) return;
+        if (!answered() && drain.elapsed() < 5000) return;
         phases.stop();
         app.exit(0);
     });
