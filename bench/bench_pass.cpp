@@ -65,7 +65,7 @@ double medianPassMs(const Layout& l, int passes, int* paintsPerPass) {
         w.cmdOnceDo1->click();
         if (w.measurement->busy()) ended.exec();
         QObject::disconnect(c);
-        // The last group's paint is part of the wait.
+        // The last group's paint belongs to the wait.
         QCoreApplication::processEvents();
         if (i > 0) times.push_back(double(t.nsecsElapsed()) / 1e6);
     }

@@ -93,13 +93,13 @@ int main(int argc, char* argv[]) {
     }
     rows("fake line, manual clock", full, manual);
 
-    const busscan::Plan part = plan(
+    const busscan::Plan shortRange = plan(
         qBound(busscan::kFirstAddress, benchSetting("BENCH_SCAN_TO", 30), busscan::kLastAddress));
-    const double real = realScan(part);
+    const double real = realScan(shortRange);
     if (real < 0) {
         std::printf("the scan on the pseudo-terminal did not start\n");
         return 1;
     }
-    rows("pty, real time", part, real);
+    rows("pty, real time", shortRange, real);
     return 0;
 }

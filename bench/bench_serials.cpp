@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
         w.observation->show(log->serials);
         w.observation->setLineNumbers(log->lineNumbers);
         serials::storeRead(list, log->read);
-        // The window's repaint of what changed is part of the wait.
+        // The window's repaint of what changed belongs to the wait.
         QCoreApplication::processEvents();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
