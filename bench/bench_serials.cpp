@@ -1,6 +1,7 @@
 // Handling and showing a reply of 160 serial numbers (1,285 bytes, about
 // 1.34 s on the line at 9600 baud): the check, the state text, the lines of
-// the observation window, its line numbers and the read list.
+// the observation window, its line numbers and the read list, and the
+// repaint of what changed, the page in view.
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
 
@@ -60,13 +61,17 @@ int main(int argc, char* argv[]) {
         w.observation->show(log->serials);
         w.observation->setLineNumbers(log->lineNumbers);
         serials::storeRead(list, log->read);
+        // The window's repaint of what changed belongs to the wait.
+        QCoreApplication::processEvents();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
-        w.txtSn->repaint();
     }
     const double lineMs = 1285 * 10 * 1000.0 / 9600;
     const double m = median(times);
-    std::printf("handle and show 160 serial numbers: median %.3f ms = %.2f%% of the reply's %.0f "
-                "ms on the line (target under 1%%)\n",
-                m, 100 * m / lineMs, lineMs);
+    std::printf(
+        "handle, show and paint 160 serial numbers: median %.3f ms = %.2f%% of the reply's %.0f "
+        "ms on the line (target under 1%%)\n",
+        m, 100 * m / lineMs, lineMs);
+    benchRow("serial numbers: handle, show and paint a reply of 160", fmt("%.3f ms", m),
+             fmt("%.0f ms on the line @9600", lineMs), m / lineMs, "< 0.010", m / lineMs < 0.01);
     return 0;
 }

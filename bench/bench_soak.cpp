@@ -32,13 +32,8 @@
 
 namespace {
 
-// Resident memory of this process, in KiB.
 long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+    return statusKiB("VmRSS");
 }
 
 // What the state box showed, one count per text it was given.
@@ -175,10 +170,9 @@ int main(int argc, char* argv[]) {
     long servedBefore = 0;
     Shown shownBefore;
     QElapsedTimer soak, drain;
-    const auto answered = [&] {
-        const TrafficCounts d = since(traffic.counts(), before);
-        return d.replies + d.timeouts >= d.requests;
-    };
+    // A late reply counts as a reply beside its request's time-out, so the
+    // counts alone may say "all ended" while the last request still waits.
+    const auto answered = [&] { return !w.engine->busy(); };
     QTimer::singleShot(warmUpSeconds * 1000, [&] {
         rssBefore = residentKiB();
         before = traffic.counts();
@@ -201,7 +195,7 @@ int main(int argc, char* argv[]) {
             drain.start();
             return;
         }
-        if (!answered() && drain.elapsed() < 4000) return;
+        if (!answered() && drain.elapsed() < 5000) return;
         phases.stop();
         app.exit(0);
     });
@@ -238,5 +232,14 @@ int main(int argc, char* argv[]) {
                 "(target under 1024)\n",
                 rssBefore, rssAfter, rssAfter - rssBefore);
     std::printf("  longest event-loop pause: %lld ms\n", qint64(longestGap));
+    // The rows the warm-up put in are left out: each has its reply.
+    const qint64 written = all.requests - TrafficLog::kMaxRows;
+    const qint64 ended = all.replies + all.timeouts - TrafficLog::kMaxRows;
+    benchRow("soak: requests ended as a reply or a time-out, faults at random",
+             fmt("%.0f ended", double(ended)), fmt("%.0f written", double(written)),
+             double(ended) / double(qMax<qint64>(1, written)), "= 1.000", ended == written);
+    const long growth = rssAfter - rssBefore;
+    benchRow("soak: resident memory growth after the warm-up", fmt("%.0f KiB", double(growth)),
+             "1024 KiB", double(growth) / 1024, "< 1.00", growth < 1024);
     return 0;
 }

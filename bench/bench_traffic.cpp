@@ -15,19 +15,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-// Counts the list's paints, to show what the window's figure holds.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -82,5 +69,8 @@ int main(int argc, char* argv[]) {
     std::printf("  with the window's work for the row (layout, scroll, counts, %.1f repaints of "
                 "the list by the offscreen software renderer): %.3f ms = %.2f%%\n",
                 double(paints) / runs, s, 100 * s / lineMs);
+    benchRow("traffic monitor: record a 325-byte reply, monitor open, following, repainted",
+             fmt("%.3f ms", s), fmt("%.0f ms on the line @9600", lineMs), s / lineMs, "< 0.010",
+             s / lineMs < 0.01);
     return 0;
 }

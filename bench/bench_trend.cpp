@@ -1,7 +1,6 @@
 // The readings log and the trend chart: a reply of 160 values against its
-// time on the line at 9600 baud (325 bytes of 10 bits: about 338 ms), and a
-// day of a 10-channel, 16-sensor cycle every 3 s fed as fast as they take
-// it, with ten series charted: elapsed time and peak resident memory.
+// time on the line at 9600 baud (325 bytes of 10 bits: about 338 ms). The
+// memory of a day of readings is bench_day's.
 #include "BenchSupport.h"
 
 #include "link/Crc16.h"
@@ -12,9 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -37,25 +34,6 @@ QByteArray reply(const std::vector<int>& hundredths) {
 }
 
 constexpr int kUnwired = 0xBAD2 - 65536;
-
-double peakResidentMiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
-    return -1;
-}
-
-qint64 folderBytes(const QString& folder, int* files) {
-    qint64 bytes = 0;
-    *files = 0;
-    for (QDirIterator it(folder, QDir::Files); it.hasNext();) {
-        it.next();
-        bytes += it.fileInfo().size();
-        ++*files;
-    }
-    return bytes;
-}
 
 void showAndSettle(TrendWindow& w) {
     w.show();
@@ -113,45 +91,10 @@ void oneReply(const QString& folder) {
         "  a redraw of ten series over 24 h of history, painted: %.3f ms, at most one every "
         "%d ms while shown, none while hidden\n",
         b, TrendWindow::kRedrawMs);
-}
-
-void oneDay(const QString& folder) {
-    const int passes = 24 * 3600 / 3, channels = 10, sensors = 16;
-    ReadingsLog log(folder);
-    TrendWindow w; // ten series charted by default: sensor 1 of each channel
-    showAndSettle(w);
-    w.findChild<QComboBox*>(QStringLiteral("cboTrendSpan"))->setCurrentIndex(2);
-    const QDateTime start(QDate::currentDate(), QTime(12, 0)); // crosses midnight
-    QString error;
-    int failed = 0;
-    std::vector<int> v(sensors);
-    QElapsedTimer t;
-    t.start();
-    for (int p = 0; p < passes; ++p) {
-        for (int c = 1; c <= channels; ++c) {
-            for (int k = 0; k < sensors; ++k)
-                v[size_t(k)] = 1500 + (p / 20 + k * 131 + c * 17) % 900 - (k == 3 ? 3000 : 0);
-            if (c == 10) v[15] = kUnwired;    // never wired
-            if (p % 100 < 3) v[4] = kUnwired; // now and then a loose contact
-            const ShownReadings shown{start.addMSecs(3000LL * p + 300LL * (c - 1)), 1, c,
-                                      decodeReadingValues(reply(v), sensors)};
-            if (!log.append(shown, &error) && failed++ == 0)
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-            w.addReadings(shown);
-        }
-        QCoreApplication::processEvents(); // lets the coalesced redraws run
-    }
-    const double seconds = double(t.elapsed()) / 1000;
-    int files = 0;
-    const qint64 bytes = folderBytes(folder, &files);
-    std::printf("24 h of a 10-channel, 16-sensor cycle every 3 s (%d replies, %d readings): "
-                "%.1f s = %.3f%% of 24 h\n",
-                passes * channels, passes * channels * sensors, seconds,
-                100 * seconds / (24 * 3600));
-    std::printf("  peak resident memory %.0f MiB (target under 200); %lld points kept; log %.0f "
-                "MiB in %d files%s\n",
-                peakResidentMiB(), qint64(w.store().pointCount()), double(bytes) / (1 << 20), files,
-                failed ? ", WRITES FAILED" : "");
+    const double r = (a + share) / lineMs;
+    benchRow("trend: log and chart a reply of 160 (24 h of history, 10 series drawn)",
+             fmt("%.3f ms", a + share), fmt("%.0f ms on the line @9600", lineMs), r, "< 0.010",
+             r < 0.01);
 }
 
 } // namespace
@@ -161,8 +104,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
     QTemporaryDir dir;
-    // The day first, so the peak memory is its own.
-    oneDay(dir.filePath(QStringLiteral("day")));
     oneReply(dir.filePath(QStringLiteral("reply")));
     return 0;
 }

@@ -11,6 +11,7 @@ packages=(
   libgl-dev
   fonts-wqy-microhei
   mbpoll
+  libmodbus-dev
   dpkg-dev file librsvg2-bin
 )
 
