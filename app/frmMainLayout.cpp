@@ -28,8 +28,52 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 namespace {
+
+// Runs `work` once, for `owner`, after `window` has been painted for the
+// first time (so that the first frame does not wait for it), or after a
+// second when the window is not shown by then.
+class AfterFirstPaint : public QObject {
+  public:
+    static constexpr int kSettleMs = 50;
+
+    AfterFirstPaint(QWidget* window, QObject* owner, std::function<void()> work)
+        : QObject(owner), m_window(window), m_work(std::move(work)) {
+        window->installEventFilter(this);
+        m_fallback.setSingleShot(true);
+        connect(&m_fallback, &QTimer::timeout, this, &AfterFirstPaint::run);
+        m_fallback.start(1000);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Paint) {
+            m_window->removeEventFilter(this);
+            m_fallback.stop();
+            // Once the frame is on the screen and the first events are in.
+            QTimer::singleShot(kSettleMs, this, &AfterFirstPaint::run);
+        }
+        return false;
+    }
+
+  private:
+    void run() {
+        m_window->removeEventFilter(this);
+        m_fallback.stop();
+        if (m_work) std::exchange(m_work, nullptr)();
+    }
+
+    QWidget* m_window;
+    std::function<void()> m_work;
+    QTimer m_fallback;
+};
+
+void afterFirstPaint(QWidget* window, QObject* owner, std::function<void()> work) {
+    new AfterFirstPaint(window, owner, std::move(work));
+}
 
 int px(double twips) {
     return qRound(twips / 15.0);
@@ -525,9 +569,10 @@ void frmMain::buildSettingsPage(QWidget* page) {
         Combo1->setItemData(n - 1, deviceForPort(n), Qt::ToolTipRole);
     }
     // Each entry names the device it stands for, those that exist in bold.
-    // Asking the system of its ports takes a while: right after start-up,
-    // once the window is there.
-    QTimer::singleShot(0, Combo1, [combo = Combo1] {
+    // Asking the system of its ports takes a while: once the window has
+    // been painted for the first time, or after a second when it is not
+    // shown at all.
+    afterFirstPaint(this, Combo1, [combo = Combo1] {
         QFont existing = combo->font();
         existing.setBold(true);
         for (const PortDescription& port : describePorts(25)) {
