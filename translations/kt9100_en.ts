@@ -197,7 +197,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <name>ModulesTable</name>
     <message>
         <source>地址</source>
-        <translation>Address</translation>
+        <translation>Addr.</translation>
     </message>
     <message>
         <source>最后完整应答</source>
@@ -217,15 +217,15 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>未接线/未识别</source>
-        <translation>Not wired/no ID</translation>
+        <translation>No wire/no ID</translation>
     </message>
     <message>
         <source>最低(°C)</source>
-        <translation>Low (°C)</translation>
+        <translation>Min °C</translation>
     </message>
     <message>
         <source>最高(°C)</source>
-        <translation>High (°C)</translation>
+        <translation>Max °C</translation>
     </message>
     <message>
         <source>超时</source>
@@ -233,11 +233,11 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>CRC 错误</source>
-        <translation>CRC errors</translation>
+        <translation>CRC err.</translation>
     </message>
     <message>
         <source>异常</source>
-        <translation>Exceptions</translation>
+        <translation>Except.</translation>
     </message>
     <message>
         <source>无应答</source>
@@ -448,7 +448,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>%1一个也未勾选，未开始搜索。</source>
-        <translation>Not one %1 box is ticked; the scan did not start.</translation>
+        <translation>No %1 box is ticked; the scan did not start.</translation>
     </message>
     <message>
         <source>异常应答 %1：%2</source>
@@ -535,15 +535,15 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>搜索完成：找到 %1 个模块</source>
-        <translation>Scan complete: %1 modules found</translation>
+        <translation>Scan complete; modules found: %1</translation>
     </message>
     <message>
         <source>已停止：找到 %1 个模块</source>
-        <translation>Stopped: %1 modules found</translation>
+        <translation>Stopped; modules found: %1</translation>
     </message>
     <message>
         <source>串口已关闭，搜索中止：找到 %1 个模块</source>
-        <translation>Port closed, scan aborted: %1 modules found</translation>
+        <translation>Port closed, scan aborted; modules found: %1</translation>
     </message>
 </context>
 <context>
