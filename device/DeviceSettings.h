@@ -44,14 +44,15 @@ class DeviceSettings : public QObject {
         Request request;
         std::uint8_t setting = 0;           // the sub-function
         std::uint8_t value = 0;             // the address or code asked for
-        QString what;                       // "地址修改", named in the state box
-        QString ifLost;                     // what to do when no reply came
         std::function<void()> taken, offer; // once confirmed; then, to follow
         bool confirmed = false;
     };
     // Offers the follow-up once the module confirmed, or says in the state
     // box why nothing is offered.
     void judge(Change& change, const RequestEngine::Outcome& outcome);
+    // The state box's line for a change not confirmed, because `why`;
+    // `noReply`: no whole reply came, so the module may have taken it.
+    static QString notConfirmedText(const Change& change, const QString& why, bool noReply);
     void offerAddress(int oldAddress, int newAddress);
     void offerBaud(int code);
     bool confirm(const QString& question) const;

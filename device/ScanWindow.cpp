@@ -40,21 +40,21 @@ QLineEdit* addressBox(const QString& name, int value) {
 
 ScanWindow::ScanWindow(BusScanner& scanner, QWidget* parent) : QDialog(parent), m_scanner(scanner) {
     setObjectName(QStringLiteral("frmScan"));
-    setWindowTitle(QStringLiteral("搜索模块"));
+    setWindowTitle(tr("搜索模块"));
     setModal(false);
 
     txtScanFrom = addressBox(QStringLiteral("txtScanFrom"), busscan::kFirstAddress);
     txtScanTo = addressBox(QStringLiteral("txtScanTo"), busscan::kLastAddress);
     auto* range = new QHBoxLayout;
-    range->addWidget(namedLabel(QStringLiteral("lblScanFrom"), QStringLiteral("起始地址")));
+    range->addWidget(namedLabel(QStringLiteral("lblScanFrom"), tr("起始地址")));
     range->addWidget(txtScanFrom);
     range->addSpacing(16);
-    range->addWidget(namedLabel(QStringLiteral("lblScanTo"), QStringLiteral("结束地址")));
+    range->addWidget(namedLabel(QStringLiteral("lblScanTo"), tr("结束地址")));
     range->addWidget(txtScanTo);
     range->addStretch();
 
     auto* rates = new QHBoxLayout;
-    rates->addWidget(namedLabel(QStringLiteral("lblScanRates"), QStringLiteral("波特率")));
+    rates->addWidget(namedLabel(QStringLiteral("lblScanRates"), tr("波特率")));
     for (int i = 0; i < int(busscan::kRates.size()); ++i) {
         const int baud = busscan::kRates[i];
         chkScan[i] = new QCheckBox(QString::number(baud));
@@ -68,14 +68,14 @@ ScanWindow::ScanWindow(BusScanner& scanner, QWidget* parent) : QDialog(parent), 
     rates->addStretch();
     lblScanOrder = namedLabel(QStringLiteral("lblScanOrder"), QString());
 
-    cmdScanStart = namedButton(QStringLiteral("cmdScanStart"), QStringLiteral("开始"));
-    cmdScanStop = namedButton(QStringLiteral("cmdScanStop"), QStringLiteral("停止"));
+    cmdScanStart = namedButton(QStringLiteral("cmdScanStart"), tr("开始"));
+    cmdScanStop = namedButton(QStringLiteral("cmdScanStop"), tr("停止"));
     prgScan = new QProgressBar;
     prgScan->setObjectName(QStringLiteral("prgScan"));
     prgScan->setTextVisible(true);
     prgScan->setRange(0, 1);
     prgScan->setValue(0);
-    prgScan->setFormat(QStringLiteral("未开始"));
+    prgScan->setFormat(tr("未开始"));
     auto* run = new QHBoxLayout;
     run->addWidget(cmdScanStart);
     run->addWidget(cmdScanStop);
@@ -83,9 +83,8 @@ ScanWindow::ScanWindow(BusScanner& scanner, QWidget* parent) : QDialog(parent), 
 
     scanResults = new QStandardItemModel(0, 4, this);
     scanResults->setObjectName(QStringLiteral("scanResults"));
-    scanResults->setHorizontalHeaderLabels({QStringLiteral("地址"), QStringLiteral("波特率"),
-                                            QStringLiteral("应答时间(ms)"),
-                                            QStringLiteral("应答")});
+    scanResults->setHorizontalHeaderLabels(
+        {tr("地址"), tr("波特率"), tr("应答时间(ms)"), tr("应答")});
     lstScan = new QTableView;
     lstScan->setObjectName(QStringLiteral("lstScan"));
     lstScan->setModel(scanResults);
@@ -96,12 +95,14 @@ ScanWindow::ScanWindow(BusScanner& scanner, QWidget* parent) : QDialog(parent), 
     lstScan->horizontalHeader()->setStretchLastSection(true);
     lstScan->setColumnWidth(ColReplyMs, 110);
 
-    cmdScanUse = namedButton(QStringLiteral("cmdScanUse"), QStringLiteral("使用"));
+    cmdScanUse = namedButton(QStringLiteral("cmdScanUse"), tr("使用"));
     auto* use = new QHBoxLayout;
-    use->addWidget(namedLabel(QStringLiteral("lblScanUse"),
-                              QStringLiteral("双击一行或按“使用”：串口改用该波特率，"
-                                             "设备地址框填入该地址（不保存）")),
-                   1);
+    QLabel* lblScanUse =
+        namedLabel(QStringLiteral("lblScanUse"),
+                   tr("双击一行或按“使用”：串口改用该波特率，设备地址框填入该地址（不保存）"));
+    // Wrapped where a language needs more room than the window's width.
+    lblScanUse->setWordWrap(true);
+    use->addWidget(lblScanUse, 1);
     use->addWidget(cmdScanUse);
 
     auto* layout = new QVBoxLayout(this);
@@ -142,8 +143,8 @@ void ScanWindow::showOrder() {
     QStringList order;
     for (int b : m_order) order << QString::number(b);
     lblScanOrder->setText(
-        QStringLiteral("搜索顺序（按勾选先后）：") +
-        (order.isEmpty() ? QStringLiteral("无") : order.join(QStringLiteral(" → "))));
+        order.isEmpty() ? tr("搜索顺序（按勾选先后）：无")
+                        : tr("搜索顺序（按勾选先后）：%1").arg(order.join(QStringLiteral(" → "))));
 }
 
 void ScanWindow::cmdScanStart_Click() {
@@ -151,14 +152,13 @@ void ScanWindow::cmdScanStart_Click() {
     const busscan::PlanCheck check =
         busscan::checkPlan(txtScanFrom->text(), txtScanTo->text(), m_order);
     if (!check.plan) {
-        Dialogs::message(this, check.problem, QStringLiteral("系统提示"), QMessageBox::Ok,
+        Dialogs::message(this, check.problem, tr("系统提示"), QMessageBox::Ok,
                          QMessageBox::Warning);
         return;
     }
     if (!m_scanner.portOpen()) {
-        Dialogs::message(this,
-                         QStringLiteral("串口未打开，未开始搜索：请先在“串口设置”中打开端口。"),
-                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(this, tr("串口未打开，未开始搜索：请先在“串口设置”中打开端口。"),
+                         tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     scanResults->removeRows(0, scanResults->rowCount());
@@ -192,13 +192,13 @@ void ScanWindow::scanEnded(int end, int done) {
     const int n = scanResults->rowCount();
     switch (BusScanner::End(end)) {
     case BusScanner::End::Completed:
-        prgScan->setFormat(QStringLiteral("搜索完成：找到 %1 个模块").arg(n));
+        prgScan->setFormat(tr("搜索完成：找到 %1 个模块").arg(n));
         break;
     case BusScanner::End::Stopped:
-        prgScan->setFormat(QStringLiteral("已停止：找到 %1 个模块").arg(n));
+        prgScan->setFormat(tr("已停止：找到 %1 个模块").arg(n));
         break;
     case BusScanner::End::PortClosed:
-        prgScan->setFormat(QStringLiteral("串口已关闭，搜索中止：找到 %1 个模块").arg(n));
+        prgScan->setFormat(tr("串口已关闭，搜索中止：找到 %1 个模块").arg(n));
         break;
     }
     showRunning(false);

@@ -16,6 +16,7 @@ QString foreignNote() {
 // The traffic record keeps its notes as their Chinese source, as its CSV
 // does; the monitor translates them (context "RequestEngine") for the screen.
 const char* const kAfterReplyNote = QT_TRANSLATE_NOOP("RequestEngine", "应答之后又来的字节");
+const char* const kNotTakenNote = QT_TRANSLATE_NOOP("RequestEngine", "端口未接受全部字节");
 const char* const kEchoHint =
     QT_TRANSLATE_NOOP("RequestEngine", "收到的开头是所发请求本身：线路回显？可勾选“RS-485 回显”");
 
@@ -160,7 +161,7 @@ void RequestEngine::write(Queued item) {
         if (open)
             m_traffic->recordNotWritten(request.frame,
                                         m_port.lastError().isEmpty()
-                                            ? QStringLiteral("端口未接受全部字节")
+                                            ? QString::fromUtf8(kNotTakenNote)
                                             : m_port.lastError(),
                                         probe);
         if (shown) m_status.showLamp(Lamp::NotConnected);

@@ -2,12 +2,15 @@
 
 #include "link/Crc16.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 namespace {
 
-const char* const kHeaders[TrafficLog::ColCount] = {"时间", "方向",         "数据",
-                                                    "长度", "应答用时(ms)", "说明"};
+const char* const kHeaders[TrafficLog::ColCount] = {
+    QT_TRANSLATE_NOOP("TrafficLog", "时间"),         QT_TRANSLATE_NOOP("TrafficLog", "方向"),
+    QT_TRANSLATE_NOOP("TrafficLog", "数据"),         QT_TRANSLATE_NOOP("TrafficLog", "长度"),
+    QT_TRANSLATE_NOOP("TrafficLog", "应答用时(ms)"), QT_TRANSLATE_NOOP("TrafficLog", "说明")};
 
 // "02 03 94 C8": the request text without its closing space.
 QString hexPairs(const QByteArray& bytes) {
@@ -16,19 +19,50 @@ QString hexPairs(const QByteArray& bytes) {
     return text;
 }
 
-QString noteFor(ReplyNote note) {
+// Each note is made twice: as its Chinese source for the CSV, and in the
+// interface's language for the monitor.
+QString say(bool shown, const char* source) {
+    return shown ? QCoreApplication::translate("TrafficLog", source) : QString::fromUtf8(source);
+}
+
+// The engine hands its notes over as their Chinese source, marked for
+// translation in its own context or the reply check's; anything else (a
+// system's error text) is shown as it came.
+QString detail(bool shown, const QString& source) {
+    if (!shown || source.isEmpty()) return source;
+    const QByteArray utf8 = source.toUtf8();
+    for (const char* context : {"RequestEngine", "ReplyCheck"}) {
+        const QString translated = QCoreApplication::translate(context, utf8.constData());
+        if (translated != source) return translated;
+    }
+    return source;
+}
+
+QString noteFor(ReplyNote note, bool shown) {
     switch (note.kind) {
     case ReplyNote::Ok:
         return QString();
     case ReplyNote::CrcError:
-        return QStringLiteral("CRC 校验错误");
+        return say(shown, QT_TRANSLATE_NOOP("TrafficLog", "CRC 校验错误"));
     case ReplyNote::Exception:
-        return QStringLiteral("异常 %1：%2")
-            .arg(FormatHex(note.exceptionCode), exceptionMeaning(note.exceptionCode));
+        return say(shown, QT_TRANSLATE_NOOP("TrafficLog", "异常 %1：%2"))
+            .arg(FormatHex(note.exceptionCode), shown ? shownExceptionMeaning(note.exceptionCode)
+                                                      : exceptionMeaning(note.exceptionCode));
     case ReplyNote::Incomplete:
-        return QStringLiteral("应答不完整");
+        return say(shown, QT_TRANSLATE_NOOP("TrafficLog", "应答不完整"));
     }
     return QString();
+}
+
+TrafficLog::Note bothWays(const std::function<QString(bool shown)>& make) {
+    return {make(false), make(true)};
+}
+
+QString withHint(const QString& note, const QString& hint, bool shown) {
+    if (hint.isEmpty()) return note;
+    const QString said = detail(shown, hint);
+    return note.isEmpty() ? said
+                          : say(shown, QT_TRANSLATE_NOOP("TrafficLog", "%1；%2")).arg(note, said);
 }
 
 } // namespace
@@ -80,18 +114,11 @@ void TrafficLog::recordRequest(const QByteArray& frame, bool probe) {
 void TrafficLog::recordNotWritten(const QByteArray& frame, const QString& reason, bool probe) {
     Row row = sent(frame, probe);
     if (!probe) ++counts_.otherEnds;
-    row.note = QStringLiteral("未写出：") + reason;
+    row.note = bothWays([&reason](bool shown) {
+        return say(shown, QT_TRANSLATE_NOOP("TrafficLog", "未写出：%1")).arg(detail(shown, reason));
+    });
     append(std::move(row));
 }
-
-namespace {
-
-QString withHint(QString note, const QString& hint) {
-    if (hint.isEmpty()) return note;
-    return note.isEmpty() ? hint : note + QStringLiteral("；") + hint;
-}
-
-} // namespace
 
 void TrafficLog::recordReply(const QByteArray& reply, ReplyNote note, const QString& hint,
                              qint64 replyMs) {
@@ -108,35 +135,45 @@ void TrafficLog::recordReply(const QByteArray& reply, ReplyNote note, const QStr
         ++counts_.lateReplies;
         break;
     }
-    Row row = received(reply, clock_(), true, withHint(noteFor(note), hint));
+    Row row = received(reply, clock_(), true, bothWays([note, &hint](bool shown) {
+                           return withHint(noteFor(note, shown), hint, shown);
+                       }));
     if (replyMs >= 0) row.sinceRequestMs = replyMs;
     append(std::move(row));
 }
 
 void TrafficLog::recordTimeout(const QByteArray& partial, const QString& hint, bool portClosed) {
     if (close() == Open::Request) ++(portClosed ? counts_.otherEnds : counts_.timeouts);
-    const QString what = portClosed ? QStringLiteral("端口已关闭：") : QStringLiteral("超时：");
-    Row row = received(partial, clock_(), false,
-                       withHint(what + (partial.isEmpty() ? QStringLiteral("无应答")
-                                                          : QStringLiteral("应答不完整")),
-                                hint));
-    append(std::move(row));
+    const char* const what =
+        portClosed ? (partial.isEmpty() ? QT_TRANSLATE_NOOP("TrafficLog", "端口已关闭：无应答")
+                                        : QT_TRANSLATE_NOOP("TrafficLog", "端口已关闭：应答不完整"))
+        : partial.isEmpty() ? QT_TRANSLATE_NOOP("TrafficLog", "超时：无应答")
+                            : QT_TRANSLATE_NOOP("TrafficLog", "超时：应答不完整");
+    append(received(partial, clock_(), false, bothWays([what, &hint](bool shown) {
+                        return withHint(say(shown, what), hint, shown);
+                    })));
 }
 
 void TrafficLog::recordStray(const QByteArray& bytes, const QString& note) {
     ++counts_.stray;
-    append(received(bytes, clock_(), false,
-                    QStringLiteral("多余字节：") +
-                        (note.isEmpty() ? QStringLiteral("没有等待应答的请求") : note)));
+    append(received(bytes, clock_(), false, bothWays([&note](bool shown) {
+                        return note.isEmpty()
+                                   ? say(shown, QT_TRANSLATE_NOOP("TrafficLog",
+                                                                  "多余字节：没有等待应答的请求"))
+                                   : say(shown, QT_TRANSLATE_NOOP("TrafficLog", "多余字节：%1"))
+                                         .arg(detail(shown, note));
+                    })));
 }
 
 void TrafficLog::recordEcho(const QByteArray& bytes) {
     ++counts_.echoes;
-    append(received(bytes, clock_(), false, QStringLiteral("回显：所发请求本身")));
+    append(received(bytes, clock_(), false, bothWays([](bool shown) {
+                        return say(shown, QT_TRANSLATE_NOOP("TrafficLog", "回显：所发请求本身"));
+                    })));
 }
 
 TrafficLog::Row TrafficLog::received(const QByteArray& bytes, const TrafficInstant& at,
-                                     bool toRequest, QString note) const {
+                                     bool toRequest, Note note) const {
     Row row;
     row.wall = at.wall;
     // A flood of stray bytes keeps its length but not all its bytes: the
@@ -178,19 +215,19 @@ bool TrafficLog::writeCsv(QIODevice& out) const {
     QString line;
     for (int c = 0; c < ColCount; ++c) {
         if (c) line += QLatin1Char(',');
-        line += QString::fromUtf8(kHeaders[c]);
+        line += QString::fromUtf8(kHeaders[c]); // as the CSV always had them
     }
     line += QLatin1String("\r\n");
     if (out.write("\xEF\xBB\xBF") < 0 || out.write(line.toUtf8()) < 0) return false;
     for (const Row& row : rows_) {
         line.clear();
         line += csvField(row.wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-        line += row.sent ? QStringLiteral(",发,") : QStringLiteral(",收,");
+        line += row.sent ? QStringLiteral(",发,") : QStringLiteral(",收,"); // never translated
         line += csvField(row.bytes);
         line += QLatin1Char(',') + QString::number(row.length) + QLatin1Char(',');
         if (row.sinceRequestMs >= 0) line += QString::number(row.sinceRequestMs);
         line += QLatin1Char(',');
-        line += csvField(row.note);
+        line += csvField(row.note.source);
         line += QLatin1String("\r\n");
         if (out.write(line.toUtf8()) < 0) return false;
     }
@@ -219,7 +256,7 @@ QVariant TrafficLog::data(const QModelIndex& index, int role) const {
     case ColTime:
         return row.time;
     case ColDirection:
-        return row.sent ? QStringLiteral("发") : QStringLiteral("收");
+        return row.sent ? tr("发") : tr("收");
     case ColBytes:
         return row.bytes;
     case ColLength:
@@ -227,7 +264,7 @@ QVariant TrafficLog::data(const QModelIndex& index, int role) const {
     case ColSinceRequest:
         return row.sinceRequestMs >= 0 ? QVariant(row.sinceRequestMs) : QVariant();
     case ColNote:
-        return row.note;
+        return row.note.shown;
     }
     return QVariant();
 }
@@ -236,5 +273,5 @@ QVariant TrafficLog::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= ColCount)
         return QVariant();
-    return QString::fromUtf8(kHeaders[section]);
+    return tr(kHeaders[section]);
 }

@@ -73,8 +73,10 @@ class TrafficLog : public QAbstractTableModel {
     void setClock(TrafficClock clock);
 
     // Each adds one row stamped by the clock; `hint`, when given, follows
-    // the row's note. A request ends with the first reply, time-out or
-    // other end recorded after it.
+    // the row's note. Hints and reasons come as their Chinese source, as
+    // the CSV keeps them (the engine's and the reply check's, marked for
+    // translation there); the list shows them translated. A request ends with the first reply,
+    // time-out or other end recorded after it.
     void recordRequest(const QByteArray& frame, bool probe = false);
     // Handed to an open port that did not take it whole.
     void recordNotWritten(const QByteArray& frame, const QString& reason, bool probe = false);
@@ -113,6 +115,12 @@ class TrafficLog : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // A row's note: as the CSV keeps it, and as the list shows it.
+    struct Note {
+        QString source;
+        QString shown;
+    };
+
   signals:
     void countsChanged();
 
@@ -121,7 +129,7 @@ class TrafficLog : public QAbstractTableModel {
         QDateTime wall;
         QString time;  // the list's time text, built once
         QString bytes; // hex pairs, built once
-        QString note;
+        Note note;
         int length = 0;
         qint64 sinceRequestMs = -1; // -1: not a reply to a request
         bool sent = false;
@@ -134,7 +142,7 @@ class TrafficLog : public QAbstractTableModel {
     // The row of a request handed to the port, counted.
     Row sent(const QByteArray& frame, bool probe);
     Row received(const QByteArray& bytes, const TrafficInstant& at, bool toRequest,
-                 QString note) const;
+                 Note note) const;
 
     QElapsedTimer monotonic_;
     TrafficClock clock_;

@@ -25,7 +25,7 @@ void Measurement::DoData(const QByteArray& reply, std::uint8_t channel, std::uin
         // colour.
         for (int k = 0; k < shown; ++k) {
             ValueCell* cell = cells[k];
-            const QString text = readingText(values[k]);
+            const QString text = shownReadingText(values[k]);
             if (cell->text() != text) cell->setText(text);
             cell->setTextColour(Qt::black);
         }
@@ -71,7 +71,7 @@ void Measurement::showModule(int address) {
         for (int k = 0; k < n; ++k) {
             // A channel not read yet shows as one cleared for its request.
             const bool have = k < latest.size();
-            cells[k]->setText(have ? readingText(latest[k]) : QString());
+            cells[k]->setText(have ? shownReadingText(latest[k]) : QString());
             cells[k]->setTextColour(have ? QColor(Qt::black) : QColor(Qt::red));
         }
     }

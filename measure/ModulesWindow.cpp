@@ -15,9 +15,21 @@
 
 namespace {
 
+// The CSV keeps its header and words as they are; the window shows them
+// translated.
 const char* const kHeaders[ModulesTable::ColCount] = {
-    "地址",     "最后完整应答", "应答用时(ms)", "应答通道", "读到传感器", "未接线/未识别",
-    "最低(°C)", "最高(°C)",     "超时",         "CRC 错误", "异常"};
+    QT_TRANSLATE_NOOP("ModulesTable", "地址"),
+    QT_TRANSLATE_NOOP("ModulesTable", "最后完整应答"),
+    QT_TRANSLATE_NOOP("ModulesTable", "应答用时(ms)"),
+    QT_TRANSLATE_NOOP("ModulesTable", "应答通道"),
+    QT_TRANSLATE_NOOP("ModulesTable", "读到传感器"),
+    QT_TRANSLATE_NOOP("ModulesTable", "未接线/未识别"),
+    QT_TRANSLATE_NOOP("ModulesTable", "最低(°C)"),
+    QT_TRANSLATE_NOOP("ModulesTable", "最高(°C)"),
+    QT_TRANSLATE_NOOP("ModulesTable", "超时"),
+    QT_TRANSLATE_NOOP("ModulesTable", "CRC 错误"),
+    QT_TRANSLATE_NOOP("ModulesTable", "异常")};
+const char* const kSilent = QT_TRANSLATE_NOOP("ModulesTable", "无应答");
 
 QString degrees(const std::optional<double>& v) {
     return v ? QString::number(*v, 'f', 2) : QString();
@@ -45,12 +57,12 @@ int ModulesTable::addressAt(int row) const {
     return row >= 0 && row < m_rows.size() ? m_rows[row] : -1;
 }
 
-QString ModulesTable::cell(const ModuleStatus& s, int column) const {
+QString ModulesTable::cell(const ModuleStatus& s, int column, bool shown) const {
     switch (column) {
     case ColAddress:
         return QString::number(s.address);
     case ColLastReply:
-        if (s.silent) return QStringLiteral("无应答");
+        if (s.silent) return shown ? tr(kSilent) : QString::fromUtf8(kSilent);
         return s.lastWholeReply.isValid()
                    ? s.lastWholeReply.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                    : QString();
@@ -84,7 +96,7 @@ QByteArray ModulesTable::csv() const {
     for (int address : m_rows) {
         const ModuleStatus s = m_readings.status(address);
         QStringList fields;
-        for (int c = 0; c < ColCount; ++c) fields << csvField(cell(s, c));
+        for (int c = 0; c < ColCount; ++c) fields << csvField(cell(s, c, false));
         lines << fields.join(QLatin1Char(','));
     }
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
@@ -101,7 +113,7 @@ int ModulesTable::columnCount(const QModelIndex& parent) const {
 QVariant ModulesTable::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size()) return QVariant();
     const ModuleStatus s = m_readings.status(m_rows[index.row()]);
-    if (role == Qt::DisplayRole) return cell(s, index.column());
+    if (role == Qt::DisplayRole) return cell(s, index.column(), true);
     // A module that did not answer, or gave faults, stands out.
     if (role == Qt::BackgroundRole && s.hasFaults()) return QBrush(QColor(255, 215, 215));
     if (role == Qt::TextAlignmentRole && index.column() != ColLastReply)
@@ -113,13 +125,13 @@ QVariant ModulesTable::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= ColCount)
         return QVariant();
-    return QString::fromUtf8(kHeaders[section]);
+    return tr(kHeaders[section]);
 }
 
 ModulesWindow::ModulesWindow(const ModuleReadings& readings, QWidget* parent)
     : QWidget(parent, Qt::Window), m_readings(readings), m_table(new ModulesTable(readings, this)) {
     setObjectName(QStringLiteral("frmModules"));
-    setWindowTitle(QStringLiteral("模块总览"));
+    setWindowTitle(tr("模块总览"));
     lblModulesSource = new QLabel;
     lblModulesSource->setObjectName(QStringLiteral("lblModulesSource"));
     lstModules = new QTableView;
@@ -129,7 +141,7 @@ ModulesWindow::ModulesWindow(const ModuleReadings& readings, QWidget* parent)
     lstModules->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstModules->verticalHeader()->hide();
     lstModules->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    cmdModulesSave = new QPushButton(QStringLiteral("保存"));
+    cmdModulesSave = new QPushButton(tr("保存"));
     cmdModulesSave->setObjectName(QStringLiteral("cmdModulesSave"));
     auto* top = new QHBoxLayout;
     top->addWidget(lblModulesSource, 1);
@@ -155,19 +167,17 @@ void ModulesWindow::save() {
     const QString name = Dialogs::saveFileName(
         this,
         Dialogs::saveSuggestion(m_saveFolder, QStringLiteral("'modules-'yyyyMMdd-HHmmss'.csv'")),
-        QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+        tr("CSV 文件 (*.csv);;所有文件 (*)"));
     if (name.isEmpty()) return;
     // Whole or not at all, as every file the tool writes.
     QString error;
     if (!settings::replaceFile(name, m_table->csv(), &error)) {
-        Dialogs::message(
-            this,
-            QStringLiteral("模块总览无法保存到 %1：%2").arg(QDir::toNativeSeparators(name), error),
-            QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(this,
+                         tr("模块总览无法保存到 %1：%2").arg(QDir::toNativeSeparators(name), error),
+                         tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     m_saveFolder = QFileInfo(name).absolutePath();
-    Dialogs::message(this,
-                     QStringLiteral("模块总览已保存到 %1").arg(QDir::toNativeSeparators(name)),
-                     QStringLiteral("系统提示"));
+    Dialogs::message(this, tr("模块总览已保存到 %1").arg(QDir::toNativeSeparators(name)),
+                     tr("系统提示"));
 }

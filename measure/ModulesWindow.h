@@ -44,7 +44,9 @@ class ModulesTable : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
-    QString cell(const ModuleStatus& s, int column) const;
+    // `shown`: for the window, in the interface's language; else as the CSV
+    // keeps it.
+    QString cell(const ModuleStatus& s, int column, bool shown) const;
 
     const ModuleReadings& m_readings;
     QList<int> m_rows;

@@ -2,7 +2,15 @@
 
 #include "link/Requests.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+
+namespace {
+
+const char* const kNotWired = QT_TRANSLATE_NOOP("Readings", "未接线");
+const char* const kNotIdentified = QT_TRANSLATE_NOOP("Readings", "未识别");
+
+} // namespace
 
 Reading decodeReading(std::uint16_t raw) {
     int v;
@@ -20,9 +28,9 @@ Reading decodeReading(std::uint16_t raw) {
 QString readingText(const Reading& reading) {
     switch (reading.status) {
     case Reading::Status::NotWired:
-        return QStringLiteral("未接线");
+        return QString::fromUtf8(kNotWired);
     case Reading::Status::NotIdentified:
-        return QStringLiteral("未识别");
+        return QString::fromUtf8(kNotIdentified);
     case Reading::Status::Degrees:
         break;
     }
@@ -40,6 +48,18 @@ QString readingText(const Reading& reading) {
     while (m /= 10);
     if (v < 0) *--p = '-';
     return QString::fromLatin1(p, buf + sizeof buf - p);
+}
+
+QString shownReadingText(const Reading& reading) {
+    switch (reading.status) {
+    case Reading::Status::NotWired:
+        return QCoreApplication::translate("Readings", kNotWired);
+    case Reading::Status::NotIdentified:
+        return QCoreApplication::translate("Readings", kNotIdentified);
+    case Reading::Status::Degrees:
+        break;
+    }
+    return readingText(reading);
 }
 
 int valuesLetThrough(int length, int count) {

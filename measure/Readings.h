@@ -22,11 +22,15 @@ struct Reading {
 // 0..40000 are hundredths of a degree above 0, 40001..65534 below 0 as
 // 65536 + V; 0xFFFF reads as 0; 0xBAD2 and 0xB492 are status words.
 Reading decodeReading(std::uint16_t raw);
-// What a value cell shows: "25.30", "-0.05", "未接线", "未识别".
+// "25.30", "-0.05", "未接线", "未识别": the status words as their Chinese
+// source, as the readings log and the command line write them.
 QString readingText(const Reading& reading);
 inline QString readingText(std::uint16_t raw) {
     return readingText(decodeReading(raw));
 }
+// What a value cell shows: the same, the status words in the interface's
+// language.
+QString shownReadingText(const Reading& reading);
 
 // Shorter replies are ignored altogether, their text included.
 constexpr int kShortestReading = 6;

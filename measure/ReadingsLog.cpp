@@ -12,8 +12,8 @@ namespace {
 
 bool fail(QString* error, const QString& path, const QString& reason) {
     if (error)
-        *error =
-            QStringLiteral("无法写入读数记录 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+        *error = QCoreApplication::translate("ReadingsLog", "无法写入读数记录 %1：%2")
+                     .arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 
@@ -75,7 +75,8 @@ QString ReadingsLog::filePath(const QDate& day) const {
 
 bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
     if (shown.readings.isEmpty()) return true;
-    if (!shown.time.isValid()) return fail(error, m_folder, QStringLiteral("读数没有时间"));
+    if (!shown.time.isValid())
+        return fail(error, m_folder, QCoreApplication::translate("ReadingsLog", "读数没有时间"));
     const QString path = filePath(shown.time.toLocalTime().date());
 
     // Made anew whenever it is missing, e.g. removed while logging.

@@ -57,7 +57,7 @@ std::optional<int> Measurement::intervalFromBox(QLineEdit* box) {
     const std::optional<double> v = numtext::parseDecimal(box->text().toStdString());
     if (v && *v >= 1 && *v <= 65535 && *v == double(numtext::floorWhole(*v))) return int(*v);
     Dialogs::message(box->window(),
-                     QStringLiteral("%1的内容“%2”不是 1 到 65535 之间的整数（毫秒），循环未启动。")
+                     tr("%1的内容“%2”不是 1 到 65535 之间的整数（毫秒），循环未启动。")
                          .arg(boxes::describe(box), box->text()),
                      QString(), QMessageBox::Ok, QMessageBox::Warning);
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "measure/TrendSeries.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
@@ -80,8 +81,13 @@ void thinOldestHalf(QList<QPointF>& series) {
 } // namespace
 
 QString trendKeyLabel(const TrendKey& key, bool withAddress) {
-    const QString label = QStringLiteral("通道%1-传感器%2").arg(key.channel).arg(key.sensor);
-    return withAddress ? QStringLiteral("地址%1 %2").arg(key.address).arg(label) : label;
+    return withAddress ? QCoreApplication::translate("TrendSeries", "地址%1 通道%2-传感器%3")
+                             .arg(key.address)
+                             .arg(key.channel)
+                             .arg(key.sensor)
+                       : QCoreApplication::translate("TrendSeries", "通道%1-传感器%2")
+                             .arg(key.channel)
+                             .arg(key.sensor);
 }
 
 QString trendPointText(const TrendKey& key, const QPointF& point, bool withAddress) {

@@ -33,9 +33,9 @@ struct Span {
     qint64 ms; // 0: everything
 };
 const Span kSpans[] = {
-    {"10分钟", 10 * 60 * 1000},
-    {"1小时", 60 * 60 * 1000},
-    {"全部", 0},
+    {QT_TRANSLATE_NOOP("TrendWindow", "10分钟"), 10 * 60 * 1000},
+    {QT_TRANSLATE_NOOP("TrendWindow", "1小时"), 60 * 60 * 1000},
+    {QT_TRANSLATE_NOOP("TrendWindow", "全部"), 0},
 };
 
 // Ten colours far apart, so the first sensors of ten channels differ.
@@ -68,7 +68,7 @@ TrendWindow::TrendWindow(QWidget* parent) : TrendWindow(*new TrendSeries, parent
 TrendWindow::TrendWindow(TrendSeries& store, QWidget* parent)
     : QWidget(parent, Qt::Window), m_store(&store) {
     setObjectName(QStringLiteral("frmTrend"));
-    setWindowTitle(QStringLiteral("温度趋势"));
+    setWindowTitle(tr("温度趋势"));
 
     m_chart = new QChart;
     m_chart->legend()->setAlignment(Qt::AlignBottom);
@@ -93,20 +93,20 @@ TrendWindow::TrendWindow(TrendSeries& store, QWidget* parent)
 
     cboTrendSpan = new QComboBox;
     cboTrendSpan->setObjectName(QStringLiteral("cboTrendSpan"));
-    for (const Span& s : kSpans) cboTrendSpan->addItem(QString::fromUtf8(s.text), s.ms);
+    for (const Span& s : kSpans) cboTrendSpan->addItem(tr(s.text), s.ms);
     lstTrendSensors = new QListWidget;
     lstTrendSensors->setObjectName(QStringLiteral("lstTrendSensors"));
     lstTrendSensors->setFixedWidth(190);
-    cmdTrendSavePng = new QPushButton(QStringLiteral("保存图片"));
+    cmdTrendSavePng = new QPushButton(tr("保存图片"));
     cmdTrendSavePng->setObjectName(QStringLiteral("cmdTrendSavePng"));
     lblTrendSaved = new QLabel;
     lblTrendSaved->setObjectName(QStringLiteral("lblTrendSaved"));
     lblTrendSaved->setWordWrap(true);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(QStringLiteral("时间范围")));
+    side->addWidget(new QLabel(tr("时间范围")));
     side->addWidget(cboTrendSpan);
-    side->addWidget(new QLabel(QStringLiteral("曲线")));
+    side->addWidget(new QLabel(tr("曲线")));
     side->addWidget(lstTrendSensors, 1);
     side->addWidget(cmdTrendSavePng);
     side->addWidget(lblTrendSaved);
@@ -166,7 +166,7 @@ void TrendWindow::insertRow(const Row& row) {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     } else {
-        item->setText(QStringLiteral("模块 %1").arg(row.address));
+        item->setText(tr("模块 %1").arg(row.address));
         item->setFlags(Qt::ItemIsEnabled);
         QFont bold = item->font();
         bold.setBold(true);
@@ -348,8 +348,7 @@ void TrendWindow::hoverAt(const QPoint& at) {
 void TrendWindow::savePicture() {
     const QString suggested =
         Dialogs::saveSuggestion(m_saveFolder, QStringLiteral("'trend-'yyyyMMdd-HHmmss'.png'"));
-    const QString fileName =
-        Dialogs::saveFileName(this, suggested, QStringLiteral("PNG 图片 (*.png)"));
+    const QString fileName = Dialogs::saveFileName(this, suggested, tr("PNG 图片 (*.png)"));
     if (fileName.isEmpty()) return;
     redraw(); // the picture shows what has come in until now
     // The chart lays itself out later, from the event loop.
@@ -365,16 +364,15 @@ void TrendWindow::savePicture() {
         // cut-off picture and keeps an older file of that name as it was.
         if (settings::replaceFile(fileName, png.data(), &error)) {
             m_saveFolder = QFileInfo(fileName).absolutePath();
-            lblTrendSaved->setText(
-                QStringLiteral("已保存图片：%1").arg(QFileInfo(fileName).fileName()));
+            lblTrendSaved->setText(tr("已保存图片：%1").arg(QFileInfo(fileName).fileName()));
             lblTrendSaved->setToolTip(QDir::toNativeSeparators(fileName));
             return;
         }
     } else {
         error = writer.errorString();
     }
-    lblTrendSaved->setText(QStringLiteral("图片未保存：%1").arg(QFileInfo(fileName).fileName()));
+    lblTrendSaved->setText(tr("图片未保存：%1").arg(QFileInfo(fileName).fileName()));
     lblTrendSaved->setToolTip(QDir::toNativeSeparators(fileName));
-    Dialogs::message(
-        this, QStringLiteral("无法保存图片 %1：%2").arg(QDir::toNativeSeparators(fileName), error));
+    Dialogs::message(this,
+                     tr("无法保存图片 %1：%2").arg(QDir::toNativeSeparators(fileName), error));
 }

@@ -17,6 +17,137 @@
     </message>
 </context>
 <context>
+    <name>BoxRules</name>
+    <message>
+        <source>“%1”</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>“%1”中的输入框</source>
+        <translation>The box in &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>输入框</source>
+        <translation>The box</translation>
+    </message>
+    <message>
+        <source>%1的内容“%2”不是数字，命令未发送。</source>
+        <translation>%1 holds &quot;%2&quot;, which is not a number; the command was not sent.</translation>
+    </message>
+    <message>
+        <source>%1的值“%2”不在 0 到 255 之间，命令未发送。</source>
+        <translation>%1 holds &quot;%2&quot;, which is not between 0 and 255; the command was not sent.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSettings</name>
+    <message>
+        <source>%1（%2 bps）</source>
+        <translation>%1 (%2 bps)</translation>
+    </message>
+    <message>
+        <source>%1（不对应已知的波特率）</source>
+        <translation>%1 (no known baud rate)</translation>
+    </message>
+    <message>
+        <source>将模块地址 %1 改为 %2？
+修改后该模块只在新地址 %2 上应答，不再回应地址 %1；请确认线路上没有别的模块已在用地址 %2。</source>
+        <translation>Change the module address from %1 to %2?
+Afterwards the module answers only at the new address %2, no longer at %1. Make sure that no other module on the line already uses address %2.</translation>
+    </message>
+    <message>
+        <source>注意：地址 %1 不在 1-249 之内。</source>
+        <translation>Note: address %1 is not within 1-249.</translation>
+    </message>
+    <message>
+        <source>将模块的波特率代码由 %1改为 %2？
+该命令发往通配地址 250，线路上的模块都会照此修改；此后本工具也必须改用 %3 bps 才能与它们通信。</source>
+        <translation>Change the module&apos;s baud code from %1 to %2?
+The command goes to the wildcard address 250, so every module on the line takes it; afterwards this tool, too, must use %3 bps to talk to them.</translation>
+    </message>
+    <message>
+        <source>将模块的波特率代码由 %1改为 %2？
+该命令发往通配地址 250，线路上的模块都会照此修改；此后本工具也必须改用模块所用的速率才能与它们通信。</source>
+        <translation>Change the module&apos;s baud code from %1 to %2?
+The command goes to the wildcard address 250, so every module on the line takes it; afterwards this tool, too, must use the modules&apos; rate to talk to them.</translation>
+    </message>
+    <message>
+        <source>模块没有应答</source>
+        <translation>the module did not answer</translation>
+    </message>
+    <message>
+        <source>没有收到完整的应答</source>
+        <translation>no complete reply came</translation>
+    </message>
+    <message>
+        <source>模块以异常应答拒绝了它</source>
+        <translation>the module refused it with an exception reply</translation>
+    </message>
+    <message>
+        <source>应答有误</source>
+        <translation>the reply is faulty</translation>
+    </message>
+    <message>
+        <source>收到的只是所发请求本身，可能是线路回显</source>
+        <translation>only the request itself came back, possibly a line echo</translation>
+    </message>
+    <message>
+        <source>应答所示为 %1，不是所要的 %2</source>
+        <translation>the reply shows %1, not %2 as asked</translation>
+    </message>
+    <message>
+        <source>应答不是对该设置的确认</source>
+        <translation>the reply does not confirm this setting</translation>
+    </message>
+    <message>
+        <source>地址修改未得到模块确认：%1。本工具未作改动。模块若已改用地址 %2，可用“读取地址”查看。</source>
+        <translation>The module did not confirm the address change: %1. The tool changed nothing. If the module now uses address %2, &quot;Read address&quot; shows it.</translation>
+    </message>
+    <message>
+        <source>地址修改未得到模块确认：%1。本工具未作改动。</source>
+        <translation>The module did not confirm the address change: %1. The tool changed nothing.</translation>
+    </message>
+    <message>
+        <source>波特率修改未得到模块确认：%1。本工具未作改动。模块若已改用 %2 bps，可用“搜索模块”在该速率下找到它。</source>
+        <translation>The module did not confirm the baud rate change: %1. The tool changed nothing. If the module now uses %2 bps, &quot;Find modules&quot; finds it at that rate.</translation>
+    </message>
+    <message>
+        <source>波特率修改未得到模块确认：%1。本工具未作改动。</source>
+        <translation>The module did not confirm the baud rate change: %1. The tool changed nothing.</translation>
+    </message>
+    <message>
+        <source>模块已确认：地址 %1 已改为 %2。
+要让本工具跟随吗？各页的设备地址框（含“默认操作设备地址”）都改为 %2，此后的请求发往地址 %2；按模块设置的“保存设置”后下次启动也用它。</source>
+        <translation>The module confirmed: address %1 is now %2.
+Shall this tool follow? The device address boxes of every page (including &quot;Default device address&quot;) change to %2, and requests go to address %2 from now on; after &quot;Save settings&quot; of the module settings the next start uses it too.</translation>
+    </message>
+    <message>
+        <source>系统提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>模块已确认波特率代码 %1，但它不对应已知的波特率，本工具无法跟随。</source>
+        <translation>The module confirmed baud code %1, but the code stands for no known baud rate; this tool cannot follow.</translation>
+    </message>
+    <message>
+        <source>模块已确认波特率代码 %1，本工具已按此速率通信。</source>
+        <translation>The module confirmed baud code %1; this tool already talks at that rate.</translation>
+    </message>
+    <message>
+        <source>模块已确认：波特率代码已改为 %1，模块此后只以 %2 bps 通信。
+要让本工具跟随吗？波特率改为 %2，端口按 %2 bps 重新打开；按串口设置的“保存设置”后下次启动也用它。</source>
+        <translation>The module confirmed: the baud code is now %1, and the module talks only at %2 bps from now on.
+Shall this tool follow? The baud rate changes to %2 and the port is reopened at %2 bps; after &quot;Save settings&quot; of the serial port the next start uses it too.</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>KT9100多通道温度采集模块工具软件</source>
+        <translation>KT9100 Multi-channel Temperature Acquisition Module Tool</translation>
+    </message>
+</context>
+<context>
     <name>ImportFile</name>
     <message>
         <source>文件无法打开。</source>
@@ -56,6 +187,91 @@
     </message>
 </context>
 <context>
+    <name>Measurement</name>
+    <message>
+        <source>%1的内容“%2”不是 1 到 65535 之间的整数（毫秒），循环未启动。</source>
+        <translation>%1 holds &quot;%2&quot;, which is not a whole number from 1 to 65535 (milliseconds); the cycle was not started.</translation>
+    </message>
+</context>
+<context>
+    <name>ModulesTable</name>
+    <message>
+        <source>地址</source>
+        <translation>Addr.</translation>
+    </message>
+    <message>
+        <source>最后完整应答</source>
+        <translation>Last whole reply</translation>
+    </message>
+    <message>
+        <source>应答用时(ms)</source>
+        <translation>Reply (ms)</translation>
+    </message>
+    <message>
+        <source>应答通道</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>读到传感器</source>
+        <translation>Sensors</translation>
+    </message>
+    <message>
+        <source>未接线/未识别</source>
+        <translation>No wire/no ID</translation>
+    </message>
+    <message>
+        <source>最低(°C)</source>
+        <translation>Min °C</translation>
+    </message>
+    <message>
+        <source>最高(°C)</source>
+        <translation>Max °C</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Timeouts</translation>
+    </message>
+    <message>
+        <source>CRC 错误</source>
+        <translation>CRC err.</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Except.</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>No reply</translation>
+    </message>
+</context>
+<context>
+    <name>ModulesWindow</name>
+    <message>
+        <source>模块总览</source>
+        <translation>Modules overview</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>模块总览无法保存到 %1：%2</source>
+        <translation>Cannot save the modules overview to %1: %2</translation>
+    </message>
+    <message>
+        <source>系统提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>模块总览已保存到 %1</source>
+        <translation>Modules overview saved to %1</translation>
+    </message>
+</context>
+<context>
     <name>PortNames</name>
     <message>
         <source>%1（由环境变量 KT9100_COM%2 指定）</source>
@@ -80,6 +296,28 @@
     <message>
         <source>USB 适配器：%1</source>
         <translation>USB adapter: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Readings</name>
+    <message>
+        <source>未接线</source>
+        <translation>No wire</translation>
+    </message>
+    <message>
+        <source>未识别</source>
+        <translation>No ID</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingsLog</name>
+    <message>
+        <source>无法写入读数记录 %1：%2</source>
+        <translation>Cannot write the readings log %1: %2</translation>
+    </message>
+    <message>
+        <source>读数没有时间</source>
+        <translation>the reading has no time</translation>
     </message>
 </context>
 <context>
@@ -163,6 +401,10 @@
         <source>%1 毫秒内未收到完整应答，请检查命令或硬件。</source>
         <translation>No complete reply within %1 ms; check the command or the hardware.</translation>
     </message>
+    <message>
+        <source>端口未接受全部字节</source>
+        <translation>the port did not take all bytes</translation>
+    </message>
 </context>
 <context>
     <name>Requests</name>
@@ -184,6 +426,124 @@
     <message>
         <source>读取总数“%1”多于上次读取（%2#设备,通道%3）返回的 %4 个序列号</source>
         <translation>Read count &quot;%1&quot; is more than the %4 serial numbers the last read (device %2, channel %3) returned</translation>
+    </message>
+</context>
+<context>
+    <name>ScanPlan</name>
+    <message>
+        <source>“%1”</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1的内容“%2”不是整数，未开始搜索。</source>
+        <translation>%1 holds &quot;%2&quot;, which is not a whole number; the scan did not start.</translation>
+    </message>
+    <message>
+        <source>%1的值“%2”不在 %3 到 %4 之间，未开始搜索。</source>
+        <translation>%1 holds &quot;%2&quot;, which is not between %3 and %4; the scan did not start.</translation>
+    </message>
+    <message>
+        <source>%1的值“%2”大于%3的值“%4”，未开始搜索。</source>
+        <translation>%1 holds &quot;%2&quot;, which is greater than &quot;%4&quot; in %3; the scan did not start.</translation>
+    </message>
+    <message>
+        <source>%1一个也未勾选，未开始搜索。</source>
+        <translation>No %1 box is ticked; the scan did not start.</translation>
+    </message>
+    <message>
+        <source>异常应答 %1：%2</source>
+        <translation>Exception reply %1: %2</translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation>Reading %1</translation>
+    </message>
+    <message>
+        <source>地址 %1，%2 bps，剩余约 %3 分 %4 秒</source>
+        <translation>Address %1, %2 bps, about %3 min %4 s left</translation>
+    </message>
+    <message>
+        <source>地址 %1，%2 bps，剩余约 %3 秒</source>
+        <translation>Address %1, %2 bps, about %3 s left</translation>
+    </message>
+</context>
+<context>
+    <name>ScanWindow</name>
+    <message>
+        <source>起始地址</source>
+        <translation>From address</translation>
+    </message>
+    <message>
+        <source>结束地址</source>
+        <translation>To address</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>搜索模块</source>
+        <translation>Find modules</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>未开始</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>应答时间(ms)</source>
+        <translation>Reply time (ms)</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Answer</translation>
+    </message>
+    <message>
+        <source>使用</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>双击一行或按“使用”：串口改用该波特率，设备地址框填入该地址（不保存）</source>
+        <translation>Double-click a row or press &quot;Use&quot;: the port takes its baud rate, the device address boxes its address (not saved)</translation>
+    </message>
+    <message>
+        <source>搜索顺序（按勾选先后）：无</source>
+        <translation>Scan order (as ticked): none</translation>
+    </message>
+    <message>
+        <source>搜索顺序（按勾选先后）：%1</source>
+        <translation>Scan order (as ticked): %1</translation>
+    </message>
+    <message>
+        <source>系统提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>串口未打开，未开始搜索：请先在“串口设置”中打开端口。</source>
+        <translation>The serial port is not open, so the scan did not start: open the port first (&quot;Open port&quot;).</translation>
+    </message>
+    <message>
+        <source>搜索完成：找到 %1 个模块</source>
+        <translation>Scan complete; modules found: %1</translation>
+    </message>
+    <message>
+        <source>已停止：找到 %1 个模块</source>
+        <translation>Stopped; modules found: %1</translation>
+    </message>
+    <message>
+        <source>串口已关闭，搜索中止：找到 %1 个模块</source>
+        <translation>Port closed, scan aborted; modules found: %1</translation>
     </message>
 </context>
 <context>
@@ -284,23 +644,23 @@
     </message>
     <message>
         <source>%1的内容“%2”不是数字，应答未显示。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 holds &quot;%2&quot;, which is not a number; the reply was not shown.</translation>
     </message>
     <message>
         <source>%1的内容“%2”不是整数，文件未保存。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 holds &quot;%2&quot;, which is not a whole number; the file was not saved.</translation>
     </message>
     <message>
         <source>读取总数“%1”不是数字，文件未保存。</source>
-        <translation type="unfinished">Read count &quot;%1&quot; is not a number; the file was not saved.</translation>
+        <translation>Read count &quot;%1&quot; is not a number; the file was not saved.</translation>
     </message>
     <message>
         <source>读取总数“%1”超过 %2，文件未保存。</source>
-        <translation type="unfinished">Read count &quot;%1&quot; is above %2; the file was not saved.</translation>
+        <translation>Read count &quot;%1&quot; is above %2; the file was not saved.</translation>
     </message>
     <message>
         <source>读取总数“%1”多于上次读取（%2#设备,通道%3）返回的 %4 个序列号，文件未保存。</source>
-        <translation type="unfinished"></translation>
+        <translation>Read count &quot;%1&quot; is more than the %4 serial numbers the last read (device %2, channel %3) returned; the file was not saved.</translation>
     </message>
 </context>
 <context>
@@ -323,19 +683,19 @@
     </message>
     <message>
         <source>%1的内容“%2”不是 00 到 FF 的十六进制数，命令未发送。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 holds &quot;%2&quot;, which is not a hexadecimal number from 00 to FF; the command was not sent.</translation>
     </message>
     <message>
         <source>%1的内容“%2”不是 0 或以上的数字，命令未发送。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 holds &quot;%2&quot;, which is not a number of 0 or more; the command was not sent.</translation>
     </message>
     <message>
         <source>%1的内容“%2”不是 1 到 2147483647 之间的毫秒数，批量导入未开始。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 holds &quot;%2&quot;, which is not a number of milliseconds from 1 to 2147483647; the batch import did not start.</translation>
     </message>
     <message>
         <source>%1的内容“%2”不是 0 或以上的数字。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 holds &quot;%2&quot;, which is not a number of 0 or more.</translation>
     </message>
 </context>
 <context>
@@ -469,6 +829,151 @@
     <message>
         <source>串口服务器关闭了连接</source>
         <translation>the serial device server closed the connection</translation>
+    </message>
+</context>
+<context>
+    <name>TrafficLog</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Dir.</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>应答用时(ms)</source>
+        <translation>Reply time (ms)</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>CRC 校验错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>异常 %1：%2</source>
+        <translation>Exception %1: %2</translation>
+    </message>
+    <message>
+        <source>应答不完整</source>
+        <translation>Incomplete reply</translation>
+    </message>
+    <message>
+        <source>%1；%2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>未写出：%1</source>
+        <translation>Not written: %1</translation>
+    </message>
+    <message>
+        <source>端口已关闭：无应答</source>
+        <translation>Port closed: no reply</translation>
+    </message>
+    <message>
+        <source>端口已关闭：应答不完整</source>
+        <translation>Port closed: incomplete reply</translation>
+    </message>
+    <message>
+        <source>超时：无应答</source>
+        <translation>Timeout: no reply</translation>
+    </message>
+    <message>
+        <source>超时：应答不完整</source>
+        <translation>Timeout: incomplete reply</translation>
+    </message>
+    <message>
+        <source>多余字节：没有等待应答的请求</source>
+        <translation>Stray bytes: no request awaits a reply</translation>
+    </message>
+    <message>
+        <source>多余字节：%1</source>
+        <translation>Stray bytes: %1</translation>
+    </message>
+    <message>
+        <source>回显：所发请求本身</source>
+        <translation>Echo: the request itself</translation>
+    </message>
+    <message>
+        <source>发</source>
+        <translation>Tx</translation>
+    </message>
+    <message>
+        <source>收</source>
+        <translation>Rx</translation>
+    </message>
+</context>
+<context>
+    <name>TrendSeries</name>
+    <message>
+        <source>地址%1 通道%2-传感器%3</source>
+        <translation>Addr. %1 ch. %2 sensor %3</translation>
+    </message>
+    <message>
+        <source>通道%1-传感器%2</source>
+        <translation>Ch. %1 sensor %2</translation>
+    </message>
+</context>
+<context>
+    <name>TrendWindow</name>
+    <message>
+        <source>10分钟</source>
+        <translation>10 min</translation>
+    </message>
+    <message>
+        <source>1小时</source>
+        <translation>1 hour</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>温度趋势</source>
+        <translation>Temperature trend</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Time span</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>模块 %1</source>
+        <translation>Module %1</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>已保存图片：%1</source>
+        <translation>Picture saved: %1</translation>
+    </message>
+    <message>
+        <source>图片未保存：%1</source>
+        <translation>Picture not saved: %1</translation>
+    </message>
+    <message>
+        <source>无法保存图片 %1：%2</source>
+        <translation>Cannot save the picture %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "core/ShownField.h"
 #include "ui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,13 +30,13 @@ QString describe(const QLineEdit* box) {
             }
         }
     }
-    if (!caption.isEmpty()) return QStringLiteral("“%1”").arg(caption);
+    if (!caption.isEmpty()) return QCoreApplication::translate("BoxRules", "“%1”").arg(caption);
     // No label of its own: the panel it stands in.
     for (const QWidget* w = parent; w; w = w->parentWidget())
         if (const auto* group = qobject_cast<const QGroupBox*>(w);
             group && !group->title().isEmpty())
-            return QStringLiteral("“%1”中的输入框").arg(group->title());
-    return QStringLiteral("输入框");
+            return QCoreApplication::translate("BoxRules", "“%1”中的输入框").arg(group->title());
+    return QCoreApplication::translate("BoxRules", "输入框");
 }
 
 bool readBytes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding rounding,
@@ -47,9 +48,10 @@ bool readBytes(std::initializer_list<QLineEdit*> boxes, numtext::Rounding roundi
             const QString held = shown::field(box->text());
             const QString what =
                 r.error == numtext::ByteError::NotANumber
-                    ? QStringLiteral("%1的内容“%2”不是数字").arg(describe(box), held)
-                    : QStringLiteral("%1的值“%2”不在 0 到 255 之间").arg(describe(box), held);
-            Dialogs::message(box->window(), what + QStringLiteral("，命令未发送。"), QString(),
+                    ? QCoreApplication::translate("BoxRules", "%1的内容“%2”不是数字，命令未发送。")
+                    : QCoreApplication::translate("BoxRules",
+                                                  "%1的值“%2”不在 0 到 255 之间，命令未发送。");
+            Dialogs::message(box->window(), what.arg(describe(box), held), QString(),
                              QMessageBox::Ok, QMessageBox::Warning);
             return false;
         }

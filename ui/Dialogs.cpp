@@ -2,8 +2,8 @@
 
 #include "core/SettingsFiles.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
-
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QQueue>
@@ -37,7 +37,7 @@ QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons) {
 } // namespace
 
 QString applicationTitle() {
-    return QStringLiteral("KT9100多通道温度采集模块工具软件");
+    return QCoreApplication::translate("Dialogs", "KT9100多通道温度采集模块工具软件");
 }
 
 QMessageBox::StandardButton message(QWidget* parent, const QString& text, const QString& title,
