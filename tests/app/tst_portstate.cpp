@@ -203,7 +203,10 @@ class TestPortState : public QObject {
         QTest::addColumn<QString>("openError");   // the in-process line's; empty: a real port
         QTest::addColumn<QStringList>("after");   // the lines after the design's sentence
 
-        const QString missing = QStringLiteral("/dev/kt9100-no-such-device");
+        // A name of this run's own: the serial port's lock file is named after
+        // the device, and other suites open missing devices at the same time.
+        const QString missing =
+            QStringLiteral("/dev/kt9100-no-such-device-%1").arg(QCoreApplication::applicationPid());
         QTest::newRow("device that does not exist")
             << 7 << missing.toLocal8Bit() << QString()
             << QStringList{QStringLiteral(
