@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>%1（波特率由串口服务器设定）</source>
-        <translation>%1 (baud rate set by the serial device server)</translation>
+        <translation>%1 (baud rate set by the server)</translation>
     </message>
     <message>
         <source>正在连接 %1 …</source>
@@ -56,7 +56,7 @@
     </message>
     <message>
         <source>端口未打开：串口服务器 %1 已断开，等待重新接入</source>
-        <translation>Port not open: the serial device server %1 was disconnected, waiting for it to return</translation>
+        <translation>Port not open: server %1 lost, awaiting its return</translation>
     </message>
     <message>
         <source>端口未打开：串口服务器 %1 已断开，接回后自动重新打开；也可在“仪器设置”页点击“打开端口”。</source>
@@ -64,7 +64,7 @@
     </message>
     <message>
         <source>端口未打开：COM%1（%2）已断开，等待重新接入</source>
-        <translation>Port not open: COM%1 (%2) was disconnected, waiting for it to return</translation>
+        <translation>Port not open: COM%1 (%2) lost, awaiting its return</translation>
     </message>
     <message>
         <source>端口未打开：COM%1（%2）已断开，接回后自动重新打开；也可在“仪器设置”页点击“打开端口”。</source>

@@ -49,6 +49,9 @@ QStringList walkEverything(FakeWindow& f) {
     if (!w.frmTraffic || !QTest::qWaitForWindowExposed(w.frmTraffic))
         return findings << QStringLiteral("traffic monitor not shown");
     findings += untranslatedOrClipped(w.frmTraffic);
+    // The port's state while a pulled adapter is awaited: the longest.
+    f.line.hangUp(QStringLiteral("gone"));
+    findings += untranslatedOrClipped(&w);
     findings.removeDuplicates();
     return findings;
 }
