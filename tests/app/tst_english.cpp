@@ -30,7 +30,7 @@ namespace {
 const QString kLanguageFile = QStringLiteral("language.set");
 
 // Every page in turn, the service panels shown, and the traffic monitor
-// after a reading, so that the state box, the lamps' list and the monitor's
+// after a reading, so that the state box, the port's state and the monitor's
 // rows hold what a working window shows.
 QStringList walkEverything(FakeWindow& f) {
     frmMain& w = *f.window;
