@@ -43,10 +43,6 @@ bool load(const QString& name, const QStringList& folders) {
     return false;
 }
 
-QString languagePath() {
-    return settings::programFolder() + QStringLiteral("/language.set");
-}
-
 } // namespace
 
 QString languageForLocale(const QLocale& locale) {
@@ -83,12 +79,16 @@ const QStringList& supportedLanguages() {
 QString rememberedLanguage() {
     QString error;
     const std::optional<QByteArray> content =
-        settings::readRegularFile(languagePath(), settings::kRecordBytesRead, &error);
+        settings::readRegularFile(languageFile(), settings::kRecordBytesRead, &error);
     if (!content) return {};
     const QString lang = QString::fromLatin1(content->trimmed());
     return supportedLanguages().contains(lang) ? lang : QString();
 }
 
 bool rememberLanguage(const QString& lang, QString* error) {
-    return settings::replaceFile(languagePath(), lang.toLatin1() + "\r\n", error);
+    return settings::replaceFile(languageFile(), lang.toLatin1() + "\r\n", error);
+}
+
+QString languageFile() {
+    return settings::programFolder() + QStringLiteral("/language.set");
 }

@@ -30,3 +30,5 @@ const QStringList& supportedLanguages();
 QString rememberedLanguage();
 // False, with `error` saying why, when the choice could not be kept.
 bool rememberLanguage(const QString& lang, QString* error);
+// Where the choice is kept, for messages about it.
+QString languageFile();

@@ -23,19 +23,23 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
         const char* rangeMessage;
     };
     const Check checks[] = {
-        {m_c.txtChnnelNum, 1, 10, "模块通道数最大为1，最大为10，请检查后再保存"},
-        {m_c.txtDoADDress, 1, 250, "设备地址最小值为1，最大为250，请检查后再保存"},
-        {m_c.txtMaxofSensor, 1, 160, "一个通道最多接传感器数为160，最少为1，请检查后再保存"},
+        {m_c.txtChnnelNum, 1, 10,
+         QT_TRANSLATE_NOOP("ModuleSettingsSave", "模块通道数最大为1，最大为10，请检查后再保存")},
+        {m_c.txtDoADDress, 1, 250,
+         QT_TRANSLATE_NOOP("ModuleSettingsSave", "设备地址最小值为1，最大为250，请检查后再保存")},
+        {m_c.txtMaxofSensor, 1, 160,
+         QT_TRANSLATE_NOOP("ModuleSettingsSave",
+                           "一个通道最多接传感器数为160，最少为1，请检查后再保存")},
     };
     bool failed = false;
     for (const Check& c : checks) {
         const std::optional<double> v = numtext::parseDecimal(c.box->text().toStdString());
         if (!v) {
-            Dialogs::message(window, QStringLiteral("%1的内容“%2”不是数字，请检查后再保存")
+            Dialogs::message(window, tr("%1的内容“%2”不是数字，请检查后再保存")
                                          .arg(boxes::describe(c.box), c.box->text()));
             failed = true;
         } else if (*v < c.min || *v > c.max) {
-            Dialogs::message(window, QString::fromUtf8(c.rangeMessage));
+            Dialogs::message(window, tr(c.rangeMessage));
             failed = true;
         }
     }
@@ -44,11 +48,11 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
     QLineEdit* modulesBox = m_c.txtModuleNum;
     const std::optional<double> modules = numtext::parseDecimal(modulesBox->text().toStdString());
     if (!modules) {
-        Dialogs::message(window, QStringLiteral("%1的内容“%2”不是数字，请检查后再保存")
+        Dialogs::message(window, tr("%1的内容“%2”不是数字，请检查后再保存")
                                      .arg(boxes::describe(modulesBox), modulesBox->text()));
         failed = true;
     } else if (!numtext::fitsInt16(numtext::floorWhole(std::max(-1e9, std::min(1e9, *modules))))) {
-        Dialogs::message(window, QStringLiteral("%1的值 %2 超出 -32768 到 32767，请检查后再保存")
+        Dialogs::message(window, tr("%1的值 %2 超出 -32768 到 32767，请检查后再保存")
                                      .arg(boxes::describe(modulesBox), modulesBox->text()));
         failed = true;
     }
@@ -64,9 +68,9 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
     if (m_c.chkLineSpeed && m_c.chkLineSpeed->isChecked()) record << 1;
     QString error;
     if (!settings::writeRecord(settings::modulePath(), record, &error)) {
-        Dialogs::message(window, QStringLiteral("模块设置无法保存到 ModSet.set：%1").arg(error),
-                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(window, tr("模块设置无法保存到 ModSet.set：%1").arg(error), tr("系统提示"),
+                         QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    Dialogs::message(window, QStringLiteral("设备初始设置保存成功"), QStringLiteral("系统提示"));
+    Dialogs::message(window, tr("设备初始设置保存成功"), tr("系统提示"));
 }

@@ -74,12 +74,12 @@ QString SerialPanel::deviceName() const {
 }
 
 QString SerialPanel::portText() const {
-    return onServer() ? m_server : QStringLiteral("COM%1（%2）").arg(m_commPort).arg(deviceName());
+    return onServer() ? m_server : tr("COM%1（%2）").arg(m_commPort).arg(deviceName());
 }
 
 QString SerialPanel::openPortText() const {
     if (!MSComm1.setsLineRate()) return MSComm1.device();
-    return QStringLiteral("COM%1（%2）").arg(commPort()).arg(MSComm1.device());
+    return tr("COM%1（%2）").arg(commPort()).arg(MSComm1.device());
 }
 
 void SerialPanel::showPortState() {
@@ -88,27 +88,33 @@ void SerialPanel::showPortState() {
         status.setPortState(
             MSComm1.setsLineRate()
                 ? QStringLiteral("%1 %2 bps").arg(openPortText()).arg(MSComm1.baudRate())
-                : QStringLiteral("%1（波特率由串口服务器设定）").arg(openPortText()));
+                : tr("%1（波特率由串口服务器设定）").arg(openPortText()));
         return;
     }
     if (MSComm1.isOpening()) {
-        status.setPortState(QStringLiteral("正在连接 %1 …").arg(MSComm1.device()));
-        status.setNotOpenText(
-            QStringLiteral("正在连接串口服务器 %1，连接后才能发送。").arg(MSComm1.device()));
+        status.setPortState(tr("正在连接 %1 …").arg(MSComm1.device()));
+        status.setNotOpenText(tr("正在连接串口服务器 %1，连接后才能发送。").arg(MSComm1.device()));
         return;
     }
     if (m_return->isActive()) {
-        const QString lost = onServer()
-                                 ? QStringLiteral("串口服务器 %1 ").arg(m_lostDevice)
-                                 : QStringLiteral("COM%1（%2）").arg(commPort()).arg(m_lostDevice);
-        status.setPortState(QStringLiteral("端口未打开：%1已断开，等待重新接入").arg(lost));
-        status.setNotOpenText(QStringLiteral("端口未打开：%1已断开，接回后自动重新打开；"
-                                             "也可在“仪器设置”页点击“打开端口”。")
-                                  .arg(lost));
+        if (onServer()) {
+            status.setPortState(
+                tr("端口未打开：串口服务器 %1 已断开，等待重新接入").arg(m_lostDevice));
+            status.setNotOpenText(tr("端口未打开：串口服务器 %1 已断开，接回后自动重新打开；"
+                                     "也可在“仪器设置”页点击“打开端口”。")
+                                      .arg(m_lostDevice));
+            return;
+        }
+        status.setPortState(
+            tr("端口未打开：COM%1（%2）已断开，等待重新接入").arg(commPort()).arg(m_lostDevice));
+        status.setNotOpenText(tr("端口未打开：COM%1（%2）已断开，接回后自动重新打开；"
+                                 "也可在“仪器设置”页点击“打开端口”。")
+                                  .arg(commPort())
+                                  .arg(m_lostDevice));
         return;
     }
-    status.setPortState(QStringLiteral("端口未打开"));
-    status.setNotOpenText(QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
+    status.setPortState(tr("端口未打开"));
+    status.setNotOpenText(tr("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
 }
 
 namespace {
@@ -157,12 +163,11 @@ void SerialPanel::returned(const QString& device) {
     showWhoSetsTheRate();
     // Said where the operator looks; nothing under way starts again.
     m_engine.status().setStateText(
-        MSComm1.setsLineRate()
-            ? QStringLiteral("串口 COM%1（%2）已重新接入，端口已按 %3 bps 重新打开。")
-                  .arg(commPort())
-                  .arg(device)
-                  .arg(MSComm1.baudRate())
-            : QStringLiteral("串口服务器 %1 已重新接入，连接已恢复。").arg(device));
+        MSComm1.setsLineRate() ? tr("串口 COM%1（%2）已重新接入，端口已按 %3 bps 重新打开。")
+                                     .arg(commPort())
+                                     .arg(device)
+                                     .arg(MSComm1.baudRate())
+                               : tr("串口服务器 %1 已重新接入，连接已恢复。").arg(device));
     showPortState();
     emit portReturned();
 }
@@ -223,7 +228,7 @@ void SerialPanel::showWhoSetsTheRate() {
     m_rateHeld = server;
     if (server) m_baudToolTip = m_c.Combo2->toolTip();
     m_c.Combo2->setEnabled(!server);
-    m_c.Combo2->setToolTip(server ? QStringLiteral("波特率由串口服务器设定") : m_baudToolTip);
+    m_c.Combo2->setToolTip(server ? tr("波特率由串口服务器设定") : m_baudToolTip);
 }
 
 int SerialPanel::selectedPortEntry() const {
@@ -238,45 +243,47 @@ void SerialPanel::OpenOnComm() {
 }
 
 QString SerialPanel::portOpenFailureText() const {
-    return QStringLiteral("串口 COM%1（%2）无法打开：%3")
+    return tr("串口 COM%1（%2）无法打开：%3")
         .arg(commPort())
         .arg(deviceName(), MSComm1.lastError());
 }
 
 QString SerialPanel::startFailureText() const {
-    const QString first = QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber);
+    // One line each: the design's sentence, then the device, the cause and
+    // what to do.
+    QStringList lines{tr("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber)};
     // Start-up opens only a port the list offers.
-    if (CommPortNumber < 1 || CommPortNumber > kComEntries || commPort() != CommPortNumber)
-        return first + QStringLiteral("\ncomm.set 中的串口号 %1 不在端口列表（COM1 到 COM%2）中："
-                                      "请在“仪器设置”页选择串口，点击“打开端口”，"
-                                      "再点击“保存设置”。")
-                           .arg(CommPortNumber)
-                           .arg(kComEntries);
+    if (CommPortNumber < 1 || CommPortNumber > kComEntries || commPort() != CommPortNumber) {
+        lines << tr("comm.set 中的串口号 %1 不在端口列表（COM1 到 COM%2）中："
+                    "请在“仪器设置”页选择串口，点击“打开端口”，再点击“保存设置”。")
+                     .arg(CommPortNumber)
+                     .arg(kComEntries);
+        return lines.join(QLatin1Char('\n'));
+    }
     const QString device = MSComm1.device();
     QString cause = MSComm1.lastError();
     if (QDir::isAbsolutePath(device) && !QFileInfo::exists(device))
-        cause = QStringLiteral("设备不存在（%1）").arg(cause);
-    QString text =
-        first +
-        QStringLiteral("\nCOM%1 即设备 %2，无法打开：%3").arg(CommPortNumber).arg(device, cause);
+        cause = tr("设备不存在（%1）").arg(cause);
+    lines << tr("COM%1 即设备 %2，无法打开：%3").arg(CommPortNumber).arg(device, cause);
 #ifndef Q_OS_WIN
     const QString variable = portVariable(CommPortNumber);
     const QString example = QStringLiteral("%1=/dev/ttyUSB0").arg(variable);
-    text += qEnvironmentVariableIsEmpty(variable.toLatin1().constData())
-                ? QStringLiteral("\nCOM%1 未由环境变量 %2 指定，默认即 %3；模块接在其他设备上"
-                                 "（如 USB 转串口）时，请设置 %2 指向该设备后重新启动，例如 %4。")
-                      .arg(CommPortNumber)
-                      .arg(variable, device, example)
-                : QStringLiteral("\nCOM%1 由环境变量 %2 指向 %3；设备不对时，请改设 %2 "
-                                 "后重新启动，例如 %4。")
-                      .arg(CommPortNumber)
-                      .arg(variable, device, example);
+    lines << (qEnvironmentVariableIsEmpty(variable.toLatin1().constData())
+                  ? tr("COM%1 未由环境变量 %2 指定，默认即 %3；模块接在其他设备上"
+                       "（如 USB 转串口）时，请设置 %2 指向该设备后重新启动，例如 %4。")
+                        .arg(CommPortNumber)
+                        .arg(variable, device, example)
+                  : tr("COM%1 由环境变量 %2 指向 %3；设备不对时，请改设 %2 "
+                       "后重新启动，例如 %4。")
+                        .arg(CommPortNumber)
+                        .arg(variable, device, example));
 #endif
-    return text + QStringLiteral("\n也可在“仪器设置”页选择其他串口，点击“打开端口”。");
+    lines << tr("也可在“仪器设置”页选择其他串口，点击“打开端口”。");
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString SerialPanel::connectFailureText() const {
-    return QStringLiteral("无法连接 %1：%2").arg(MSComm1.device(), MSComm1.lastError());
+    return tr("无法连接 %1：%2").arg(MSComm1.device(), MSComm1.lastError());
 }
 
 void SerialPanel::setUpReceive() {
@@ -284,27 +291,25 @@ void SerialPanel::setUpReceive() {
     m_engine.setReceiveThreshold(1);
 }
 
-std::optional<qint16> SerialPanel::wholeFrom(const QString& text, const QString& field,
-                                             const QString& unit) {
+std::optional<qint16> SerialPanel::wholeFrom(const QString& text, const QString& refusal) {
     // comm.set holds signed 16-bit numbers.
     const std::optional<long long> v = numtext::parseWhole(text.toStdString());
     if (v && *v >= 1 && *v <= 32767) return qint16(*v);
-    Dialogs::message(
-        window(),
-        QStringLiteral("%1的内容“%2”不是 1 到 32767 之间的整数%3，端口未改动，设置未保存。")
-            .arg(field, shown::field(text), unit),
-        QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    Dialogs::message(window(), refusal.arg(shown::field(text)), tr("系统提示"), QMessageBox::Ok,
+                     QMessageBox::Warning);
     return std::nullopt;
 }
 
 std::optional<qint16> SerialPanel::baudFromList() {
     // The rate the list shows, picked or typed.
-    return wholeFrom(m_c.Combo2->currentText(), QStringLiteral("“波特率”"), QString());
+    return wholeFrom(m_c.Combo2->currentText(),
+                     tr("“波特率”的内容“%1”不是 1 到 32767 之间的整数，端口未改动，设置未保存。"));
 }
 
 std::optional<qint16> SerialPanel::timeoutFromBox() {
-    return wholeFrom(m_c.txtTimeout->text(), QStringLiteral("“应答超时”"),
-                     QStringLiteral("（毫秒）"));
+    return wholeFrom(
+        m_c.txtTimeout->text(),
+        tr("“应答超时”的内容“%1”不是 1 到 32767 之间的整数（毫秒），端口未改动，设置未保存。"));
 }
 
 std::optional<qint16> SerialPanel::takeLineSettings() {
@@ -327,18 +332,17 @@ std::optional<SerialPanel::Choice> SerialPanel::portFromList() {
     if (const std::optional<TcpAddress> address = parseTcpAddress(text, &problem))
         return Choice{0, address->text()};
     const QString held = shown::field(text);
-    Dialogs::message(
-        window(),
-        looksLikeTcpAddress(text)
-            ? QStringLiteral("“串口号”的内容“%1”不是有效的串口服务器地址：%2。"
-                             "请按 tcp://主机:端口 输入，如 tcp://192.168.1.20:4001 或 "
-                             "tcp://[::1]:4001。端口未打开，设置未保存。")
-                  .arg(held, problem)
-            : QStringLiteral("“串口号”的内容“%1”不在列表中：请选择 COM1 到 COM25 "
-                             "中的一个或列表中的串口服务器，或输入 tcp://主机:端口（如 "
-                             "tcp://192.168.1.20:4001）。端口未打开，设置未保存。")
-                  .arg(held),
-        QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    Dialogs::message(window(),
+                     looksLikeTcpAddress(text)
+                         ? tr("“串口号”的内容“%1”不是有效的串口服务器地址：%2。"
+                              "请按 tcp://主机:端口 输入，如 tcp://192.168.1.20:4001 或 "
+                              "tcp://[::1]:4001。端口未打开，设置未保存。")
+                               .arg(held, problem)
+                         : tr("“串口号”的内容“%1”不在列表中：请选择 COM1 到 COM25 "
+                              "中的一个或列表中的串口服务器，或输入 tcp://主机:端口（如 "
+                              "tcp://192.168.1.20:4001）。端口未打开，设置未保存。")
+                               .arg(held),
+                     tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
     return std::nullopt;
 }
 
@@ -349,9 +353,8 @@ void SerialPanel::takeChoice(const Choice& choice) {
 
 bool SerialPanel::takeBaud(qint16 rate) {
     if (!MSComm1.setBaudRate(rate)) {
-        Dialogs::message(window(),
-                         QStringLiteral("串口不接受波特率 %1，端口未打开，设置未保存。").arg(rate),
-                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(window(), tr("串口不接受波特率 %1，端口未打开，设置未保存。").arg(rate),
+                         tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return false;
     }
     BaudRate = rate;
@@ -376,7 +379,7 @@ void SerialPanel::beginOpen(const QString& device, After after) {
     // The window goes on meanwhile; the outcome finishes what was begun.
     m_after = after;
     PortIsOpen = false;
-    m_engine.status().setStateText(QStringLiteral("正在连接串口服务器 %1 …").arg(device));
+    m_engine.status().setStateText(tr("正在连接串口服务器 %1 …").arg(device));
     showWhoSetsTheRate();
     showPortState();
 }
@@ -399,12 +402,10 @@ void SerialPanel::openEnded(After after, bool opened) {
         m_openedById = server ? QString() : byIdLinkOf(deviceName());
         if (server) {
             serverUsed(MSComm1.device());
-            m_engine.status().setStateText(
-                QStringLiteral("已连接串口服务器 %1。").arg(MSComm1.device()));
+            m_engine.status().setStateText(tr("已连接串口服务器 %1。").arg(MSComm1.device()));
         } else if (after == After::Open) {
-            m_engine.status().setStateText(QStringLiteral("已打开串口 %1，%2 bps。")
-                                               .arg(openPortText())
-                                               .arg(MSComm1.baudRate()));
+            m_engine.status().setStateText(
+                tr("已打开串口 %1，%2 bps。").arg(openPortText()).arg(MSComm1.baudRate()));
         }
         if (after == After::Pick || after == After::Save) OpenOnComm();
         if (after == After::Save) saveSettings();
@@ -413,24 +414,23 @@ void SerialPanel::openEnded(After after, bool opened) {
     if (server) {
         m_engine.status().setStateText(connectFailureText());
         const QString text = after == After::Save
-                                 ? connectFailureText() + QStringLiteral("\n串口设置未保存。")
+                                 ? connectFailureText() + QLatin1Char('\n') + tr("串口设置未保存。")
                                  : connectFailureText();
-        Dialogs::message(window(), text, QStringLiteral("系统提示"), QMessageBox::Ok,
-                         QMessageBox::Warning);
+        Dialogs::message(window(), text, tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     switch (after) {
     case After::Start:
-        Dialogs::message(window(), startFailureText(), QStringLiteral("系统提示"));
+        Dialogs::message(window(), startFailureText(), tr("系统提示"));
         break;
     case After::Open:
         m_engine.status().setStateText(portOpenFailureText());
-        Dialogs::message(window(), portOpenFailureText(), QStringLiteral("系统提示"),
-                         QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(window(), portOpenFailureText(), tr("系统提示"), QMessageBox::Ok,
+                         QMessageBox::Warning);
         break;
     default:
-        Dialogs::message(window(), QStringLiteral("所选的串行端口已被其他设备所使用!"),
-                         QStringLiteral("系统信息"), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(window(), tr("所选的串行端口已被其他设备所使用!"), tr("系统信息"),
+                         QMessageBox::Ok, QMessageBox::Warning);
         break;
     }
 }
@@ -464,13 +464,13 @@ void SerialPanel::cmdCloseComm_Click() {
     stopWatching();
     QString done;
     if (MSComm1.isOpening())
-        done = QStringLiteral("已取消连接串口服务器 %1。").arg(MSComm1.device());
+        done = tr("已取消连接串口服务器 %1。").arg(MSComm1.device());
     else if (!MSComm1.isOpen())
         return;
     else if (!MSComm1.setsLineRate())
-        done = QStringLiteral("已断开与串口服务器 %1 的连接。").arg(MSComm1.device());
+        done = tr("已断开与串口服务器 %1 的连接。").arg(MSComm1.device());
     else
-        done = QStringLiteral("已关闭串口 %1。").arg(openPortText());
+        done = tr("已关闭串口 %1。").arg(openPortText());
     LineStatus& status = m_engine.status();
     const QString before = status.stateText();
     closeLine();
@@ -509,26 +509,25 @@ void SerialPanel::saveSettings() {
     if (onServer()) record.insert(record.size() - 2, ',' + m_server.toLatin1());
     QString error;
     if (!settings::replaceFile(settings::commPath(), record, &error)) {
-        Dialogs::message(window(), QStringLiteral("串口设置无法保存到 comm.set：%1").arg(error),
-                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(window(), tr("串口设置无法保存到 comm.set：%1").arg(error), tr("系统提示"),
+                         QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     Server = m_server;
-    Dialogs::message(window(), QStringLiteral("串口设置保存成功"), QStringLiteral("系统提示"));
+    Dialogs::message(window(), tr("串口设置保存成功"), tr("系统提示"));
 }
 
 void SerialPanel::portLost(const QString& reason) {
     PortIsOpen = false;
     watchForReturn();
     showWhoSetsTheRate();
-    Dialogs::message(
-        window(),
-        onServer()
-            ? QStringLiteral("与串口服务器 %1 的连接已断开，端口已关闭：%2").arg(m_server, reason)
-            : QStringLiteral("串口 COM%1（%2）已断开，端口已关闭：%3")
-                  .arg(commPort())
-                  .arg(deviceName(), reason),
-        QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    Dialogs::message(window(),
+                     onServer()
+                         ? tr("与串口服务器 %1 的连接已断开，端口已关闭：%2").arg(m_server, reason)
+                         : tr("串口 COM%1（%2）已断开，端口已关闭：%3")
+                               .arg(commPort())
+                               .arg(deviceName(), reason),
+                     tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
 }
 
 // --- servers ------------------------------------------------------------------------
@@ -548,7 +547,7 @@ QStringList SerialPanel::readSavedServer() {
         Server = address->text();
         return {};
     }
-    return {QStringLiteral("comm.set 第%1项（串口服务器） 的内容“%2”不是串口服务器地址（%3）")
+    return {tr("comm.set 第%1项（串口服务器） 的内容“%2”不是串口服务器地址（%3）")
                 .arg(kServerField + 1)
                 .arg(shown::field(text), problem)};
 }
@@ -590,8 +589,7 @@ void SerialPanel::showRecentServers() {
     while (combo->count() > kComEntries) combo->removeItem(combo->count() - 1);
     for (const QString& server : std::as_const(m_recent)) {
         combo->addItem(server);
-        combo->setItemData(combo->count() - 1,
-                           QStringLiteral("串口服务器（RTU over TCP）：%1").arg(server),
+        combo->setItemData(combo->count() - 1, tr("串口服务器（RTU over TCP）：%1").arg(server),
                            Qt::ToolTipRole);
     }
     // A long name is read whole in the open list.

@@ -113,8 +113,9 @@ class SerialPanel : public QObject {
     std::optional<qint16> baudFromList();
     // The time-out the box shows, or a message naming the box.
     std::optional<qint16> timeoutFromBox();
-    // A whole number 1..32767 from `text`, or a message naming `field`.
-    std::optional<qint16> wholeFrom(const QString& text, const QString& field, const QString& unit);
+    // A whole number 1..32767 from `text`, or the message `refusal`, which
+    // names the field and quotes its content as %1.
+    std::optional<qint16> wholeFrom(const QString& text, const QString& refusal);
     // The time-out taken into the engine and the rate to open at, or
     // nothing (the operator told) when either box holds no such number.
     std::optional<qint16> takeLineSettings();

@@ -62,7 +62,7 @@ class HexCellDelegate : public QStyledItemDelegate {
 TrafficWindow::TrafficWindow(TrafficLog* log, QWidget* parent) : QWidget(parent), log_(log) {
     setWindowFlag(Qt::Window);
     setObjectName(QStringLiteral("frmTraffic"));
-    setWindowTitle(QStringLiteral("通信监视"));
+    setWindowTitle(tr("通信监视"));
     resize(960, 480);
 
     auto* top = new QHBoxLayout;
@@ -80,9 +80,9 @@ TrafficWindow::TrafficWindow(TrafficLog* log, QWidget* parent) : QWidget(parent)
                       lblTrafficProbes, lblTrafficStray})
         l->setToolTip(countsExplained());
     top->addStretch();
-    cmdTrafficSave = new QPushButton(QStringLiteral("保存"), this);
+    cmdTrafficSave = new QPushButton(tr("保存"), this);
     cmdTrafficSave->setObjectName(QStringLiteral("cmdTrafficSave"));
-    cmdTrafficClear = new QPushButton(QStringLiteral("清空"), this);
+    cmdTrafficClear = new QPushButton(tr("清空"), this);
     cmdTrafficClear->setObjectName(QStringLiteral("cmdTrafficClear"));
     top->addWidget(cmdTrafficSave);
     top->addWidget(cmdTrafficClear);
@@ -106,15 +106,22 @@ TrafficWindow::TrafficWindow(TrafficLog* log, QWidget* parent) : QWidget(parent)
     QHeaderView* columns = lstTraffic->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(true);
-    const auto width = [&](const QString& sample) {
-        return metrics.horizontalAdvance(sample) + 16;
+    // As wide as the column's header or its widest content, whichever is
+    // wider: the headers follow the interface's language.
+    const auto width = [&](int column, const QString& sample) {
+        const QString header = log_->headerData(column, Qt::Horizontal).toString();
+        return qMax(metrics.horizontalAdvance(sample), metrics.horizontalAdvance(header)) + 16;
     };
     lstTraffic->setItemDelegateForColumn(TrafficLog::ColBytes, new HexCellDelegate(lstTraffic));
-    lstTraffic->setColumnWidth(TrafficLog::ColTime, width(QStringLiteral("00:00:00.000")));
-    lstTraffic->setColumnWidth(TrafficLog::ColDirection, width(QStringLiteral("方向")));
-    lstTraffic->setColumnWidth(TrafficLog::ColBytes, width(QStringLiteral("00 ").repeated(20)));
-    lstTraffic->setColumnWidth(TrafficLog::ColLength, width(QStringLiteral("长度0")));
-    lstTraffic->setColumnWidth(TrafficLog::ColSinceRequest, width(QStringLiteral("应答用时(ms)")));
+    lstTraffic->setColumnWidth(TrafficLog::ColTime,
+                               width(TrafficLog::ColTime, QStringLiteral("00:00:00.000")));
+    lstTraffic->setColumnWidth(TrafficLog::ColDirection, width(TrafficLog::ColDirection, {}));
+    lstTraffic->setColumnWidth(TrafficLog::ColBytes,
+                               width(TrafficLog::ColBytes, QStringLiteral("00 ").repeated(20)));
+    lstTraffic->setColumnWidth(TrafficLog::ColLength,
+                               width(TrafficLog::ColLength, QStringLiteral("00000")));
+    lstTraffic->setColumnWidth(TrafficLog::ColSinceRequest,
+                               width(TrafficLog::ColSinceRequest, QStringLiteral("00000")));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -144,36 +151,35 @@ TrafficWindow::TrafficWindow(TrafficLog* log, QWidget* parent) : QWidget(parent)
 
 void TrafficWindow::showCounts() {
     const TrafficCounts& c = log_->counts();
-    lblTrafficRequests->setText(QStringLiteral("请求：%1").arg(c.requests));
-    lblTrafficReplies->setText(QStringLiteral("应答：%1").arg(c.replies));
-    lblTrafficCrcErrors->setText(QStringLiteral("CRC 错误：%1").arg(c.crcErrors));
-    lblTrafficExceptions->setText(QStringLiteral("异常：%1").arg(c.exceptions));
-    lblTrafficTimeouts->setText(QStringLiteral("超时：%1").arg(c.timeouts));
-    lblTrafficOtherEnds->setText(QStringLiteral("其他结束：%1").arg(c.otherEnds));
-    lblTrafficLate->setText(QStringLiteral("迟到应答：%1").arg(c.lateReplies));
-    lblTrafficProbes->setText(
-        QStringLiteral("扫描探测：%1（有应答 %2）").arg(c.probes).arg(c.probeReplies));
-    lblTrafficStray->setText(QStringLiteral("多余字节：%1").arg(c.stray));
+    lblTrafficRequests->setText(tr("请求：%1").arg(c.requests));
+    lblTrafficReplies->setText(tr("应答：%1").arg(c.replies));
+    lblTrafficCrcErrors->setText(tr("CRC 错误：%1").arg(c.crcErrors));
+    lblTrafficExceptions->setText(tr("异常：%1").arg(c.exceptions));
+    lblTrafficTimeouts->setText(tr("超时：%1").arg(c.timeouts));
+    lblTrafficOtherEnds->setText(tr("其他结束：%1").arg(c.otherEnds));
+    lblTrafficLate->setText(tr("迟到应答：%1").arg(c.lateReplies));
+    lblTrafficProbes->setText(tr("扫描探测：%1（有应答 %2）").arg(c.probes).arg(c.probeReplies));
+    lblTrafficStray->setText(tr("多余字节：%1").arg(c.stray));
 }
 
 QString TrafficWindow::countsExplained() {
-    return QStringLiteral("请求：发出的请求（不含扫描探测），每个请求只以下面一种方式结束一次：\n"
-                          "　应答：在超时之前收到并判定的应答，不论完整、异常、CRC 错误或不完整；\n"
-                          "　　CRC 错误、异常：应答中的这两种，已计入“应答”；\n"
-                          "　超时：超时之前未收到完整应答；\n"
-                          "　其他结束：端口未接受全部字节，或等待应答时端口关闭。\n"
-                          "请求 = 应答 + 超时 + 其他结束；正在等待应答的请求尚未计入右边。\n"
-                          "迟到应答：请求已超时或已应答之后又来的应答，不计入上式。\n"
-                          "扫描探测：搜索模块时发出的探测，单独计数，括号内为按时应答的个数。\n"
-                          "多余字节：不属于任何请求的字节。\n"
-                          "线路回显（RS-485 回显）照常记录在列表中，不计入以上各项。");
+    return tr("请求：发出的请求（不含扫描探测），每个请求只以下面一种方式结束一次：\n"
+              "　应答：在超时之前收到并判定的应答，不论完整、异常、CRC 错误或不完整；\n"
+              "　　CRC 错误、异常：应答中的这两种，已计入“应答”；\n"
+              "　超时：超时之前未收到完整应答；\n"
+              "　其他结束：端口未接受全部字节，或等待应答时端口关闭。\n"
+              "请求 = 应答 + 超时 + 其他结束；正在等待应答的请求尚未计入右边。\n"
+              "迟到应答：请求已超时或已应答之后又来的应答，不计入上式。\n"
+              "扫描探测：搜索模块时发出的探测，单独计数，括号内为按时应答的个数。\n"
+              "多余字节：不属于任何请求的字节。\n"
+              "线路回显（RS-485 回显）照常记录在列表中，不计入以上各项。");
 }
 
 void TrafficWindow::save() {
     const QString suggested =
         Dialogs::saveSuggestion(m_saveFolder, QStringLiteral("'traffic-'yyyyMMdd-HHmmss'.csv'"));
     const QString name =
-        Dialogs::saveFileName(this, suggested, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+        Dialogs::saveFileName(this, suggested, tr("CSV 文件 (*.csv);;所有文件 (*)"));
     if (name.isEmpty()) return; // cancelled
     // Written aside to the last byte and renamed into place: a failed save
     // leaves no half file and keeps an older file of that name as it was.
@@ -184,14 +190,12 @@ void TrafficWindow::save() {
     log_->writeCsv(csv);
     QString error;
     if (!settings::replaceFile(name, csv.data(), &error)) {
-        Dialogs::message(
-            this,
-            QStringLiteral("通信记录无法保存到 %1：%2").arg(QDir::toNativeSeparators(name), error),
-            QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(this,
+                         tr("通信记录无法保存到 %1：%2").arg(QDir::toNativeSeparators(name), error),
+                         tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     m_saveFolder = QFileInfo(name).absolutePath();
-    Dialogs::message(this,
-                     QStringLiteral("通信记录已保存到 %1").arg(QDir::toNativeSeparators(name)),
-                     QStringLiteral("系统提示"));
+    Dialogs::message(this, tr("通信记录已保存到 %1").arg(QDir::toNativeSeparators(name)),
+                     tr("系统提示"));
 }

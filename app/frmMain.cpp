@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/GridGeometry.h"
+#include "app/Language.h"
 #include "app/ModuleSettingsSave.h"
 #include "app/SerialPanel.h"
 #include "app/TrafficWindow.h"
@@ -25,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,9 +114,9 @@ void frmMain::readSettingsFiles() {
 
     if (!problems.isEmpty())
         Dialogs::message(this,
-                         QStringLiteral("设置文件有误，以下各项未能使用，程序沿用原有值：\n") +
-                             problems.join(QLatin1Char('\n')),
-                         QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+                         tr("设置文件有误，以下各项未能使用，程序沿用原有值：\n%1")
+                             .arg(problems.join(QLatin1Char('\n'))),
+                         tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
 
     serialPanel->CommPortNumber = comm.values[0].value_or(serialPanel->CommPortNumber);
     serialPanel->BaudRate = comm.values[1].value_or(serialPanel->BaudRate);
@@ -297,17 +299,17 @@ void frmMain::allModulesTicked(bool on) {
         const int first = Settings.DeviceAddress, count = Settings.ModuleCount;
         QString problem;
         if (count < 1)
-            problem = QStringLiteral("“模块总数”为 %1：巡检全部模块至少要有 1 个模块。").arg(count);
+            problem = tr("“模块总数”为 %1：巡检全部模块至少要有 1 个模块。"
+                         "请在“仪器设置”中修改并保存模块设置，或先搜索模块。")
+                          .arg(count);
         else if (first < 1 || first + count - 1 > 247)
-            problem = QStringLiteral("“设备地址”%1 起的 %2 个模块超出地址 1 到 247。")
+            problem = tr("“设备地址”%1 起的 %2 个模块超出地址 1 到 247。"
+                         "请在“仪器设置”中修改并保存模块设置，或先搜索模块。")
                           .arg(first)
                           .arg(count);
         if (!problem.isEmpty()) {
             chkAllModules->setChecked(false);
-            Dialogs::message(this,
-                             problem + QStringLiteral("请在“仪器设置”中修改并保存模块设置，"
-                                                      "或先搜索模块。"),
-                             QStringLiteral("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+            Dialogs::message(this, problem, tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
             return;
         }
     }
@@ -318,13 +320,12 @@ void frmMain::allModulesTicked(bool on) {
 
 void frmMain::listModules() {
     QList<int> modules = m_scanned;
-    QString source = QStringLiteral("模块列表：搜索所得，%1 个（%2 bps）")
-                         .arg(m_scanned.size())
-                         .arg(MSComm1->baudRate());
+    QString source =
+        tr("模块列表：搜索所得，%1 个（%2 bps）").arg(m_scanned.size()).arg(MSComm1->baudRate());
     if (modules.isEmpty()) {
         for (int a = Settings.DeviceAddress; a < Settings.DeviceAddress + Settings.ModuleCount; ++a)
             if (a >= 1 && a <= 247) modules << a;
-        source = QStringLiteral("模块列表：模块设置所给，地址 %1 起 %2 个")
+        source = tr("模块列表：模块设置所给，地址 %1 起 %2 个")
                      .arg(Settings.DeviceAddress)
                      .arg(Settings.ModuleCount);
     }
@@ -333,6 +334,25 @@ void frmMain::listModules() {
     for (int a : modules) cboModule->addItem(QString::number(a), a);
     const int shown = cboModule->findData(measurement->shownModule());
     if (shown >= 0) cboModule->setCurrentIndex(shown);
+}
+
+void frmMain::languageChosen(int index) {
+    const QString lang = cboLanguage->itemData(index).toString();
+    if (lang == m_language) return;
+    QString error;
+    if (!rememberLanguage(lang, &error)) {
+        // Not kept: the list shows what the next start takes.
+        cboLanguage->setCurrentIndex(cboLanguage->findData(m_language));
+        Dialogs::message(this,
+                         tr("界面语言的选择无法保存到 %1：%2")
+                             .arg(QDir::toNativeSeparators(languageFile()), error),
+                         tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    m_language = lang;
+    // Said in the language the window is in now.
+    Dialogs::message(this, tr("下次启动时，界面语言为“%1”。").arg(cboLanguage->itemText(index)),
+                     tr("系统提示"));
 }
 
 void frmMain::useScanResult(int address, int baud) {
@@ -357,8 +377,7 @@ void frmMain::keepReadings(const ShownReadings& shown) {
     if (readingsLog->append(shown, &error)) return;
     // One message; the grid goes on without the log.
     chkLogReadings->setChecked(false);
-    Dialogs::message(this, error, QStringLiteral("系统提示"), QMessageBox::Ok,
-                     QMessageBox::Warning);
+    Dialogs::message(this, error, tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
 }
 
 void frmMain::Load() {

@@ -167,6 +167,10 @@ class frmMain : public QWidget {
     QLineEdit* txtMaxofSensor = nullptr;
     QPushButton* cmdSaveSet = nullptr;
     QPushButton* cmdScan = nullptr;
+    // The interface's language, page "关于软件": the one installed; another
+    // choice takes effect at the next start.
+    QLabel* lblLanguage = nullptr;
+    QComboBox* cboLanguage = nullptr;
 
     CycleTimer* Timer2 = nullptr;
     CycleTimer* Timer7 = nullptr;
@@ -193,10 +197,12 @@ class frmMain : public QWidget {
     // The pass over every module: the list it walks, checked when ticked.
     void allModulesTicked(bool on);
     void listModules();
+    void languageChosen(int index);
 
     QList<int> m_scanned;           // the modules the last scan found at the port's rate
     QList<QPair<int, int>> m_found; // address and rate, as the scan finds them
 
+    QString m_language; // installed, or chosen since for the next start
     Clock* m_clock = nullptr;
     QList<QWidget*> m_heldOff; // the senders a running scan disabled
 };

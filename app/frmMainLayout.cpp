@@ -4,6 +4,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/GridGeometry.h"
+#include "app/Language.h"
 #include "core/SettingsFiles.h"
 #include "link/PortNames.h"
 #include "ui/BoxRules.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
@@ -241,7 +243,7 @@ QLabel* lampImage(QWidget* parent, const QString& name, const QColor& colour, do
     l->setGeometry(twipRect(360, 0, w, h));
     l->setPixmap(lamp(colour, px(w), px(h)));
     l->setScaledContents(true);
-    l->setToolTip(QStringLiteral("数据采集通讯状态指示"));
+    l->setToolTip(QCoreApplication::translate("frmMain", "数据采集通讯状态指示"));
     return l;
 }
 
@@ -272,21 +274,25 @@ void captionUnlabelledBoxes(const frmMain& w) {
     const auto caption = [](QLineEdit* box, const QString& text) {
         box->setProperty(boxes::kCaptionProperty, text);
     };
-    caption(w.txtTimerSet[0], QStringLiteral("“定时时长(ms)”（单通道操作）"));
-    caption(w.txtTimerSet[1], QStringLiteral("“定时时长(ms)”（10通道操作）"));
+    caption(w.txtTimerSet[0],
+            QCoreApplication::translate("frmMain", "“定时时长(ms)”（单通道操作）"));
+    caption(w.txtTimerSet[1],
+            QCoreApplication::translate("frmMain", "“定时时长(ms)”（10通道操作）"));
     for (int b = 0; b < 8; ++b)
-        caption(w.txtSenseSn[b], QStringLiteral("“64位一线传感器序列号”第 %1 个字节").arg(b + 1));
-    caption(w.txtSetID[0], QStringLiteral("原地址（“将地址”后）"));
-    caption(w.txtSetID[1], QStringLiteral("新地址（“改为”后）"));
-    caption(w.txtCurrentBuad, QStringLiteral("“当前波特率”"));
-    caption(w.txtObjectBuad, QStringLiteral("新波特率（“更改为”后）"));
+        caption(w.txtSenseSn[b],
+                QCoreApplication::translate("frmMain", "“64位一线传感器序列号”第 %1 个字节")
+                    .arg(b + 1));
+    caption(w.txtSetID[0], QCoreApplication::translate("frmMain", "原地址（“将地址”后）"));
+    caption(w.txtSetID[1], QCoreApplication::translate("frmMain", "新地址（“改为”后）"));
+    caption(w.txtCurrentBuad, QCoreApplication::translate("frmMain", "“当前波特率”"));
+    caption(w.txtObjectBuad, QCoreApplication::translate("frmMain", "新波特率（“更改为”后）"));
 }
 
 } // namespace
 
 void frmMain::buildWindow() {
-    setWindowTitle(Dialogs::applicationTitle() +
-                   QStringLiteral("-KT9100工具项目组 服务电话：000-0000-0000"));
+    setWindowTitle(
+        tr("%1-KT9100工具项目组 服务电话：000-0000-0000").arg(Dialogs::applicationTitle()));
     setWindowIcon(QIcon(lamp(QColor(0, 90, 170), 32, 32)));
     // The design size first; smaller, down to what a laptop's screen
     // leaves, the pages scroll.
@@ -300,8 +306,7 @@ void frmMain::buildWindow() {
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(SSTab1);
-    const QStringList captions = {QStringLiteral("数据查询"), QStringLiteral("传感器操作"),
-                                  QStringLiteral("仪器设置"), QStringLiteral("关于软件")};
+    const QStringList captions = {tr("数据查询"), tr("传感器操作"), tr("仪器设置"), tr("关于软件")};
     QWidget* pages[4];
     for (int i = 0; i < 4; ++i) {
         pages[i] = new QWidget;
@@ -331,14 +336,13 @@ void frmMain::buildWindow() {
 }
 
 void frmMain::buildStatusPanel(QWidget* tab) {
-    QGroupBox* f = panel(tab, QStringLiteral("Frame1(0)"), QStringLiteral("命令执行状态"), 120,
-                         kStatusPanelTop, 15375, 1815);
-    label(f, QStringLiteral("Label7"), QStringLiteral("发送命令:"), 240, 240, 855, 255);
+    QGroupBox* f = panel(tab, QStringLiteral("Frame1(0)"), tr("命令执行状态"), 120, kStatusPanelTop,
+                         15375, 1815);
+    label(f, QStringLiteral("Label7"), tr("发送命令:"), 240, 240, 855, 255);
     txtCommand =
         box(f, QStringLiteral("txtCommand"), QString(), 1080, 240, 10575, Qt::AlignLeft, 315);
     // Free space right of the request box.
-    cmdTraffic =
-        button(f, QStringLiteral("cmdTraffic"), QStringLiteral("通信监视"), 11760, 210, 1335, 345);
+    cmdTraffic = button(f, QStringLiteral("cmdTraffic"), tr("通信监视"), 11760, 210, 1335, 345);
     txtState = new QPlainTextEdit(f);
     txtState->setObjectName(QStringLiteral("txtState"));
     txtState->setGeometry(twipRect(120, 600, 15135, 1095));
@@ -353,8 +357,7 @@ void frmMain::buildStatusPanel(QWidget* tab) {
 }
 
 void frmMain::buildDataPage(QWidget* page) {
-    QGroupBox* f10 =
-        panel(page, QStringLiteral("Frame10"), QStringLiteral("MODBUS设置"), 120, 360, 11535, 735);
+    QGroupBox* f10 = panel(page, QStringLiteral("Frame10"), tr("MODBUS设置"), 120, 360, 11535, 735);
     struct Row {
         const char* label;
         const char* labelName;
@@ -364,25 +367,29 @@ void frmMain::buildDataPage(QWidget* page) {
         double left;
     };
     const Row rows[] = {
-        {"设备地址", "lblStationID", &txtStationID, "txtStationID", "2", 1080},
-        {"超始地址", "lblStartID", &txtStartID, "txtStartID", "1", 2880},
-        {"功 能 码", "lblFunID", &txtFunID, "txtFunID", "3", 5160},
-        {"通道号", "lblChannel", &txtChannel, "txtChannel", "4", 7200},
-        {"数据长度", "lblDataLength", &txtDataLength, "txtDataLength", "2", 9480},
+        {QT_TRANSLATE_NOOP("frmMain", "设备地址"), "lblStationID", &txtStationID, "txtStationID",
+         "2", 1080},
+        {QT_TRANSLATE_NOOP("frmMain", "超始地址"), "lblStartID", &txtStartID, "txtStartID", "1",
+         2880},
+        {QT_TRANSLATE_NOOP("frmMain", "功 能 码"), "lblFunID", &txtFunID, "txtFunID", "3", 5160},
+        {QT_TRANSLATE_NOOP("frmMain", "通道号"), "lblChannel", &txtChannel, "txtChannel", "4",
+         7200},
+        {QT_TRANSLATE_NOOP("frmMain", "数据长度"), "lblDataLength", &txtDataLength, "txtDataLength",
+         "2", 9480},
     };
     for (const Row& r : rows) {
         *r.box = box(f10, QString::fromUtf8(r.name), QString::fromUtf8(r.text), r.left, 360, 495,
                      Qt::AlignHCenter);
-        labelBefore(f10, QString::fromUtf8(r.labelName), QString::fromUtf8(r.label), r.left, 360);
+        labelBefore(f10, QString::fromUtf8(r.labelName), tr(r.label), r.left, 360);
     }
     // Free space at the end of the row: both cycles and the pass at the
     // line's pace instead of their fixed waits.
-    chkLineSpeed = new QCheckBox(QStringLiteral("按线路速度"), f10);
+    chkLineSpeed = new QCheckBox(tr("按线路速度"), f10);
     chkLineSpeed->setObjectName(QStringLiteral("chkLineSpeed"));
     chkLineSpeed->setGeometry(twipRect(10140, 345, 1380, 315));
 
-    QGroupBox* f6 = panel(page, QStringLiteral("Frame6"), QStringLiteral("运行状态指示"), 11760,
-                          360, 3735, 735);
+    QGroupBox* f6 =
+        panel(page, QStringLiteral("Frame6"), tr("运行状态指示"), 11760, 360, 3735, 735);
     Picture2 = new QWidget(f6);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setGeometry(twipRect(240, 360, 900, 255));
@@ -406,7 +413,7 @@ void frmMain::buildDataPage(QWidget* page) {
     Frame3->setFont(gridFont);
     for (int g = 0; g < 10; ++g) {
         FrameShow[g] = panel(Frame3, QStringLiteral("FrameShow(%1)").arg(g),
-                             QStringLiteral("温度组%1").arg(g + 1), 120 + g * 1500, 0, 1395, 6315);
+                             tr("温度组%1").arg(g + 1), 120 + g * 1500, 0, 1395, 6315);
         auto* cell = new ValueCell(QStringLiteral("0"), FrameShow[g]);
         cell->setObjectName(QStringLiteral("txtValue%1(0)").arg(g + 1));
         cell->setGeometry(twipRect(420, grid::firstCellTop(g + 1), 735, 270));
@@ -417,50 +424,45 @@ void frmMain::buildDataPage(QWidget* page) {
     }
 
     QGroupBox* f11 =
-        panel(page, QStringLiteral("Frame11"), QStringLiteral("单通道操作"), 120, 7800, 7695, 1215);
-    label(f11, QStringLiteral("lblTimerSet0"), QStringLiteral("定时时长(ms)"), 120, 360);
+        panel(page, QStringLiteral("Frame11"), tr("单通道操作"), 120, 7800, 7695, 1215);
+    label(f11, QStringLiteral("lblTimerSet0"), tr("定时时长(ms)"), 120, 360);
     txtTimerSet[0] =
         box(f11, QStringLiteral("txtTimerSet(0)"), QStringLiteral("1000"), 360, 600, 615);
-    comDoOnce =
-        button(f11, QStringLiteral("comDoOnce"), QStringLiteral("单次"), 1560, 360, 855, 615);
-    cmdOneM = button(f11, QStringLiteral("cmdOneM"), QStringLiteral("循环"), 2880, 360, 855, 615);
-    cmdStopOnce =
-        button(f11, QStringLiteral("cmdStopOnce"), QStringLiteral("停止"), 4080, 360, 855, 615);
+    comDoOnce = button(f11, QStringLiteral("comDoOnce"), tr("单次"), 1560, 360, 855, 615);
+    cmdOneM = button(f11, QStringLiteral("cmdOneM"), tr("循环"), 2880, 360, 855, 615);
+    cmdStopOnce = button(f11, QStringLiteral("cmdStopOnce"), tr("停止"), 4080, 360, 855, 615);
     // Free space of the panel: the readings log and the trend chart.
-    chkLogReadings = new QCheckBox(QStringLiteral("记录数据"), f11);
+    chkLogReadings = new QCheckBox(tr("记录数据"), f11);
     chkLogReadings->setObjectName(QStringLiteral("chkLogReadings"));
     chkLogReadings->setGeometry(twipRect(5280, 300, 1335, 315));
-    cmdTrend =
-        button(f11, QStringLiteral("cmdTrend"), QStringLiteral("趋势图"), 5280, 660, 1095, 375);
-    cmdModules =
-        button(f11, QStringLiteral("cmdModules"), QStringLiteral("模块总览"), 6480, 660, 1095, 375);
+    cmdTrend = button(f11, QStringLiteral("cmdTrend"), tr("趋势图"), 5280, 660, 1095, 375);
+    cmdModules = button(f11, QStringLiteral("cmdModules"), tr("模块总览"), 6480, 660, 1095, 375);
 
-    QGroupBox* f18 = panel(page, QStringLiteral("Frame18"), QStringLiteral("10通道操作"), 7920,
-                           7800, 7575, 1215);
-    label(f18, QStringLiteral("lblTimerSet1"), QStringLiteral("定时时长(ms)"), 240, 360);
+    QGroupBox* f18 =
+        panel(page, QStringLiteral("Frame18"), tr("10通道操作"), 7920, 7800, 7575, 1215);
+    label(f18, QStringLiteral("lblTimerSet1"), tr("定时时长(ms)"), 240, 360);
     txtTimerSet[1] =
         box(f18, QStringLiteral("txtTimerSet(1)"), QStringLiteral("3000"), 480, 600, 615);
-    cmdOnceDo1 =
-        button(f18, QStringLiteral("cmdOnceDo1"), QStringLiteral("单次"), 2500, 420, 795, 495);
-    CmdReadDataCircle = button(f18, QStringLiteral("CmdReadDataCircle"), QStringLiteral("循 坏"),
-                               4080, 420, 855, 495);
-    cmdStopCircle =
-        button(f18, QStringLiteral("cmdStopCircle"), QStringLiteral("停止"), 5760, 360, 735, 615);
+    cmdOnceDo1 = button(f18, QStringLiteral("cmdOnceDo1"), tr("单次"), 2500, 420, 795, 495);
+    CmdReadDataCircle =
+        button(f18, QStringLiteral("CmdReadDataCircle"), tr("循 坏"), 4080, 420, 855, 495);
+    cmdStopCircle = button(f18, QStringLiteral("cmdStopCircle"), tr("停止"), 5760, 360, 735, 615);
     // Free space of the panel: the pass over every module of the bus, and
     // which module the grid shows.
-    chkAllModules = new QCheckBox(QStringLiteral("巡检全部模块"), f18);
+    chkAllModules = new QCheckBox(tr("巡检全部模块"), f18);
     chkAllModules->setObjectName(QStringLiteral("chkAllModules"));
     chkAllModules->setGeometry(twipRect(1140, 720, 1350, 315));
+    chkAllModules->setToolTip(tr("每一轮依次读取总线上的全部模块"));
     cboModule = new QComboBox(f18);
     cboModule->setObjectName(QStringLiteral("cboModule"));
     cboModule->setGeometry(twipRect(6570, 450, 945, 345));
-    cboModule->setToolTip(QStringLiteral("数值表格显示的模块地址"));
+    cboModule->setToolTip(tr("数值表格显示的模块地址"));
     cboModule->setEnabled(false);
 }
 
 void frmMain::buildSensorPage(QWidget* page) {
     QGroupBox* view =
-        panel(page, QStringLiteral("frmView"), QStringLiteral("状态观察窗"), 120, 480, 6375, 8415);
+        panel(page, QStringLiteral("frmView"), tr("状态观察窗"), 120, 480, 6375, 8415);
     txtSn = new QTextEdit(view);
     txtSn->setObjectName(QStringLiteral("txtSn"));
     txtSn->setGeometry(twipRect(600, 240, 5175, 7335));
@@ -473,56 +475,54 @@ void frmMain::buildSensorPage(QWidget* page) {
     txtShowID->setLineWrapMode(QTextEdit::NoWrap);
     txtSn->setLineWrapMode(QTextEdit::NoWrap);
     txtShowID->hide();
-    cmdClearSn = button(view, QStringLiteral("cmdClearSn"), QStringLiteral("清空观察窗"), 4200,
-                        7680, 1395, 495);
+    cmdClearSn =
+        button(view, QStringLiteral("cmdClearSn"), tr("清空观察窗"), 4200, 7680, 1395, 495);
 
-    QGroupBox* f4 = panel(page, QStringLiteral("Frame4"), QStringLiteral("传感器序列号自动搜索"),
-                          6720, 480, 8775, 975);
+    QGroupBox* f4 =
+        panel(page, QStringLiteral("Frame4"), tr("传感器序列号自动搜索"), 6720, 480, 8775, 975);
     txtSearchAdd = box(f4, QStringLiteral("txtSearchAdd"), QStringLiteral("1"), 960, 480, 375,
                        Qt::AlignHCenter);
-    labelBefore(f4, QStringLiteral("lblSearchAdd"), QStringLiteral("地址"), 960, 480);
+    labelBefore(f4, QStringLiteral("lblSearchAdd"), tr("地址"), 960, 480);
     txtSearchChannel = box(f4, QStringLiteral("txtSearchChannel"), QStringLiteral("1"), 3240, 480,
                            375, Qt::AlignHCenter);
-    labelBefore(f4, QStringLiteral("lblSearchChannel"), QStringLiteral("通道号"), 3240, 480);
+    labelBefore(f4, QStringLiteral("lblSearchChannel"), tr("通道号"), 3240, 480);
     txtSearchNum = box(f4, QStringLiteral("txtSearchNum"), QStringLiteral("1"), 5640, 480, 375,
                        Qt::AlignHCenter);
-    labelBefore(f4, QStringLiteral("lblSearchNum"), QStringLiteral("通道数"), 5640, 480);
-    cmdAutoSearch = button(f4, QStringLiteral("cmdAutoSearch"), QStringLiteral("自动搜索"), 7200,
-                           360, 1095, 435);
+    labelBefore(f4, QStringLiteral("lblSearchNum"), tr("通道数"), 5640, 480);
+    cmdAutoSearch =
+        button(f4, QStringLiteral("cmdAutoSearch"), tr("自动搜索"), 7200, 360, 1095, 435);
 
-    QGroupBox* f9 = panel(page, QStringLiteral("Frame9"), QStringLiteral("写传感器序列号"), 6720,
-                          1800, 8775, 1095);
+    QGroupBox* f9 =
+        panel(page, QStringLiteral("Frame9"), tr("写传感器序列号"), 6720, 1800, 8775, 1095);
     txtObjStationID = box(f9, QStringLiteral("txtObjStationID"), QStringLiteral("1"), 960, 240);
-    labelBefore(f9, QStringLiteral("lblObjStationID"), QStringLiteral("地址"), 960, 240);
+    labelBefore(f9, QStringLiteral("lblObjStationID"), tr("地址"), 960, 240);
     txtObjChnid = box(f9, QStringLiteral("txtObjChnid"), QStringLiteral("1"), 2520, 360);
-    labelBefore(f9, QStringLiteral("lblObjChnid"), QStringLiteral("通道号"), 2520, 360);
+    labelBefore(f9, QStringLiteral("lblObjChnid"), tr("通道号"), 2520, 360);
     txtSensorReadID =
         box(f9, QStringLiteral("txtSensorReadID"), QStringLiteral("1"), 4320, 360, 420);
-    labelBefore(f9, QStringLiteral("lblSensorReadID"), QStringLiteral("位置编号"), 4320, 360);
-    cmdAutoInput = button(f9, QStringLiteral("cmdAutoInput"), QStringLiteral("手动读入"), 7320, 360,
-                          1095, 435);
+    labelBefore(f9, QStringLiteral("lblSensorReadID"), tr("位置编号"), 4320, 360);
+    cmdAutoInput = button(f9, QStringLiteral("cmdAutoInput"), tr("手动读入"), 7320, 360, 1095, 435);
     label(f9, QStringLiteral("lblAttachHint"),
-          QStringLiteral("操作前请确保传感器已接入到需要操作的设备指定通道"), 240, 720);
+          tr("操作前请确保传感器已接入到需要操作的设备指定通道"), 240, 720);
 
-    QGroupBox* f13 = panel(page, QStringLiteral("Frame13"), QStringLiteral("读传感器序列号"), 6720,
-                           3360, 8775, 1215);
+    QGroupBox* f13 =
+        panel(page, QStringLiteral("Frame13"), tr("读传感器序列号"), 6720, 3360, 8775, 1215);
     txtSta = box(f13, QStringLiteral("txtSta"), QStringLiteral("01"), 960, 570, 615);
-    labelBefore(f13, QStringLiteral("lblSta"), QStringLiteral("地址"), 960, 570);
+    labelBefore(f13, QStringLiteral("lblSta"), tr("地址"), 960, 570);
     txtChnId = box(f13, QStringLiteral("txtChnId"), QStringLiteral("01"), 2400, 570, 495);
-    labelBefore(f13, QStringLiteral("lblChnId"), QStringLiteral("通道号"), 2400, 570);
+    labelBefore(f13, QStringLiteral("lblChnId"), tr("通道号"), 2400, 570);
     TXTsensorID = box(f13, QStringLiteral("TXTsensorID"), QStringLiteral("16"), 3960, 600, 615);
-    labelBefore(f13, QStringLiteral("lblSensorCount"), QStringLiteral("读取总数"), 3960, 600);
-    cmdReadSensorID = button(f13, QStringLiteral("cmdReadSensorID"), QStringLiteral("读序列号"),
-                             5160, 480, 1395, 495);
-    cmdSaveSn = button(f13, QStringLiteral("cmdSaveSn"), QStringLiteral("保存序列号"), 7080, 480,
-                       1395, 495);
+    labelBefore(f13, QStringLiteral("lblSensorCount"), tr("读取总数"), 3960, 600);
+    cmdReadSensorID =
+        button(f13, QStringLiteral("cmdReadSensorID"), tr("读序列号"), 5160, 480, 1395, 495);
+    cmdSaveSn = button(f13, QStringLiteral("cmdSaveSn"), tr("保存序列号"), 7080, 480, 1395, 495);
 
-    QGroupBox* f16 = panel(page, QStringLiteral("Frame16"), QStringLiteral("批量导入序列号到设备"),
-                           6720, 4920, 8835, 3915);
-    QGroupBox* f2 = panel(f16, QStringLiteral("Frame2"), QStringLiteral("序列号校对窗口"), 240, 360,
-                          3855, 1455);
-    label(f2, QStringLiteral("lblSnTitle"), QStringLiteral("64位一线传感器序列号"), 240, 300);
-    label(f2, QStringLiteral("lblSnHex"), QStringLiteral("(十六进制)"), 2640, 300);
+    QGroupBox* f16 =
+        panel(page, QStringLiteral("Frame16"), tr("批量导入序列号到设备"), 6720, 4920, 8835, 3915);
+    QGroupBox* f2 =
+        panel(f16, QStringLiteral("Frame2"), tr("序列号校对窗口"), 240, 360, 3855, 1455);
+    label(f2, QStringLiteral("lblSnTitle"), tr("64位一线传感器序列号"), 240, 300);
+    label(f2, QStringLiteral("lblSnHex"), tr("(十六进制)"), 2640, 300);
     for (int b = 0; b < 8; ++b) {
         const double x = 240 + (b % 4) * 900;
         const double y = b < 4 ? 660 : 1020;
@@ -531,33 +531,33 @@ void frmMain::buildSensorPage(QWidget* page) {
                 b == 0 ? QStringLiteral("40") : QStringLiteral("0"), x, y, 600, Qt::AlignHCenter);
     }
     txtInputAddid = box(f16, QStringLiteral("txtInputAddid"), QStringLiteral("1"), 6000, 600);
-    labelBefore(f16, QStringLiteral("lblInputAddid"), QStringLiteral("地址"), 6000, 600);
+    labelBefore(f16, QStringLiteral("lblInputAddid"), tr("地址"), 6000, 600);
     txtObjChannelID = box(f16, QStringLiteral("txtObjChannelID"), QStringLiteral("01"), 6000, 1080);
-    labelBefore(f16, QStringLiteral("lblObjChannelID"), QStringLiteral("通道号"), 6000, 1080);
+    labelBefore(f16, QStringLiteral("lblObjChannelID"), tr("通道号"), 6000, 1080);
     txtObjSensorid = box(f16, QStringLiteral("txtObjSensorid"), QStringLiteral("01"), 6000, 1560);
-    labelBefore(f16, QStringLiteral("lblObjSensorid"), QStringLiteral("传感器序号"), 6000, 1560);
+    labelBefore(f16, QStringLiteral("lblObjSensorid"), tr("传感器序号"), 6000, 1560);
     txtTimer5 = box(f16, QStringLiteral("txtTimer5"), QStringLiteral("600"), 1320, 2040, 615);
-    labelBefore(f16, QStringLiteral("lblTimer5"), QStringLiteral("定时时长"), 1320, 2040);
+    labelBefore(f16, QStringLiteral("lblTimer5"), tr("定时时长"), 1320, 2040);
     struct Btn {
         QPushButton** button;
         const char* name;
         const char* text;
     };
     const Btn buttons[] = {
-        {&cmdOpenFile, "cmdOpenFile", "从文件导入"}, {&cmdFirst, "cmdFirst", "第一个"},
-        {&cmdWriteNext, "cmdWriteNext", "下一个"},   {&cmdWriteAllSn, "cmdWriteAllSn", "自动导入"},
-        {&cmdStopWrite, "cmdStopWrite", "停止导入"},
+        {&cmdOpenFile, "cmdOpenFile", QT_TRANSLATE_NOOP("frmMain", "从文件导入")},
+        {&cmdFirst, "cmdFirst", QT_TRANSLATE_NOOP("frmMain", "第一个")},
+        {&cmdWriteNext, "cmdWriteNext", QT_TRANSLATE_NOOP("frmMain", "下一个")},
+        {&cmdWriteAllSn, "cmdWriteAllSn", QT_TRANSLATE_NOOP("frmMain", "自动导入")},
+        {&cmdStopWrite, "cmdStopWrite", QT_TRANSLATE_NOOP("frmMain", "停止导入")},
     };
     for (int i = 0; i < 5; ++i)
-        *buttons[i].button =
-            button(f16, QString::fromUtf8(buttons[i].name), QString::fromUtf8(buttons[i].text),
-                   240 + i * 1700, 2640, 1455, 615);
+        *buttons[i].button = button(f16, QString::fromUtf8(buttons[i].name), tr(buttons[i].text),
+                                    240 + i * 1700, 2640, 1455, 615);
 }
 
 void frmMain::buildSettingsPage(QWidget* page) {
-    QGroupBox* f5 =
-        panel(page, QStringLiteral("Frame5"), QStringLiteral("串口设置"), 360, 600, 14655, 1215);
-    label(f5, QStringLiteral("lblCombo1"), QStringLiteral("串口号"), 240, 360);
+    QGroupBox* f5 = panel(page, QStringLiteral("Frame5"), tr("串口设置"), 360, 600, 14655, 1215);
+    label(f5, QStringLiteral("lblCombo1"), tr("串口号"), 240, 360);
     Combo1 = new QComboBox(f5);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
@@ -580,7 +580,7 @@ void frmMain::buildSettingsPage(QWidget* page) {
             if (port.exists) combo->setItemData(port.number - 1, existing, Qt::FontRole);
         }
     });
-    label(f5, QStringLiteral("lblCombo2"), QStringLiteral("波特率"), 6120, 360);
+    label(f5, QStringLiteral("lblCombo2"), tr("波特率"), 6120, 360);
     Combo2 = new QComboBox(f5);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setEditable(true);
@@ -601,93 +601,86 @@ void frmMain::buildSettingsPage(QWidget* page) {
     }
     // Free space between the two lists: how long a module has to answer,
     // and the echo of half-duplex RS-485 adapters.
-    label(f5, QStringLiteral("lblTimeout"), QStringLiteral("应答超时"), 3960, 360);
+    label(f5, QStringLiteral("lblTimeout"), tr("应答超时"), 3960, 360);
     txtTimeout = box(f5, QStringLiteral("txtTimeout"), QStringLiteral("3000"), 4800, 345, 615,
                      Qt::AlignHCenter, 300);
-    label(f5, QStringLiteral("lblTimeoutUnit"), QStringLiteral("毫秒"), 5460, 360);
-    chkEcho = new QCheckBox(QStringLiteral("RS-485 回显"), f5);
+    label(f5, QStringLiteral("lblTimeoutUnit"), tr("毫秒"), 5460, 360);
+    chkEcho = new QCheckBox(tr("RS-485 回显"), f5);
     chkEcho->setObjectName(QStringLiteral("chkEcho"));
     chkEcho->setGeometry(twipRect(3960, 750, 1800, 315));
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QStringLiteral("COM4"));
     Combo2->setCurrentIndex(-1);
     Combo2->setEditText(QStringLiteral("9600"));
-    cmdOpenComm =
-        button(f5, QStringLiteral("cmdOpenComm"), QStringLiteral("打开端口"), 9120, 480, 1095, 375);
-    cmdCloseComm = button(f5, QStringLiteral("cmdCloseComm"), QStringLiteral("关闭端口"), 10560,
-                          480, 1095, 375);
-    cmdCom =
-        button(f5, QStringLiteral("cmdCom"), QStringLiteral("保存设置"), 12120, 360, 1335, 375);
+    cmdOpenComm = button(f5, QStringLiteral("cmdOpenComm"), tr("打开端口"), 9120, 480, 1095, 375);
+    cmdCloseComm =
+        button(f5, QStringLiteral("cmdCloseComm"), tr("关闭端口"), 10560, 480, 1095, 375);
+    cmdCom = button(f5, QStringLiteral("cmdCom"), tr("保存设置"), 12120, 360, 1335, 375);
 
-    QGroupBox* f12 = panel(page, QStringLiteral("Frame12"),
-                           QStringLiteral("设备ID修改操作(子功能号0x0B )"), 360, 2040, 7815, 2775);
-    label(f12, QStringLiteral("Label2(8)"), QStringLiteral("当前地址："), 240, 480);
+    QGroupBox* f12 = panel(page, QStringLiteral("Frame12"), tr("设备ID修改操作(子功能号0x0B )"),
+                           360, 2040, 7815, 2775);
+    label(f12, QStringLiteral("Label2(8)"), tr("当前地址："), 240, 480);
     txtCurrentAdd = box(f12, QStringLiteral("txtCurrentAdd"), QStringLiteral("0"), 1440, 465, 855);
-    cmdReadAdd =
-        button(f12, QStringLiteral("cmdReadAdd"), QStringLiteral("读取地址"), 5280, 600, 1095, 495);
-    label(f12, QStringLiteral("Label10"), QStringLiteral("设备地址的值范围为1-249,250为通配地址"),
-          240, 840);
+    cmdReadAdd = button(f12, QStringLiteral("cmdReadAdd"), tr("读取地址"), 5280, 600, 1095, 495);
+    label(f12, QStringLiteral("Label10"), tr("设备地址的值范围为1-249,250为通配地址"), 240, 840);
     QPalette red;
     red.setColor(QPalette::WindowText, Qt::red);
-    label(f12, QStringLiteral("Label2(13)"), QStringLiteral("地址不允许为00,若为00，下位机不响应"),
-          240, 1320)
+    label(f12, QStringLiteral("Label2(13)"), tr("地址不允许为00,若为00，下位机不响应"), 240, 1320)
         ->setPalette(red);
-    label(f12, QStringLiteral("Label2(11)"),
-          QStringLiteral("以下仅限于无拔码开关的设备进行地址修改操作"), 240, 1680)
+    label(f12, QStringLiteral("Label2(11)"), tr("以下仅限于无拔码开关的设备进行地址修改操作"), 240,
+          1680)
         ->setPalette(red);
     // Free space of the panel, under "读取地址" (the baud panel, once shown,
     // takes the page's space right of it).
-    cmdScan =
-        button(f12, QStringLiteral("cmdScan"), QStringLiteral("搜索模块"), 5280, 1140, 1095, 375);
+    cmdScan = button(f12, QStringLiteral("cmdScan"), tr("搜索模块"), 5280, 1140, 1095, 375);
     // The address-change row and the baud panel are service functions:
     // hidden until this is ticked, and hidden again at every start.
-    chkService = new QCheckBox(QStringLiteral("显示地址/波特率修改"), f12);
+    chkService = new QCheckBox(tr("显示地址/波特率修改"), f12);
     chkService->setObjectName(QStringLiteral("chkService"));
     chkService->setGeometry(twipRect(4320, 1650, 2400, 315));
+    //: The old and the new address box stand in the label's gaps: the
+    //: text before the first gap ends by 40 pixels, the one after it starts
+    //: at 74 pixels and ends by 104 (em and en spaces keep a gap one width
+    //: in any font).
     QLabel* changeLabel =
-        label(f12, QStringLiteral("Label2(7)"), QStringLiteral("将地址      改为"), 2640, 2160);
+        label(f12, QStringLiteral("Label2(7)"), tr("将地址      改为"), 2640, 2160);
     txtSetID[0] = box(f12, QStringLiteral("txtSetID(0)"), QStringLiteral("1"), 3240, 2145);
     txtSetID[1] = box(f12, QStringLiteral("txtSetID(1)"), QStringLiteral("1"), 4200, 2145);
-    cmdChangeID =
-        button(f12, QStringLiteral("cmdChangeID"), QStringLiteral("修改"), 5280, 2040, 1215, 495);
+    cmdChangeID = button(f12, QStringLiteral("cmdChangeID"), tr("修改"), 5280, 2040, 1215, 495);
 
-    Frame7 =
-        panel(page, QStringLiteral("Frame7"), QStringLiteral("波特率"), 8280, 2040, 6735, 2775);
-    label(Frame7, QStringLiteral("Label2(12)"), QStringLiteral("当前波特率：       更改为"), 360,
-          480);
+    Frame7 = panel(page, QStringLiteral("Frame7"), tr("波特率"), 8280, 2040, 6735, 2775);
+    //: The current and the new code box stand in the label's gaps: the text
+    //: before the first gap ends by 72 pixels, the one after it starts at
+    //: 107 pixels and ends by 160.
+    label(Frame7, QStringLiteral("Label2(12)"), tr("当前波特率：       更改为"), 360, 480);
     txtCurrentBuad = box(Frame7, QStringLiteral("txtCurrentBuad"), QStringLiteral("2"), 1440, 465,
                          495, Qt::AlignHCenter);
     txtObjectBuad = box(Frame7, QStringLiteral("txtObjectBuad"), QStringLiteral("0"), 2760, 480,
                         495, Qt::AlignHCenter);
-    cmdBuadRate =
-        button(Frame7, QStringLiteral("cmdBuadRate"), QStringLiteral("修改"), 4440, 360, 1095, 495);
-    label(Frame7, QStringLiteral("Label1"),
-          QStringLiteral("值对应波特率 1-4800 2-9600 3-19200 4-19200 "), 360, 960);
+    cmdBuadRate = button(Frame7, QStringLiteral("cmdBuadRate"), tr("修改"), 4440, 360, 1095, 495);
+    label(Frame7, QStringLiteral("Label1"), tr("值对应波特率 1-4800 2-9600 3-19200 4-19200 "), 360,
+          960);
     const QList<QWidget*> service = {changeLabel, txtSetID[0], txtSetID[1], cmdChangeID, Frame7};
     for (QWidget* w : service) w->hide();
     connect(chkService, &QCheckBox::toggled, this, [service](bool on) {
         for (QWidget* w : service) w->setVisible(on);
     });
 
-    QGroupBox* f17 =
-        panel(page, QStringLiteral("Frame17"), QStringLiteral("模块设置"), 360, 5160, 14655, 3135);
-    label(f17, QStringLiteral("lblDoADDress"), QStringLiteral("默认操作设备地址"), 240, 600);
+    QGroupBox* f17 = panel(page, QStringLiteral("Frame17"), tr("模块设置"), 360, 5160, 14655, 3135);
+    label(f17, QStringLiteral("lblDoADDress"), tr("默认操作设备地址"), 240, 600);
     txtDoADDress = box(f17, QStringLiteral("txtDoADDress"), QStringLiteral("1"), 1920, 600, 555);
-    label(f17, QStringLiteral("lblModuleNum"), QStringLiteral("模块总数"), 240, 1200);
+    label(f17, QStringLiteral("lblModuleNum"), tr("模块总数"), 240, 1200);
     txtModuleNum = box(f17, QStringLiteral("txtModuleNum"), QStringLiteral("1"), 1920, 1200);
     label(f17, QStringLiteral("lblModuleNumHint"),
-          QStringLiteral("检测系统中存储的模块总数，本设置表示检测循环中，被检测到的模块总数"),
-          2640, 1200);
-    label(f17, QStringLiteral("lblChnnelNum"), QStringLiteral("通道数"), 240, 1800);
+          tr("检测系统中存储的模块总数，本设置表示检测循环中，被检测到的模块总数"), 2640, 1200);
+    label(f17, QStringLiteral("lblChnnelNum"), tr("通道数"), 240, 1800);
     txtChnnelNum = box(f17, QStringLiteral("txtChnnelNum"), QStringLiteral("1"), 1920, 1800);
     label(f17, QStringLiteral("lblChnnelNumHint"),
-          QStringLiteral("每个模块包含通道数，KT9100B共10通道，使用几通道，此处可输入几"), 2640,
-          1800);
-    label(f17, QStringLiteral("lblMaxofSensor"), QStringLiteral("每个通道支持传感器数"), 240, 2400);
+          tr("每个模块包含通道数，KT9100B共10通道，使用几通道，此处可输入几"), 2640, 1800);
+    label(f17, QStringLiteral("lblMaxofSensor"), tr("每个通道支持传感器数"), 240, 2400);
     txtMaxofSensor =
         box(f17, QStringLiteral("txtMaxofSensor"), QStringLiteral("40"), 2520, 2400, 675);
-    cmdSaveSet = button(f17, QStringLiteral("cmdSaveSet"), QStringLiteral("保存设置"), 11640, 2160,
-                        1455, 675);
+    cmdSaveSet = button(f17, QStringLiteral("cmdSaveSet"), tr("保存设置"), 11640, 2160, 1455, 675);
 }
 
 void frmMain::buildAboutPage(QWidget* page) {
@@ -697,23 +690,21 @@ void frmMain::buildAboutPage(QWidget* page) {
     picture->setObjectName(QStringLiteral("picLogo"));
     picture->setGeometry(twipRect(3120, 3840, 6375, 1215));
     picture->setPixmap(logo(picture->width(), picture->height()));
-    auto* about =
-        label(page, QStringLiteral("lblAbout"),
-              QStringLiteral("本软件配合KT9100B多通道温度采集模块使用。软件基于标准MODBUS-RTU协议，"
-                             "也可用于其他采用该协议的模块和仪表。"),
-              3240, 2040, 9975, 1335);
+    auto* about = label(page, QStringLiteral("lblAbout"),
+                        tr("本软件配合KT9100B多通道温度采集模块使用。软件基于标准MODBUS-RTU协议，"
+                           "也可用于其他采用该协议的模块和仪表。"),
+                        3240, 2040, 9975, 1335);
     about->setWordWrap(true);
     about->setFont(song);
     // The maker's lines: the homepage and the service number as the build
     // gives them.
     const QString homepage = QString::fromUtf8(buildinfo::kHomepage);
     const QString phone = QString::fromUtf8(buildinfo::kServicePhone);
-    const QString lines[] = {QStringLiteral("网址：<a href=\"%1\">%2</a>")
-                                 .arg(homepage.toHtmlEscaped(), homepage.toHtmlEscaped()),
-                             phone.isEmpty() ? QStringLiteral("电话：请经项目主页联系")
-                                             : QStringLiteral("电话：") + phone,
-                             QStringLiteral("KT9100工具项目组 版权所有"),
-                             QStringLiteral("2026-2027")};
+    const QString link = QStringLiteral("<a href=\"%1\">%1</a>").arg(homepage.toHtmlEscaped());
+    const QString lines[] = {tr("网址：%1").arg(link),
+                             phone.isEmpty() ? tr("电话：请经项目主页联系")
+                                             : tr("电话：%1").arg(phone),
+                             tr("KT9100工具项目组 版权所有"), QStringLiteral("2026-2027")};
     const double tops[] = {5760, 6180, 6660, 7140};
     for (int i = 0; i < 4; ++i) {
         QLabel* l = label(page, QStringLiteral("lblMaker%1").arg(i), lines[i], 3120, tops[i]);
@@ -726,15 +717,30 @@ void frmMain::buildAboutPage(QWidget* page) {
     web->setTextInteractionFlags(Qt::TextBrowserInteraction);
     web->adjustSize();
     // The version beside the logo.
-    QLabel* version =
-        label(page, QStringLiteral("lblVersion"),
-              QStringLiteral("版本 %1").arg(QString::fromUtf8(buildinfo::kVersion)), 9720, 4200);
+    QLabel* version = label(page, QStringLiteral("lblVersion"),
+                            tr("版本 %1").arg(QString::fromUtf8(buildinfo::kVersion)), 9720, 4200);
     version->setFont(song);
     version->adjustSize();
     // Where the settings files, txt/ and logs/ of this start live.
-    QLabel* folder = label(
-        page, QStringLiteral("lblProgramFolder"),
-        QStringLiteral("程序文件夹：%1").arg(QDir::toNativeSeparators(settings::programFolder())),
-        3120, 7620, 9975, 255);
+    QLabel* folder =
+        label(page, QStringLiteral("lblProgramFolder"),
+              tr("程序文件夹：%1").arg(QDir::toNativeSeparators(settings::programFolder())), 3120,
+              7620, 9975, 255);
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // Free space below the maker's lines: the interface's language. The
+    // entries are the languages' own names, the same in either language.
+    lblLanguage = label(page, QStringLiteral("lblLanguage"), tr("语言："), 3120, 8235);
+    lblLanguage->setFont(song);
+    lblLanguage->adjustSize();
+    cboLanguage = new QComboBox(page);
+    cboLanguage->setObjectName(QStringLiteral("cboLanguage"));
+    cboLanguage->setFont(song);
+    cboLanguage->setGeometry(twipRect(4920, 8160, 1800, 450));
+    cboLanguage->addItem(QStringLiteral("中文"), QStringLiteral("zh"));
+    cboLanguage->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    cboLanguage->setToolTip(tr("界面语言，下次启动时生效"));
+    m_language = installedLanguage();
+    cboLanguage->setCurrentIndex(cboLanguage->findData(m_language));
+    connect(cboLanguage, &QComboBox::activated, this, &frmMain::languageChosen);
 }

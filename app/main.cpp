@@ -80,9 +80,10 @@ QString helpEnd() {
                "  as tcp://HOST:PORT, for example tcp://192.168.1.20:4001 or\n"
                "  tcp://[::1]:4001; the servers used last are offered in the list.\n"
                "\nFiles:\n"
-               "  comm.set, ModSet.set, servers.set, txt/ and logs/ are kept in the\n"
-               "  program folder: the executable's folder while it is writable and not\n"
-               "  where the package installs it, otherwise\n"
+               "  comm.set, ModSet.set, servers.set, language.set (the language chosen\n"
+               "  on the about page), txt/ and logs/ are kept in the program folder: the\n"
+               "  executable's folder while it is writable and not where the package\n"
+               "  installs it, otherwise\n"
                "  %1\n"
                "  which the first start creates with default settings.\n")
         .arg(QDir::toNativeSeparators(data));
