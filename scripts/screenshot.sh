@@ -11,4 +11,8 @@ printf '4,9600\r\n' > "$work/comm.set"
 printf '1,4,16,1\r\n' > "$work/ModSet.set"
 coproc SIM { exec "$build/sim/kt9100-sim" --channels 4 --sensors 16 --link "$work/tty"; }
 read -r -t 10 -u "${SIM[0]}" _
-KT9100_COM4="$work/tty" QT_QPA_PLATFORM=offscreen "$work/kt9100-screenshot" "$out" "$@"
+out=$(realpath -m "$out")
+# COM4 as a path relative to the folder, so that no folder of this machine
+# shows in the picture.
+cd "$work"
+KT9100_COM4=./tty QT_QPA_PLATFORM=offscreen ./kt9100-screenshot "$out" "$@"

@@ -4,6 +4,7 @@
 // Usage: kt9100-screenshot OUT.png [PAGE] [BUTTON[@MS]]... [+NAME]
 // A button may be a check box, which is then ticked; NAME=INDEX picks an
 // entry of a list.
+#include "app/Language.h"
 #include "app/frmMain.h"
 
 #include "Wait.h"
@@ -23,6 +24,9 @@ int main(int argc, char* argv[]) {
         qWarning("usage: kt9100-screenshot OUT.png [PAGE] [BUTTON[@MS]]...");
         return 2;
     }
+    // The system's language, as the tool takes it: LANG=en_US.UTF-8 for
+    // the English pictures.
+    installLanguage(QString());
     // Nobody is there to close a message box.
     Dialogs::interceptForTests();
     frmMain window;
