@@ -291,8 +291,12 @@ void captionUnlabelledBoxes(const frmMain& w) {
 } // namespace
 
 void frmMain::buildWindow() {
+    // The maker's name and, when the build names one, the service telephone.
+    const QString phone = QString::fromUtf8(buildinfo::kServicePhone);
     setWindowTitle(
-        tr("%1-KT9100工具项目组 服务电话：000-0000-0000").arg(Dialogs::applicationTitle()));
+        phone.isEmpty()
+            ? tr("%1-KT9100工具项目组").arg(Dialogs::applicationTitle())
+            : tr("%1-KT9100工具项目组 服务电话：%2").arg(Dialogs::applicationTitle(), phone));
     setWindowIcon(QIcon(lamp(QColor(0, 90, 170), 32, 32)));
     // The design size first; smaller, down to what a laptop's screen
     // leaves, the pages scroll.

@@ -369,8 +369,12 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
         <translation>the new baud code (after &quot;to&quot;)</translation>
     </message>
     <message>
-        <source>%1-KT9100工具项目组 服务电话：000-0000-0000</source>
-        <translation>%1 - KT9100 tool project team, service phone: 000-0000-0000</translation>
+        <source>%1-KT9100工具项目组</source>
+        <translation>%1 - KT9100 tool project team</translation>
+    </message>
+    <message>
+        <source>%1-KT9100工具项目组 服务电话：%2</source>
+        <translation>%1 - KT9100 tool project team, service phone: %2</translation>
     </message>
     <message>
         <source>数据查询</source>
