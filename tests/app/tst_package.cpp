@@ -84,6 +84,8 @@ class TestPackage : public QObject {
         QTest::newRow("command-line manual") << "usr/share/man/man1/kt9100ctl.1.gz" << false;
         QTest::newRow("bash completion")
             << "usr/share/bash-completion/completions/kt9100ctl" << false;
+        QTest::newRow("English translation")
+            << "usr/share/kt9100/translations/kt9100_en.qm" << false;
     }
     void files() {
         QFETCH(QString, path);
@@ -241,6 +243,15 @@ class TestPackage : public QObject {
                              .arg(QRegularExpression::escape(QString::fromLatin1(library))))),
                      qPrintable(depends));
         QVERIFY2(depends.contains(QStringLiteral("fonts-")), qPrintable(depends));
+    }
+
+    // Qt's own Chinese for its dialogs and buttons.
+    void qtTranslationsAreRecommended() {
+        QString recommends;
+        for (const QString& line : control.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("Recommends: "))) recommends = line.mid(12);
+        QVERIFY2(recommends.contains(QStringLiteral("qt6-translations-l10n")),
+                 qPrintable(recommends));
     }
 };
 
