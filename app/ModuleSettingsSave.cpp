@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
+#include "core/ShownField.h"
 #include "ui/BoxRules.h"
 #include "ui/Dialogs.h"
 
@@ -36,7 +37,7 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
         const std::optional<double> v = numtext::parseDecimal(c.box->text().toStdString());
         if (!v) {
             Dialogs::message(window, tr("%1的内容“%2”不是数字，请检查后再保存")
-                                         .arg(boxes::describe(c.box), c.box->text()));
+                                         .arg(boxes::describe(c.box), shown::field(c.box->text())));
             failed = true;
         } else if (*v < c.min || *v > c.max) {
             Dialogs::message(window, tr(c.rangeMessage));
@@ -48,12 +49,14 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
     QLineEdit* modulesBox = m_c.txtModuleNum;
     const std::optional<double> modules = numtext::parseDecimal(modulesBox->text().toStdString());
     if (!modules) {
-        Dialogs::message(window, tr("%1的内容“%2”不是数字，请检查后再保存")
-                                     .arg(boxes::describe(modulesBox), modulesBox->text()));
+        Dialogs::message(window,
+                         tr("%1的内容“%2”不是数字，请检查后再保存")
+                             .arg(boxes::describe(modulesBox), shown::field(modulesBox->text())));
         failed = true;
     } else if (!numtext::fitsInt16(numtext::floorWhole(std::max(-1e9, std::min(1e9, *modules))))) {
-        Dialogs::message(window, tr("%1的值 %2 超出 -32768 到 32767，请检查后再保存")
-                                     .arg(boxes::describe(modulesBox), modulesBox->text()));
+        Dialogs::message(window,
+                         tr("%1的值 %2 超出 -32768 到 32767，请检查后再保存")
+                             .arg(boxes::describe(modulesBox), shown::field(modulesBox->text())));
         failed = true;
     }
     if (failed) return;

@@ -1,6 +1,7 @@
 #include "device/ScanPlan.h"
 
 #include "core/NumberText.h"
+#include "core/ShownField.h"
 #include "link/Crc16.h"
 #include "link/Requests.h"
 #include "measure/Readings.h"
@@ -25,13 +26,14 @@ std::optional<int> readAddress(const QString& text, const QString& name, QString
     const std::optional<long long> v = numtext::parseWhole(text.toStdString());
     if (!v) {
         *problem = QCoreApplication::translate("ScanPlan", "%1的内容“%2”不是整数，未开始搜索。")
-                       .arg(name, text);
+                       .arg(name, shown::field(text));
         return std::nullopt;
     }
     if (*v < kFirstAddress || *v > kLastAddress) {
         *problem =
             QCoreApplication::translate("ScanPlan", "%1的值“%2”不在 %3 到 %4 之间，未开始搜索。")
-                .arg(name, text, QString::number(kFirstAddress), QString::number(kLastAddress));
+                .arg(name, shown::field(text), QString::number(kFirstAddress),
+                     QString::number(kLastAddress));
         return std::nullopt;
     }
     return int(*v);
@@ -77,7 +79,7 @@ PlanCheck checkPlan(const QString& fromText, const QString& toText, const QList<
     if (*first > *last) {
         check.problem =
             QCoreApplication::translate("ScanPlan", "%1的值“%2”大于%3的值“%4”，未开始搜索。")
-                .arg(fromName, fromText, toName, toText);
+                .arg(fromName, shown::field(fromText), toName, shown::field(toText));
         return check;
     }
     if (tickedRates.isEmpty()) {

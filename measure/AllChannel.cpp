@@ -58,7 +58,10 @@ void Measurement::passNextChannel() {
     m_c.txtChannel->setText(QString::number(c));
     if (showsModule(station)) colourGroup(c, Qt::red, true);
     m_engine.status().showLamp(Lamp::Yellow);
-    m_pass = PassStep{c, module, readRequestFrame(station, function, ReadChannel, start, count)};
+    m_pass = PassStep{};
+    m_pass.channel = c;
+    m_pass.module = module;
+    m_pass.frame = readRequestFrame(station, function, ReadChannel, start, count);
     m_pass.sending = true;
     // What is left of an earlier reply belongs to no channel of this pass:
     // the engine discards it before the request goes out.

@@ -1,4 +1,5 @@
 // One channel, once or cyclically: "单次", "循环", "停止".
+#include "core/ShownField.h"
 #include "measure/Measurement.h"
 
 #include "measure/Readings.h"
@@ -58,7 +59,7 @@ std::optional<int> Measurement::intervalFromBox(QLineEdit* box) {
     if (v && *v >= 1 && *v <= 65535 && *v == double(numtext::floorWhole(*v))) return int(*v);
     Dialogs::message(box->window(),
                      tr("%1的内容“%2”不是 1 到 65535 之间的整数（毫秒），循环未启动。")
-                         .arg(boxes::describe(box), box->text()),
+                         .arg(boxes::describe(box), shown::field(box->text())),
                      QString(), QMessageBox::Ok, QMessageBox::Warning);
     return std::nullopt;
 }

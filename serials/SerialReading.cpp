@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
+#include "core/ShownField.h"
 #include "link/RequestEngine.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SaveFile.h"
@@ -39,9 +40,10 @@ QWidget* SerialReading::window() const {
 
 bool SerialReading::holdsNumber(QLineEdit* box) {
     if (numtext::parseDecimal(textOf(box))) return true;
-    Dialogs::message(
-        window(), tr("%1的内容“%2”不是数字，应答未显示。").arg(boxes::describe(box), box->text()),
-        QString(), QMessageBox::Ok, QMessageBox::Warning);
+    Dialogs::message(window(),
+                     tr("%1的内容“%2”不是数字，应答未显示。")
+                         .arg(boxes::describe(box), shown::field(box->text())),
+                     QString(), QMessageBox::Ok, QMessageBox::Warning);
     return false;
 }
 
@@ -126,10 +128,11 @@ void SerialReading::cmdSaveSn_Click() {
     // The count line is a whole number of serial numbers.
     const std::optional<double> count = numtext::parseDecimal(textOf(m_c.TXTsensorID));
     if (count && *count != double(numtext::floorWhole(*count))) {
-        Dialogs::message(window(),
-                         tr("%1的内容“%2”不是整数，文件未保存。")
-                             .arg(boxes::describe(m_c.TXTsensorID), m_c.TXTsensorID->text()),
-                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(
+            window(),
+            tr("%1的内容“%2”不是整数，文件未保存。")
+                .arg(boxes::describe(m_c.TXTsensorID), shown::field(m_c.TXTsensorID->text())),
+            QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     // Only what one read returned, whole: entries left from earlier reads

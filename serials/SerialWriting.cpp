@@ -1,5 +1,6 @@
 #include "serials/SerialWriting.h"
 
+#include "core/ShownField.h"
 #include "link/RequestEngine.h"
 #include "serials/BatchWrite.h"
 #include "serials/ObservationWindow.h"
@@ -108,7 +109,7 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
         QLineEdit* box = m_c.txtSenseSn[std::size_t(serial.badBox)];
         Dialogs::message(window(),
                          tr("%1的内容“%2”不是 00 到 FF 的十六进制数，命令未发送。")
-                             .arg(boxes::describe(box), box->text()),
+                             .arg(boxes::describe(box), shown::field(box->text())),
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return false;
     }
@@ -203,10 +204,11 @@ void SerialWriting::cmdWriteNext_Click() {
                          kOkCancel);
         return;
     case serials::NextAction::BadPosition:
-        Dialogs::message(window(),
-                         tr("%1的内容“%2”不是 0 或以上的数字，命令未发送。")
-                             .arg(boxes::describe(m_c.txtObjSensorid), m_c.txtObjSensorid->text()),
-                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(
+            window(),
+            tr("%1的内容“%2”不是 0 或以上的数字，命令未发送。")
+                .arg(boxes::describe(m_c.txtObjSensorid), shown::field(m_c.txtObjSensorid->text())),
+            QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     case serials::NextAction::PastChannel:
         return;
@@ -235,11 +237,12 @@ void SerialWriting::cmdWriteAllSn_Click() {
     const serials::BatchStart start = serials::batchStart(m_import.count, textOf(m_c.txtTimer5));
     if (start.action == serials::StartAction::BadInterval) {
         // Nothing changes, a running batch included.
-        Dialogs::message(window(),
-                         tr("%1的内容“%2”不是 1 到 2147483647 之间的毫秒数，"
-                            "批量导入未开始。")
-                             .arg(boxes::describe(m_c.txtTimer5), m_c.txtTimer5->text()),
-                         QString(), QMessageBox::Ok, QMessageBox::Warning);
+        Dialogs::message(
+            window(),
+            tr("%1的内容“%2”不是 1 到 2147483647 之间的毫秒数，"
+               "批量导入未开始。")
+                .arg(boxes::describe(m_c.txtTimer5), shown::field(m_c.txtTimer5->text())),
+            QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     m_c.txtObjSensorid->setText(QStringLiteral("0"));
@@ -277,11 +280,11 @@ void SerialWriting::Timer5_Timer() {
         const std::optional<double> v = numtext::parseDecimal(box);
         if (!v || *v < 0) {
             stopBatch();
-            Dialogs::message(
-                window(),
-                tr("%1的内容“%2”不是 0 或以上的数字。")
-                    .arg(boxes::describe(m_c.txtObjSensorid), m_c.txtObjSensorid->text()),
-                QString(), QMessageBox::Ok, QMessageBox::Warning);
+            Dialogs::message(window(),
+                             tr("%1的内容“%2”不是 0 或以上的数字。")
+                                 .arg(boxes::describe(m_c.txtObjSensorid),
+                                      shown::field(m_c.txtObjSensorid->text())),
+                             QString(), QMessageBox::Ok, QMessageBox::Warning);
         }
         endBatch();
         return;

@@ -281,6 +281,35 @@ class TestFieldNames : public QObject {
                      qPrintable(QStringLiteral("%1 in: %2").arg(name, shown[0].text)));
         QVERIFY(f.line.written().isEmpty());
     }
+
+    // Whatever a box holds, a message quotes at most its first 100
+    // characters.
+    void longContentIsQuotedByItsBeginning_data() { badBoxIsNamedByItsLabel_data(); }
+    void longContentIsQuotedByItsBeginning() {
+        QFETCH(QString, box);
+        QFETCH(QString, content);
+        QFETCH(QString, entry);
+        QFETCH(QString, button);
+        // Typed into a list key by key: the short rows show those.
+        if (box.isEmpty() || box.startsWith(QStringLiteral("Combo")))
+            QSKIP("no box typed into directly");
+        FakeWindow f;
+        frmMain& w = *f.window;
+        for (QPushButton* opens : {w.cmdScan}) opens->click();
+        if (!entry.isEmpty()) importEntry(w, entry);
+        Dialogs::takeShown();
+        auto* edit = find<QLineEdit>(w, box);
+        edit->setMaxLength(32767);
+        const QString held = content + QString(5000, QLatin1Char('x'));
+        edit->setText(held);
+        find<QPushButton>(w, button)->click();
+
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(!shown[0].text.contains(held.left(101)), qPrintable(shown[0].text.left(300)));
+        QVERIFY2(shown[0].text.size() < 400, qPrintable(shown[0].text.left(300)));
+        QVERIFY(f.line.written().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestFieldNames)
