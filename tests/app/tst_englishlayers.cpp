@@ -35,16 +35,8 @@ using englishwalk::hasChinese;
 
 namespace {
 
-// The modules overview names where its list came from in the main window's
-// words, which the main window's own translation covers.
-const QString kMainWindowsText = QStringLiteral("lblModulesSource:");
-
 QStringList problemsOf(const QWidget* window) {
-    QStringList problems;
-    for (const QString& p : untranslatedOrClipped(window))
-        if (!(p.startsWith(kMainWindowsText) && p.endsWith(QStringLiteral("Chinese label"))))
-            problems << p;
-    return problems;
+    return untranslatedOrClipped(window);
 }
 
 // The cells of an item view that show Chinese, and the header sections
