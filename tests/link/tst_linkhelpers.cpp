@@ -84,7 +84,9 @@ class TestLinkHelpers : public QObject {
         ManualClock clock;
         QList<QPair<QString, qint64>> fired;
         ClockTimer a(clock), b(clock), c(clock);
-        for (auto [timer, name] : {std::pair{&a, "a"}, std::pair{&b, "b"}, std::pair{&c, "c"}}) {
+        for (const auto& entry : {std::pair{&a, "a"}, std::pair{&b, "b"}, std::pair{&c, "c"}}) {
+            ClockTimer* timer = entry.first;
+            const char* name = entry.second;
             timer->setSingleShot(true);
             connect(timer, &ClockTimer::timeout, this, [&, name] {
                 fired.append({QString::fromLatin1(name), clock.nowMs()});
