@@ -8,7 +8,6 @@
 #include "device/DeviceFrames.h"
 #include "device/ScanPlan.h"
 
-
 namespace ctl {
 
 namespace {

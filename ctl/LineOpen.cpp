@@ -50,8 +50,7 @@ LineOpening openServer(const QString& portText, int baud) {
 } // namespace
 
 LineOpening openLine(const QString& portText, int baud) {
-    if (looksLikeTcpAddress(portText))
-        return openServer(portText, baud);
+    if (looksLikeTcpAddress(portText)) return openServer(portText, baud);
     LineOpening line;
     QString device = portText;
     const QRegularExpressionMatch com =

@@ -91,8 +91,8 @@ class ReadingsJob : public Job {
         const QString what =
             QStringLiteral("channel %1 of %2").arg(m_channel).arg(moduleText(address()));
         const QByteArray frame =
-            readRequestFrame(std::uint8_t(address()), kReadFunction, std::uint8_t(m_channel),
-                             1, std::uint8_t(m_plan.sensors));
+            readRequestFrame(std::uint8_t(address()), kReadFunction, std::uint8_t(m_channel), 1,
+                             std::uint8_t(m_plan.sensors));
         s.askWhole(
             {m_plan.kind, frame}, what,
             [this](const QByteArray& reply) {
@@ -109,8 +109,7 @@ class ReadingsJob : public Job {
             [this](int exit) {
                 // In a walk, a module silent on its first channel is passed
                 // over rather than waited out channel by channel.
-                if (m_plan.modules > 1 && exit == ExitNoAnswer &&
-                    m_channel == m_plan.firstChannel)
+                if (m_plan.modules > 1 && exit == ExitNoAnswer && m_channel == m_plan.firstChannel)
                     m_channel = m_plan.lastChannel;
                 nextChannel();
             });

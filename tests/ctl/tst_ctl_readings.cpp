@@ -230,8 +230,8 @@ void TestCtlReadings::allModulesPassOverASilentOne() {
     QCOMPARE(r.exit, 3);
     QStringList where;
     for (const QStringList& row : csvRows(r.out).mid(1)) where << row.mid(1, 3).join('/');
-    QCOMPARE(where, (QStringList{"1/1/1", "1/1/2", "1/2/1", "1/2/2", "3/1/1", "3/1/2", "3/2/1",
-                                 "3/2/2"}));
+    QCOMPARE(where,
+             (QStringList{"1/1/1", "1/1/2", "1/2/1", "1/2/2", "3/1/1", "3/1/2", "3/2/1", "3/2/2"}));
     const QStringList lines = r.errLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].startsWith(QStringLiteral("kt9100ctl: pass: channel 1 of module 2 on ")),
