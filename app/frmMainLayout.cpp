@@ -404,6 +404,9 @@ void frmMain::buildDataPage(QWidget* page) {
     ImgYellow = lampImage(Picture2, QStringLiteral("ImgYellow"), QColor(240, 200, 0), 240, 240);
     lblCounter = label(f6, QStringLiteral("lblCounter"), QStringLiteral("0"), 1200, 360, 1215, 255);
     lblCounter->setAlignment(Qt::AlignCenter);
+    // Counts every request: painted on its own background, its change does
+    // not repaint the group, the page and the window behind it.
+    lblCounter->setAutoFillBackground(true);
 
     // No caption and no border: a plain container of the ten groups.
     Frame3 = new QFrame(page);

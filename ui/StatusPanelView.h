@@ -5,12 +5,16 @@
 
 #include "link/LineStatus.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 struct StatusPanel {
     QLineEdit* txtCommand{};
@@ -23,14 +27,29 @@ struct StatusPanel {
 class StatusPanelView : public QObject {
     Q_OBJECT
   public:
+    // At the line's pace a request and its reply change the request box,
+    // the state box and the lamps several times in a few milliseconds, far
+    // faster than anyone can read them, and painting each change cost most
+    // of a request's processor time. So the boxes and lamps take every
+    // change at once, but are painted at most once a frame: a change after
+    // a quiet frame at once, the rest together at the frame's end.
+    static constexpr int kFrameMs = 40;
+
     StatusPanelView(LineStatus& status, const StatusPanel& panel, QObject* parent = nullptr);
 
   private:
+    void aboutToChange();
+    void paintHeld();
     void showState(const QString& text);
     void showLamp(Lamp lamp);
     void showPortState(const QString& text);
 
     StatusPanel m_panel;
+    QList<QWidget*> m_painted; // the widgets whose painting a frame holds
     QString m_stateText;
     int m_stateRevision = -1;
+
+    QElapsedTimer m_sincePainted;
+    QTimer m_frameEnd;
+    bool m_held = false;
 };
