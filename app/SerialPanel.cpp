@@ -346,9 +346,18 @@ std::optional<SerialPanel::Choice> SerialPanel::portFromList() {
     return std::nullopt;
 }
 
-void SerialPanel::takeChoice(const Choice& choice) {
-    m_server = choice.server;
-    if (!onServer()) setCommPort(choice.comPort);
+bool SerialPanel::takeChosenPort() {
+    const std::optional<qint16> rate = takeLineSettings();
+    if (!rate) return false;
+    closeLine();
+    const std::optional<Choice> choice = portFromList();
+    if (!choice) return false;
+    m_server = choice->server;
+    if (!onServer()) {
+        setCommPort(choice->comPort);
+        CommPortNumber = qint16(commPort());
+    }
+    return takeBaud(*rate);
 }
 
 bool SerialPanel::takeBaud(qint16 rate) {
@@ -436,14 +445,7 @@ void SerialPanel::openEnded(After after, bool opened) {
 }
 
 void SerialPanel::cmdOpenComm_Click() {
-    const std::optional<qint16> rate = takeLineSettings();
-    if (!rate) return;
-    closeLine();
-    const std::optional<Choice> choice = portFromList();
-    if (!choice) return;
-    takeChoice(*choice);
-    if (!onServer()) CommPortNumber = qint16(commPort());
-    if (!takeBaud(*rate)) return;
+    if (!takeChosenPort()) return;
     setUpReceive();
     beginOpen(deviceName(), After::Open);
 }
@@ -490,15 +492,7 @@ void SerialPanel::Combo1_Click() {
 }
 
 void SerialPanel::cmdCom_Click() {
-    const std::optional<qint16> rate = takeLineSettings();
-    if (!rate) return;
-    closeLine();
-    const std::optional<Choice> choice = portFromList();
-    if (!choice) return;
-    takeChoice(*choice);
-    if (!onServer()) CommPortNumber = qint16(commPort());
-    if (!takeBaud(*rate)) return;
-    beginOpen(deviceName(), After::Save);
+    if (takeChosenPort()) beginOpen(deviceName(), After::Save);
 }
 
 void SerialPanel::saveSettings() {

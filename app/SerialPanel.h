@@ -121,7 +121,10 @@ class SerialPanel : public QObject {
     std::optional<qint16> takeLineSettings();
     // The port the list names, or a message naming the list.
     std::optional<Choice> portFromList();
-    void takeChoice(const Choice& choice);
+    // What the open and the save buttons take before they open: the
+    // time-out, the port the list names and the rate, the port closed
+    // meanwhile; false (the operator told) when one of them cannot be.
+    bool takeChosenPort();
     void applyLineSettings();
     bool takeBaud(qint16 rate);
     void showBaudInUse();
