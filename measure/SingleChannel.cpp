@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-// The Part's WaitMs(200) after a single-channel request and WaitMs(300)
+// The design's WaitMs(200) after a single-channel request and WaitMs(300)
 // after each channel of the pass are timers on the line's clock: the window
 // handles its events meanwhile, and nothing waits inside a nested loop.
 constexpr int kReadWaitMs = 200;
