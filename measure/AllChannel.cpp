@@ -102,7 +102,6 @@ void Measurement::passReply(const RequestEngine::Outcome& outcome) {
         m_modules.silent(station);
         m_pass.passOver = true;
     }
-    m_replyMs = outcome.replyMs;
     // The channel is done once its reply is in (or has timed out) and its
     // least wait is over: a module slower than the wait keeps its reply
     // for its own channel.
