@@ -28,6 +28,22 @@ void ModuleReadings::answered(int address, int channel, const QList<Reading>& re
     e.status.lastWholeReply = at;
     e.status.replyMs = replyMs;
     e.status.silent = false;
+    // Counted from the latest readings, so that they match what the grid
+    // shows of the module; here, not for every cell of the overview.
+    ModuleStatus& s = e.status;
+    s.sensorsRead = s.notWired = s.notIdentified = 0;
+    s.lowest.reset();
+    s.highest.reset();
+    for (const QList<Reading>& latest : e.channels) {
+        for (const Reading& r : latest) {
+            ++s.sensorsRead;
+            if (r.status == Reading::Status::NotWired) ++s.notWired;
+            if (r.status == Reading::Status::NotIdentified) ++s.notIdentified;
+            if (!r.isDegrees()) continue;
+            s.lowest = s.lowest ? std::min(*s.lowest, r.degrees()) : r.degrees();
+            s.highest = s.highest ? std::max(*s.highest, r.degrees()) : r.degrees();
+        }
+    }
 }
 
 void ModuleReadings::fault(int address, Fault fault) {
@@ -57,19 +73,5 @@ QList<Reading> ModuleReadings::latest(int address, int channel) const {
 
 ModuleStatus ModuleReadings::status(int address) const {
     const auto it = m_entries.find(address);
-    if (it == m_entries.end()) return ModuleStatus{address};
-    ModuleStatus s = it->second.status;
-    // Counted from the latest readings, so that they match what the grid
-    // shows of the module.
-    for (const QList<Reading>& channel : it->second.channels) {
-        for (const Reading& r : channel) {
-            ++s.sensorsRead;
-            if (r.status == Reading::Status::NotWired) ++s.notWired;
-            if (r.status == Reading::Status::NotIdentified) ++s.notIdentified;
-            if (!r.isDegrees()) continue;
-            s.lowest = s.lowest ? std::min(*s.lowest, r.degrees()) : r.degrees();
-            s.highest = s.highest ? std::max(*s.highest, r.degrees()) : r.degrees();
-        }
-    }
-    return s;
+    return it == m_entries.end() ? ModuleStatus{address} : it->second.status;
 }
