@@ -9,7 +9,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QEvent>
