@@ -375,6 +375,17 @@ QString exitText() {
                           "failed;\n2 bad usage or a bad file; 3 no answer or no port.\n");
 }
 
+// The options of every command that this one takes: a command without a
+// line has no use for the port, the rate or the module's address.
+QList<OptionEntry> lineOptionsOf(const CommandEntry& command) {
+    QList<OptionEntry> taken;
+    for (const OptionEntry& o : lineOptions())
+        if (command.usesLine || o.longName == QLatin1String("format") ||
+            o.longName == QLatin1String("help"))
+            taken << o;
+    return taken;
+}
+
 } // namespace
 
 const QList<CommandEntry>& commands() {
@@ -435,14 +446,9 @@ QString commandHelp(const CommandEntry& command) {
     }
     if (!command.options.isEmpty())
         text += QStringLiteral("\nOptions:\n") + optionLines(command.options);
-    if (command.usesLine || command.id == CommandId::Ports) {
-        QList<OptionEntry> shown;
-        for (const OptionEntry& o : lineOptions())
-            if (command.usesLine || o.longName == QLatin1String("format") ||
-                o.longName == QLatin1String("help"))
-                shown << o;
-        text += QStringLiteral("\nOptions of every command:\n") + optionLines(shown);
-    }
+    if (command.usesLine || command.id == CommandId::Ports)
+        text +=
+            QStringLiteral("\nOptions of every command:\n") + optionLines(lineOptionsOf(command));
     return text + QLatin1Char('\n') + exitText();
 }
 
@@ -542,11 +548,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
     const QString name = commandName(command);
     words = words.mid(command.words.size());
 
-    QList<OptionEntry> allowed = command.options;
-    for (const OptionEntry& o : lineOptions())
-        if (command.usesLine || o.longName == QLatin1String("format") ||
-            o.longName == QLatin1String("help"))
-            allowed << o;
+    const QList<OptionEntry> allowed = command.options + lineOptionsOf(command);
     for (const Given& g : given) {
         const OptionEntry* entry = nullptr;
         for (const OptionEntry& o : allowed)

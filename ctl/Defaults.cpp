@@ -22,7 +22,7 @@ class SettingsFile {
     std::optional<int> value(int field, const QString& option, QString* error) {
         load();
         if (const std::optional<qint16> v = m_record.values.value(field)) return *v;
-        if (m_fields[field].optional && field >= m_present) return std::nullopt;
+        if (m_fields[field].optional && field >= m_written.size()) return std::nullopt;
         *error = QStringLiteral("%1 (%2): %3; give %4")
                      .arg(m_name, QDir::toNativeSeparators(m_file),
                           m_record.problems.join(QStringLiteral("; ")), option);
@@ -38,6 +38,16 @@ class SettingsFile {
             .arg(option);
     }
 
+    // The fields as the file has them; none when it cannot be read.
+    const QList<QByteArray>& written() {
+        load();
+        return m_written;
+    }
+    const QString& file() {
+        load();
+        return m_file;
+    }
+
   private:
     void load() {
         if (m_loaded) return;
@@ -48,7 +58,7 @@ class SettingsFile {
             settings::readRegularFile(m_file, settings::kRecordBytesRead, &why);
         m_record = content ? settings::parseRecord(*content, m_name, m_fields)
                            : settings::readRecord(m_file, m_name, m_fields);
-        m_present = content ? int(settings::recordFields(*content).size()) : 0;
+        if (content) m_written = settings::recordFields(*content);
     }
 
     QString m_name;
@@ -57,18 +67,14 @@ class SettingsFile {
     bool m_loaded = false;
     QString m_file;
     settings::Record m_record;
-    int m_present = 0;
+    QList<QByteArray> m_written;
 };
 
 // The serial device server the window was last on: comm.set's field after
 // the echo setting, empty when the window was on a serial port.
-std::optional<QString> savedServer(QString* error) {
+std::optional<QString> savedServer(SettingsFile& comm, QString* error) {
     constexpr int kServerField = 4;
-    QString why;
-    const std::optional<QByteArray> content =
-        settings::readRegularFile(settings::commPath(), settings::kRecordBytesRead, &why);
-    if (!content) return std::nullopt;
-    const QList<QByteArray> fields = settings::recordFields(*content);
+    const QList<QByteArray>& fields = comm.written();
     if (fields.size() <= kServerField || fields[kServerField].trimmed().isEmpty())
         return std::nullopt;
     const QString text = QString::fromUtf8(fields[kServerField]).trimmed();
@@ -77,7 +83,7 @@ std::optional<QString> savedServer(QString* error) {
         return address->text();
     *error = QStringLiteral("comm.set (%1): field %2 (server) \"%3\" is no server address (%4); "
                             "give --port")
-                 .arg(QDir::toNativeSeparators(settings::commPath()))
+                 .arg(QDir::toNativeSeparators(comm.file()))
                  .arg(kServerField + 1)
                  .arg(text.left(40), problem);
     return std::nullopt;
@@ -139,7 +145,7 @@ Defaults resolveDefaults(const Invocation& inv) {
         if (inv.texts.contains(QStringLiteral("port"))) {
             line.port = inv.texts.value(QStringLiteral("port"));
             line.portFromCommandLine = true;
-        } else if (const std::optional<QString> server = savedServer(&d.error)) {
+        } else if (const std::optional<QString> server = savedServer(comm, &d.error)) {
             line.port = *server;
         } else if (!d.error.isEmpty()) {
             return d;

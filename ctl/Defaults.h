@@ -32,8 +32,8 @@ struct Defaults {
     bool ok() const { return error.isEmpty(); }
 };
 
-// `needsModule`: the command takes the address, channels or sensors from
-// ModSet.set when they are not given.
+// The address, channels and sensors come from ModSet.set only for the
+// commands that use them.
 Defaults resolveDefaults(const Invocation& invocation);
 
 } // namespace ctl

@@ -65,7 +65,7 @@ class AddressSetJob : public Job {
              addressChangeFrame(std::uint8_t(m_current), std::uint8_t(m_next))},
             QStringLiteral("address change of ") + moduleText(m_current),
             [this, &s](const QByteArray& reply) {
-                const std::optional<std::uint8_t> took = addressFromReply(reply, kWriteFunction);
+                const std::optional<std::uint8_t> took = settingFromReply(reply, kAddressSetting);
                 if (took != std::uint8_t(m_next))
                     s.error(ExitFault,
                             QStringLiteral("%1 answered the change with address %2, not %3")

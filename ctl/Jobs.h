@@ -34,7 +34,8 @@ Prepared prepareReadings(const Invocation& invocation, const Defaults& defaults)
 Prepared prepareSerials(const Invocation& invocation, const Defaults& defaults);
 Prepared prepareDevice(const Invocation& invocation, const Defaults& defaults);
 
-// "module 1" or, for the address every module answers, "the module (250)".
+// "module 1" or, for the address every module answers, "the module
+// (address 250)".
 QString moduleText(int address);
 
 } // namespace ctl

@@ -132,12 +132,8 @@ QByteArray render(Format format, const QList<Column>& columns, const QList<Row>&
 }
 
 RowStream::RowStream(Format format, QList<Column> columns, std::FILE* out)
-    : m_format(format), m_columns(std::move(columns)), m_out(out) {}
-
-QByteArray RowStream::tableLine(const Row& cells) const {
-    QList<int> widths;
-    for (const Column& c : m_columns) widths << std::max(c.width, displayWidth(c.name));
-    return ctl::tableLine(m_columns, widths, cells);
+    : m_format(format), m_columns(std::move(columns)), m_out(out) {
+    for (const Column& c : m_columns) m_widths << std::max(c.width, displayWidth(c.name));
 }
 
 void RowStream::row(const Row& cells) {
@@ -145,7 +141,7 @@ void RowStream::row(const Row& cells) {
     if (!m_started) {
         m_started = true;
         if (m_format == Format::Csv) out += csvLine(names(m_columns));
-        if (m_format == Format::Table) out += tableLine(names(m_columns));
+        if (m_format == Format::Table) out += tableLine(m_columns, m_widths, names(m_columns));
     }
     switch (m_format) {
     case Format::Csv:
@@ -155,7 +151,7 @@ void RowStream::row(const Row& cells) {
         out += jsonObject(m_columns, cells) + '\n';
         break;
     case Format::Table:
-        out += tableLine(cells);
+        out += tableLine(m_columns, m_widths, cells);
         break;
     }
     std::fwrite(out.constData(), 1, std::size_t(out.size()), m_out);

@@ -44,10 +44,9 @@ class RowStream {
     void row(const Row& cells);
 
   private:
-    QByteArray tableLine(const Row& cells) const;
-
     Format m_format;
     QList<Column> m_columns;
+    QList<int> m_widths; // the table's, fixed before the first row
     std::FILE* m_out;
     bool m_started = false;
 };

@@ -22,12 +22,14 @@ template <class Log> void trim(Log& log, std::size_t limit) {
 
 } // namespace
 
+void throwErrno(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
 void addFdFlags(int fd, int statusFlags) {
-    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
-        throw std::system_error(errno, std::generic_category(), "fcntl");
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) throwErrno("fcntl");
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | statusFlags) != 0)
-        throw std::system_error(errno, std::generic_category(), "fcntl");
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | statusFlags) != 0) throwErrno("fcntl");
 }
 
 void UniqueFd::reset(int fd) {
@@ -37,7 +39,7 @@ void UniqueFd::reset(int fd) {
 
 ModuleServer::ModuleServer(const ModuleConfig& first, int modules) : bus_(first, modules) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    if (::pipe(pipeFds) != 0) throwErrno("pipe");
     wakeRead_.reset(pipeFds[0]);
     wakeWrite_.reset(pipeFds[1]);
     addFdFlags(pipeFds[0], O_NONBLOCK);

@@ -161,6 +161,8 @@ class ModuleServer {
     std::thread worker_;
 };
 
+// Throws std::system_error for errno, saying what failed.
+[[noreturn]] void throwErrno(const char* what);
 // Close-on-exec and the given status flags on fd; throws std::system_error.
 void addFdFlags(int fd, int statusFlags);
 

@@ -19,10 +19,6 @@ namespace sim {
 
 namespace {
 
-[[noreturn]] void throwErrno(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
 // Replaces a link left behind by an earlier run, but never a file that is not a link.
 void makeLink(const std::string& link, const std::string& target) {
     struct stat status;

@@ -1,7 +1,6 @@
 #include "sim/TcpModule.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,14 +9,6 @@
 #include <unistd.h>
 
 namespace sim {
-
-namespace {
-
-[[noreturn]] void throwErrno(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-} // namespace
 
 TcpModule::TcpModule(const ModuleConfig& first, int modules, std::uint16_t port)
     : ModuleServer(first, modules) {
