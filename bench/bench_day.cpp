@@ -8,7 +8,6 @@
 #include "BenchSupport.h"
 #include "FakeWindow.h"
 
-#include "app/TrafficWindow.h"
 #include "link/RequestEngine.h"
 #include "link/TrafficLog.h"
 #include "measure/Measurement.h"

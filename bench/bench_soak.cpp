@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,10 +30,6 @@
 #include <random>
 
 namespace {
-
-long residentKiB() {
-    return statusKiB("VmRSS");
-}
 
 // What the state box showed, one count per text it was given.
 struct Shown {
@@ -174,7 +169,7 @@ int main(int argc, char* argv[]) {
     // counts alone may say "all ended" while the last request still waits.
     const auto answered = [&] { return !w.engine->busy(); };
     QTimer::singleShot(warmUpSeconds * 1000, [&] {
-        rssBefore = residentKiB();
+        rssBefore = statusKiB("VmRSS");
         before = traffic.counts();
         servedBefore = served + long(module.requestCount());
         shownBefore = shown;
@@ -202,7 +197,7 @@ int main(int argc, char* argv[]) {
     phases.start(100);
     app.exec();
     const double soakSeconds = double(soak.elapsed() - drain.elapsed()) / 1000;
-    const long rssAfter = residentKiB();
+    const long rssAfter = statusKiB("VmRSS");
 
     const TrafficCounts d = since(traffic.counts(), before);
     const long servedInSoak = served + long(module.requestCount()) - servedBefore;

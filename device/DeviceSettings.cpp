@@ -11,14 +11,6 @@
 
 namespace {
 
-// The handler of a reply: the address it carries, for a whole reply.
-template <class F> RequestEngine::Handler onWhole(F f) {
-    return [f](const RequestEngine::Outcome& o) {
-        if (o.whole()) f(o.reply.bytes);
-        return true;
-    };
-}
-
 // "3（19200 bps）", or what the code leaves open.
 QString codeText(int code) {
     const auto rate = rateOfBaudCode(code);
@@ -33,9 +25,11 @@ DeviceSettings::DeviceSettings(const DeviceControls& controls, RequestEngine& en
     : QObject(parent), m_c(controls), m_engine(engine) {}
 
 void DeviceSettings::cmdReadAdd_Click() {
-    m_engine.sendStandard(
-        {RequestKind::AddressRead, addressReadFrame()},
-        onWhole([this](const QByteArray& reply) { takeAddress(reply, kAddressReadFunction); }));
+    m_engine.sendStandard({RequestKind::AddressRead, addressReadFrame()},
+                          [this](const RequestEngine::Outcome& o) {
+                              if (o.whole()) takeAddress(o.reply.bytes);
+                              return true;
+                          });
 }
 
 void DeviceSettings::cmdChangeID_Click() {
@@ -87,9 +81,7 @@ void DeviceSettings::cmdBuadRate_Click() {
     change->setting = kBaudCodeSetting;
     change->value = *newCode;
     change->offer = [this, code = int(*newCode)] { offerBaud(code); };
-    // Its reply goes to the address-read handler, which ignores an echo.
     m_engine.sendStandard(change->request, [this, change](const RequestEngine::Outcome& o) {
-        if (o.whole()) takeAddress(o.reply.bytes, kAddressReadFunction);
         judge(*change, o);
         return true;
     });
@@ -188,8 +180,8 @@ QWidget* DeviceSettings::window() const {
     return m_c.txtSetID[0] ? m_c.txtSetID[0]->window() : nullptr;
 }
 
-void DeviceSettings::takeAddress(const QByteArray& reply, std::uint8_t function) {
-    if (const auto address = addressFromReply(reply, function)) {
+void DeviceSettings::takeAddress(const QByteArray& reply) {
+    if (const auto address = addressFromReply(reply, kAddressReadFunction)) {
         const QString text = QString::number(*address);
         for (QLineEdit* b : m_c.addressBoxes) b->setText(text);
     }

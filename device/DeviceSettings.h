@@ -59,11 +59,10 @@ class DeviceSettings : public QObject {
     void addStateLine(const QString& line);
     QWidget* window() const;
 
-    // Shows the address a reply carries, when its function byte is
-    // `function`; the baud change's reply goes here too and is ignored.
-    // An address change's reply is judged instead: only a confirmed change
-    // shows its address, and the boxes follow only when the operator says.
-    void takeAddress(const QByteArray& reply, std::uint8_t function);
+    // Shows the address the address read's reply carries. An address
+    // change's reply is judged instead: only a confirmed change shows its
+    // address, and the boxes follow only when the operator says.
+    void takeAddress(const QByteArray& reply);
 
     DeviceControls m_c;
     RequestEngine& m_engine;

@@ -5,7 +5,6 @@
 #include "serials/SerialNumber.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 
 namespace serials {
 
