@@ -24,16 +24,6 @@ namespace {
 
 using Pieces = QList<FakePort::Piece>;
 
-QString state(const frmMain& w) {
-    return w.txtState->toPlainText();
-}
-
-QStringList cells(const frmMain& w, int group, int n) {
-    QStringList t;
-    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
-    return t;
-}
-
 // What the module in `f` answers to `request`, as the cells show it.
 QStringList moduleReadings(FakeWindow& f, const QByteArray& request, int n) {
     const sim::Bytes r(request.begin(), request.end());
