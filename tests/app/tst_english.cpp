@@ -216,7 +216,7 @@ class TestEnglish : public QObject {
             const QStringList findings = untranslatedOrClipped(&top);
             QVERIFY2(findings.isEmpty() != c.found,
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what),
-                                                             findings.join(QLatin1Char('; ')))));
+                                                             findings.join(QStringLiteral("; ")))));
         }
     }
 

@@ -35,10 +35,6 @@ using englishwalk::hasChinese;
 
 namespace {
 
-QStringList problemsOf(const QWidget* window) {
-    return untranslatedOrClipped(window);
-}
-
 // The cells of an item view that show Chinese, and the header sections
 // narrower than their text.
 QStringList viewProblems(const QTableView* view) {
@@ -99,7 +95,7 @@ class TestEnglishLayers : public QObject {
         TrendWindow* trend = w.frmTrend;
         QVERIFY(trend && trend->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(trend));
-        VERIFY_NONE(problemsOf(trend));
+        VERIFY_NONE(untranslatedOrClipped(trend));
         const auto* sensors = trend->findChild<QListWidget*>(QStringLiteral("lstTrendSensors"));
         QCOMPARE(sensors->item(0)->text(), QStringLiteral("Module 1"));
         QCOMPARE(sensors->item(1)->text(), QStringLiteral("Addr. 1 ch. 1 sensor 1"));
@@ -120,7 +116,7 @@ class TestEnglishLayers : public QObject {
         QVERIFY(!hasChinese(shown[0].title));
         QCOMPARE(trend->findChild<QLabel*>(QStringLiteral("lblTrendSaved"))->text(),
                  QStringLiteral("Picture not saved: trend.png"));
-        VERIFY_NONE(problemsOf(trend));
+        VERIFY_NONE(untranslatedOrClipped(trend));
 
         // The grid's cells show the status words in English, whole.
         int statusCells = 0;
@@ -150,7 +146,7 @@ class TestEnglishLayers : public QObject {
         QVERIFY(overview && overview->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(overview));
         QCOMPARE(overview->windowTitle(), QStringLiteral("Modules overview"));
-        VERIFY_NONE(problemsOf(overview));
+        VERIFY_NONE(untranslatedOrClipped(overview));
         auto* table = overview->findChild<QTableView*>(QStringLiteral("lstModules"));
         VERIFY_NONE(viewProblems(table));
         QCOMPARE(table->model()->index(1, ModulesTable::ColLastReply).data().toString(),
@@ -183,7 +179,7 @@ class TestEnglishLayers : public QObject {
         QVERIFY(scan && scan->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(scan));
         QCOMPARE(scan->windowTitle(), QStringLiteral("Find modules"));
-        VERIFY_NONE(problemsOf(scan));
+        VERIFY_NONE(untranslatedOrClipped(scan));
 
         // A box that holds no address.
         scan->txtScanFrom->setText(QStringLiteral("abc"));
@@ -213,7 +209,7 @@ class TestEnglishLayers : public QObject {
             QVERIFY2(!hasChinese(bar) && scan->prgScan->fontMetrics().horizontalAdvance(bar) + 8 <=
                                              scan->prgScan->width(),
                      qPrintable(bar));
-        VERIFY_NONE(problemsOf(scan));
+        VERIFY_NONE(untranslatedOrClipped(scan));
         VERIFY_NONE(viewProblems(scan->lstScan));
     }
 

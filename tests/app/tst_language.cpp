@@ -1,5 +1,6 @@
 // The interface's language: Qt's own texts in Chinese, the tool's messages
 // in English, the system's locale followed, an unknown language refused.
+#include "EnglishWalk.h"
 #include "Pty.h"
 
 #include "app/Language.h"
@@ -14,22 +15,16 @@
 #include <QDialogButtonBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
+using englishwalk::hasChinese;
+
 namespace {
 
 const char* const kReportOption = "--report-system-language";
-
-// CJK punctuation, ideographs and full-width forms.
-bool hasChinese(const QString& text) {
-    static const QRegularExpression chinese(
-        QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
-    return chinese.match(text).hasMatch();
-}
 
 QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);

@@ -32,10 +32,6 @@ QString portState(const frmMain& w) {
     return find<QLabel>(w, QStringLiteral("lblPortState"))->text();
 }
 
-QString state(const frmMain& w) {
-    return w.txtState->toPlainText();
-}
-
 void pickRate(frmMain& w, const QString& rate) {
     w.Combo2->setCurrentIndex(w.Combo2->findText(rate));
 }

@@ -46,21 +46,11 @@ QByteArray bytesOf(const sim::Bytes& b) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
 }
 
-QStringList cells(const frmMain& w, int group, int n) {
-    QStringList t;
-    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
-    return t;
-}
-
 QString serialOf(const sim::Serial& s) {
     QStringList parts;
     for (std::uint8_t b : s)
         parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
     return parts.join(QLatin1Char(' '));
-}
-
-QString state(const frmMain& w) {
-    return w.txtState->toPlainText();
 }
 
 // The servers the port list offers, after its COM entries.

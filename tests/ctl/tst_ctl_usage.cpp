@@ -116,7 +116,6 @@ void TestCtlUsage::badUsageSendsNothing_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("file"); // put as file.txt first, when not null
     QTest::addColumn<QString>("message"); // what the one line on stderr says
-    const QByteArray none;
     const auto row = [&](const char* name, const QStringList& args, const char* message,
                          const QByteArray& file = QByteArray()) {
         QTest::newRow(name) << args << file << QString::fromUtf8(message);
@@ -175,7 +174,6 @@ void TestCtlUsage::badUsageSendsNothing_data() {
     row("a part that is no byte", {"serials", "write", "file.txt", "1"},
         "file.txt: entry 1 \"28 A1 ZZ C3 D4 00 00 5F\": byte 3 \"ZZ\" is no hexadecimal byte",
         "1\r\n\"28 A1 ZZ C3 D4 00 00 5F\"\r\n");
-    Q_UNUSED(none);
 }
 
 void TestCtlUsage::badUsageSendsNothing() {

@@ -18,10 +18,6 @@ namespace {
 
 using Pieces = QList<FakePort::Piece>;
 
-QString state(const frmMain& w) {
-    return w.txtState->toPlainText();
-}
-
 } // namespace
 
 class TestDeviceAddress : public QObject {

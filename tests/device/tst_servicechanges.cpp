@@ -25,10 +25,6 @@ const char* const kServiceControls[] = {"Label2(7)", "txtSetID(0)", "txtSetID(1)
 const char* const kAddressBoxes[] = {"txtStationID", "txtObjStationID", "txtSetID(0)", "txtSta",
                                      "txtDoADDress", "txtInputAddid",   "txtSearchAdd"};
 
-QString state(const frmMain& w) {
-    return w.txtState->toPlainText();
-}
-
 QSet<QWidget*> shownWidgets(const QWidget& w) {
     QSet<QWidget*> shown;
     for (QWidget* c : w.findChildren<QWidget*>())

@@ -62,10 +62,6 @@ const QString kWriteResult = QStringLiteral("导入到 ");
 
 using Pieces = QList<FakePort::Piece>;
 
-QString state(const frmMain& w) {
-    return w.txtState->toPlainText();
-}
-
 bool groupFilled(const frmMain& w, int group) {
     for (int k = 0; k < 4; ++k)
         if (w.txtValue[group - 1][k]->text().isEmpty()) return false;

@@ -22,20 +22,10 @@ const QColor red(255, 0, 0);
 enum Kind { SingleRead, Pass, AddressRead, AddressChange };
 enum Fault { CorruptCrc, Exception, CutShort };
 
-QStringList cells(const frmMain& w, int group, int n) {
-    QStringList t;
-    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
-    return t;
-}
-
 bool allRed(const frmMain& w, int group, int n) {
     for (int k = 0; k < n; ++k)
         if (textColour(w.txtValue[group - 1][k]) != red) return false;
     return true;
-}
-
-QString state(const frmMain& w) {
-    return w.txtState->toPlainText();
 }
 
 using Pieces = QList<FakePort::Piece>;

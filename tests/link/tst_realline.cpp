@@ -6,7 +6,7 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Crc16.h"
+#include "link/Requests.h"
 #include "link/TrafficLog.h"
 #include "measure/Readings.h"
 #include "serials/ObservationWindow.h"
@@ -23,21 +23,6 @@ using namespace WindowTest;
 namespace {
 
 using Pieces = QList<FakePort::Piece>;
-
-QString state(const frmMain& w) {
-    return w.txtState->toPlainText();
-}
-
-QStringList cells(const frmMain& w, int group, int n) {
-    QStringList t;
-    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
-    return t;
-}
-
-QByteArray withCrc(QByteArray frame) {
-    const CrcBytes c = Crc16(frame, int(frame.size()) - 1);
-    return frame.append(char(c.low)).append(char(c.high));
-}
 
 // What the module in `f` answers to `request`, as the cells show it.
 QStringList moduleReadings(FakeWindow& f, const QByteArray& request, int n) {
@@ -162,7 +147,7 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         w.txtStationID->setText(QStringLiteral("1"));
         const QByteArray lateAddress = QByteArray::fromHex("0525020500419C");
-        const QByteArray reading = withCrc(QByteArray::fromHex("0103020064"));
+        const QByteArray reading = frameWithCrc({0x01, 0x03, 0x02, 0x00, 0x64});
         f.playModule([&](const QByteArray& request, int) {
             if (request[1] == 0x25) return Pieces{{lateAddress, 3100}};
             return Pieces{{reading, 50}};

@@ -25,12 +25,6 @@ using namespace WindowTest;
 
 namespace {
 
-QStringList cells(const frmMain& w, int group, int n) {
-    QStringList t;
-    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
-    return t;
-}
-
 // What module `address` answers for channel `channel`, as the cells show it.
 QStringList moduleReadings(FakeWindow& f, int address, int channel, int n) {
     QByteArray request = QByteArray::fromHex("000300010004");

@@ -12,6 +12,7 @@
 #include <QLabel>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -26,6 +27,18 @@ template <class T> T* find(const QWidget& window, const QString& name) {
 inline QString text(const QWidget& window, const QString& boxName) {
     const auto* b = find<QLineEdit>(window, boxName);
     return b ? b->text() : QStringLiteral("<missing %1>").arg(boxName);
+}
+
+// What the state box shows.
+inline QString state(const frmMain& w) {
+    return w.txtState->toPlainText();
+}
+
+// The texts of the first `n` cells of value group `group` (1 to 10).
+inline QStringList cells(const frmMain& w, int group, int n) {
+    QStringList t;
+    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
+    return t;
 }
 
 // The lamp in front is the one of the three raised last.
