@@ -32,25 +32,27 @@ QByteArray tableLine(const QList<Column>& columns, const QList<int>& widths, con
 }
 
 QByteArray jsonString(const QString& text) {
-    QByteArray out = "\"";
+    // Escaped as text and encoded once, so that a surrogate pair stays one
+    // character.
+    QString out = QStringLiteral("\"");
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         if (c == '"')
-            out += "\\\"";
+            out += QLatin1String("\\\"");
         else if (c == '\\')
-            out += "\\\\";
+            out += QLatin1String("\\\\");
         else if (c == '\n')
-            out += "\\n";
+            out += QLatin1String("\\n");
         else if (c == '\r')
-            out += "\\r";
+            out += QLatin1String("\\r");
         else if (c == '\t')
-            out += "\\t";
+            out += QLatin1String("\\t");
         else if (c < 0x20)
-            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')).toLatin1();
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
         else
-            out += QString(ch).toUtf8();
+            out += ch;
     }
-    return out + '"';
+    return (out + QLatin1Char('"')).toUtf8();
 }
 
 QByteArray csvField(const QString& field) {

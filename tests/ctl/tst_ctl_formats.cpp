@@ -65,6 +65,7 @@ class TestCtlFormats : public QObject {
   private slots:
     void sameRowsInEveryFormat_data();
     void sameRowsInEveryFormat();
+    void jsonKeepsEveryCharacterOfAText();
 };
 
 void TestCtlFormats::sameRowsInEveryFormat_data() {
@@ -158,6 +159,24 @@ void TestCtlFormats::sameRowsInEveryFormat() {
             at = found + expected[i][c].size();
         }
     }
+}
+
+// A text that needs escaping or lies beyond the 16-bit range (U+20000 and
+// an emoji) comes back from the JSON as it was given.
+void TestCtlFormats::jsonKeepsEveryCharacterOfAText() {
+    const QString device = QStringLiteral("/dev/tty\"q\\") +
+                           QString::fromUcs4(U"\U00020000\U0001F600") + QStringLiteral("\t\x01");
+    Ctl ctl;
+    ctl.setEnv(QStringLiteral("KT9100_COM7"), device);
+    const Run r = ctl.run({"ports", "--format", "json"});
+    QCOMPARE(r.exit, 0);
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out);
+    QVERIFY2(doc.isArray(), r.out.constData());
+    QStringList devices;
+    for (const QJsonValue& v : doc.array())
+        if (v.toObject().value(QStringLiteral("port")).toString() == QLatin1String("COM7"))
+            devices << v.toObject().value(QStringLiteral("device")).toString();
+    QCOMPARE(devices, QStringList{device});
 }
 
 QTEST_GUILESS_MAIN(TestCtlFormats)
