@@ -73,5 +73,8 @@ QList<Reading> ModuleReadings::latest(int address, int channel) const {
 
 ModuleStatus ModuleReadings::status(int address) const {
     const auto it = m_entries.find(address);
-    return it == m_entries.end() ? ModuleStatus{address} : it->second.status;
+    if (it != m_entries.end()) return it->second.status;
+    ModuleStatus none;
+    none.address = address;
+    return none;
 }
