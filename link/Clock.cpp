@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 
 // Named outside an anonymous namespace: ClockTimer lets it arm its QTimer.
 class SystemClock : public Clock {
