@@ -53,9 +53,7 @@ bool RequestEngine::setBaudRate(int baud) {
 }
 
 int RequestEngine::timeoutMs(const Request& request) const {
-    const RequestRule rule = requestRule(request);
-    return rule.shortTimeout ? replyTimeoutMs(request, baudRate())
-                             : replyTimeoutMs(request, baudRate()) - 3000 + m_responseMs;
+    return replyTimeoutMs(request, baudRate(), m_responseMs);
 }
 
 int RequestEngine::frameGapMs(int baud) {
