@@ -109,11 +109,6 @@ void ManualClock::disarm(ClockTimer& timer) {
     m_keyOf.erase(it);
 }
 
-std::optional<qint64> ManualClock::nextDue() const {
-    if (m_armed.empty()) return std::nullopt;
-    return m_armed.begin()->first.first;
-}
-
 bool ManualClock::fireNext(qint64 limit) {
     QCoreApplication::sendPostedEvents();
     if (m_armed.empty() || m_armed.begin()->first.first > limit) return false;
