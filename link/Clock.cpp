@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 
 // Named outside an anonymous namespace: ClockTimer lets it arm its QTimer.
 class SystemClock : public Clock {
@@ -108,11 +107,6 @@ void ManualClock::disarm(ClockTimer& timer) {
     if (it == m_keyOf.end()) return;
     m_armed.erase(it->second);
     m_keyOf.erase(it);
-}
-
-std::optional<qint64> ManualClock::nextDue() const {
-    if (m_armed.empty()) return std::nullopt;
-    return m_armed.begin()->first.first;
 }
 
 bool ManualClock::fireNext(qint64 limit) {

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 
 class ClockTimer;
 
@@ -46,7 +45,6 @@ class ClockTimer : public QObject {
     ~ClockTimer() override;
 
     void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
-    bool isSingleShot() const { return m_singleShot; }
     void setInterval(int ms) { m_interval = ms < 0 ? 0 : ms; }
     int interval() const { return m_interval; }
 
@@ -94,8 +92,6 @@ class ManualClock : public Clock {
     // Moves on from one due time to the next until `done()` holds, but not
     // beyond `limitMs` from now; whether `done()` held.
     bool advanceUntil(const std::function<bool()>& done, qint64 limitMs = 60'000);
-    // When the next timer falls due; nothing when none is armed.
-    std::optional<qint64> nextDue() const;
 
   protected:
     void arm(ClockTimer& timer, qint64 dueMs) override;

@@ -35,8 +35,6 @@ class FakePort : public Port {
 
     // Bytes from the other end now, whatever was asked.
     void inject(const QByteArray& bytes);
-    // Queued bytes still to come, from answers and injections.
-    int bytesInFlight() const { return int(m_incoming.size()); }
     // The adapter is pulled: the line hangs up, the port closes and says
     // why, and the device is gone until plugIn(): openings fail meanwhile.
     void hangUp(const QString& reason);

@@ -33,10 +33,6 @@ class LinePort : public Port {
     QByteArray readAll() override { return m_active->readAll(); }
     void clearInput() override { m_active->clearInput(); }
 
-    // The port the last opening went to (the serial one before any).
-    Port& active() const { return *m_active; }
-    TcpPort& tcp() const { return *m_tcp; }
-
   private:
     void forward(Port* from);
 

@@ -55,12 +55,6 @@ bool mayBeginReply(const QByteArray& request, const QByteArray& bytes) {
     return at(bytes, 1) == function || at(bytes, 1) == (function | 0x80);
 }
 
-bool startsWithException(const QByteArray& request, const QByteArray& bytes) {
-    if (request.size() < 2 || bytes.size() < kExceptionReplyLength) return false;
-    if (!mayBeginReply(request, bytes) || at(bytes, 1) != (at(request, 1) | 0x80)) return false;
-    return crcMatches(bytes.left(kExceptionReplyLength));
-}
-
 CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int shortest,
                         int longest) {
     CheckedReply r;

@@ -32,10 +32,6 @@ bool crcMatches(const QByteArray& frame);
 // its exception form. Fewer bytes than that may begin one.
 bool mayBeginReply(const QByteArray& request, const QByteArray& bytes);
 
-// Whether `bytes` begins with an exception reply to `request`: its station,
-// its function with the top bit set, a code, and a right CRC.
-bool startsWithException(const QByteArray& request, const QByteArray& bytes);
-
 // The reply to `request` that `bytes` begins with, its whole reply being
 // from `shortest` to `longest` bytes long: whole at the first of those
 // lengths at which the CRC is right. Bytes past it are not part of it.

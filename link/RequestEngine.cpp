@@ -53,9 +53,7 @@ bool RequestEngine::setBaudRate(int baud) {
 }
 
 int RequestEngine::timeoutMs(const Request& request) const {
-    const RequestRule rule = requestRule(request);
-    return rule.shortTimeout ? replyTimeoutMs(request, baudRate())
-                             : replyTimeoutMs(request, baudRate()) - 3000 + m_responseMs;
+    return replyTimeoutMs(request, baudRate(), m_responseMs);
 }
 
 int RequestEngine::frameGapMs(int baud) {
@@ -70,17 +68,14 @@ int RequestEngine::frameGapMs(int baud) {
 void RequestEngine::beginRequest(RequestKind kind) {
     const RequestRule rule = requestRule({kind, {}});
     if (rule.setsPendingOp) m_pendingOp = rule.pendingOp;
-    m_commandHex.clear();
 }
 
 void RequestEngine::clearRequestTexts() {
-    m_commandHex.clear();
     m_status.clearState();
     m_status.setCommandText(QString());
 }
 
 void RequestEngine::clearCommandText() {
-    m_commandHex.clear();
     m_status.setCommandText(QString());
 }
 
@@ -150,10 +145,7 @@ void RequestEngine::write(Queued item) {
     if (rule.setsPendingOp) m_pendingOp = rule.pendingOp;
     m_expectedReplyLen = rule.expectedLen;
     m_threshold = rule.threshold;
-    if (shown) {
-        m_commandHex = requestText(request.frame.left(rule.shownBytes));
-        m_status.setCommandText(m_commandHex);
-    }
+    if (shown) m_status.setCommandText(requestText(request.frame.left(rule.shownBytes)));
     const bool probe = request.kind == RequestKind::ScanProbe;
     const bool open = m_port.isOpen();
     if (!open || !m_port.write(request.frame)) {

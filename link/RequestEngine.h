@@ -105,12 +105,12 @@ class RequestEngine : public QObject {
     // state box cleared, `PendingOp` set, the guard, then send().
     Sent sendStandard(const Request& request, Handler handler = {});
 
-    // `PendingOp` := the kind's code and `CommandHex` := empty, as senders
-    // do before their boxes are read.
+    // `PendingOp` := the kind's code, as senders do before their boxes are
+    // read.
     void beginRequest(RequestKind kind);
-    // `CommandHex`, the request box and the state box emptied.
+    // The request box and the state box emptied.
     void clearRequestTexts();
-    // `CommandHex` and the request box emptied.
+    // The request box emptied.
     void clearCommandText();
 
     // Whether a reply is awaited (a request out, neither answered nor timed
@@ -135,7 +135,6 @@ class RequestEngine : public QObject {
     // The request state as the senders leave it.
     qint16 pendingOp() const { return m_pendingOp; }
     std::uint32_t expectedReplyLen() const { return m_expectedReplyLen; }
-    const QString& commandHex() const { return m_commandHex; }
 
     // The silence MODBUS-RTU wants between frames: 3.5 characters of 11
     // bits, and at least 1.75 ms, in whole milliseconds rounded up.
@@ -207,7 +206,6 @@ class RequestEngine : public QObject {
 
     qint16 m_pendingOp = OpNone;
     std::uint32_t m_expectedReplyLen = 0;
-    QString m_commandHex;
     int m_threshold = 0;
     bool m_lineHeld = false;
     int m_responseMs = kDefaultResponseMs;

@@ -101,10 +101,10 @@ RequestRule requestRule(const Request& request) {
     return {};
 }
 
-int replyTimeoutMs(const Request& request, int baud) {
+int replyTimeoutMs(const Request& request, int baud, int responseMs) {
     const RequestRule rule = requestRule(request);
     const int line = lineTimeMs(int(request.frame.size()) + rule.longestReply, baud);
-    return (rule.shortTimeout ? 0 : 3000) + line + rule.answerAllowanceMs;
+    return (rule.shortTimeout ? 0 : responseMs) + line + rule.answerAllowanceMs;
 }
 
 QString waitingText() {

@@ -54,8 +54,9 @@ RequestRule requestRule(const Request& request);
 
 // How long the reply to `request` is awaited at `baud`: the line time of
 // the request and its longest reply, the module's allowance, and, but for
-// the scan's probes, the three seconds the waiting text promises.
-int replyTimeoutMs(const Request& request, int baud);
+// the scan's probes, the time a module has to answer (the three seconds the
+// waiting text promises, unless the operator sets another).
+int replyTimeoutMs(const Request& request, int baud, int responseMs = 3000);
 
 // Shown in the state box once a request has been written.
 QString waitingText();

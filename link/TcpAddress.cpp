@@ -25,9 +25,9 @@ bool isHostName(const QString& host) {
     return name.match(host).hasMatch();
 }
 
-bool fail(QString* problem, const QString& why) {
+std::nullopt_t fail(QString* problem, const QString& why) {
     if (problem) *problem = why;
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -44,73 +44,57 @@ bool looksLikeTcpAddress(const QString& text) {
 
 std::optional<TcpAddress> parseTcpAddress(const QString& typed, QString* problem) {
     const QString text = typed.trimmed();
-    if (!looksLikeTcpAddress(text)) {
-        fail(problem, QCoreApplication::translate("TcpAddress", "不以 tcp:// 开头"));
-        return std::nullopt;
-    }
+    if (!looksLikeTcpAddress(text))
+        return fail(problem, QCoreApplication::translate("TcpAddress", "不以 tcp:// 开头"));
     const QString rest = text.mid(kScheme.size());
     QString host, portText;
     if (rest.startsWith(QLatin1Char('['))) {
         const qsizetype close = rest.indexOf(QLatin1Char(']'));
-        if (close < 0) {
-            fail(problem, QCoreApplication::translate("TcpAddress", "IPv6 地址缺少右方括号“]”"));
-            return std::nullopt;
-        }
+        if (close < 0)
+            return fail(problem,
+                        QCoreApplication::translate("TcpAddress", "IPv6 地址缺少右方括号“]”"));
         host = rest.mid(1, close - 1);
         const QHostAddress address(host);
-        if (host.isEmpty() || address.protocol() != QAbstractSocket::IPv6Protocol) {
-            fail(problem, QCoreApplication::translate("TcpAddress", "“[%1]”不是有效的 IPv6 地址")
-                              .arg(shown::field(host)));
-            return std::nullopt;
-        }
+        if (host.isEmpty() || address.protocol() != QAbstractSocket::IPv6Protocol)
+            return fail(problem,
+                        QCoreApplication::translate("TcpAddress", "“[%1]”不是有效的 IPv6 地址")
+                            .arg(shown::field(host)));
         host = address.toString();
         const QString after = rest.mid(close + 1);
-        if (!after.startsWith(QLatin1Char(':'))) {
-            fail(problem,
-                 QCoreApplication::translate("TcpAddress", "缺少端口号（tcp://主机:端口）"));
-            return std::nullopt;
-        }
+        if (!after.startsWith(QLatin1Char(':')))
+            return fail(problem,
+                        QCoreApplication::translate("TcpAddress", "缺少端口号（tcp://主机:端口）"));
         portText = after.mid(1);
     } else {
         const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            fail(problem,
-                 QCoreApplication::translate("TcpAddress", "缺少端口号（tcp://主机:端口）"));
-            return std::nullopt;
-        }
+        if (colon < 0)
+            return fail(problem,
+                        QCoreApplication::translate("TcpAddress", "缺少端口号（tcp://主机:端口）"));
         host = rest.left(colon);
         portText = rest.mid(colon + 1);
-        if (host.isEmpty()) {
-            fail(problem, QCoreApplication::translate("TcpAddress", "缺少主机名或地址"));
-            return std::nullopt;
-        }
-        if (host.contains(QLatin1Char(':'))) {
-            fail(problem, QCoreApplication::translate(
-                              "TcpAddress", "IPv6 地址须写在方括号中，如 tcp://[::1]:4001"));
-            return std::nullopt;
-        }
+        if (host.isEmpty())
+            return fail(problem, QCoreApplication::translate("TcpAddress", "缺少主机名或地址"));
+        if (host.contains(QLatin1Char(':')))
+            return fail(problem, QCoreApplication::translate(
+                                     "TcpAddress", "IPv6 地址须写在方括号中，如 tcp://[::1]:4001"));
         // All digits and dots is an address, never a name.
         static const QRegularExpression numeric(QStringLiteral("^[0-9.]+$"));
         if (numeric.match(host).hasMatch()) {
-            if (!isIPv4Text(host)) {
-                fail(problem, QCoreApplication::translate("TcpAddress", "“%1”不是有效的 IPv4 地址")
-                                  .arg(shown::field(host)));
-                return std::nullopt;
-            }
+            if (!isIPv4Text(host))
+                return fail(problem,
+                            QCoreApplication::translate("TcpAddress", "“%1”不是有效的 IPv4 地址")
+                                .arg(shown::field(host)));
         } else if (!isHostName(host)) {
-            fail(problem, QCoreApplication::translate("TcpAddress", "“%1”不是有效的主机名")
-                              .arg(shown::field(host)));
-            return std::nullopt;
+            return fail(problem, QCoreApplication::translate("TcpAddress", "“%1”不是有效的主机名")
+                                     .arg(shown::field(host)));
         }
         host = host.toLower();
     }
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
     const int port = digits.match(portText).hasMatch() ? portText.toInt() : 0;
-    if (port < 1 || port > 65535) {
-        fail(problem,
-             QCoreApplication::translate("TcpAddress", "端口号“%1”不是 1 到 65535 之间的整数")
-                 .arg(shown::field(portText)));
-        return std::nullopt;
-    }
+    if (port < 1 || port > 65535)
+        return fail(problem, QCoreApplication::translate("TcpAddress",
+                                                         "端口号“%1”不是 1 到 65535 之间的整数")
+                                 .arg(shown::field(portText)));
     return TcpAddress{host, quint16(port)};
 }

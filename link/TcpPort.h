@@ -38,9 +38,6 @@ class TcpPort : public Port {
     QByteArray readAll() override;
     void clearInput() override;
 
-    void setConnectTimeoutMs(int ms) { m_connectTimeoutMs = ms > 0 ? ms : kConnectTimeoutMs; }
-    int connectTimeoutMs() const { return m_connectTimeoutMs; }
-
   private:
     void onConnected();
     void onSocketError(QAbstractSocket::SocketError error);
@@ -57,7 +54,6 @@ class TcpPort : public Port {
     QString m_device;
     QString m_lastError;
     int m_baud = 9600;
-    int m_connectTimeoutMs = kConnectTimeoutMs;
     bool m_connecting = false;
     bool m_inOpen = false; // an outcome during open() is its return value, not a signal
     bool m_lossQueued = false;

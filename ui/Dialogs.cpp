@@ -4,10 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QQueue>
-#include <QTimer>
 
 namespace Dialogs {
 
@@ -19,7 +17,6 @@ struct Interceptor {
     QQueue<QString> fileNames;
     QList<Shown> shown;
     QStringList startPaths;
-    int modalMs = 0;
     std::function<void()> whileOpen;
 };
 
@@ -46,11 +43,6 @@ QMessageBox::StandardButton message(QWidget* parent, const QString& text, const 
     Interceptor& i = interceptor();
     if (i.active) {
         i.shown.append({text, shownTitle, buttons, icon});
-        if (i.modalMs > 0) {
-            QEventLoop loop;
-            QTimer::singleShot(i.modalMs, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
         if (i.whileOpen) i.whileOpen();
         return i.answers.isEmpty() ? firstButton(buttons) : i.answers.dequeue();
     }
@@ -85,9 +77,6 @@ QString saveFileName(QWidget* parent, const QString& folder, const QString& filt
 
 void interceptForTests() {
     interceptor().active = true;
-}
-void setModalTimeForTests(int ms) {
-    interceptor().modalMs = ms;
 }
 void setWhileOpenForTests(std::function<void()> whileOpen) {
     interceptor().whileOpen = std::move(whileOpen);

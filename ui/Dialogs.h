@@ -43,9 +43,6 @@ struct Shown {
 // From now on no dialog is shown: messages are recorded and answered with
 // the queued answers (OK, or the first button, when none is queued).
 void interceptForTests();
-// Intercepted messages then stay "open" for `ms` milliseconds with events
-// running, as a modal box does, so tests see what runs meanwhile.
-void setModalTimeForTests(int ms);
 // Intercepted messages run `whileOpen` before they are answered, as events
 // run while a modal box is open; a test on a clock of its own moves it on
 // there. Empty: nothing runs.
