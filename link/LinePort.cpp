@@ -19,6 +19,9 @@ void LinePort::forward(Port* from) {
     connect(from, &Port::readyRead, this, [this, mine] {
         if (mine()) emit readyRead();
     });
+    connect(from, &Port::closed, this, [this, mine] {
+        if (mine()) emit closed();
+    });
     connect(from, &Port::lost, this, [this, mine](const QString& reason) {
         if (mine()) emit lost(reason);
     });

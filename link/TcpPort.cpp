@@ -43,7 +43,7 @@ void TcpPort::dropSocket() {
 }
 
 Port::Opening TcpPort::open(const QString& device, int baud) {
-    dropSocket();
+    close();
     m_device = device;
     if (baud > 0) m_baud = baud;
     QString problem;
@@ -68,7 +68,9 @@ Port::Opening TcpPort::open(const QString& device, int baud) {
 }
 
 void TcpPort::close() {
+    const bool wasOpen = isOpen();
     dropSocket();
+    if (wasOpen) emit closed();
 }
 
 void TcpPort::keepWatch() {
@@ -127,6 +129,7 @@ void TcpPort::queueLoss(const QString& reason) {
             if (!socket || socket != m_socket) return;
             dropSocket();
             m_lastError = reason;
+            emit closed();
             emit lost(reason);
         },
         Qt::QueuedConnection);

@@ -419,6 +419,10 @@ class TestTcpWindow : public QObject {
         s.module.setFaults({});
         s.module.dropClient();
         QTRY_VERIFY(!w.serialPanel->PortIsOpen);
+        // The read ends with the connection, not with its time-out.
+        QVERIFY(!w.engine->awaiting());
+        QCOMPARE(w.engine->traffic()->counts().otherEnds, 1);
+        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text,

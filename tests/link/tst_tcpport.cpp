@@ -33,6 +33,9 @@ QByteArray exchange(Port& port, const QByteArray& request, qsizetype count) {
     return got;
 }
 
+// How an open line ends.
+enum End { Closed, OpenedAgain, FarEndGone };
+
 } // namespace
 
 class TestTcpPort : public QObject {
@@ -262,6 +265,56 @@ class TestTcpPort : public QObject {
         QCOMPARE(line.baudRate(), 19200);
         QTRY_VERIFY(!module.hasClient()); // the connection closed
         QCOMPARE(line.device(), pty.device());
+    }
+
+    // The engine ends the request awaited when the line closes: the line in
+    // front says so once, whichever line is behind it and however it ends.
+    void everyEndOfAnOpenLineIsSaidOnce_data() {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("losses");
+        QTest::newRow("serial, closed") << false << int(Closed) << 0;
+        QTest::newRow("serial, opened again") << false << int(OpenedAgain) << 0;
+        QTest::newRow("serial, hung up") << false << int(FarEndGone) << 1;
+        QTest::newRow("server, closed") << true << int(Closed) << 0;
+        QTest::newRow("server, opened again") << true << int(OpenedAgain) << 0;
+        QTest::newRow("server, dropped the client") << true << int(FarEndGone) << 1;
+    }
+    void everyEndOfAnOpenLineIsSaidOnce() {
+        QFETCH(bool, server);
+        QFETCH(int, end);
+        QFETCH(int, losses);
+        Pty pty;
+        sim::TcpModule module;
+        LinePort line;
+        const QString device = server ? serverAt(module.port()) : pty.device();
+        QSignalSpy opened(&line, &Port::opened);
+        QSignalSpy closed(&line, &Port::closed);
+        QSignalSpy lost(&line, &Port::lost);
+        if (line.open(device, 9600) == Port::Opening::Connecting) QTRY_COMPARE(opened.size(), 1);
+        QVERIFY(line.isOpen());
+        QTRY_VERIFY(!server || module.hasClient());
+        switch (End(end)) {
+        case Closed:
+            line.close();
+            break;
+        case OpenedAgain:
+            line.open(device, 9600);
+            break;
+        case FarEndGone:
+            if (server)
+                module.dropClient();
+            else
+                pty.hangUp();
+            break;
+        }
+        QTRY_COMPARE(closed.size(), 1);
+        QCOMPARE(lost.size(), losses);
+        if (end != OpenedAgain) {
+            QVERIFY(!line.isOpen());
+            line.close(); // a closed line has nothing more to say
+            QCOMPARE(closed.size(), 1);
+        }
     }
 };
 
