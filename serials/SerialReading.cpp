@@ -79,8 +79,8 @@ void SerialReading::cmdReadSensorID_Click() {
 }
 
 void SerialReading::ReadSensorID() {
-    // `PendingOp` := 3 and `CommandHex` := empty; the request box keeps the
-    // last request until this one is shown.
+    // The pending operation is set before the boxes are checked; the request
+    // box keeps the last request until this one is shown.
     m_engine.beginRequest(RequestKind::SerialRead);
     m_engine.status().clearState();
     m_readAsked.reset();
