@@ -168,6 +168,9 @@ class TestFailedWrites : public QObject {
             QCOMPARE(newContent.size(), 3 + 2 * 27);
             break;
         }
+        case TrafficCsv:
+        case TrendPng:
+            QFAIL("the windows' saves have a test of their own");
         }
         QString path = target == SerialFile ? dir.filePath(name) : ProgramFolder::path(name);
         if (cause == ParentIsAFile) {
@@ -215,6 +218,8 @@ class TestFailedWrites : public QObject {
         case DiskFills:
             QCOMPARE(readFile(path), oldContent);
             break;
+        case LinkToDevice:
+            QFAIL("a link to a device is a cause of the windows' saves only");
         }
         QCOMPARE(asideFiles(path), QStringList());
         // The tool goes on: the port still answers.
