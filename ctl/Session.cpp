@@ -166,11 +166,27 @@ void Session::printTraffic(int first, int last) {
     }
 }
 
+namespace {
+
+// What the engine found of the echo, as the window's state box says it.
+const char* const kEchoed =
+    "the line hands the request back (RS-485 echo): taken for no reply; give --echo";
+const char* const kNotEchoed =
+    "the line does not seem to echo: the reply was judged as it came; try --no-echo";
+
+} // namespace
+
 void Session::ask(const Request& request, Then then) {
     auto settled = std::make_shared<bool>(false);
-    m_engine->send(request, [settled, then](const RequestEngine::Outcome& o) {
-        if (*settled || o.late) return true;
+    m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
+        if (*settled) return true;
         *settled = true;
+        // A reply taken in spite of the echo setting: said once a run, the
+        // command goes on. A request left unanswered says it in its error.
+        if (o.whole() && (o.echoed || o.notEchoed) && !m_echoNoted) {
+            m_echoNoted = true;
+            note(QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed));
+        }
         then(o);
         return true;
     });
@@ -178,11 +194,12 @@ void Session::ask(const Request& request, Then then) {
 
 Judged Session::judged(const Request& request, const RequestEngine::Outcome& o) const {
     Judged j = judge(o, m_engine->timeoutMs(request));
+    if (j.exit == ExitDone) return j;
     const QByteArray& came = o.reply.bytes;
-    // What an adapter without receiver disable hands back.
-    if (j.exit != ExitDone && !m_engine->echo() && came.size() >= 3 &&
-        (came.startsWith(request.frame) ||
-         request.frame.startsWith(came.left(request.frame.size()))))
+    if (o.echoed || o.notEchoed)
+        j.problem += QStringLiteral("; ") + QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed);
+    // What came began as the request itself and never became all of it.
+    else if (!m_engine->echo() && came.size() >= 3 && request.frame.startsWith(came))
         j.problem += QStringLiteral("; it begins with the request itself: RS-485 echo? (--echo)");
     return j;
 }

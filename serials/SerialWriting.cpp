@@ -126,7 +126,7 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
     const RequestEngine::Sent sent = m_engine.send(
         serials::toRequest(serials::writeStepRequest(b[0], b[1], b[2], serial.serial)),
         [this, step](const RequestEngine::Outcome& o) {
-            if (!o.late) stepEnded();
+            stepEnded();
             if (o.whole()) writeReply(step, o.reply.bytes);
             return true;
         });
