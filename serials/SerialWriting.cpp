@@ -136,8 +136,9 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
 }
 
 void SerialWriting::writeReply(const WrittenStep& step, const QByteArray& reply) {
-    const std::optional<serials::LogText> log = serials::writeLog(
-        std::to_string(step.channel), std::to_string(step.position), step.serial, bytesOf(reply));
+    const std::optional<serials::LogText> log =
+        serials::writeLog(std::to_string(step.channel), std::to_string(step.position), step.serial,
+                          bytesOf(reply), step.position);
     if (log) m_window.show(*log);
 }
 
