@@ -125,6 +125,40 @@ class TestReplyTiming : public QObject {
     void initTestCase() { Dialogs::interceptForTests(); }
     void cleanup() { Dialogs::takeShown(); }
 
+    void passAgainstAModuleSlowerThanItsTimeOut() {
+        // kt9100-sim --channels 4 --sensors 4 --delay 3100 and the
+        // all-channel "单次": each reply comes some 80 ms after its
+        // channel's time-out. Before, groups 2 to 4 showed channels 1 to 3
+        // in black and the log saved them so.
+        QDir(ProgramFolder::path(QStringLiteral("logs"))).removeRecursively();
+        FakeWindow f("1,4,4,1\r\n", sim::ModuleConfig{1, 4, 4, 1});
+        frmMain& w = *f.window;
+        f.line.setPacing(true);
+        f.module.answerDelay = std::chrono::milliseconds(3100);
+        w.chkLogReadings->setChecked(true);
+        int shown = 0;
+        connect(w.measurement, &Measurement::readingsShown, this, [&] { ++shown; });
+        w.cmdOnceDo1->click();
+        QVERIFY(f.settle(60000));
+        f.run(4000);
+        QCOMPARE(shown, 0);
+        for (int c = 1; c <= 4; ++c) {
+            QCOMPARE(cells(w, c, 4), QStringList(4, QString()));
+            for (int k = 0; k < 4; ++k) QCOMPARE(textColour(w.txtValue[c - 1][k]), QColor(Qt::red));
+        }
+        QCOMPARE(csvOfTheLog(), QString());
+        const TrafficCounts& c = w.engine->traffic()->counts();
+        QCOMPARE(c.requests, 4);
+        QCOMPARE(c.timeouts, 4);
+        QCOMPARE(c.lateReplies, 4);
+        QCOMPARE(c.replies, 0);
+        // Each request of the same station and function waited for the
+        // line to be quiet for the response time after the late reply.
+        const QList<qint64>& t = f.line.writeTimes();
+        for (int i = 1; i < t.size(); ++i)
+            QVERIFY2(t[i] - t[i - 1] >= 3100 + 3000, qPrintable(QString::number(t[i] - t[i - 1])));
+    }
+
     void everyValueIsTheReplyOfItsOwnRequest_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("fault");
