@@ -264,6 +264,9 @@ QVariant TrafficLog::data(const QModelIndex& index, int role) const {
     // The whole frame, where the column is too narrow for it.
     if (role == Qt::ToolTipRole && index.column() == ColBytes && !row.bytes.isEmpty())
         return row.bytes;
+    // The note whole, where the column cuts it (the echo's hint is long).
+    if (role == Qt::ToolTipRole && index.column() == ColNote && !row.note.shown.isEmpty())
+        return row.note.shown;
     if (role != Qt::DisplayRole) return QVariant();
     switch (index.column()) {
     case ColTime:
