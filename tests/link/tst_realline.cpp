@@ -342,6 +342,12 @@ class TestRealLine : public QObject {
             // Named, with the box to tick, in the monitor and the state box.
             QVERIFY2(allNotes.contains(QStringLiteral("可勾选“RS-485 回显”")),
                      qPrintable(allNotes));
+            // Whole as its tool tip, where the column cuts it.
+            for (int r = 0; r < log.rowCount(); ++r) {
+                const QModelIndex note = log.index(r, TrafficLog::ColNote);
+                const QString shown = log.data(note).toString();
+                QCOMPARE(log.data(note, Qt::ToolTipRole).toString(), shown);
+            }
             QVERIFY2(allStates.contains(QStringLiteral("线路回显") + QChar(0xFF1A)) &&
                          allStates.contains(QStringLiteral("请勾选“RS-485 回显”")),
                      qPrintable(allStates));
