@@ -164,6 +164,7 @@ void RequestEngine::write(Queued item) {
     // requests can no longer be told from this one's.
     std::erase_if(m_lateWatches,
                   [&](const LateWatch& w) { return mayBeMistaken(w.request, request.frame); });
+    dropExpiredWatches(); // a scan of an empty line would pile them up
     if (rule.setsPendingOp) m_pendingOp = rule.pendingOp;
     m_expectedReplyLen = rule.expectedLen;
     m_threshold = rule.threshold;
