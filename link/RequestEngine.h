@@ -1,7 +1,7 @@
 // The one way to the modules and back. Every request goes out through
 // send(): the engine frames nothing and decodes nothing, but it keeps the
 // request state, writes the frame once the line is free, awaits the reply
-// the request's kind gives (link/Requests.h), checks that it answers this
+// the request's kind gives (core/Requests.h), checks that it answers this
 // request, records the traffic, times the wait out, and hands the outcome
 // to whoever asked. What the status panel shows is kept in status(); the
 // window's panel is a view of it.
@@ -9,8 +9,8 @@
 
 #include "link/Clock.h"
 #include "link/LineStatus.h"
-#include "link/ReplyCheck.h"
-#include "link/Requests.h"
+#include "core/ReplyCheck.h"
+#include "core/Requests.h"
 
 #include <QByteArray>
 #include <QObject>

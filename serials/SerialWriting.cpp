@@ -2,10 +2,10 @@
 
 #include "core/ShownField.h"
 #include "link/RequestEngine.h"
-#include "serials/BatchWrite.h"
+#include "core/BatchWrite.h"
 #include "serials/ObservationWindow.h"
-#include "serials/SerialFrames.h"
-#include "serials/SerialLog.h"
+#include "core/SerialFrames.h"
+#include "core/SerialLog.h"
 #include "serials/WindowSide.h"
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"

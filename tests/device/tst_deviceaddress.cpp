@@ -6,7 +6,7 @@
 
 #include "link/TrafficLog.h"
 
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>

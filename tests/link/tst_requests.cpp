@@ -4,10 +4,10 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "device/DeviceFrames.h"
-#include "link/Crc16.h"
+#include "core/DeviceFrames.h"
+#include "core/Crc16.h"
 #include "link/Port.h"
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
 

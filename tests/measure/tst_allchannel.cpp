@@ -3,9 +3,9 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Crc16.h"
-#include "link/Requests.h"
-#include "measure/Readings.h"
+#include "core/Crc16.h"
+#include "core/Requests.h"
+#include "core/Readings.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>

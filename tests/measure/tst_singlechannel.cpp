@@ -3,8 +3,8 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Crc16.h"
-#include "link/Requests.h"
+#include "core/Crc16.h"
+#include "core/Requests.h"
 #include "ui/Dialogs.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 // from an independent CRC-16/MODBUS computation.
 #include "SerialTestSupport.h"
 
-#include "link/Requests.h"
-#include "serials/SerialFrames.h"
+#include "core/Requests.h"
+#include "core/SerialFrames.h"
 #include "serials/WindowSide.h"
 #include "sim/ModuleModel.h"
 

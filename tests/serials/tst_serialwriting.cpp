@@ -5,7 +5,7 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"

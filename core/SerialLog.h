@@ -3,9 +3,9 @@
 // sets or appends the text and applies the ranges.
 #pragma once
 
-#include "serials/ImportFile.h"
-#include "serials/SerialNumber.h"
-#include "serials/SerialReplies.h"
+#include "core/ImportFile.h"
+#include "core/SerialNumber.h"
+#include "core/SerialReplies.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Frames of the device-address and baud-code requests.
 #pragma once
 
-#include "link/Requests.h"
+#include "core/Requests.h"
 
 #include <QByteArray>
 #include <cstdint>

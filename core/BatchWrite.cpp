@@ -1,6 +1,6 @@
-#include "serials/BatchWrite.h"
+#include "core/BatchWrite.h"
 
-#include "serials/ImportFile.h"
+#include "core/ImportFile.h"
 
 #include "core/NumberText.h"
 

@@ -2,7 +2,7 @@
 // a day (readings-YYYY-MM-DD.csv, UTF-8) in a folder of its own.
 #pragma once
 
-#include "measure/ShownReadings.h"
+#include "core/ShownReadings.h"
 
 #include <QByteArray>
 #include <QDate>

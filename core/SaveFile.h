@@ -1,7 +1,7 @@
 // The serial-number file that the save writes and the import reads back.
 #pragma once
 
-#include "serials/SerialReplies.h"
+#include "core/SerialReplies.h"
 
 #include <cstdint>
 #include <string>

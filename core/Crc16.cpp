@@ -1,4 +1,4 @@
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 
 std::uint16_t crc16(std::span<const std::uint8_t> bytes) {
     std::uint16_t crc = 0xFFFF;

@@ -1,10 +1,10 @@
 // The four serial-number requests: search, read, manual read-in and one
 // batch-write step. How each reply is awaited comes from the table of
-// request kinds (link/Requests.h).
+// request kinds (core/Requests.h).
 #pragma once
 
-#include "link/RequestKind.h"
-#include "serials/SerialNumber.h"
+#include "core/RequestKind.h"
+#include "core/SerialNumber.h"
 
 #include <cstdint>
 #include <vector>

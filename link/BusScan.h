@@ -1,8 +1,8 @@
 // Runs a bus scan on the line, one probe at a time, through the request
-// engine; the plan and the judging of replies are in device/ScanPlan.h.
+// engine; the plan and the judging of replies are in core/ScanPlan.h.
 #pragma once
 
-#include "device/ScanPlan.h"
+#include "core/ScanPlan.h"
 #include "link/Clock.h"
 #include "link/RequestEngine.h"
 

@@ -1,4 +1,4 @@
-#include "serials/SerialReplies.h"
+#include "core/SerialReplies.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "device/ScanPlan.h"
+#include "core/ScanPlan.h"
 
 #include "core/NumberText.h"
 #include "core/ShownField.h"
-#include "link/Crc16.h"
-#include "link/Requests.h"
-#include "measure/Readings.h"
+#include "core/Crc16.h"
+#include "core/Requests.h"
+#include "core/Readings.h"
 
 #include <QCoreApplication>
 

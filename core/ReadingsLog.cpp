@@ -1,4 +1,4 @@
-#include "measure/ReadingsLog.h"
+#include "core/ReadingsLog.h"
 
 #include "core/SettingsFiles.h"
 

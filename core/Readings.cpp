@@ -1,6 +1,6 @@
-#include "measure/Readings.h"
+#include "core/Readings.h"
 
-#include "link/Requests.h"
+#include "core/Requests.h"
 
 #include <QCoreApplication>
 #include <algorithm>

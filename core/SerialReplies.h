@@ -4,7 +4,7 @@
 // replies still show the serial numbers they hold.
 #pragma once
 
-#include "serials/SerialNumber.h"
+#include "core/SerialNumber.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "link/ReplyCheck.h"
+#include "core/ReplyCheck.h"
 
-#include "link/Crc16.h"
-#include "link/Requests.h"
+#include "core/Crc16.h"
+#include "core/Requests.h"
 
 #include <QCoreApplication>
 

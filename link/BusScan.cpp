@@ -1,4 +1,4 @@
-#include "device/BusScan.h"
+#include "link/BusScan.h"
 
 #include "link/Port.h"
 

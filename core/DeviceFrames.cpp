@@ -1,6 +1,6 @@
-#include "device/DeviceFrames.h"
+#include "core/DeviceFrames.h"
 
-#include "link/Requests.h"
+#include "core/Requests.h"
 
 QByteArray addressReadFrame() {
     return frameWithCrc({kWildcardAddress, kAddressReadFunction, 0x02, 0x00, 0x00, 0x01});

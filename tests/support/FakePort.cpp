@@ -1,4 +1,4 @@
-#include "link/FakePort.h"
+#include "FakePort.h"
 
 FakePort::FakePort(Clock& clock, QObject* parent)
     : Port(parent), m_clock(clock), m_delivery(clock, this) {

@@ -1,6 +1,6 @@
-#include "link/Requests.h"
+#include "core/Requests.h"
 
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "serials/SerialLog.h"
+#include "core/SerialLog.h"
 
 #include "core/NumberText.h"
 #include "core/ShownText.h"

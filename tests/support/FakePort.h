@@ -4,7 +4,7 @@
 // a test owns every moment of the exchange.
 #pragma once
 
-#include "link/Clock.h"
+#include "ManualClock.h"
 #include "link/Port.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
 // Finding the modules on the line when neither their addresses nor their
 // baud rates are known: one register read at every address of a range, at
 // each rate ticked. The plan and the judging of replies are plain
-// functions; BusScanner (device/BusScan.h) runs a plan on the line.
+// functions; BusScanner (link/BusScan.h) runs a plan on the line.
 #pragma once
 
-#include "link/ReplyCheck.h"
+#include "core/ReplyCheck.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "serials/SerialNumber.h"
+#include "core/SerialNumber.h"
 
 #include "core/NumberText.h"
 

@@ -1,6 +1,6 @@
-#include "serials/SerialFrames.h"
+#include "core/SerialFrames.h"
 
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 
 namespace serials {
 

@@ -2,7 +2,7 @@
 // and the trend chart take.
 #pragma once
 
-#include "measure/Readings.h"
+#include "core/Readings.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "serials/ImportFile.h"
+#include "core/ImportFile.h"
 
 #include "core/NumberText.h"
 #include "core/ShownText.h"
-#include "serials/SerialNumber.h"
+#include "core/SerialNumber.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // table of request kinds behind requestRule().
 #pragma once
 
-#include "link/RequestKind.h"
+#include "core/RequestKind.h"
 
 #include <QByteArray>
 #include <QString>

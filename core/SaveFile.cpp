@@ -1,4 +1,4 @@
-#include "serials/SaveFile.h"
+#include "core/SaveFile.h"
 
 #include "core/NumberText.h"
 
