@@ -16,17 +16,3 @@ enum class RequestKind : std::uint8_t {
     BaudChange,    // the module on the line takes a new baud code
     ScanProbe,     // one register at one address, finding modules
 };
-
-// Codes of the request whose reply is awaited (`PendingOp`), one per kind
-// as the table of request kinds gives them; the pass leaves the code as it
-// was.
-enum PendingOpCode : std::int16_t {
-    OpNone = 0,
-    OpChannelRead = 1,
-    OpReadIn = 2,
-    OpSerialRead = 3,
-    OpWriteStep = 6,
-    OpSearch = 10,
-    OpAddressChange = 15,
-    OpAddressRead = 16,
-};

@@ -40,8 +40,6 @@ int searchTime(const QByteArray& f) {
 
 struct Row {
     RequestKind kind;
-    bool setsPendingOp;
-    std::int16_t pendingOp;
     Presentation shown;
     int shownBytes; // -1: all
     FromFrame shortest, longest, expected, threshold, allowance;
@@ -53,30 +51,29 @@ struct Row {
 // settings written with function 06 (address, baud code) are answered as
 // address 06 sub value, with one 00 or two bytes more in the longer forms.
 // The baud change's reply goes to the address-read handler, which ignores
-// an echo; the pass and the scan leave `PendingOp` alone and set no
-// threshold, reading their replies themselves; a probe waits for its line
-// time and 50 ms only.
+// an echo; the pass and the scan set no threshold, reading their replies
+// themselves; a probe waits for its line time and 50 ms only.
 constexpr Row kRows[] = {
-    {RequestKind::ChannelRead, true, OpChannelRead, Presentation::Reading, -1, registers, registers,
-     registers, registers, fixed<0>, false},
-    {RequestKind::PassRead, false, OpNone, Presentation::Pass, -1, registers, registers, registers,
-     fixed<0>, fixed<0>, false},
-    {RequestKind::Search, true, OpSearch, Presentation::Standard, 8, counts, counts, counts, counts,
-     searchTime, false},
-    {RequestKind::SerialRead, true, OpSerialRead, Presentation::Standard, -1, serialNumbers,
-     serialNumbers, serialNumbers, serialNumbers, fixed<0>, false},
-    {RequestKind::ReadIn, true, OpReadIn, Presentation::Standard, -1, fixed<13>, fixed<13>, bound,
+    {RequestKind::ChannelRead, Presentation::Reading, -1, registers, registers, registers,
      registers, fixed<0>, false},
-    {RequestKind::WriteStep, true, OpWriteStep, Presentation::Standard, -1, fixed<13>, fixed<14>,
-     fixed<14>, fixed<13>, fixed<0>, false},
-    {RequestKind::AddressRead, true, OpAddressRead, Presentation::Standard, -1, fixed<7>, fixed<7>,
-     bound, fixed<6>, fixed<0>, false},
-    {RequestKind::AddressChange, true, OpAddressChange, Presentation::Standard, -1, fixed<6>,
-     fixed<8>, bound, fixed<6>, fixed<0>, false},
-    {RequestKind::BaudChange, true, OpAddressRead, Presentation::Standard, -1, fixed<6>, fixed<8>,
-     bound, fixed<6>, fixed<0>, false},
-    {RequestKind::ScanProbe, false, OpNone, Presentation::Quiet, -1, registers, registers,
-     registers, fixed<0>, fixed<50>, true},
+    {RequestKind::PassRead, Presentation::Pass, -1, registers, registers, registers, fixed<0>,
+     fixed<0>, false},
+    {RequestKind::Search, Presentation::Standard, 8, counts, counts, counts, counts, searchTime,
+     false},
+    {RequestKind::SerialRead, Presentation::Standard, -1, serialNumbers, serialNumbers,
+     serialNumbers, serialNumbers, fixed<0>, false},
+    {RequestKind::ReadIn, Presentation::Standard, -1, fixed<13>, fixed<13>, bound, registers,
+     fixed<0>, false},
+    {RequestKind::WriteStep, Presentation::Standard, -1, fixed<13>, fixed<14>, fixed<14>, fixed<13>,
+     fixed<0>, false},
+    {RequestKind::AddressRead, Presentation::Standard, -1, fixed<7>, fixed<7>, bound, fixed<6>,
+     fixed<0>, false},
+    {RequestKind::AddressChange, Presentation::Standard, -1, fixed<6>, fixed<8>, bound, fixed<6>,
+     fixed<0>, false},
+    {RequestKind::BaudChange, Presentation::Standard, -1, fixed<6>, fixed<8>, bound, fixed<6>,
+     fixed<0>, false},
+    {RequestKind::ScanProbe, Presentation::Quiet, -1, registers, registers, registers, fixed<0>,
+     fixed<50>, true},
 };
 
 } // namespace
@@ -86,8 +83,6 @@ RequestRule requestRule(const Request& request) {
     for (const Row& row : kRows) {
         if (row.kind != request.kind) continue;
         RequestRule r;
-        r.setsPendingOp = row.setsPendingOp;
-        r.pendingOp = row.pendingOp;
         r.shown = row.shown;
         r.shownBytes = row.shownBytes < 0 ? int(f.size()) : qMin(row.shownBytes, int(f.size()));
         r.shortestReply = row.shortest(f);

@@ -28,16 +28,13 @@ enum class Presentation : std::uint8_t {
 
 // What the table gives for one request.
 struct RequestRule {
-    // `PendingOp` once sent; the pass leaves it as it was.
-    bool setsPendingOp = true;
-    qint16 pendingOp = OpNone;
     Presentation shown = Presentation::Standard;
     // How many bytes from the first the request text shows.
     int shownBytes = 0;
     // The whole reply's length, from its shortest form to its longest.
     int shortestReply = 0;
     int longestReply = 0;
-    // `ExpectedReplyLen`: the most bytes one read takes for bytes that come
+    // The most bytes one read takes for bytes that come
     // after the reply (an upper bound only).
     std::uint32_t expectedLen = 0;
     // The receive threshold the request leaves: bytes that come after its

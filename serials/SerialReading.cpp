@@ -79,9 +79,7 @@ void SerialReading::cmdReadSensorID_Click() {
 }
 
 void SerialReading::ReadSensorID() {
-    // The pending operation is set before the boxes are checked; the request
-    // box keeps the last request until this one is shown.
-    m_engine.beginRequest(RequestKind::SerialRead);
+    // The request box keeps the last request until this one is shown.
     m_engine.status().clearState();
     m_readAsked.reset();
     std::uint8_t b[3];
