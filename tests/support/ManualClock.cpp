@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 
-// --- ManualClock ------------------------------------------------------------------
-
 ManualClock::ManualClock(const QDateTime& wallStart) : m_wallStart(wallStart) {}
 
 ManualClock::~ManualClock() = default;
