@@ -4,7 +4,7 @@
 // it belongs to, or the command says there was none.
 #include "CtlProcess.h"
 
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "sim/Frame.h"
 
 #include <QTest>

@@ -7,8 +7,8 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
+#include "core/Readings.h"
 #include "link/TrafficLog.h"
-#include "measure/Readings.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
 #include "sim/Frame.h"
@@ -190,7 +190,8 @@ class TestReplyTiming : public QObject {
             break;
         case Noise:
             // The beginning of a reply of the station and function asked.
-            line.faults.strayBefore = {0x01, kind == SerialRead || kind == WriteStep ? 0x22 : 0x03};
+            line.faults.strayBefore = {
+                0x01, std::uint8_t(kind == SerialRead || kind == WriteStep ? 0x22 : 0x03)};
             break;
         case Fragment:
             line.faults.fragmentBefore = 6;

@@ -6,10 +6,10 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
+#include "core/Requests.h"
 #include "link/LineStatus.h"
-#include "link/Requests.h"
 #include "link/TrafficLog.h"
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialWriting.h"
 #include "ui/Dialogs.h"
