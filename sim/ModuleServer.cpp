@@ -260,6 +260,7 @@ void ModuleServer::receive(Clock::time_point now) {
         const std::optional<int> clientBaud = lineBaud();
         bool check;
         int baud;
+        bool echo;
         RateTrace rateTrace;
         {
             std::lock_guard lock(mutex_);
@@ -267,8 +268,12 @@ void ModuleServer::receive(Clock::time_point now) {
             trim(received_, kMaxReceived);
             check = baudCheck_;
             baud = baud_;
+            echo = faults_.echo;
             rateTrace = rateTrace_;
         }
+        // The adapter hears itself: every byte written comes back at once, the search's pad
+        // byte and bytes at another rate included, whatever a module makes of them.
+        if (echo) queue_.push_back({Bytes(bytes.begin(), bytes.end()), 0, now, false, {}});
         // A rate the system does not tell is given the benefit of the doubt.
         if (check && clientBaud && *clientBaud != baud) {
             framer_.clear(); // a character at another rate breaks the request it falls into
@@ -295,7 +300,10 @@ void ModuleServer::serve(const Bytes& request, Clock::time_point now) {
         ++requestCount_;
         bus_.advanceTime(std::chrono::duration<double>(now - lastRequest_).count());
         lastRequest_ = now;
-        segments = lineResponse(request, bus_.handle(request), faults_, delay_);
+        // The echo went out as the bytes came (receive()).
+        Faults faults = faults_;
+        faults.echo = false;
+        segments = lineResponse(request, bus_.handle(request), faults, delay_);
         trace = trace_;
     }
     if (trace) {

@@ -243,6 +243,17 @@ void TestCtlDevice::echo_data() {
         << silentEcho << noEcho << read << 3
         << "no answer in 318 ms; the line hands the request back (RS-485 echo): taken for no "
            "reply; give --echo";
+    // The search request's first eight bytes are a CRC-right frame: its
+    // echo is no count of sensors.
+    QTest::newRow("search, no module behind the echo")
+        << silentEcho << noEcho << QStringList{"search", "1", "--timeout", "300"} << 3
+        << "the line hands the request back (RS-485 echo): taken for no reply; give --echo";
+    QTest::newRow("address set, no module behind the echo")
+        << silentEcho << noEcho << QStringList{"address", "set", "5", "--timeout", "300"} << 3
+        << "the line hands the request back (RS-485 echo): taken for no reply; give --echo";
+    QTest::newRow("address set, --echo on a line that does not echo")
+        << plain << noEcho << QStringList{"address", "set", "5", "--timeout", "300", "--echo"} << 0
+        << "the line does not seem to echo";
     QTest::newRow("--echo on a line that does not echo")
         << plain << noEcho << read + QStringList{"--echo"} << 0
         << "the line does not seem to echo: the reply was judged as it came; try --no-echo";
@@ -267,7 +278,7 @@ void TestCtlDevice::echo() {
     } else {
         QCOMPARE(r.errLines().size(), 1);
         QVERIFY2(r.errLines().first().contains(message), r.err.constData());
-        if (exit == 0) QCOMPARE(r.outLines().size(), 3);
+        if (exit == 0 && arguments[0] == QLatin1String("read")) QCOMPARE(r.outLines().size(), 3);
     }
 }
 
