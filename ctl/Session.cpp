@@ -105,6 +105,21 @@ Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const
     if (invocation.flags.contains(QStringLiteral("verbose")))
         connect(m_engine->traffic(), &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex&, int first, int last) { printTraffic(first, last); });
+    // A reply after its time-out is never used; the first one says why the
+    // module seemed silent, and what would help.
+    connect(m_engine->traffic(), &TrafficLog::countsChanged, this, [this] {
+        const TrafficLog& log = *m_engine->traffic();
+        if (m_lateNoted || log.counts().lateReplies == 0 || log.rowCount() == 0) return;
+        m_lateNoted = true;
+        const QString ms =
+            log.data(log.index(log.rowCount() - 1, TrafficLog::ColSinceRequest)).toString();
+        note(ms.isEmpty() ? QStringLiteral("a reply came after its time-out and was not used; a "
+                                           "longer --timeout may help")
+                          : QStringLiteral("a reply came %1 ms after its request, after the "
+                                           "time-out, and was not used; a longer --timeout may "
+                                           "help")
+                                .arg(ms));
+    });
     connect(m_port.get(), &Port::lost, this, [this](const QString& reason) {
         error(ExitNoAnswer, QStringLiteral("%1 is gone: %2").arg(m_portName, reason));
         finish();

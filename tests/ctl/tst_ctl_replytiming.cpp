@@ -89,6 +89,11 @@ void TestCtlReplyTiming::everyValueIsTheReplyOfItsOwnRequest() {
             QVERIFY2(row.size() == 6 && row[4].isEmpty() && row[5] == QLatin1String("no answer"),
                      r.out.constData());
         QVERIFY2(r.err.contains("no answer in"), r.err.constData());
+        // Once a late reply has come, stderr says what it was.
+        if (command[0] == QLatin1String("pass"))
+            QVERIFY2(r.err.contains("after the time-out, and was not used; a longer --timeout may "
+                                    "help"),
+                     r.err.constData());
         return;
     }
     QVERIFY(sim.waitForRequests(command[0] == QLatin1String("pass") ? 4 : 1));
