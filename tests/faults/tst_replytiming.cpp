@@ -254,6 +254,11 @@ class TestReplyTiming : public QObject {
             w.cmdReadSensorID->click();
             QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 20000));
             f.run(late ? 6000 : 1000);
+            // A late reply shows nothing and is kept nowhere.
+            if (late) {
+                QCOMPARE(w.observation->text(), QString());
+                QCOMPARE(w.serialReading->SnReadList()[0], std::string());
+            }
             if (!late) {
                 for (int k = 1; k <= 4; ++k)
                     QCOMPARE(QString::fromStdString(w.serialReading->SnReadList()[k - 1]),
