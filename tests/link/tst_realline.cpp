@@ -6,10 +6,10 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
+#include "core/Readings.h"
 #include "core/Requests.h"
 #include "link/LineStatus.h"
 #include "link/TrafficLog.h"
-#include "core/Readings.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialWriting.h"
 #include "ui/Dialogs.h"
