@@ -428,12 +428,24 @@ bool RequestEngine::judgeEcho() {
 
 void RequestEngine::judgeAwaited(bool moreMayCome) {
     Awaited& a = *m_awaited;
-    const FoundReply found =
-        findReply(a.request.frame, m_rx, a.rule.shortestReply, a.rule.longestReply, moreMayCome);
-    // Bytes before the reply (another station, another function, noise, a
-    // fragment) are kept aside for the monitor.
-    m_stray += m_rx.left(found.strayBefore);
-    m_rx.remove(0, found.strayBefore);
+    const QByteArray& frame = a.request.frame;
+    FoundReply found;
+    for (;;) {
+        found = findReply(frame, m_rx, a.rule.shortestReply, a.rule.longestReply, moreMayCome);
+        // Bytes before the reply (another station, another function, noise,
+        // a fragment) are kept aside for the monitor.
+        m_stray += m_rx.left(found.strayBefore);
+        m_rx.remove(0, found.strayBefore);
+        // The exact request behind a stray byte is the line's echo all the
+        // same (the search request begins with a frame as long as its
+        // reply): never the reply.
+        if (found.reply.verdict == ReplyVerdict::Incomplete || !m_rx.startsWith(frame)) break;
+        a.echoed = true;
+        a.notEchoed = false;
+        m_traffic->recordEcho(frame, m_echo ? QString() : echoHintText());
+        m_rx.remove(0, frame.size());
+        if (m_rx.isEmpty()) return;
+    }
     const CheckedReply& reply = found.reply;
     if (reply.verdict == ReplyVerdict::Incomplete) return; // the rest may follow
     a.answered = true;

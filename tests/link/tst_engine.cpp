@@ -351,6 +351,12 @@ class TestEngine : public QObject {
         QTest::newRow("off, only the echo of a search")
             << false << RequestKind::Search << search << pieces({{search, 0}}) << false << true
             << false;
+        QTest::newRow("off, a stray byte before the echo of a search")
+            << false << RequestKind::Search << search << pieces({{QByteArray(1, '\0') + search, 0}})
+            << false << true << false;
+        QTest::newRow("on, a stray byte before the echo of a search")
+            << true << RequestKind::Search << search << pieces({{QByteArray(1, '\0') + search, 0}})
+            << false << false << false;
         QTest::newRow("off, a plain line")
             << false << read << kChannelRead << pieces({{kChannelReply, 20}}) << true << false
             << false;
