@@ -2,16 +2,83 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
+
+#ifdef Q_OS_LINUX
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
+
+// A timer to the microsecond: Qt's timers count whole milliseconds, and a
+// silence of 1.8 ms rounded to 2 or 3 costs a fast cycle a fifth of its
+// rate. On Linux a timerfd the event loop watches; elsewhere none (the
+// millisecond timer, rounded up, serves).
+class FineTimer {
+  public:
+    explicit FineTimer(ClockTimer& owner) {
+#ifdef Q_OS_LINUX
+        m_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (m_fd < 0) return;
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &owner, [this, &owner] {
+            quint64 expirations = 0;
+            [[maybe_unused]] const auto n = ::read(m_fd, &expirations, sizeof expirations);
+            m_armed = false;
+            owner.fired();
+        });
+#else
+        Q_UNUSED(owner);
+#endif
+    }
+    ~FineTimer() {
+#ifdef Q_OS_LINUX
+        m_notifier.reset();
+        if (m_fd >= 0) ::close(m_fd);
+#endif
+    }
+    FineTimer(const FineTimer&) = delete;
+    FineTimer& operator=(const FineTimer&) = delete;
+
+    bool usable() const {
+        return m_fd >= 0;
+    }
+
+    void start(qint64 us) {
+#ifdef Q_OS_LINUX
+        us = qMax<qint64>(us, 1); // zero would disarm it
+        itimerspec when{};
+        when.it_value.tv_sec = time_t(us / 1'000'000);
+        when.it_value.tv_nsec = long(us % 1'000'000) * 1000;
+        m_armed = ::timerfd_settime(m_fd, 0, &when, nullptr) == 0;
+#else
+        Q_UNUSED(us);
+#endif
+    }
+    void stop() {
+#ifdef Q_OS_LINUX
+        if (!m_armed) return;
+        const itimerspec never{};
+        ::timerfd_settime(m_fd, 0, &never, nullptr);
+        m_armed = false;
+#endif
+    }
+
+  private:
+    int m_fd = -1;
+    bool m_armed = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
 
 // Named outside an anonymous namespace: ClockTimer lets it arm its QTimer.
 class SystemClock : public Clock {
   public:
     SystemClock() { m_elapsed.start(); }
     qint64 nowMs() const override { return m_elapsed.elapsed(); }
+    qint64 nowUs() const override { return m_elapsed.nsecsElapsed() / 1000; }
     QDateTime wallTime() const override { return QDateTime::currentDateTime(); }
 
   protected:
-    void arm(ClockTimer& timer, qint64 dueMs) override;
+    void arm(ClockTimer& timer, qint64 dueUs) override;
     void disarm(ClockTimer& timer) override;
 
   private:
@@ -19,13 +86,25 @@ class SystemClock : public Clock {
 };
 
 // The system clock arms the timer's own QTimer, a precise one: a cycle of
-// 200 ms must not come 10 ms early or late.
-void SystemClock::arm(ClockTimer& timer, qint64 dueMs) {
-    timer.m_systemTimer.start(int(qBound<qint64>(0, dueMs - nowMs(), qint64(INT_MAX))));
+// 200 ms must not come 10 ms early or late. A timer started to the
+// microsecond gets the fine timer, where there is one.
+void SystemClock::arm(ClockTimer& timer, qint64 dueUs) {
+    const qint64 inUs = qMax<qint64>(0, dueUs - nowUs());
+    if (timer.m_fine) {
+        if (!timer.m_fineTimer) timer.m_fineTimer = std::make_unique<FineTimer>(timer);
+        if (timer.m_fineTimer->usable()) {
+            timer.m_systemTimer.stop();
+            timer.m_fineTimer->start(inUs);
+            return;
+        }
+    }
+    if (timer.m_fineTimer) timer.m_fineTimer->stop();
+    timer.m_systemTimer.start(int(qBound<qint64>(0, (inUs + 999) / 1000, qint64(INT_MAX))));
 }
 
 void SystemClock::disarm(ClockTimer& timer) {
     timer.m_systemTimer.stop();
+    if (timer.m_fineTimer) timer.m_fineTimer->stop();
 }
 
 Clock& Clock::system() {
@@ -52,8 +131,16 @@ ClockTimer::~ClockTimer() {
 void ClockTimer::start(int ms) {
     m_interval = ms < 0 ? 0 : ms;
     m_active = true;
-    m_due = m_clock.nowMs() + m_interval;
-    m_clock.arm(*this, m_due);
+    m_fine = false;
+    m_dueUs = m_clock.nowUs() + qint64(m_interval) * 1000;
+    m_clock.arm(*this, m_dueUs);
+}
+
+void ClockTimer::startUs(qint64 us) {
+    m_active = true;
+    m_fine = true;
+    m_dueUs = m_clock.nowUs() + qMax<qint64>(0, us);
+    m_clock.arm(*this, m_dueUs);
 }
 
 void ClockTimer::stop() {
@@ -62,8 +149,12 @@ void ClockTimer::stop() {
     m_clock.disarm(*this);
 }
 
+qint64 ClockTimer::remainingUs() const {
+    return m_active ? qMax<qint64>(0, m_dueUs - m_clock.nowUs()) : -1;
+}
+
 qint64 ClockTimer::remainingMs() const {
-    return m_active ? qMax<qint64>(0, m_due - m_clock.nowMs()) : -1;
+    return m_active ? qMax<qint64>(0, (m_dueUs - m_clock.nowUs() + 999) / 1000) : -1;
 }
 
 void ClockTimer::fired() {
@@ -73,8 +164,9 @@ void ClockTimer::fired() {
     } else {
         // The next tick one interval after this one's due time, so the
         // cycle keeps its phase; never in the past, never at once.
-        m_due = qMax(m_due + qMax(m_interval, 1), m_clock.nowMs());
-        m_clock.arm(*this, m_due);
+        m_fine = false;
+        m_dueUs = qMax(m_dueUs + qint64(qMax(m_interval, 1)) * 1000, m_clock.nowUs());
+        m_clock.arm(*this, m_dueUs);
     }
     emit timeout();
 }
@@ -95,9 +187,9 @@ ManualClock::ManualClock(const QDateTime& wallStart) : m_wallStart(wallStart) {}
 
 ManualClock::~ManualClock() = default;
 
-void ManualClock::arm(ClockTimer& timer, qint64 dueMs) {
+void ManualClock::arm(ClockTimer& timer, qint64 dueUs) {
     disarm(timer);
-    const auto key = std::make_pair(qMax(dueMs, m_now), m_sequence++);
+    const auto key = std::make_pair(qMax(dueUs, m_nowUs), m_sequence++);
     m_armed.emplace(key, &timer);
     m_keyOf.emplace(&timer, key);
 }
@@ -109,12 +201,12 @@ void ManualClock::disarm(ClockTimer& timer) {
     m_keyOf.erase(it);
 }
 
-bool ManualClock::fireNext(qint64 limit) {
+bool ManualClock::fireNext(qint64 limitUs) {
     QCoreApplication::sendPostedEvents();
-    if (m_armed.empty() || m_armed.begin()->first.first > limit) return false;
+    if (m_armed.empty() || m_armed.begin()->first.first > limitUs) return false;
     const auto first = m_armed.begin();
     ClockTimer* timer = first->second;
-    m_now = first->first.first;
+    m_nowUs = first->first.first;
     m_keyOf.erase(timer);
     m_armed.erase(first);
     fire(*timer);
@@ -122,20 +214,20 @@ bool ManualClock::fireNext(qint64 limit) {
     return true;
 }
 
-void ManualClock::advance(qint64 ms) {
-    const qint64 target = m_now + qMax<qint64>(0, ms);
+void ManualClock::advanceUs(qint64 us) {
+    const qint64 target = m_nowUs + qMax<qint64>(0, us);
     while (fireNext(target)) {
     }
-    m_now = target;
+    m_nowUs = target;
     QCoreApplication::sendPostedEvents();
 }
 
 bool ManualClock::advanceUntil(const std::function<bool()>& done, qint64 limitMs) {
-    const qint64 limit = m_now + qMax<qint64>(0, limitMs);
+    const qint64 limit = m_nowUs + qMax<qint64>(0, limitMs) * 1000;
     QCoreApplication::sendPostedEvents();
     while (!done()) {
         if (!fireNext(limit)) {
-            m_now = limit;
+            m_nowUs = limit;
             return done();
         }
     }

@@ -1,7 +1,7 @@
-// Time as the line sees it: a monotonic millisecond reading and timers that
-// fire on it. The program runs on the system's clock; tests run the same
-// code on a clock they move on themselves, so that waits and time-outs
-// take no real time and every moment is the test's own.
+// Time as the line sees it: a monotonic reading, in milliseconds and in
+// microseconds, and timers that fire on it. The program runs on the system's clock; tests run the
+// same code on a clock they move on themselves, so that waits and time-outs take no real time and
+// every moment is the test's own.
 #pragma once
 
 #include <QDateTime>
@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 class ClockTimer;
+class FineTimer;
 
 class Clock {
   public:
@@ -20,6 +22,9 @@ class Clock {
     // Milliseconds on a monotonic reading: a wall clock that is set or
     // jumps never stretches or cuts a wait.
     virtual qint64 nowMs() const = 0;
+    // The same reading in microseconds, for what lasts a fraction of a
+    // millisecond: the silence between frames.
+    virtual qint64 nowUs() const = 0;
     // Local time, for labelling what happened when.
     virtual QDateTime wallTime() const = 0;
 
@@ -28,9 +33,9 @@ class Clock {
 
   protected:
     friend class ClockTimer;
-    // Lets `timer` fire at `dueMs` (on nowMs()'s reading); one due time a
+    // Lets `timer` fire at `dueUs` (on nowUs()'s reading); one due time a
     // timer, a new one replacing the old.
-    virtual void arm(ClockTimer& timer, qint64 dueMs) = 0;
+    virtual void arm(ClockTimer& timer, qint64 dueUs) = 0;
     virtual void disarm(ClockTimer& timer) = 0;
     static void fire(ClockTimer& timer);
 };
@@ -50,10 +55,14 @@ class ClockTimer : public QObject {
 
     void start(int ms);
     void start() { start(m_interval); }
+    // As start(), but due in `us` microseconds, to a fraction of a
+    // millisecond where the system's timers allow it.
+    void startUs(qint64 us);
     void stop();
     bool isActive() const { return m_active; }
     // Milliseconds until the timer fires; -1 when it is not active.
     qint64 remainingMs() const;
+    qint64 remainingUs() const;
 
     Clock& clock() const { return m_clock; }
 
@@ -66,14 +75,19 @@ class ClockTimer : public QObject {
   private:
     friend class Clock;
     friend class SystemClock;
+    friend class FineTimer;
     void fired();
 
     Clock& m_clock;
     QTimer m_systemTimer; // what the system clock arms
+    // The system clock's timer for due times finer than a millisecond,
+    // made the first time one is asked for.
+    std::unique_ptr<FineTimer> m_fineTimer;
     int m_interval = 0;
     bool m_singleShot = false;
     bool m_active = false;
-    qint64 m_due = 0;
+    bool m_fine = false; // started with startUs()
+    qint64 m_dueUs = 0;
 };
 
 // A clock that stands still until the test moves it on. Timers fall due in
@@ -84,27 +98,29 @@ class ManualClock : public Clock {
     explicit ManualClock(const QDateTime& wallStart = QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
     ~ManualClock() override;
 
-    qint64 nowMs() const override { return m_now; }
-    QDateTime wallTime() const override { return m_wallStart.addMSecs(m_now); }
+    qint64 nowMs() const override { return m_nowUs / 1000; }
+    qint64 nowUs() const override { return m_nowUs; }
+    QDateTime wallTime() const override { return m_wallStart.addMSecs(nowMs()); }
 
     // Moves time on by `ms`, firing every timer that falls due meanwhile.
-    void advance(qint64 ms);
+    void advance(qint64 ms) { advanceUs(ms * 1000); }
+    void advanceUs(qint64 us);
     // Moves on from one due time to the next until `done()` holds, but not
     // beyond `limitMs` from now; whether `done()` held.
     bool advanceUntil(const std::function<bool()>& done, qint64 limitMs = 60'000);
 
   protected:
-    void arm(ClockTimer& timer, qint64 dueMs) override;
+    void arm(ClockTimer& timer, qint64 dueUs) override;
     void disarm(ClockTimer& timer) override;
 
   private:
-    // Fires the earliest timer due at or before `limit`; false when none is.
-    bool fireNext(qint64 limit);
+    // Fires the earliest timer due at or before `limitUs`; false when none is.
+    bool fireNext(qint64 limitUs);
 
     QDateTime m_wallStart;
-    qint64 m_now = 0;
+    qint64 m_nowUs = 0;
     std::uint64_t m_sequence = 0;
-    // (due, arming order) -> timer
+    // (due in us, arming order) -> timer
     std::map<std::pair<qint64, std::uint64_t>, ClockTimer*> m_armed;
     std::map<ClockTimer*, std::pair<qint64, std::uint64_t>> m_keyOf;
 };

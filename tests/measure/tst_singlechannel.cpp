@@ -379,8 +379,9 @@ class TestSingleChannel : public QObject {
         QVERIFY(w.measurement->measuring());
         QCOMPARE(w.txtValue[3][159]->text(), QString());
         f.settle();
-        // The request's and the reply's bytes at 10 bits each: 347 ms.
-        QCOMPARE(f.clock.nowMs(), 347);
+        // The request's and the reply's 333 bytes at 10 bits each (1,042 us
+        // at 9600 baud): 347 ms.
+        QCOMPARE(f.clock.nowUs(), 346'986);
         QVERIFY(!w.txtValue[3][159]->text().isEmpty());
         QCOMPARE(w.txtState->toPlainText().size(), 325 * 3);
         for (int k = 0; k < 160; ++k) QCOMPARE(textColour(w.txtValue[3][k]), black);
