@@ -129,6 +129,7 @@ ClockTimer::~ClockTimer() {
 }
 
 void ClockTimer::start(int ms) {
+    m_held = false;
     m_interval = ms < 0 ? 0 : ms;
     m_active = true;
     m_fine = false;
@@ -137,6 +138,7 @@ void ClockTimer::start(int ms) {
 }
 
 void ClockTimer::startUs(qint64 us) {
+    m_held = false;
     m_active = true;
     m_fine = true;
     m_dueUs = m_clock.nowUs() + qMax<qint64>(0, us);
@@ -144,9 +146,35 @@ void ClockTimer::startUs(qint64 us) {
 }
 
 void ClockTimer::stop() {
+    m_held = false;
     if (!m_active) return;
     m_active = false;
     m_clock.disarm(*this);
+}
+
+void ClockTimer::hold() {
+    if (!m_active || m_held) return;
+    m_held = true;
+    m_clock.disarm(*this);
+}
+
+bool ClockTimer::release() {
+    if (!m_held) return false;
+    m_held = false;
+    if (!m_active) return false;
+    const qint64 now = m_clock.nowUs();
+    const bool passed = m_dueUs <= now;
+    if (passed && !m_singleShot) {
+        // The ticks missed are one tick, acted on by the caller: the next
+        // one comes on the phase, after now.
+        const qint64 step = qint64(qMax(m_interval, 1)) * 1000;
+        m_dueUs += ((now - m_dueUs) / step + 1) * step;
+    } else if (passed) {
+        m_active = false;
+        return true;
+    }
+    m_clock.arm(*this, m_dueUs);
+    return passed;
 }
 
 qint64 ClockTimer::remainingUs() const {

@@ -60,6 +60,12 @@ class ClockTimer : public QObject {
     void startUs(qint64 us);
     void stop();
     bool isActive() const { return m_active; }
+    // Held, an active timer keeps its phase but does not fire: no tick
+    // while none could be acted on. Let go, it fires at its next due time
+    // on its phase; whether a due time passed meanwhile.
+    void hold();
+    bool release();
+    bool isHeld() const { return m_held; }
     // Milliseconds until the timer fires; -1 when it is not active.
     qint64 remainingMs() const;
     qint64 remainingUs() const;
@@ -87,6 +93,7 @@ class ClockTimer : public QObject {
     bool m_singleShot = false;
     bool m_active = false;
     bool m_fine = false; // started with startUs()
+    bool m_held = false;
     qint64 m_dueUs = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace WindowTest;
 
@@ -306,6 +307,33 @@ class TestSingleChannel : public QObject {
             timer->setOn(false);
         }
         QCOMPARE(w.Timer2->intervalMs() == 0 && w.Timer2->isActive(), false);
+    }
+
+    void cycleHoldsItsTicksWhileAReadIsUnderWay_data() {
+        QTest::addColumn<bool>("allChannels");
+        QTest::newRow("single-channel cycle") << false;
+        QTest::newRow("all-channel cycle") << true;
+    }
+    void cycleHoldsItsTicksWhileAReadIsUnderWay() {
+        // A cycle of 1 ms against a module that takes 100 ms: the tick that
+        // finds the read under way is kept and the cycle held, not ticking
+        // in vain a thousand times a second; the kept tick sends next.
+        QFETCH(bool, allChannels);
+        FakeWindow f("1,1,2,1\r\n", fourChannels(2, 1));
+        frmMain& w = *f.window;
+        f.module.answerDelay = std::chrono::milliseconds(100);
+        CycleTimer* cycle = allChannels ? w.Timer7 : w.Timer2;
+        QSignalSpy ticks(cycle, &ClockTimer::timeout);
+        w.txtTimerSet[allChannels ? 1 : 0]->setText(QStringLiteral("1"));
+        (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
+        f.run(1);
+        QCOMPARE(f.line.written().size(), 1);
+        f.run(90);
+        QCOMPARE(ticks.size(), 2); // the one that sent, the one kept
+        QVERIFY(cycle->isActive());
+        QVERIFY(f.runUntil([&] { return f.line.written().size() == 2; }, 1000));
+        QCOMPARE(ticks.size(), 2);
+        cycle->setOn(false);
     }
 
     void cyclesExcludeEachOther() {
