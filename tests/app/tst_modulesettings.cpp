@@ -3,7 +3,7 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "measure/ReadingsLog.h"
+#include "core/ReadingsLog.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>

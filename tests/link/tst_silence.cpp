@@ -1,10 +1,10 @@
 // The silence before a request: 3.5 characters of the port's 8N1 frames
 // (1.75 ms above 19200 baud), counted from the last byte heard, to the
 // microsecond, on a clock the test moves on.
-#include "link/Clock.h"
-#include "link/FakePort.h"
+#include "FakePort.h"
+#include "ManualClock.h"
+#include "core/Requests.h"
 #include "link/RequestEngine.h"
-#include "link/Requests.h"
 
 #include <QTest>
 
