@@ -143,8 +143,8 @@ int main(int argc, char* argv[]) {
     const double perHour = slope(afterHour1);
     std::printf("  slope after hour 1: %+.3f MB an hour, least squares over %zu samples\n",
                 perHour, afterHour1.size());
-    // From hour 4 on the chart's store is at its bound (kMaxPointsInAll
-    // shared by all sensors seen): what still grows then grows without end.
+    // Apart from the first hours, when the chart's store and the traffic
+    // log fill fastest.
     std::vector<std::pair<double, double>> afterHour4;
     for (const auto& sample : afterHour1)
         if (sample.first > 4.0) afterHour4.push_back(sample);
@@ -153,7 +153,7 @@ int main(int argc, char* argv[]) {
              fmt("%+.3f MB/h", perHour), "0.050 MB/h goal", perHour / 0.05, "<= 1.00",
              afterHour1.size() >= 2 ? std::optional(perHour <= 0.05) : std::nullopt);
     if (afterHour4.size() >= 2)
-        benchRow("6a the same slope after hour 4, the chart's store at its bound",
+        benchRow("6a the same slope after hour 4",
                  fmt("%+.3f MB/h", slope(afterHour4)), "0.050 MB/h goal", slope(afterHour4) / 0.05);
     benchRow("6b resident memory at the end of that day, window alive",
              fmt("%.1f MB VmRSS", mb(lastKiB)), "200 MB", mb(lastKiB) / 200, "< 1.00",

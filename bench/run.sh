@@ -46,7 +46,8 @@ echo "== Benchmarks"
 { echo "$header"; cat "$rows"; } | table
 echo
 echo "== Goals"
-{ echo "$header"; awk -F'\t' '$1 ~ /^[1-6] / && $5 != "-"' "$rows"; } | table
+# In the goals' order, 1 to 6, each in the order it was measured.
+{ echo "$header"; awk -F'\t' '$1 ~ /^[1-6] / && $5 != "-"' "$rows" | sort -s -t "$(printf '\t')" -k1,1n; } | table
 echo "(make bench: $SECONDS s)"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "failed: ${failed[*]}" >&2
