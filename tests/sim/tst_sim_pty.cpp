@@ -379,10 +379,10 @@ void TestSimPty::lineTimingPacesBothWaysAndKeepsTheSilence_data() {
     QTest::addColumn<int>("firstAtLeastMs");
     QTest::addColumn<int>("replyAtLeastMs");
     // At 1200 baud a byte is 8.33 ms, the silence 29.17 ms: the request's 8 bytes are heard after
-    // 66.7 ms, the reply's first byte has crossed 29.2 + 8.3 ms later, its 7th 50 ms after that.
+    // 66.7 ms, the reply's first byte has crossed 29.2 + 8.3 ms later, its 9th 66.7 ms after that.
     // An echo crosses with the request, its first byte after 8.3 ms.
-    QTest::newRow("reply") << false << 104 << 154;
-    QTest::newRow("echo, then the reply") << true << 8 << 154;
+    QTest::newRow("reply") << false << 104 << 170;
+    QTest::newRow("echo, then the reply") << true << 8 << 170;
 }
 
 void TestSimPty::lineTimingPacesBothWaysAndKeepsTheSilence() {
