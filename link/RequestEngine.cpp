@@ -67,11 +67,10 @@ int RequestEngine::timeoutMs(const Request& request) const {
     return replyTimeoutMs(request, baudRate(), m_responseMs);
 }
 
-int RequestEngine::frameGapMs(int baud) {
-    if (baud <= 0) return 2;
-    // 3.5 x 11 bits in microseconds, rounded up to whole milliseconds.
-    const long long us = qMax(1750LL, (38'500'000LL + baud - 1) / baud);
-    return int((us + 999) / 1000);
+qint64 RequestEngine::frameGapUs(int baud) {
+    if (baud <= 0) return 2000;
+    if (baud > 19200) return 1750;
+    return (35'000'000LL + baud - 1) / baud; // 3.5 x 10 bits, rounded up
 }
 
 // --- sending ----------------------------------------------------------------------
@@ -124,18 +123,19 @@ void RequestEngine::pump() {
         // No frame within 3.5 characters of the last byte on the line,
         // ours or the module's; bytes that never stop coming (noise) hold
         // a request back no longer than a module has to answer.
-        const qint64 now = m_clock.nowMs();
+        const qint64 nowUs = m_clock.nowUs();
+        const qint64 now = nowUs / 1000;
         if (m_quietSinceMs < 0) m_quietSinceMs = now;
-        const qint64 freeAt = m_lastByteAtMs + frameGapMs(baudRate());
-        if (now < freeAt && now - m_quietSinceMs < m_responseMs) {
-            m_lineFree.start(int(freeAt - now));
+        const qint64 freeAtUs = m_lastByteAtUs + frameGapUs(baudRate());
+        if (nowUs < freeAtUs && now - m_quietSinceMs < m_responseMs) {
+            m_lineFree.startUs(freeAtUs - nowUs);
             break;
         }
         // After a time-out the late reply could be taken for a request of
         // the same station and function: that one waits for the quiet.
-        const qint64 quietAt = lateQuietUntil(m_queue.front().request.frame);
-        if (now < quietAt) {
-            m_lineFree.start(int(quietAt - now));
+        const qint64 quietAtUs = lateQuietUntilUs(m_queue.front().request.frame);
+        if (nowUs < quietAtUs) {
+            m_lineFree.startUs(quietAtUs - nowUs);
             break;
         }
         Queued item = std::move(m_queue.front());
@@ -183,16 +183,17 @@ void RequestEngine::write(Queued item) {
     }
     m_lastSent = {item.id, Sent::Written};
     // Its last byte is with the port now: reply times count from here.
-    const qint64 now = m_clock.nowMs();
+    const qint64 nowUs = m_clock.nowUs();
     m_traffic->recordRequest(request.frame, probe);
     Awaited a;
     a.request = request;
     a.rule = rule;
     a.handler = std::move(item.handler);
-    a.writtenAtMs = now;
+    a.writtenAtUs = nowUs;
     a.timeoutMs = timeoutMs(request);
     m_awaited = std::move(a);
-    m_lastByteAtMs = now + lineTimeMs(int(request.frame.size()), baudRate());
+    const int baud = baudRate();
+    m_lastByteAtUs = nowUs + (baud > 0 ? 10'000'000LL * request.frame.size() / baud : 0);
     m_timeout.start(m_awaited->timeoutMs);
     if (rule.shown == Presentation::Standard) m_status.showLamp(Lamp::Connected);
     if (shown) m_status.setStateText(waitingText());
@@ -227,7 +228,7 @@ void RequestEngine::discardStray(const QString& note) {
 void RequestEngine::recordLate(const QByteArray& bytes) {
     // How late: from the write of the request it answers.
     const LateWatch* w = watchFor(bytes);
-    m_traffic->recordLate(bytes, w ? m_lastHeardAtMs - w->writtenAtMs : -1);
+    m_traffic->recordLate(bytes, w ? (m_lastHeardAtUs - w->writtenAtUs + 999) / 1000 : -1);
 }
 
 void RequestEngine::recordPutAside(const QByteArray& bytes) {
@@ -243,31 +244,30 @@ void RequestEngine::watchForLateReply(const Awaited& a) {
     LateWatch w;
     w.request = a.request.frame;
     w.rule = a.rule;
-    w.writtenAtMs = a.writtenAtMs;
-    w.timedOutAtMs = m_clock.nowMs();
+    w.writtenAtUs = a.writtenAtUs;
+    w.timedOutAtUs = m_clock.nowUs();
     // The time the module was given to answer: the response time, or a
     // probe's own allowance, so that the scan keeps its pace.
-    w.quietMs = a.rule.shortTimeout ? qMax(a.rule.answerAllowanceMs, 1) : m_responseMs;
+    w.quietUs = 1000LL * (a.rule.shortTimeout ? qMax(a.rule.answerAllowanceMs, 1) : m_responseMs);
     m_lateWatches.push_back(std::move(w));
 }
 
-qint64 RequestEngine::quietAt(const LateWatch& w) const {
+qint64 RequestEngine::quietAtUs(const LateWatch& w) const {
     // Silent for its time since the time-out; bytes that never stop coming
     // hold the line no longer than twice that time.
-    const qint64 silentFor = qMax(w.timedOutAtMs, m_lastByteAtMs) + w.quietMs;
-    return qMin(silentFor, w.timedOutAtMs + 2LL * w.quietMs);
+    const qint64 silentFor = qMax(w.timedOutAtUs, m_lastByteAtUs) + w.quietUs;
+    return qMin(silentFor, w.timedOutAtUs + 2 * w.quietUs);
 }
 
 void RequestEngine::dropExpiredWatches() {
-    const qint64 now = m_clock.nowMs();
-    std::erase_if(m_lateWatches, [&](const LateWatch& w) { return now >= quietAt(w); });
+    const qint64 nowUs = m_clock.nowUs();
+    std::erase_if(m_lateWatches, [&](const LateWatch& w) { return nowUs >= quietAtUs(w); });
 }
 
-qint64 RequestEngine::lateQuietUntil(const QByteArray& request) const {
+qint64 RequestEngine::lateQuietUntilUs(const QByteArray& request) const {
     qint64 until = std::numeric_limits<qint64>::min();
-    for (const LateWatch& w : m_lateWatches) {
-        if (mayBeMistaken(w.request, request)) until = qMax(until, quietAt(w));
-    }
+    for (const LateWatch& w : m_lateWatches)
+        if (mayBeMistaken(w.request, request)) until = qMax(until, quietAtUs(w));
     return until;
 }
 
@@ -379,7 +379,8 @@ void RequestEngine::recordReply(const CheckedReply& reply, const QString& hint, 
 }
 
 int RequestEngine::heardMs(const Awaited& awaited) const {
-    return int(m_lastHeardAtMs - awaited.writtenAtMs);
+    // In whole milliseconds begun, as line times are counted.
+    return int((m_lastHeardAtUs - awaited.writtenAtUs + 999) / 1000);
 }
 
 bool RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
@@ -389,7 +390,7 @@ bool RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
 void RequestEngine::onReadyRead() {
     const QByteArray bytes = m_port.readAll();
     if (bytes.isEmpty()) return;
-    m_lastByteAtMs = m_lastHeardAtMs = m_clock.nowMs();
+    m_lastByteAtUs = m_lastHeardAtUs = m_clock.nowUs();
     m_rx += bytes;
     takeInput();
     pump();

@@ -137,9 +137,10 @@ class RequestEngine : public QObject {
     void holdLine(bool held);
     bool lineHeld() const { return m_lineHeld; }
 
-    // The silence MODBUS-RTU wants between frames: 3.5 characters of 11
-    // bits, and at least 1.75 ms, in whole milliseconds rounded up.
-    static int frameGapMs(int baud);
+    // The silence MODBUS-RTU wants between frames, in microseconds: 3.5
+    // characters of the port's 8N1 frames (10 bits), a fixed 1.75 ms above
+    // 19200 baud.
+    static qint64 frameGapUs(int baud);
 
     // The longest a state text shows of a flood of bytes: the longest reply
     // of any request is 1,285 bytes.
@@ -161,7 +162,7 @@ class RequestEngine : public QObject {
         Request request;
         RequestRule rule;
         Handler handler;
-        qint64 writtenAtMs = 0; // the frame handed to the port
+        qint64 writtenAtUs = 0; // the frame handed to the port
         int timeoutMs = 0;
         bool answered = false;
         bool timedOut = false;   // and recorded so
@@ -174,9 +175,9 @@ class RequestEngine : public QObject {
     struct LateWatch {
         QByteArray request;
         RequestRule rule;
-        qint64 writtenAtMs = 0;
-        qint64 timedOutAtMs = 0;
-        int quietMs = 0;
+        qint64 writtenAtUs = 0;
+        qint64 timedOutAtUs = 0;
+        qint64 quietUs = 0;
     };
 
     void pump();
@@ -209,13 +210,13 @@ class RequestEngine : public QObject {
     void dropExpiredWatches();
     // When the line is quiet enough for `request`: no watched request
     // whose late reply it could be taken for is left.
-    qint64 lateQuietUntil(const QByteArray& request) const;
+    qint64 lateQuietUntilUs(const QByteArray& request) const;
     // The watched request whose reply `bytes` may begin, newest first.
     const LateWatch* watchFor(const QByteArray& bytes) const;
     // Whether `bytes` begin as a late reply of a watched request (whole or not).
     bool isLate(const QByteArray& bytes);
     // When the line is quiet enough after `watch`'s time-out.
-    qint64 quietAt(const LateWatch& watch) const;
+    qint64 quietAtUs(const LateWatch& watch) const;
 
     // What the state box adds about bytes that answer no request, in the
     // interface's language: a late reply, another station's frame, or
@@ -251,8 +252,8 @@ class RequestEngine : public QObject {
     // for a request that timed out.
     qsizetype m_rxRecorded = 0;
     QByteArray m_stray;                 // come while a reply is awaited, no part of it
-    qint64 m_lastByteAtMs = -1'000'000; // the last byte on the line, either way
-    qint64 m_lastHeardAtMs = 0;         // when bytes last came
+    qint64 m_lastByteAtUs = -1'000'000'000; // the last byte on the line, either way
+    qint64 m_lastHeardAtUs = 0;             // when bytes last came
     std::deque<Queued> m_queue;
     std::uint64_t m_nextId = 0;
     // What became of the last request taken off the queue.
