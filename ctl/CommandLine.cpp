@@ -52,6 +52,25 @@ OptionEntry modulesOption() {
                            "(default: ModSet.set)")};
 }
 
+// The gateway's: pass and watch publish to an MQTT broker.
+QList<OptionEntry> mqttOptions() {
+    return {
+        {QChar(), QStringLiteral("mqtt"), QStringLiteral("URL"), {},
+         QStringLiteral("also publish every reading to an MQTT broker, retained, QoS 1: "
+                        "mqtt://[USER@]HOST[:PORT]/PREFIX, or mqtts:// for TLS; topics "
+                        "PREFIX/ADDRESS/CHANNEL/SENSOR, PREFIX/ADDRESS/pass and PREFIX/status")},
+        {QChar(), QStringLiteral("mqtt-ca"), QStringLiteral("FILE"), {},
+         QStringLiteral("with mqtts://: the certificate authority (PEM) that signed the broker's "
+                        "certificate (default: the system's)")},
+        {QChar(), QStringLiteral("mqtt-password-file"), QStringLiteral("FILE"), {},
+         QStringLiteral("the login's password, the file's first line (default: the environment "
+                        "variable KT9100_MQTT_PASSWORD)")},
+        {QChar(), QStringLiteral("mqtt-queue"), QStringLiteral("MESSAGES"), whole(1, 100'000'000),
+         QStringLiteral("messages kept while the broker is away; when full the oldest make way "
+                        "(default: a day's at one pass a minute)")},
+    };
+}
+
 ArgumentEntry channelArgument() {
     return {QStringLiteral("CHANNEL"), kChannel, QStringLiteral("channel 1 to 10")};
 }
@@ -81,14 +100,16 @@ QList<CommandEntry> makeCommands() {
         {CommandId::Pass,
          {QStringLiteral("pass")},
          {},
-         {channelsOption(), sensorsOption(), allModulesOption(), modulesOption(), logOption()},
+         QList<OptionEntry>{channelsOption(), sensorsOption(), allModulesOption(),
+                            modulesOption(), logOption()} +
+             mqttOptions(),
          QStringLiteral("temperatures of every channel in use, once"),
          QStringLiteral("Reads channels 1 to N one after the other, as the window's all-channel\n"
                         "pass, one row a sensor.")},
         {CommandId::Watch,
          {QStringLiteral("watch")},
          {},
-         {{QChar(), QStringLiteral("interval"), interval, kIntervalMs,
+         QList<OptionEntry>{{QChar(), QStringLiteral("interval"), interval, kIntervalMs,
            QStringLiteral("from the start of one pass to the next (default 1000; 0: back to "
                           "back)")},
           channelsOption(),
@@ -97,7 +118,7 @@ QList<CommandEntry> makeCommands() {
            QStringLiteral("end after so many passes (default: until interrupted)")},
           allModulesOption(),
           modulesOption(),
-          logOption()},
+          logOption()} + mqttOptions(),
          QStringLiteral("passes over the channels until interrupted"),
          QStringLiteral(
              "Repeats the pass until Ctrl-C (SIGINT) or SIGTERM, printing one row a reading as\n"
@@ -222,6 +243,9 @@ QList<OptionEntry> makeLineOptions() {
          QStringLiteral("FORMAT"),
          {ValueKind::Choice, 0, 0, {"table", "csv", "json"}},
          QStringLiteral("table (default), csv or json")},
+        {QChar(), QStringLiteral("config"), QStringLiteral("FILE"), {},
+         QStringLiteral("options from FILE, one 'NAME = VALUE' a line (a gateway's "
+                        "/etc/kt9100/gateway-NAME.conf); the command line's own win")},
         {QLatin1Char('h'), QStringLiteral("help"), QString(), {}, QStringLiteral("this help")},
     };
 }
@@ -372,7 +396,8 @@ QString filesText() {
 
 QString exitText() {
     return QStringLiteral("Exit status: 0 done; 1 the module answered with a fault or a check "
-                          "failed;\n2 bad usage or a bad file; 3 no answer or no port.\n");
+                          "failed;\n2 bad usage or a bad file; 3 no answer or no port, or the MQTT broker refused\n"
+                          "the login or did not take every reading.\n");
 }
 
 // The options of every command that this one takes: a command without a
