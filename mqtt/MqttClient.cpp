@@ -16,6 +16,9 @@ namespace {
 constexpr qsizetype kWindow = 64;
 constexpr char kOnline[] = "online";
 constexpr char kOffline[] = "offline";
+// A broker host that is gone answers nothing at all: the attempt is given
+// up then rather than after the system's TCP time-out.
+constexpr int kConnectTimeoutMs = 10000;
 
 // libmosquitto keeps global state: set up once for the process.
 void initLibrary() {
@@ -42,6 +45,11 @@ MqttClient::MqttClient(MqttOptions options, QObject* parent)
     connect(&m_misc, &QTimer::timeout, this, &MqttClient::onMisc);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &MqttClient::attempt);
+    m_connectTimeout.setSingleShot(true);
+    connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
+        if (m_state == State::Connecting)
+            drop(QStringLiteral("no answer in %1 s").arg(kConnectTimeoutMs / 1000));
+    });
     m_grace.setSingleShot(true);
     connect(&m_grace, &QTimer::timeout, this, [this] {
         m_state = State::Closed;
@@ -100,6 +108,7 @@ void MqttClient::attempt() {
     const int rc = mosquitto_connect_async(m_mosq, m_options.url.host.toUtf8().constData(),
                                            m_options.url.port, m_options.keepAliveS);
     if (rc != MOSQ_ERR_SUCCESS) return drop(failureText(rc));
+    m_connectTimeout.start(kConnectTimeoutMs);
     watchSocket();
 }
 
@@ -172,6 +181,7 @@ void MqttClient::drop(const QString& why) {
 
 void MqttClient::teardown() {
     m_misc.stop();
+    m_connectTimeout.stop();
     // Possibly inside their own signal: let the loop delete them.
     for (QSocketNotifier* n : {m_read, m_write})
         if (n) {
@@ -279,6 +289,7 @@ void MqttClient::onConnect(mosquitto*, void* self, int rc) {
         return;
     }
     c->m_state = State::Connected;
+    c->m_connectTimeout.stop();
     c->m_delayMs = kFirstDelayMs;
     mosquitto_publish(c->m_mosq, nullptr, c->m_options.statusTopic.constData(),
                       int(std::strlen(kOnline)), kOnline, 1, true);

@@ -102,6 +102,7 @@ class MqttClient : public QObject {
     QSocketNotifier* m_write = nullptr;
     QTimer m_misc;
     QTimer m_retry;
+    QTimer m_connectTimeout;
     QTimer m_grace;
     std::deque<Entry> m_queue;
     qsizetype m_sent = 0; // the first m_sent entries are on the wire

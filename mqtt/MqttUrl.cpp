@@ -30,8 +30,7 @@ MqttUrlParse parseMqttUrl(const QString& text) {
         return failed(QStringLiteral("holds a password, which any user sees on a command line: "
                                      "give it with --mqtt-password-file or KT9100_MQTT_PASSWORD"));
     if (url.host().isEmpty()) return failed(QStringLiteral("names no broker host"));
-    if (url.hasQuery() || url.hasFragment())
-        return failed(QStringLiteral("has a query or fragment, which means nothing here"));
+    if (url.hasQuery()) return failed(QStringLiteral("has a query, which means nothing here"));
 
     MqttUrl out;
     out.tls = scheme == QLatin1String("mqtts");
@@ -45,7 +44,8 @@ MqttUrlParse parseMqttUrl(const QString& text) {
     while (prefix.endsWith(QLatin1Char('/'))) prefix.chop(1);
     if (prefix.isEmpty())
         return failed(QStringLiteral("names no topic prefix (mqtt://HOST/PREFIX)"));
-    if (prefix.contains(QLatin1Char('+')) || prefix.contains(QLatin1Char('#')))
+    // A # begins what a URL calls its fragment.
+    if (prefix.contains(QLatin1Char('+')) || url.hasFragment())
         return failed(QStringLiteral("has + or # in its topic prefix, which only subscriptions "
                                      "may use"));
     if (prefix.contains(QStringLiteral("//")))
