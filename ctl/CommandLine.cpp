@@ -71,6 +71,13 @@ QList<OptionEntry> mqttOptions() {
     };
 }
 
+// pass and watch also publish to MQTT brokers.
+QList<CommandEntry> withMqttOptions(QList<CommandEntry> table) {
+    for (CommandEntry& c : table)
+        if (c.id == CommandId::Pass || c.id == CommandId::Watch) c.options += mqttOptions();
+    return table;
+}
+
 ArgumentEntry channelArgument() {
     return {QStringLiteral("CHANNEL"), kChannel, QStringLiteral("channel 1 to 10")};
 }
@@ -100,16 +107,14 @@ QList<CommandEntry> makeCommands() {
         {CommandId::Pass,
          {QStringLiteral("pass")},
          {},
-         QList<OptionEntry>{channelsOption(), sensorsOption(), allModulesOption(),
-                            modulesOption(), logOption()} +
-             mqttOptions(),
+         {channelsOption(), sensorsOption(), allModulesOption(), modulesOption(), logOption()},
          QStringLiteral("temperatures of every channel in use, once"),
          QStringLiteral("Reads channels 1 to N one after the other, as the window's all-channel\n"
                         "pass, one row a sensor.")},
         {CommandId::Watch,
          {QStringLiteral("watch")},
          {},
-         QList<OptionEntry>{{QChar(), QStringLiteral("interval"), interval, kIntervalMs,
+         {{QChar(), QStringLiteral("interval"), interval, kIntervalMs,
            QStringLiteral("from the start of one pass to the next (default 1000; 0: back to "
                           "back)")},
           channelsOption(),
@@ -118,7 +123,7 @@ QList<CommandEntry> makeCommands() {
            QStringLiteral("end after so many passes (default: until interrupted)")},
           allModulesOption(),
           modulesOption(),
-          logOption()} + mqttOptions(),
+          logOption()},
          QStringLiteral("passes over the channels until interrupted"),
          QStringLiteral(
              "Repeats the pass until Ctrl-C (SIGINT) or SIGTERM, printing one row a reading as\n"
@@ -414,7 +419,7 @@ QList<OptionEntry> lineOptionsOf(const CommandEntry& command) {
 } // namespace
 
 const QList<CommandEntry>& commands() {
-    static const QList<CommandEntry> table = makeCommands();
+    static const QList<CommandEntry> table = withMqttOptions(makeCommands());
     return table;
 }
 

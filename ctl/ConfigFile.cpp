@@ -49,7 +49,8 @@ ConfigExpansion expandConfig(const QStringList& arguments) {
         }
         std::optional<QString> given;
         if (arg == QLatin1String("--config")) {
-            if (i + 1 >= arguments.size()) return {{}, QStringLiteral("option --config needs a value")};
+            if (i + 1 >= arguments.size())
+                return {{}, QStringLiteral("option --config needs a value")};
             given = arguments[++i];
         } else if (arg.startsWith(QLatin1String("--config="))) {
             given = arg.mid(9);
@@ -65,7 +66,8 @@ ConfigExpansion expandConfig(const QStringList& arguments) {
 
     const QString shown = QStringLiteral("--config '%1'").arg(QDir::toNativeSeparators(*path));
     QString why;
-    const std::optional<QByteArray> content = settings::readRegularFile(*path, kLongestConfig, &why);
+    const std::optional<QByteArray> content =
+        settings::readRegularFile(*path, kLongestConfig, &why);
     if (!content) return {{}, QStringLiteral("%1: %2").arg(shown, why)};
     QStringList fromFile;
     const QList<QByteArray> lines = content->split('\n');
@@ -81,13 +83,16 @@ ConfigExpansion expandConfig(const QStringList& arguments) {
         if (!valued)
             return {{}, QStringLiteral("%1: '%2' is no option of kt9100ctl").arg(where, name)};
         if (*valued) {
-            if (value.isEmpty()) return {{}, QStringLiteral("%1: %2 has no value").arg(where, name)};
+            if (value.isEmpty())
+                return {{}, QStringLiteral("%1: %2 has no value").arg(where, name)};
             fromFile << QStringLiteral("--%1=%2").arg(name, value);
             continue;
         }
         const std::optional<bool> on = yesNo(value);
         if (!on)
-            return {{}, QStringLiteral("%1: %2 is a flag: yes or no, not '%3'").arg(where, name, value)};
+            return {
+                {},
+                QStringLiteral("%1: %2 is a flag: yes or no, not '%3'").arg(where, name, value)};
         const QString negated = QStringLiteral("no-") + name;
         if (*on)
             fromFile << QStringLiteral("--") + name;

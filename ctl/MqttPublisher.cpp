@@ -64,9 +64,9 @@ class MqttPublisher : public ReadingsSink {
                          });
         QObject::connect(&m_client, &MqttClient::refused, [this, broker, stop](const QString& why) {
             m_refused = true;
-            m_session->error(ExitNoAnswer,
-                             QStringLiteral("the MQTT broker at %1 refused the login: %2")
-                                 .arg(broker, why));
+            m_session->error(
+                ExitNoAnswer,
+                QStringLiteral("the MQTT broker at %1 refused the login: %2").arg(broker, why));
             stop();
         });
         QObject::connect(&m_client, &MqttClient::queueFull, [this](qsizetype limit) {
@@ -102,12 +102,12 @@ class MqttPublisher : public ReadingsSink {
 
     void closed() {
         if (!m_refused && m_client.waiting() > 0)
-            m_session->error(ExitNoAnswer,
-                             QStringLiteral("%1 messages not published: the MQTT broker at %2 did "
-                                            "not take them (%3)")
-                                 .arg(m_client.waiting())
-                                 .arg(broker_(), m_awayWhy.isEmpty() ? QStringLiteral("no answer")
-                                                                     : m_awayWhy));
+            m_session->error(
+                ExitNoAnswer,
+                QStringLiteral("%1 messages not published: the MQTT broker at %2 did "
+                               "not take them (%3)")
+                    .arg(m_client.waiting())
+                    .arg(broker_(), m_awayWhy.isEmpty() ? QStringLiteral("no answer") : m_awayWhy));
         if (m_client.dropped() > 0)
             m_session->error(ExitNoAnswer,
                              QStringLiteral("%1 messages dropped while the MQTT queue was full")
@@ -144,18 +144,18 @@ QByteArray readingPayload(const QDateTime& time, const Reading& reading) {
     static const QList<Column> columns{{QStringLiteral("time"), T::Text, 0},
                                        {QStringLiteral("value"), T::Number, 0},
                                        {QStringLiteral("status"), T::Text, 0}};
-    return jsonObject(columns,
-                      {isoTimeWithOffset(time),
-                       reading.isDegrees() ? readingText(reading) : QString(),
-                       QString::fromLatin1(readingStatusCode(reading.status))});
+    return jsonObject(columns, {isoTimeWithOffset(time),
+                                reading.isDegrees() ? readingText(reading) : QString(),
+                                QString::fromLatin1(readingStatusCode(reading.status))});
 }
 
 QByteArray passPayload(const ModulePass& pass) {
     using T = Column::Type;
-    static const QList<Column> columns{
-        {QStringLiteral("time"), T::Text, 0},       {QStringLiteral("duration_ms"), T::Number, 0},
-        {QStringLiteral("answered"), T::Number, 0}, {QStringLiteral("timed_out"), T::Number, 0},
-        {QStringLiteral("crc_errors"), T::Number, 0}};
+    static const QList<Column> columns{{QStringLiteral("time"), T::Text, 0},
+                                       {QStringLiteral("duration_ms"), T::Number, 0},
+                                       {QStringLiteral("answered"), T::Number, 0},
+                                       {QStringLiteral("timed_out"), T::Number, 0},
+                                       {QStringLiteral("crc_errors"), T::Number, 0}};
     return jsonObject(columns, {isoTimeWithOffset(pass.time), QString::number(pass.durationMs),
                                 QString::number(pass.answered), QString::number(pass.timedOut),
                                 QString::number(pass.crcErrors)});
@@ -208,14 +208,16 @@ SinkPrepared prepareMqtt(const Invocation& inv, int messagesPerPass) {
     options.caFile = inv.texts.value(QStringLiteral("mqtt-ca"));
     if (!options.caFile.isEmpty()) {
         if (!options.url.tls)
-            return {nullptr, QStringLiteral("--mqtt-ca needs an mqtts:// URL, not '%1'").arg(urlText)};
+            return {nullptr,
+                    QStringLiteral("--mqtt-ca needs an mqtts:// URL, not '%1'").arg(urlText)};
         const std::optional<QByteArray> content =
             settings::readRegularFile(options.caFile, 16 * 1024 * 1024, &why);
         if (!content)
             return {nullptr, QStringLiteral("--mqtt-ca %1: %2").arg(file(options.caFile), why)};
         if (!content->contains("-----BEGIN CERTIFICATE-----"))
-            return {nullptr, QStringLiteral("--mqtt-ca %1 holds no PEM certificate")
-                                 .arg(file(options.caFile))};
+            return {
+                nullptr,
+                QStringLiteral("--mqtt-ca %1 holds no PEM certificate").arg(file(options.caFile))};
     }
 
     options.queueLimit = qsizetype(inv.number(QStringLiteral("mqtt-queue"))

@@ -79,11 +79,12 @@ bool MqttClient::configure(QString* why) {
     mosquitto_publish_callback_set(m, &MqttClient::onPublish);
     mosquitto_log_callback_set(m, &MqttClient::onLog);
     const QByteArray& status = m_options.statusTopic;
-    int rc = mosquitto_will_set(m, status.constData(), int(std::strlen(kOffline)), kOffline, 1, true);
+    int rc =
+        mosquitto_will_set(m, status.constData(), int(std::strlen(kOffline)), kOffline, 1, true);
     if (rc == MOSQ_ERR_SUCCESS && !m_options.url.user.isEmpty())
-        rc = mosquitto_username_pw_set(
-            m, m_options.url.user.toUtf8().constData(),
-            m_options.password ? m_options.password->constData() : nullptr);
+        rc = mosquitto_username_pw_set(m, m_options.url.user.toUtf8().constData(),
+                                       m_options.password ? m_options.password->constData()
+                                                          : nullptr);
     if (rc == MOSQ_ERR_SUCCESS && m_options.url.tls) {
         if (m_options.caFile.isEmpty())
             rc = mosquitto_int_option(m, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
@@ -199,9 +200,8 @@ void MqttClient::pump() {
     while (m_sent < kWindow && m_sent < qsizetype(m_queue.size())) {
         Entry& e = m_queue[std::size_t(m_sent)];
         int mid = 0;
-        const int rc =
-            mosquitto_publish(m_mosq, &mid, e.topic.constData(), int(e.payload.size()),
-                              e.payload.constData(), 1, true);
+        const int rc = mosquitto_publish(m_mosq, &mid, e.topic.constData(), int(e.payload.size()),
+                                         e.payload.constData(), 1, true);
         if (rc != MOSQ_ERR_SUCCESS) break; // the next loop call finds out why
         e.mid = mid;
         ++m_sent;
@@ -269,8 +269,9 @@ QString MqttClient::failureText(int rc) const {
             if (auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(m_mosq))) {
                 const long verify = SSL_get_verify_result(ssl);
                 if (verify != X509_V_OK)
-                    return text + QStringLiteral(": the broker's certificate: %1")
-                                      .arg(QString::fromUtf8(X509_verify_cert_error_string(verify)));
+                    return text +
+                           QStringLiteral(": the broker's certificate: %1")
+                               .arg(QString::fromUtf8(X509_verify_cert_error_string(verify)));
             }
         if (!m_lastError.isEmpty()) text += QStringLiteral(": ") + m_lastError;
         return text;

@@ -22,9 +22,9 @@ struct mosquitto;
 struct MqttOptions {
     MqttUrl url;
     std::optional<QByteArray> password;
-    QString caFile;               // empty: the system's certificate authorities
-    qsizetype queueLimit = 1000;  // messages waiting, sent or not
-    QByteArray statusTopic;       // "online" / "offline", retained
+    QString caFile;              // empty: the system's certificate authorities
+    qsizetype queueLimit = 1000; // messages waiting, sent or not
+    QByteArray statusTopic;      // "online" / "offline", retained
     int keepAliveS = 30;
 };
 

@@ -14,15 +14,14 @@ MqttUrlParse failed(const QString& why) {
 } // namespace
 
 QString MqttUrl::brokerText() const {
-    const QString shownHost = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host)
-                                                               : host;
+    const QString shownHost =
+        host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
     return QStringLiteral("%1:%2").arg(shownHost).arg(port);
 }
 
 MqttUrlParse parseMqttUrl(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
-        return failed(QStringLiteral("is no URL (%1)").arg(url.errorString()));
+    if (!url.isValid()) return failed(QStringLiteral("is no URL (%1)").arg(url.errorString()));
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("mqtt") && scheme != QLatin1String("mqtts"))
         return failed(QStringLiteral("does not begin with mqtt:// or mqtts://"));

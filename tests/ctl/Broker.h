@@ -31,8 +31,8 @@ inline QString mqttProgram(const QString& name) {
 // What the tests need that is missing, empty when all is there.
 inline QString missingMqttPrograms() {
     QStringList missing;
-    for (const char* name : {"mosquitto", "mosquitto_sub", "mosquitto_pub", "mosquitto_passwd",
-                             "openssl"})
+    for (const char* name :
+         {"mosquitto", "mosquitto_sub", "mosquitto_pub", "mosquitto_passwd", "openssl"})
         if (mqttProgram(QString::fromLatin1(name)).isEmpty()) missing << QString::fromLatin1(name);
     return missing.join(QStringLiteral(", "));
 }
@@ -59,7 +59,8 @@ class Broker {
         // Run as root, mosquitto would become user mosquitto, who may not
         // read this folder.
         const passwd* me = ::getpwuid(::geteuid());
-        QString text = QStringLiteral("listener %1 127.0.0.1\n%2\n").arg(m_port).arg(listenerOptions);
+        QString text =
+            QStringLiteral("listener %1 127.0.0.1\n%2\n").arg(m_port).arg(listenerOptions);
         text += QStringLiteral("persistence true\npersistence_location %1/\n"
                                "max_queued_messages 0\nlog_dest stderr\nuser %2\n")
                     .arg(m_dir.path(), QString::fromLocal8Bit(me ? me->pw_name : "root"));
@@ -90,13 +91,13 @@ class Broker {
         m_process->start(mqttProgram(QStringLiteral("mosquitto")),
                          {QStringLiteral("-c"), path(QStringLiteral("mosquitto.conf"))});
         return QTest::qWaitFor(
-            [this] {
-                if (m_process->state() == QProcess::NotRunning) return true;
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-                return probe.waitForConnected(200);
-            },
-            10000) &&
+                   [this] {
+                       if (m_process->state() == QProcess::NotRunning) return true;
+                       QTcpSocket probe;
+                       probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+                       return probe.waitForConnected(200);
+                   },
+                   10000) &&
                m_process->state() == QProcess::Running;
     }
     // As systemd stops it: SIGTERM, its sessions saved.
@@ -133,8 +134,8 @@ class Subscriber {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
                          [this] { m_out += m_process.readAllStandardOutput(); });
         m_process.start(mqttProgram(QStringLiteral("mosquitto_sub")),
-                        QStringList{"-h", "127.0.0.1", "-p", QString::number(port), "-q", "1", "-c", "-i", id,
-                         "-t", filter, "-F", "%r %t %p"} +
+                        QStringList{"-h", "127.0.0.1", "-p", QString::number(port), "-q", "1", "-c",
+                                    "-i", id, "-t", filter, "-F", "%r %t %p"} +
                             login);
     }
     ~Subscriber() {
@@ -147,8 +148,8 @@ class Subscriber {
     bool waitUntilSubscribed(const QString& probeTopic) {
         for (int attempt = 0; attempt < 50; ++attempt) {
             runProgram(QStringLiteral("mosquitto_pub"),
-                       QStringList{"-h", "127.0.0.1", "-p", QString::number(m_port), "-t", probeTopic, "-m",
-                        "probe"} +
+                       QStringList{"-h", "127.0.0.1", "-p", QString::number(m_port), "-t",
+                                   probeTopic, "-m", "probe"} +
                            m_login);
             if (QTest::qWaitFor([&] { return has(probeTopic); }, 200)) return true;
         }

@@ -59,7 +59,8 @@ bool makeCertificates(const QString& folder) {
            openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "broker.key", "-out",
                     "broker.csr", "-subj", "/CN=127.0.0.1"}) &&
            openssl({"x509", "-req", "-in", "broker.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                    "-CAcreateserial", "-out", "broker.pem", "-days", "2", "-extfile", "ext.cnf"}) &&
+                    "-CAcreateserial", "-out", "broker.pem", "-days", "2", "-extfile",
+                    "ext.cnf"}) &&
            openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "other.key", "-out",
                     "other.pem", "-days", "2", "-subj", "/CN=Other CA"});
 }
@@ -91,7 +92,8 @@ void TestCtlMqtt::init() {
     m_haveMosquitto = missing.isEmpty();
     const QByteArray test = QTest::currentTestFunction();
     if (!m_haveMosquitto && test != "badInput")
-        QSKIP(qPrintable(QStringLiteral("not installed: %1 (scripts/install-deps.sh)").arg(missing)));
+        QSKIP(
+            qPrintable(QStringLiteral("not installed: %1 (scripts/install-deps.sh)").arg(missing)));
 }
 
 void TestCtlMqtt::readingsArriveUnderTheirTopics() {
@@ -201,8 +203,8 @@ void TestCtlMqtt::theLastWillOfAKilledGateway() {
     QVERIFY(sub.waitUntilSubscribed(QStringLiteral("will/status")));
     Ctl ctl;
     ctl.setCom4(sim.link());
-    auto gateway = ctl.start({"watch", "--interval", "500", "--channels", "1", "-n", "1",
-                              "--mqtt", broker.url(QStringLiteral("will"))});
+    auto gateway = ctl.start({"watch", "--interval", "500", "--channels", "1", "-n", "1", "--mqtt",
+                              broker.url(QStringLiteral("will"))});
     QVERIFY(QTest::qWaitFor([&] { return sub.has("will/status", "online"); }, 20000));
     gateway->kill(); // no clean end: the broker says it
     gateway->waitForFinished();
@@ -215,11 +217,19 @@ void TestCtlMqtt::login_data() {
     QTest::addColumn<QString>("environment");  // KT9100_MQTT_PASSWORD
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("said");
-    QTest::newRow("right password from a file") << "gw" << "s3cret\n" << "" << 0 << "";
-    QTest::newRow("right password from the environment") << "gw" << "" << "s3cret" << 0 << "";
+    QTest::newRow("right password from a file") << "gw"
+                                                << "s3cret\n"
+                                                << "" << 0 << "";
+    QTest::newRow("right password from the environment") << "gw"
+                                                         << ""
+                                                         << "s3cret" << 0 << "";
     QTest::newRow("wrong password")
-        << "gw" << "" << "guess" << 3 << "refused the login: Connection Refused: not authorised";
-    QTest::newRow("no login") << "" << "" << "" << 3 << "refused the login";
+        << "gw"
+        << ""
+        << "guess" << 3 << "refused the login: Connection Refused: not authorised";
+    QTest::newRow("no login") << ""
+                              << ""
+                              << "" << 3 << "refused the login";
 }
 
 void TestCtlMqtt::login() {
@@ -234,8 +244,8 @@ void TestCtlMqtt::login() {
     {
         QFile conf(broker.path(QStringLiteral("mosquitto.conf")));
         QVERIFY(conf.open(QIODevice::ReadWrite));
-        const QByteArray text = conf.readAll().replace(
-            "PASSWORDS", broker.path(QStringLiteral("passwords")).toUtf8());
+        const QByteArray text =
+            conf.readAll().replace("PASSWORDS", broker.path(QStringLiteral("passwords")).toUtf8());
         conf.resize(0);
         conf.write(text);
     }
@@ -244,8 +254,8 @@ void TestCtlMqtt::login() {
     QVERIFY(broker.start());
     Ctl ctl;
     ctl.setCom4(sim.link());
-    QStringList args{"pass", "--channels", "1", "-n", "1", "--mqtt",
-                     broker.url(QStringLiteral("login"), user)};
+    QStringList args{
+        "pass", "--channels", "1", "-n", "1", "--mqtt", broker.url(QStringLiteral("login"), user)};
     if (!passwordFile.isEmpty()) {
         ctl.put(QStringLiteral("password"), passwordFile.toUtf8());
         args << "--mqtt-password-file" << ctl.path(QStringLiteral("password"));
@@ -338,8 +348,9 @@ void TestCtlMqtt::badInput_data() {
     QTest::addColumn<QString>("config"); // the settings file given with --config; empty: none
     QTest::addColumn<QString>("said");
     const QStringList watch{"watch", "--mqtt"};
-    QTest::newRow("another scheme") << watch + QStringList{"http://127.0.0.1/site1"} << ""
-                                    << "--mqtt 'http://127.0.0.1/site1' does not begin with mqtt://";
+    QTest::newRow("another scheme")
+        << watch + QStringList{"http://127.0.0.1/site1"} << ""
+        << "--mqtt 'http://127.0.0.1/site1' does not begin with mqtt://";
     QTest::newRow("no prefix") << watch + QStringList{"mqtt://127.0.0.1"} << ""
                                << "names no topic prefix";
     QTest::newRow("a wildcard in the prefix") << watch + QStringList{"mqtt://127.0.0.1/a/+/b"} << ""
@@ -360,20 +371,21 @@ void TestCtlMqtt::badInput_data() {
         << "--mqtt-password-file 'missing': ";
     QTest::newRow("a password without a user")
         << watch + QStringList{"mqtt://127.0.0.1/a", "--mqtt-password-file", "gateway.conf"}
-        << "secret\n" << "names no user for the password";
-    QTest::newRow("an empty queue") << watch + QStringList{"mqtt://127.0.0.1/a", "--mqtt-queue", "0"}
-                                    << "" << "--mqtt-queue '0' is out of range 1 to 100000000";
-    QTest::newRow("an MQTT option without --mqtt")
-        << QStringList{"pass", "--mqtt-queue", "5"} << "" << "--mqtt-queue needs --mqtt URL";
+        << "secret\n"
+        << "names no user for the password";
+    QTest::newRow("an empty queue")
+        << watch + QStringList{"mqtt://127.0.0.1/a", "--mqtt-queue", "0"} << ""
+        << "--mqtt-queue '0' is out of range 1 to 100000000";
+    QTest::newRow("an MQTT option without --mqtt") << QStringList{"pass", "--mqtt-queue", "5"} << ""
+                                                   << "--mqtt-queue needs --mqtt URL";
     QTest::newRow("an unknown setting") << QStringList{"watch"} << "port = COM4\nbroker = x\n"
                                         << "--config '%1', line 2: 'broker' is no option";
     QTest::newRow("a setting without a value") << QStringList{"watch"} << "interval\n"
                                                << "--config '%1', line 1: not NAME = VALUE";
     QTest::newRow("a flag neither yes nor no") << QStringList{"watch"} << "log = maybe\n"
                                                << "log is a flag: yes or no, not 'maybe'";
-    QTest::newRow("a value that is no option's")
-        << QStringList{"watch"} << "interval = 5 --help\n"
-        << "--interval '5 --help' is not a whole number";
+    QTest::newRow("a value that is no option's") << QStringList{"watch"} << "interval = 5 --help\n"
+                                                 << "--interval '5 --help' is not a whole number";
     QTest::newRow("a bad URL in the file") << QStringList{"pass"} << "mqtt = ftp://x/y\n"
                                            << "--mqtt 'ftp://x/y' does not begin with mqtt://";
 }

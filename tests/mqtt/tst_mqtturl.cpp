@@ -17,16 +17,18 @@ class TestMqttUrl : public QObject {
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("plain") << "mqtt://127.0.0.1/site1" << false << "" << "127.0.0.1" << 1883
-                               << "site1";
-        QTest::newRow("TLS") << "mqtts://broker.example/site1" << true << "" << "broker.example"
-                             << 8883 << "site1";
-        QTest::newRow("user and port") << "mqtt://gw@broker:11883/a" << false << "gw" << "broker"
-                                       << 11883 << "a";
-        QTest::newRow("IPv6") << "mqtts://[::1]:8884/a" << true << "" << "::1" << 8884 << "a";
-        QTest::newRow("levels, slash at the end")
-            << "mqtt://h/plant/hall%202/" << false << "" << "h" << 1883 << "plant/hall 2";
-        QTest::newRow("scheme in capitals") << "MQTT://h/a" << false << "" << "h" << 1883 << "a";
+        QTest::newRow("plain") << "mqtt://127.0.0.1/site1" << false << ""
+                               << "127.0.0.1" << 1883 << "site1";
+        QTest::newRow("TLS") << "mqtts://broker.example/site1" << true << ""
+                             << "broker.example" << 8883 << "site1";
+        QTest::newRow("user and port") << "mqtt://gw@broker:11883/a" << false << "gw"
+                                       << "broker" << 11883 << "a";
+        QTest::newRow("IPv6") << "mqtts://[::1]:8884/a" << true << ""
+                              << "::1" << 8884 << "a";
+        QTest::newRow("levels, slash at the end") << "mqtt://h/plant/hall%202/" << false << ""
+                                                  << "h" << 1883 << "plant/hall 2";
+        QTest::newRow("scheme in capitals") << "MQTT://h/a" << false << ""
+                                            << "h" << 1883 << "a";
     }
     void accepted() {
         QFETCH(QString, text);
@@ -42,18 +44,30 @@ class TestMqttUrl : public QObject {
     void refused_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("why");
-        QTest::newRow("another scheme") << "tcp://h/a" << "does not begin with mqtt://";
-        QTest::newRow("no scheme") << "h/a" << "does not begin with mqtt://";
-        QTest::newRow("a password") << "mqtt://gw:pw@h/a" << "holds a password";
-        QTest::newRow("an empty password") << "mqtt://gw:@h/a" << "holds a password";
-        QTest::newRow("no host") << "mqtt:///a" << "names no broker host";
-        QTest::newRow("no prefix") << "mqtt://h" << "names no topic prefix";
-        QTest::newRow("only slashes") << "mqtt://h///" << "names no topic prefix";
-        QTest::newRow("a wildcard") << "mqtt://h/a/#" << "has + or #";
-        QTest::newRow("an empty level") << "mqtt://h/a//b" << "an empty level";
-        QTest::newRow("a query") << "mqtt://h/a?x=1" << "has a query";
-        QTest::newRow("port 0") << "mqtt://h:0/a" << "port 0";
-        QTest::newRow("a control character") << "mqtt://h/a%0Ab" << "a control character";
+        QTest::newRow("another scheme") << "tcp://h/a"
+                                        << "does not begin with mqtt://";
+        QTest::newRow("no scheme") << "h/a"
+                                   << "does not begin with mqtt://";
+        QTest::newRow("a password") << "mqtt://gw:pw@h/a"
+                                    << "holds a password";
+        QTest::newRow("an empty password") << "mqtt://gw:@h/a"
+                                           << "holds a password";
+        QTest::newRow("no host") << "mqtt:///a"
+                                 << "names no broker host";
+        QTest::newRow("no prefix") << "mqtt://h"
+                                   << "names no topic prefix";
+        QTest::newRow("only slashes") << "mqtt://h///"
+                                      << "names no topic prefix";
+        QTest::newRow("a wildcard") << "mqtt://h/a/#"
+                                    << "has + or #";
+        QTest::newRow("an empty level") << "mqtt://h/a//b"
+                                        << "an empty level";
+        QTest::newRow("a query") << "mqtt://h/a?x=1"
+                                 << "has a query";
+        QTest::newRow("port 0") << "mqtt://h:0/a"
+                                << "port 0";
+        QTest::newRow("a control character") << "mqtt://h/a%0Ab"
+                                             << "a control character";
     }
     void refused() {
         QFETCH(QString, text);
