@@ -101,6 +101,7 @@ class MqttPublisher : public ReadingsSink {
     QString broker_() const { return m_client.options().url.brokerText(); }
 
     void closed() {
+        if (!m_done) return; // told once
         if (!m_refused && m_client.waiting() > 0)
             m_session->error(
                 ExitNoAnswer,
@@ -112,7 +113,7 @@ class MqttPublisher : public ReadingsSink {
             m_session->error(ExitNoAnswer,
                              QStringLiteral("%1 messages dropped while the MQTT queue was full")
                                  .arg(m_client.dropped()));
-        if (m_done) std::exchange(m_done, nullptr)();
+        std::exchange(m_done, nullptr)();
     }
 
     MqttClient m_client;

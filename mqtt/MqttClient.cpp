@@ -148,7 +148,8 @@ void MqttClient::afterLoop(int rc) {
     if (m_state == State::Refused) {
         teardown();
         emit refused(m_refusal);
-        if (m_closing) {
+        // The refusal may have ended the run, and the close with it.
+        if (m_closing && m_state != State::Closed) {
             m_grace.stop();
             m_state = State::Closed;
             emit closed();

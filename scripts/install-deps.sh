@@ -12,7 +12,7 @@ packages=(
   fonts-wqy-microhei
   mbpoll
   libmodbus-dev
-  libmosquitto-dev mosquitto mosquitto-clients openssl
+  libmosquitto-dev libssl-dev pkg-config mosquitto mosquitto-clients openssl
   dpkg-dev file librsvg2-bin
 )
 

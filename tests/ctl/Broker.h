@@ -52,23 +52,13 @@ inline bool runProgram(const QString& name, const QStringList& arguments,
 
 class Broker {
   public:
-    // `listenerOptions` follow the listener line, `config` the rest; anyone
-    // may connect unless `config` says otherwise.
+    // `listenerOptions` follow the listener line, `config` the rest, "DIR"
+    // in it standing for the broker's folder; anyone may connect unless
+    // `config` says otherwise.
     explicit Broker(const QString& listenerOptions = QString(), const QString& config = QString())
-        : m_port(freeLoopbackPort()) {
-        // Run as root, mosquitto would become user mosquitto, who may not
-        // read this folder.
-        const passwd* me = ::getpwuid(::geteuid());
-        QString text =
-            QStringLiteral("listener %1 127.0.0.1\n%2\n").arg(m_port).arg(listenerOptions);
-        text += QStringLiteral("persistence true\npersistence_location %1/\n"
-                               "max_queued_messages 0\nlog_dest stderr\nuser %2\n")
-                    .arg(m_dir.path(), QString::fromLocal8Bit(me ? me->pw_name : "root"));
-        if (!config.contains(QLatin1String("allow_anonymous")))
-            text += QStringLiteral("allow_anonymous true\n");
-        text += config;
-        QFile f(path(QStringLiteral("mosquitto.conf")));
-        if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
+        : m_listenerOptions(listenerOptions), m_config(config) {
+        m_config.replace(QStringLiteral("DIR"), m_dir.path());
+        writeConfig(freeLoopbackPort());
     }
     ~Broker() { stop(); }
     Broker(const Broker&) = delete;
@@ -82,8 +72,46 @@ class Broker {
                QStringLiteral("127.0.0.1:%1/").arg(m_port) + prefix;
     }
 
-    // Started, and taking connections.
+    // Started, and taking connections. A first start whose port another
+    // took since it was found free tries another.
     bool start() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (startOnce()) return m_started = true;
+            if (m_started) return false; // a restart keeps its port
+            writeConfig(freeLoopbackPort());
+        }
+        return false;
+    }
+    // As systemd stops it: SIGTERM, its sessions saved.
+    void stop() {
+        if (!m_process) return;
+        m_process->terminate();
+        if (!m_process->waitForFinished(10000)) m_process->kill();
+        m_process->waitForFinished();
+        m_process.reset();
+    }
+    QByteArray log() const { return m_log; }
+
+  private:
+    void writeConfig(int port) {
+        m_port = port;
+        // Run as root, mosquitto would become user mosquitto, who may not
+        // read this folder.
+        const passwd* me = ::getpwuid(::geteuid());
+        QString text =
+            QStringLiteral("listener %1 127.0.0.1\n%2\n").arg(m_port).arg(m_listenerOptions);
+        text += QStringLiteral("persistence true\npersistence_location %1/\n"
+                               "max_queued_messages 0\nlog_dest stderr\nuser %2\n")
+                    .arg(m_dir.path(), QString::fromLocal8Bit(me ? me->pw_name : "root"));
+        if (!m_config.contains(QLatin1String("allow_anonymous")))
+            text += QStringLiteral("allow_anonymous true\n");
+        text += m_config;
+        QFile f(path(QStringLiteral("mosquitto.conf")));
+        if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
+    }
+
+    bool startOnce() {
+        stop();
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(m_process.get(), &QProcess::readyRead,
@@ -100,19 +128,12 @@ class Broker {
                    10000) &&
                m_process->state() == QProcess::Running;
     }
-    // As systemd stops it: SIGTERM, its sessions saved.
-    void stop() {
-        if (!m_process) return;
-        m_process->terminate();
-        if (!m_process->waitForFinished(10000)) m_process->kill();
-        m_process->waitForFinished();
-        m_process.reset();
-    }
-    QByteArray log() const { return m_log; }
 
-  private:
     QTemporaryDir m_dir;
+    QString m_listenerOptions;
+    QString m_config;
     int m_port = 0;
+    bool m_started = false;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_log;
 };

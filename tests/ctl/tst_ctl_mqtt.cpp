@@ -240,15 +240,8 @@ void TestCtlMqtt::login() {
     QFETCH(QString, said);
     Sim sim({"--channels", "1", "--sensors", "1"});
     QVERIFY(sim.ready());
-    Broker broker(QString(), QStringLiteral("allow_anonymous false\npassword_file PASSWORDS\n"));
-    {
-        QFile conf(broker.path(QStringLiteral("mosquitto.conf")));
-        QVERIFY(conf.open(QIODevice::ReadWrite));
-        const QByteArray text =
-            conf.readAll().replace("PASSWORDS", broker.path(QStringLiteral("passwords")).toUtf8());
-        conf.resize(0);
-        conf.write(text);
-    }
+    Broker broker(QString(),
+                  QStringLiteral("allow_anonymous false\npassword_file DIR/passwords\n"));
     QVERIFY(runProgram(QStringLiteral("mosquitto_passwd"),
                        {"-b", "-c", broker.path(QStringLiteral("passwords")), "gw", "s3cret"}));
     QVERIFY(broker.start());
