@@ -18,6 +18,8 @@ namespace ctl {
 
 namespace {
 
+#ifdef KT9100_MQTT
+
 constexpr int kPassesKept = 24 * 60; // a day at one pass a minute
 constexpr qint64 kSecretBytes = 4096;
 // How long the end waits for the broker to take what is still queued.
@@ -27,7 +29,6 @@ QString file(const QString& path) {
     return QStringLiteral("'%1'").arg(QDir::toNativeSeparators(path));
 }
 
-#ifdef KT9100_MQTT
 
 class MqttPublisher : public ReadingsSink {
   public:

@@ -101,6 +101,7 @@ void MqttClient::attempt() {
     if (m_state == State::Refused || m_state == State::Closed) return;
     m_state = State::Connecting;
     m_lastError.clear();
+    m_tlsProblem.clear();
     m_refusal.clear();
     m_mosq = mosquitto_new(nullptr, true, this);
     if (!m_mosq) return drop(QStringLiteral("out of memory"));
@@ -262,21 +263,10 @@ void MqttClient::checkClosed() {
 }
 
 QString MqttClient::failureText(int rc) const {
-    if (rc == MOSQ_ERR_TLS || (rc != MOSQ_ERR_SUCCESS && m_options.url.tls && m_mosq &&
-                               m_lastError.contains(QLatin1String("OpenSSL")))) {
-        // What was wrong with the certificate, as the handshake found it.
-        QString text = QStringLiteral("TLS failed");
-        if (m_mosq)
-            if (auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(m_mosq))) {
-                const long verify = SSL_get_verify_result(ssl);
-                if (verify != X509_V_OK)
-                    return text +
-                           QStringLiteral(": the broker's certificate: %1")
-                               .arg(QString::fromUtf8(X509_verify_cert_error_string(verify)));
-            }
-        if (!m_lastError.isEmpty()) text += QStringLiteral(": ") + m_lastError;
-        return text;
-    }
+    if (!m_tlsProblem.isEmpty()) return QStringLiteral("TLS failed: ") + m_tlsProblem;
+    if (rc == MOSQ_ERR_TLS)
+        return m_lastError.isEmpty() ? QStringLiteral("TLS failed")
+                                     : QStringLiteral("TLS failed: ") + m_lastError;
     if (rc == MOSQ_ERR_ERRNO) return QString::fromLocal8Bit(std::strerror(errno));
     if (rc == MOSQ_ERR_SUCCESS) return QStringLiteral("the connection was closed");
     if (rc == MOSQ_ERR_CONN_LOST && !m_lastError.isEmpty()) return m_lastError;
@@ -318,6 +308,21 @@ void MqttClient::onPublish(mosquitto*, void* self, int mid) {
     c->pump();
 }
 
-void MqttClient::onLog(mosquitto*, void* self, int level, const char* text) {
-    if (level & MOSQ_LOG_ERR) static_cast<MqttClient*>(self)->m_lastError = QString::fromUtf8(text);
+void MqttClient::onLog(mosquitto* m, void* self, int level, const char* text) {
+    if (!(level & MOSQ_LOG_ERR)) return;
+    auto* c = static_cast<MqttClient*>(self);
+    c->m_lastError = QString::fromUtf8(text);
+    // A failed handshake is logged while its TLS session is still there
+    // to say why: libmosquitto drops it before the loop call returns.
+    auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(m));
+    if (!ssl || !c->m_tlsProblem.isEmpty()) return;
+    const long verify = SSL_get_verify_result(ssl);
+    if (verify == X509_V_OK) return;
+    // libmosquitto's own check of the name, after OpenSSL's of the chain,
+    // fails without a reason of its own.
+    c->m_tlsProblem = verify == X509_V_ERR_UNSPECIFIED
+                          ? QStringLiteral("the broker's certificate is not made out to %1")
+                                .arg(c->m_options.url.host)
+                          : QStringLiteral("the broker's certificate: %1")
+                                .arg(QString::fromUtf8(X509_verify_cert_error_string(verify)));
 }

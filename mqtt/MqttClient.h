@@ -109,8 +109,10 @@ class MqttClient : public QObject {
     int m_offlineMid = 0; // the clean end's `offline`, until acknowledged
     bool m_offlineAcked = false;
     qint64 m_dropped = 0;
-    QString m_lastError; // libmosquitto's last error log line
-    QString m_refusal;   // set by onConnect
+    QString m_lastError;  // libmosquitto's last error log line
+    QString m_refusal;    // set by onConnect
+    QString m_tlsProblem; // why this side refused the broker's certificate
+
     bool m_lostInCallback = false;
     bool m_justConnected = false;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTcpServer>
@@ -37,9 +38,16 @@ inline QString missingMqttPrograms() {
     return missing.join(QStringLiteral(", "));
 }
 
+// Below the range the system hands out to outgoing connections: a gateway
+// reconnecting to a stopped broker's port there could be given that very
+// port for its own end and hold it against the broker's restart.
 inline int freeLoopbackPort() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int port = 20000 + int(QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, quint16(port))) return port;
+    }
+    return 0;
 }
 
 inline bool runProgram(const QString& name, const QStringList& arguments,

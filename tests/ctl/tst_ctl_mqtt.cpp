@@ -100,7 +100,7 @@ void TestCtlMqtt::readingsArriveUnderTheirTopics() {
     Sim sim({"--channels", "2", "--sensors", "2", "--seed", "3"});
     QVERIFY(sim.ready());
     Broker broker;
-    QVERIFY(broker.start());
+    QVERIFY2(broker.start(), broker.log().constData());
     Ctl ctl;
     // A zone east of UTC, without the zone files: its offset is in every time.
     ctl.setEnv(QStringLiteral("TZ"), QStringLiteral("CST-8"));
@@ -155,7 +155,7 @@ void TestCtlMqtt::anOutageOfTheBrokerLosesNothing() {
     Sim sim({"--channels", "1", "--sensors", "2"});
     QVERIFY(sim.ready());
     Broker broker;
-    QVERIFY(broker.start());
+    QVERIFY2(broker.start(), broker.log().constData());
     Subscriber sub(broker.port(), QStringLiteral("outage/#"), QStringLiteral("historian"));
     QVERIFY(sub.waitUntilSubscribed(QStringLiteral("outage/probe")));
     Ctl ctl;
@@ -171,7 +171,7 @@ void TestCtlMqtt::anOutageOfTheBrokerLosesNothing() {
     waitForPasses(*gateway, out, 0, 0);
     const int before = int(out.count(",1,1,1,"));
     QVERIFY(waitForPasses(*gateway, out, before + 4));
-    QVERIFY(broker.start());
+    QVERIFY2(broker.start(), broker.log().constData());
     QVERIFY(waitForErr(*gateway, err, "answers again"));
     const int back = int(out.count(",1,1,1,"));
     QVERIFY(waitForPasses(*gateway, out, back + 2));
@@ -198,7 +198,7 @@ void TestCtlMqtt::theLastWillOfAKilledGateway() {
     Sim sim({"--channels", "1", "--sensors", "1"});
     QVERIFY(sim.ready());
     Broker broker;
-    QVERIFY(broker.start());
+    QVERIFY2(broker.start(), broker.log().constData());
     Subscriber sub(broker.port(), QStringLiteral("will/status"), QStringLiteral("watcher"));
     QVERIFY(sub.waitUntilSubscribed(QStringLiteral("will/status")));
     Ctl ctl;
@@ -244,7 +244,7 @@ void TestCtlMqtt::login() {
                   QStringLiteral("allow_anonymous false\npassword_file DIR/passwords\n"));
     QVERIFY(runProgram(QStringLiteral("mosquitto_passwd"),
                        {"-b", "-c", broker.path(QStringLiteral("passwords")), "gw", "s3cret"}));
-    QVERIFY(broker.start());
+    QVERIFY2(broker.start(), broker.log().constData());
     Ctl ctl;
     ctl.setCom4(sim.link());
     QStringList args{
@@ -255,7 +255,7 @@ void TestCtlMqtt::login() {
     }
     if (!environment.isEmpty()) ctl.setEnv(QStringLiteral("KT9100_MQTT_PASSWORD"), environment);
     const Run r = ctl.run(args);
-    QCOMPARE(r.exit, exit);
+    QVERIFY2(r.exit == exit, r.err.constData());
     if (exit == 0) {
         QCOMPARE(r.err, QByteArray());
         Subscriber sub(broker.port(), QStringLiteral("login/#"), QStringLiteral("check"),
@@ -290,7 +290,7 @@ void TestCtlMqtt::tls() {
     Broker broker(QStringLiteral("certfile %1\nkeyfile %2\n")
                       .arg(certs.filePath("broker.pem"), certs.filePath("broker.key")),
                   QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n").arg(plain));
-    QVERIFY(broker.start());
+    QVERIFY2(broker.start(), broker.log().constData());
     // allow_anonymous is per listener in mosquitto 2: the first one's too.
     Subscriber sub(plain, QStringLiteral("tls/#"), QStringLiteral("tls-check"));
     QVERIFY(sub.waitUntilSubscribed(QStringLiteral("tls/probe")));
@@ -299,7 +299,7 @@ void TestCtlMqtt::tls() {
     const Run r = ctl.run({"pass", "--channels", "1", "-n", "2", "--mqtt",
                            broker.url(QStringLiteral("tls"), QString(), true), "--mqtt-ca",
                            certs.filePath(ca)});
-    QCOMPARE(r.exit, exit);
+    QVERIFY2(r.exit == exit, r.err.constData());
     if (exit == 0) {
         QCOMPARE(r.err, QByteArray());
         QVERIFY(QTest::qWaitFor([&] { return sub.has("tls/status", "offline"); }, 10000));
