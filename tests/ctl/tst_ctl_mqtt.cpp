@@ -44,8 +44,9 @@ bool waitForErr(QProcess& p, QByteArray& err, const QByteArray& text, int timeou
         timeoutMs);
 }
 
-// A certificate authority and a broker certificate for 127.0.0.1 it signed,
-// and a second authority that signed nothing of the broker's.
+// A certificate authority, a broker certificate for 127.0.0.1 and one for
+// another name that it signed, and a second authority that signed nothing
+// of the broker's.
 bool makeCertificates(const QString& folder) {
     const auto openssl = [&](const QStringList& args) {
         return runProgram(QStringLiteral("openssl"), args, folder);
@@ -54,6 +55,10 @@ bool makeCertificates(const QString& folder) {
     if (!ext.open(QIODevice::WriteOnly)) return false;
     ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
     ext.close();
+    QFile elsewhere(QDir(folder).filePath(QStringLiteral("elsewhere.cnf")));
+    if (!elsewhere.open(QIODevice::WriteOnly)) return false;
+    elsewhere.write("subjectAltName=DNS:elsewhere.example\n");
+    elsewhere.close();
     return openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
                     "ca.pem", "-days", "2", "-subj", "/CN=Test CA"}) &&
            openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "broker.key", "-out",
@@ -61,6 +66,11 @@ bool makeCertificates(const QString& folder) {
            openssl({"x509", "-req", "-in", "broker.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
                     "-CAcreateserial", "-out", "broker.pem", "-days", "2", "-extfile",
                     "ext.cnf"}) &&
+           openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "elsewhere.key", "-out",
+                    "elsewhere.csr", "-subj", "/CN=elsewhere.example"}) &&
+           openssl({"x509", "-req", "-in", "elsewhere.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                    "-CAcreateserial", "-out", "elsewhere.pem", "-days", "2", "-extfile",
+                    "elsewhere.cnf"}) &&
            openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "other.key", "-out",
                     "other.pem", "-days", "2", "-subj", "/CN=Other CA"});
 }
@@ -269,15 +279,23 @@ void TestCtlMqtt::login() {
 }
 
 void TestCtlMqtt::tls_data() {
+    QTest::addColumn<QString>("certificate"); // the broker's
     QTest::addColumn<QString>("ca");
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("said");
-    QTest::newRow("the authority that signed it") << "ca.pem" << 0 << "";
+    QTest::newRow("the authority that signed it") << "broker"
+                                                  << "ca.pem" << 0 << "";
     QTest::newRow("another authority")
-        << "other.pem" << 3 << "the broker's certificate: unable to get local issuer certificate";
+        << "broker"
+        << "other.pem" << 3
+        << "TLS failed: the broker's certificate: unable to get local issuer certificate";
+    QTest::newRow("made out to another name")
+        << "elsewhere"
+        << "ca.pem" << 3 << "TLS failed: the broker's certificate is not made out to 127.0.0.1";
 }
 
 void TestCtlMqtt::tls() {
+    QFETCH(QString, certificate);
     QFETCH(QString, ca);
     QFETCH(int, exit);
     QFETCH(QString, said);
@@ -287,9 +305,10 @@ void TestCtlMqtt::tls() {
     QVERIFY(makeCertificates(certs.path()));
     // TLS for the gateway; a plain listener beside it for the subscriber.
     const int plain = freeLoopbackPort();
-    Broker broker(QStringLiteral("certfile %1\nkeyfile %2\n")
-                      .arg(certs.filePath("broker.pem"), certs.filePath("broker.key")),
-                  QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n").arg(plain));
+    Broker broker(
+        QStringLiteral("certfile %1\nkeyfile %2\n")
+            .arg(certs.filePath(certificate + ".pem"), certs.filePath(certificate + ".key")),
+        QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n").arg(plain));
     QVERIFY2(broker.start(), broker.log().constData());
     // allow_anonymous is per listener in mosquitto 2: the first one's too.
     Subscriber sub(plain, QStringLiteral("tls/#"), QStringLiteral("tls-check"));
