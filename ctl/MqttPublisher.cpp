@@ -33,6 +33,14 @@ QString file(const QString& path) {
 class MqttPublisher : public ReadingsSink {
   public:
     explicit MqttPublisher(MqttOptions options) : m_client(std::move(options)) {}
+    ~MqttPublisher() override {
+        // A run that ended without its close (the port went away): what
+        // waits is lost, and said so.
+        if (m_session && !m_closed && m_client.waiting() > 0)
+            m_session->error(ExitNoAnswer, QStringLiteral("%1 messages not published: the run "
+                                                          "ended before the MQTT broker took them")
+                                               .arg(m_client.waiting()));
+    }
 
     void start(Session& session, std::function<void()> stop) override {
         m_session = &session;
@@ -103,6 +111,7 @@ class MqttPublisher : public ReadingsSink {
 
     void closed() {
         if (!m_done) return; // told once
+        m_closed = true;
         if (!m_refused && m_client.waiting() > 0)
             m_session->error(
                 ExitNoAnswer,
@@ -124,6 +133,7 @@ class MqttPublisher : public ReadingsSink {
     QString m_awayWhy; // why the broker was away, as first said
     bool m_away = false;
     bool m_refused = false;
+    bool m_closed = false;
 };
 
 #endif

@@ -89,5 +89,6 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, &session, [&session, &prepared] { prepared.job->start(session); });
     const int exit = app.exec();
     prepared.job.reset(); // before the line it works on
-    return exit;
+    // What the job told on its way out counts too.
+    return ctl::worseExit(exit, session.exitStatus());
 }
