@@ -4,7 +4,7 @@
 #include "ctl/Session.h"
 
 #include "core/SettingsFiles.h"
-#include "measure/ReadingStatus.h"
+#include "core/ReadingStatus.h"
 
 #ifdef KT9100_MQTT
 #include "mqtt/MqttClient.h"

@@ -3,7 +3,7 @@
 // nothing of what takes them (the MQTT gateway).
 #pragma once
 
-#include "measure/ShownReadings.h"
+#include "core/ShownReadings.h"
 
 #include <QDateTime>
 #include <functional>
