@@ -44,7 +44,7 @@ MqttUrlParse parseMqttUrl(const QString& text) {
     if (prefix.isEmpty())
         return failed(QStringLiteral("names no topic prefix (mqtt://HOST/PREFIX)"));
     // A # begins what a URL calls its fragment.
-    if (prefix.contains(QLatin1Char('+')) || url.hasFragment())
+    if (prefix.contains(QLatin1Char('+')) || prefix.contains(QLatin1Char('#')) || url.hasFragment())
         return failed(QStringLiteral("has + or # in its topic prefix, which only subscriptions "
                                      "may use"));
     if (prefix.contains(QStringLiteral("//")))

@@ -60,6 +60,10 @@ class TestMqttUrl : public QObject {
                                       << "names no topic prefix";
         QTest::newRow("a wildcard") << "mqtt://h/a/#"
                                     << "has + or #";
+        QTest::newRow("a wildcard encoded") << "mqtt://h/a/%2B/b"
+                                            << "has + or #";
+        QTest::newRow("a wildcard encoded in a level") << "mqtt://h/a%23b"
+                                                       << "has + or #";
         QTest::newRow("an empty level") << "mqtt://h/a//b"
                                         << "an empty level";
         QTest::newRow("a query") << "mqtt://h/a?x=1"
