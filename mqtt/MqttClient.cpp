@@ -118,25 +118,19 @@ void MqttClient::watchSocket() {
     const int fd = mosquitto_socket(m_mosq);
     if (fd < 0) return drop(QStringLiteral("no connection"));
     m_read = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_read, &QSocketNotifier::activated, this, &MqttClient::onReadable);
+    connect(m_read, &QSocketNotifier::activated, this, &MqttClient::onActivity);
     m_write = new QSocketNotifier(fd, QSocketNotifier::Write, this);
-    connect(m_write, &QSocketNotifier::activated, this, &MqttClient::onWritable);
+    connect(m_write, &QSocketNotifier::activated, this, &MqttClient::onActivity);
     m_misc.start();
 }
 
-void MqttClient::onReadable() {
+void MqttClient::onActivity() {
     if (!m_mosq) return;
-    int rc = mosquitto_loop_read(m_mosq, 1);
-    // TLS may hold decrypted bytes the socket no longer signals.
-    for (auto* ssl = static_cast<SSL*>(mosquitto_ssl_get(m_mosq));
-         rc == MOSQ_ERR_SUCCESS && ssl && SSL_pending(ssl) > 0 && !m_lostInCallback;)
-        rc = mosquitto_loop_read(m_mosq, 1);
-    afterLoop(rc);
-}
-
-void MqttClient::onWritable() {
-    if (!m_mosq) return;
-    afterLoop(mosquitto_loop_write(m_mosq, 1));
+    // libmosquitto's own loop with no wait: it reads, writes, and carries a
+    // TLS handshake on whichever way the socket is ready, which its read
+    // and write calls alone do not while the TCP connection is still being
+    // made.
+    afterLoop(mosquitto_loop(m_mosq, 0, 1));
 }
 
 void MqttClient::onMisc() {

@@ -1,5 +1,6 @@
 // A publishing MQTT client in the Qt event loop: libmosquitto's socket
-// watched by socket notifiers, its keep-alive on a timer. Every message is
+// watched by socket notifiers, which run its loop without waiting, and its
+// keep-alive on a timer. Every message is
 // retained, QoS 1, and stays in a bounded queue until the broker has
 // acknowledged it; a lost connection is made again, backing off from 1 s to
 // 60 s, and what waits goes out in order. The broker's last will, and the
@@ -75,8 +76,7 @@ class MqttClient : public QObject {
     void attempt();
     bool configure(QString* why);
     void watchSocket();
-    void onReadable();
-    void onWritable();
+    void onActivity();
     void onMisc();
     // After each of libmosquitto's loop calls: a failure ends the
     // connection, otherwise the write notifier follows what is to be sent.

@@ -215,7 +215,8 @@ void TestCtlMqtt::theLastWillOfAKilledGateway() {
     ctl.setCom4(sim.link());
     auto gateway = ctl.start({"watch", "--interval", "500", "--channels", "1", "-n", "1", "--mqtt",
                               broker.url(QStringLiteral("will"))});
-    QVERIFY(QTest::qWaitFor([&] { return sub.has("will/status", "online"); }, 20000));
+    QVERIFY2(QTest::qWaitFor([&] { return sub.has("will/status", "online"); }, 20000),
+             (gateway->readAllStandardError() + broker.log()).constData());
     gateway->kill(); // no clean end: the broker says it
     gateway->waitForFinished();
     QVERIFY(QTest::qWaitFor([&] { return sub.has("will/status", "offline"); }, 20000));
