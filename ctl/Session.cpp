@@ -202,6 +202,7 @@ void Session::ask(const Request& request, Then then) {
             m_echoNoted = true;
             note(QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed));
         }
+        if (m_onOutcome) m_onOutcome(o);
         then(o);
         return true;
     });
