@@ -33,8 +33,7 @@ QString serversPath() {
     return settings::programFolder() + QStringLiteral("/servers.set");
 }
 
-// comm.set's fields before the server's.
-constexpr int kServerField = 4;
+constexpr int kServerField = int(settings::kCommServerField);
 
 } // namespace
 
@@ -532,7 +531,7 @@ QStringList SerialPanel::readSavedServer() {
         settings::readRegularFile(settings::commPath(), settings::kRecordBytesRead, &error);
     // An unreadable file is named by the record's own problems.
     if (!content) return {};
-    const QList<QByteArray> fields = settings::recordFields(*content);
+    const QList<QByteArray> fields = settings::commRecordFields(*content);
     // Earlier versions write no server: a serial port.
     if (fields.size() <= kServerField || fields[kServerField].trimmed().isEmpty()) return {};
     const QString text = QString::fromUtf8(fields[kServerField]);

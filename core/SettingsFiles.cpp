@@ -137,7 +137,7 @@ QString modulePath() {
     return programFolder() + QStringLiteral("/ModSet.set");
 }
 
-QList<QByteArray> recordFields(QByteArray text) {
+QList<QByteArray> recordFields(QByteArray text, qsizetype lineFields) {
     if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3); // a UTF-8 byte-order mark
     // A field ends at a comma or at a line end (CR LF, LF or CR).
     QList<QByteArray> fields;
@@ -147,6 +147,7 @@ QList<QByteArray> recordFields(QByteArray text) {
         if (c == ',' || c == '\n' || c == '\r') {
             fields.append(field);
             field.clear();
+            if (c != ',' && fields.size() >= lineFields) return fields;
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         } else {
             field += c;
@@ -154,6 +155,16 @@ QList<QByteArray> recordFields(QByteArray text) {
     }
     if (!field.isEmpty()) fields.append(field);
     return fields;
+}
+
+qsizetype requiredFieldCount(const QList<Field>& fields) {
+    qsizetype n = 0;
+    while (n < fields.size() && !fields[n].optional) ++n;
+    return n;
+}
+
+QList<QByteArray> commRecordFields(const QByteArray& text) {
+    return recordFields(text, requiredFieldCount(commFields));
 }
 
 namespace {
@@ -180,7 +191,7 @@ Record readRecord(const QString& path, const QString& fileName, const QList<Fiel
 
 Record parseRecord(const QByteArray& content, const QString& fileName, const QList<Field>& fields) {
     Record record = noValues(fields);
-    const QList<QByteArray> parts = recordFields(content);
+    const QList<QByteArray> parts = recordFields(content, requiredFieldCount(fields));
 
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
@@ -201,8 +212,8 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
         // message larger than the screen.
         const QString held = shown::field(text.trimmed());
         // Where a file of an earlier version holds something after its last
-        // field (the next line, say), a field of a later version is left at
-        // its default, as that version ignores it.
+        // field on its line, a field of a later version is left at its
+        // default, as that version ignores it.
         if (f.optional && (!v || *v < f.min || *v > f.max)) continue;
         if (!v) {
             record.problems.append(

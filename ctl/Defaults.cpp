@@ -58,7 +58,8 @@ class SettingsFile {
             settings::readRegularFile(m_file, settings::kRecordBytesRead, &why);
         m_record = content ? settings::parseRecord(*content, m_name, m_fields)
                            : settings::readRecord(m_file, m_name, m_fields);
-        if (content) m_written = settings::recordFields(*content);
+        if (content)
+            m_written = settings::recordFields(*content, settings::requiredFieldCount(m_fields));
     }
 
     QString m_name;

@@ -75,6 +75,16 @@ class TestSettingsFiles : public QObject {
         QTest::newRow("earlier comm.set") << QByteArray("4,9600\r\n") << comm << -1 << 0;
         QTest::newRow("echo on") << QByteArray("4,9600,3000,1\r\n") << comm << 1 << 0;
         QTest::newRow("time-out 0") << QByteArray("4,9600,0,1\r\n") << comm << 1 << 0;
+        // A later version's fields come from the record's own line only;
+        // what follows it is ignored, as earlier versions ignore it.
+        QTest::newRow("comm.set, then 5,1") << QByteArray("4,9600\r\n5,1\r\n") << comm << -1 << 0;
+        QTest::newRow("comm.set, then a ModSet.set line")
+            << QByteArray("4,9600\r\n1,1,40,1\r\n") << comm << -1 << 0;
+        QTest::newRow("comm.set one field a line, then more")
+            << QByteArray("4\r\n9600\r\n3000\r\n1\r\n") << comm << -1 << 0;
+        QTest::newRow("ModSet.set, then 1,2,3,4")
+            << QByteArray("1,1,40,1\r\n1,2,3,4\r\n") << mod << -1 << 0;
+        QTest::newRow("ModSet.set, LF, then 1") << QByteArray("1,1,40,1\n1\n") << mod << -1 << 0;
     }
     void fieldsOfLaterVersions() {
         QFETCH(QByteArray, content);

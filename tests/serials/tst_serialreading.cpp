@@ -280,19 +280,20 @@ class TestSerialReading : public QObject {
     }
 
     // A read of five on channel 1, then of two on channel 2: the save has
-    // channel 2's two, whatever the count box asks when saving.
+    // the first of channel 2's two, as many as the count box asks.
     void saveTakesTheLastWholeRead_data() {
         QTest::addColumn<QString>("countBox");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("as read") << "2" << true;
-        QTest::newRow("fewer: the read whole") << "1" << true;
-        QTest::newRow("zero: the read whole") << "0" << true;
-        QTest::newRow("more than the read returned") << "5" << false;
-        QTest::newRow("a channel's worth") << "160" << false;
+        QTest::addColumn<int>("written"); // -1: refused
+        QTest::newRow("as read") << "2" << 2;
+        QTest::newRow("fewer: the first of the read") << "1" << 1;
+        QTest::newRow("zero: the count line only") << "0" << 0;
+        QTest::newRow("more than the read returned") << "5" << -1;
+        QTest::newRow("a channel's worth") << "160" << -1;
     }
     void saveTakesTheLastWholeRead() {
         QFETCH(QString, countBox);
-        QFETCH(bool, saved);
+        QFETCH(int, written);
+        const bool saved = written >= 0;
         FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 5});
         frmMain& w = *f.window;
         w.txtSearchChannel->setText(QStringLiteral("1"));
@@ -327,8 +328,8 @@ class TestSerialReading : public QObject {
             return;
         }
         QVERIFY(shown.isEmpty());
-        QByteArray expected = "2\r\n";
-        for (int k = 1; k <= 2; ++k) {
+        QByteArray expected = QByteArray::number(written) + "\r\n";
+        for (int k = 1; k <= written; ++k) {
             const sim::Serial stored = f.module.bus.module(1).storedSerial(2, k);
             expected += '"' + serialOf(stored).toLatin1() + "\"\r\n";
         }
