@@ -592,6 +592,26 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
         <source>&quot;%1&quot; [无效]</source>
         <translation>&quot;%1&quot; [invalid]</translation>
     </message>
+    <message>
+        <source>第 %1 个（应为 %2）</source>
+        <translation>entry %1 (should be %2)</translation>
+    </message>
+    <message>
+        <source>校验字节错误（应为前七个字节的 CRC-8）：%1</source>
+        <translation>Wrong check byte (the CRC-8 of the first seven bytes): %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>重复：第 %1 个</source>
+        <translation>Same serial number: entries %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>SerialPort</name>
@@ -696,6 +716,14 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>%1的内容“%2”不是 0 或以上的数字。</source>
         <translation>%1 holds &quot;%2&quot;, which is not a number of 0 or more.</translation>
+    </message>
+    <message>
+        <source>要写入的序列号“%1”的校验字节（第 8 字节）是 %2，按前七个字节应为 %3：模块得到这个序列号将找不到它的传感器。仍要写入吗？</source>
+        <translation>The check byte (byte 8) of serial number &quot;%1&quot; is %2; its first seven bytes give %3. A module given this serial number will not find its sensor. Write it all the same?</translation>
+    </message>
+    <message>
+        <source>导入的序列号中有校验字节错误的：%1。模块得到这样的序列号将找不到它的传感器。仍要开始“自动导入”吗？</source>
+        <translation>Imported serial numbers with a wrong check byte: %1. A module given such a serial number will not find its sensor. Start &quot;Auto import&quot; all the same?</translation>
     </message>
 </context>
 <context>

@@ -113,7 +113,9 @@ class TestLanguage : public QObject {
              QStringLiteral("The data format of the file is wrong! Please check it.")},
             {"import log", importedLog,
              QStringLiteral("2 serial numbers imported\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
-                            "\"00 00 00 00 00 00 00 00\" [invalid]\r\n")},
+                            "\"00 00 00 00 00 00 00 00\" [invalid]\r\n"
+                            "Wrong check byte (the CRC-8 of the first seven bytes): entry 1 "
+                            "(should be 8F)\r\n")},
             {"port lost", lost[0][0].toString(),
              QStringLiteral("the device was removed from the system")},
             {"server address", tcpProblem,

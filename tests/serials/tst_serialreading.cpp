@@ -4,6 +4,7 @@
 #include "FakeWindow.h"
 #include "Fifo.h"
 #include "ProgramFolder.h"
+#include "SerialTestSupport.h"
 #include "WindowTest.h"
 
 #include "link/TrafficLog.h"
@@ -135,10 +136,13 @@ class TestSerialReading : public QObject {
         w.cmdReadSensorID->click();
         QCOMPARE(f.line.written(), QList<QByteArray>{QByteArray::fromHex("0122020100022874")});
         QVERIFY(idle(f));
-        QCOMPARE(snText(w), QStringLiteral("01#设备,通道01下：\r\n2\r\n"
-                                           "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
-                                           "\"28 00 00 11 22 00 00 33\"  [无效]\r\n"));
-        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n"));
+        // The lines as ever, then the check's line: 5F where the CRC-8 is 8F.
+        QCOMPARE(snText(w),
+                 QStringLiteral("01#设备,通道01下：\r\n2\r\n"
+                                "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
+                                "\"28 00 00 11 22 00 00 33\"  [无效]\r\n"
+                                "校验字节错误（应为前七个字节的 CRC-8）：第 1 个（应为 8F）\r\n"));
+        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n\n"));
         QVERIFY(!w.txtShowID->isHidden());
         QCOMPARE(w.serialReading->SnReadList()[0], std::string("28 A1 B2 C3 D4 00 00 5F"));
         QCOMPARE(w.serialReading->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
@@ -443,8 +447,10 @@ class TestSerialReading : public QObject {
         QCOMPARE(shown.size(), message ? 1 : 0);
         if (message)
             QVERIFY(shown[0].text.startsWith(QStringLiteral("输入的文件数据格式有误！请检查")));
-        QCOMPARE(snText(w), window);
-        QCOMPARE(w.txtShowID->toPlainText(), lineNumbers);
+        // The check's line, when there is one, has a number line of its own.
+        const bool checked = withoutCheckLine(snText(w)) != snText(w);
+        QCOMPARE(withoutCheckLine(snText(w)), window);
+        QCOMPARE(w.txtShowID->toPlainText(), checked ? lineNumbers + '\n' : lineNumbers);
         QStringList texts;
         for (QLineEdit* b : w.txtSenseSn) texts << b->text();
         QCOMPARE(texts.join(QLatin1Char(' ')), boxes);
@@ -515,7 +521,7 @@ class TestSerialReading : public QObject {
         QVERIFY(!snText(w).isEmpty());
         w.cmdClearSn->click();
         QCOMPARE(w.txtSn->toPlainText(), QString());
-        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n"));
+        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n\n"));
         QCOMPARE(w.serialReading->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
     }
 };
