@@ -5,6 +5,7 @@
 #include "app/BuildInfo.h"
 #include "app/GridGeometry.h"
 #include "app/Language.h"
+#include "app/PortList.h"
 #include "core/SettingsFiles.h"
 #include "link/PortNames.h"
 #include "ui/BoxRules.h"
@@ -565,7 +566,7 @@ void frmMain::buildSensorPage(QWidget* page) {
 void frmMain::buildSettingsPage(QWidget* page) {
     QGroupBox* f5 = panel(page, QStringLiteral("Frame5"), tr("串口设置"), 360, 600, 14655, 1215);
     label(f5, QStringLiteral("lblCombo1"), tr("串口号"), 240, 360);
-    Combo1 = new QComboBox(f5);
+    Combo1 = new PortList(f5);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);

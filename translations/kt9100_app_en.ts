@@ -63,14 +63,6 @@
         <translation>Port not open: the serial device server %1 was disconnected. The connection is made again as soon as it returns; or click &quot;Open port&quot; on page &quot;Instrument settings&quot;.</translation>
     </message>
     <message>
-        <source>端口未打开：COM%1（%2）已断开，等待重新接入</source>
-        <translation>Port not open: COM%1 (%2) lost, awaiting its return</translation>
-    </message>
-    <message>
-        <source>端口未打开：COM%1（%2）已断开，接回后自动重新打开；也可在“仪器设置”页点击“打开端口”。</source>
-        <translation>Port not open: COM%1 (%2) was disconnected. The port opens again by itself once the device is back; or click &quot;Open port&quot; on page &quot;Instrument settings&quot;.</translation>
-    </message>
-    <message>
         <source>端口未打开</source>
         <translation>Port not open</translation>
     </message>
@@ -79,20 +71,12 @@
         <translation>The port is not open. First click &quot;Open port&quot; on page &quot;Instrument settings&quot;.</translation>
     </message>
     <message>
-        <source>串口 COM%1（%2）已重新接入，端口已按 %3 bps 重新打开。</source>
-        <translation>The serial port COM%1 (%2) is back; the port has been opened again at %3 bps.</translation>
-    </message>
-    <message>
         <source>串口服务器 %1 已重新接入，连接已恢复。</source>
         <translation>The serial device server %1 is back; the connection has been made again.</translation>
     </message>
     <message>
         <source>波特率由串口服务器设定</source>
         <translation>The serial device server sets the baud rate</translation>
-    </message>
-    <message>
-        <source>串口 COM%1（%2）无法打开：%3</source>
-        <translation>The serial port COM%1 (%2) cannot be opened: %3</translation>
     </message>
     <message>
         <source>请检查串口端口,串口端口%1无法打开!</source>
@@ -109,14 +93,6 @@
     <message>
         <source>COM%1 即设备 %2，无法打开：%3</source>
         <translation>COM%1 is the device %2, which cannot be opened: %3</translation>
-    </message>
-    <message>
-        <source>COM%1 未由环境变量 %2 指定，默认即 %3；模块接在其他设备上（如 USB 转串口）时，请设置 %2 指向该设备后重新启动，例如 %4。</source>
-        <translation>COM%1 is not set by the environment variable %2 and so is %3. When the module is on another device (such as a USB serial adapter), set %2 to that device and start again, for example %4.</translation>
-    </message>
-    <message>
-        <source>COM%1 由环境变量 %2 指向 %3；设备不对时，请改设 %2 后重新启动，例如 %4。</source>
-        <translation>COM%1 is set to %3 by the environment variable %2. If that is the wrong device, set %2 to another one and start again, for example %4.</translation>
     </message>
     <message>
         <source>也可在“仪器设置”页选择其他串口，点击“打开端口”。</source>
@@ -137,14 +113,6 @@
     <message>
         <source>“应答超时”的内容“%1”不是 1 到 32767 之间的整数（毫秒），端口未改动，设置未保存。</source>
         <translation>&quot;Timeout&quot; holds &quot;%1&quot;, which is not a whole number of milliseconds from 1 to 32767. The port was not changed and the settings were not saved.</translation>
-    </message>
-    <message>
-        <source>“串口号”的内容“%1”不是有效的串口服务器地址：%2。请按 tcp://主机:端口 输入，如 tcp://192.168.1.20:4001 或 tcp://[::1]:4001。端口未打开，设置未保存。</source>
-        <translation>&quot;Port&quot; holds &quot;%1&quot;, which is not a valid serial device server address: %2. Type it as tcp://host:port, such as tcp://192.168.1.20:4001 or tcp://[::1]:4001. The port was not opened and the settings were not saved.</translation>
-    </message>
-    <message>
-        <source>“串口号”的内容“%1”不在列表中：请选择 COM1 到 COM25 中的一个或列表中的串口服务器，或输入 tcp://主机:端口（如 tcp://192.168.1.20:4001）。端口未打开，设置未保存。</source>
-        <translation>&quot;Port&quot; holds &quot;%1&quot;, which is not in the list: choose one of COM1 to COM25 or a serial device server of the list, or type tcp://host:port (such as tcp://192.168.1.20:4001). The port was not opened and the settings were not saved.</translation>
     </message>
     <message>
         <source>串口不接受波特率 %1，端口未打开，设置未保存。</source>
@@ -199,16 +167,52 @@
         <translation>The connection to the serial device server %1 was lost and the port has been closed: %2</translation>
     </message>
     <message>
-        <source>串口 COM%1（%2）已断开，端口已关闭：%3</source>
-        <translation>The serial port COM%1 (%2) was disconnected and the port has been closed: %3</translation>
-    </message>
-    <message>
         <source>comm.set 第%1项（串口服务器） 的内容“%2”不是串口服务器地址（%3）</source>
         <translation>comm.set field %1 (Serial device server) holds &quot;%2&quot;, which is not a serial device server address (%3)</translation>
     </message>
     <message>
         <source>串口服务器（RTU over TCP）：%1</source>
         <translation>Serial device server (RTU over TCP): %1</translation>
+    </message>
+    <message>
+        <source>端口未打开：%1已断开，等待重新接入</source>
+        <translation>Port not open: %1 lost, awaiting its return</translation>
+    </message>
+    <message>
+        <source>端口未打开：%1已断开，接回后自动重新打开；也可在“仪器设置”页点击“打开端口”。</source>
+        <translation>Port not open: %1 was disconnected. The port opens again by itself once the device is back; or click &quot;Open port&quot; on page &quot;Instrument settings&quot;.</translation>
+    </message>
+    <message>
+        <source>串口 %1已重新接入，端口已按 %2 bps 重新打开。</source>
+        <translation>The serial port %1 is back; the port has been opened again at %2 bps.</translation>
+    </message>
+    <message>
+        <source>串口 %1无法打开：%2</source>
+        <translation>The serial port %1 cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>请在“仪器设置”页的端口列表中选择串口，点击“打开端口”，再点击“保存设置”。</source>
+        <translation>Choose a port in the port list of page &quot;Instrument settings&quot;, click &quot;Open port&quot;, then &quot;Save settings&quot;.</translation>
+    </message>
+    <message>
+        <source>模块接在其他设备上（如 USB 转串口）时，请在“仪器设置”页的端口列表中选择它（列在 COM25 之后，如 /dev/ttyUSB0），或输入设备路径，点击“打开端口”，再点击“保存设置”。</source>
+        <translation>When the module is on another device (such as a USB serial adapter), choose it in the port list of page &quot;Instrument settings&quot; (listed after COM25, such as /dev/ttyUSB0) or type its path, click &quot;Open port&quot;, then &quot;Save settings&quot;.</translation>
+    </message>
+    <message>
+        <source>“串口号”的内容“%1”不是有效的串口服务器地址：%2。请按 tcp://主机:端口 输入，如 tcp://192.168.1.20:4001 或 tcp://[::1]:4001。端口未改动，设置未保存。</source>
+        <translation>&quot;Port&quot; holds &quot;%1&quot;, which is not a valid serial device server address: %2. Type it as tcp://host:port, such as tcp://192.168.1.20:4001 or tcp://[::1]:4001. The port was left as it was and the settings were not saved.</translation>
+    </message>
+    <message>
+        <source>“串口号”的内容“%1”不在列表中：请选择 COM1 到 COM25 中的一个或列表中的串口设备、串口服务器，或输入设备路径（如 /dev/ttyUSB0）或 tcp://主机:端口（如 tcp://192.168.1.20:4001）。端口未改动，设置未保存。</source>
+        <translation>&quot;Port&quot; holds &quot;%1&quot;, which is not in the list: choose one of COM1 to COM25, a serial device or a serial device server of the list, or type a device path (such as /dev/ttyUSB0) or tcp://host:port (such as tcp://192.168.1.20:4001). The port was left as it was and the settings were not saved.</translation>
+    </message>
+    <message>
+        <source>串口 %1已断开，端口已关闭：%2</source>
+        <translation>The serial port %1 was disconnected and the port has been closed: %2</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
