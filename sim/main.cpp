@@ -34,6 +34,8 @@ const char* const kUsage =
     "  --baud N      the module's line speed (default 9600): it ignores a client whose port\n"
     "                is set to another rate\n"
     "  --any-baud    hear a client at whatever rate its port is set to\n"
+    "  --keep-rate   take a baud-code change but go on at --baud (a module whose change\n"
+    "                did not take); otherwise the new rate holds once the reply is out\n"
     "  --pace        send replies at the line speed of --baud\n"
     "  --corrupt-write\n"
     "                serial-number writes store the serial with one bit of byte 4\n"
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
         Pace,
         Baud,
         AnyBaud,
+        KeepRate,
         CorruptWrite,
         Link,
         Verbose,
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
         {"pace", no_argument, nullptr, Pace},
         {"baud", required_argument, nullptr, Baud},
         {"any-baud", no_argument, nullptr, AnyBaud},
+        {"keep-rate", no_argument, nullptr, KeepRate},
         {"corrupt-write", no_argument, nullptr, CorruptWrite},
         {"link", required_argument, nullptr, Link},
         {"verbose", no_argument, nullptr, Verbose},
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
     long baud = 9600;
     bool pace = false;
     bool anyBaud = false;
+    bool keepRate = false;
     bool verbose = false;
     bool byteGapAtGiven = false;
     int modules = 1;
@@ -196,6 +201,9 @@ int main(int argc, char** argv) {
             break;
         case AnyBaud:
             anyBaud = true;
+            break;
+        case KeepRate:
+            keepRate = true;
             break;
         case CorruptWrite:
             faults.corruptWrite = true;
@@ -290,6 +298,7 @@ int main(int argc, char** argv) {
         sim::ModuleServer& module = tcp ? static_cast<sim::ModuleServer&>(*tcp) : *pty;
         module.setAnswerDelay(std::chrono::milliseconds(delay));
         module.setBaudRate(static_cast<int>(baud));
+        module.setFollowsBaudChange(!keepRate);
         module.setPacing(pace);
         module.setFaults(faults);
         module.withBus([&silent](sim::ModuleBus& bus) {

@@ -425,6 +425,31 @@ class TestSerialPanel : public QObject {
         QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
     }
 
+    // The demo's baud change: the simulator answers at the old rate, then
+    // works at the new one; the tool follows and goes on talking to it.
+    void baudChangeIsFollowedOnTheSimulator() {
+        sim::PtyModule module;
+        module.setBaudCheck(true); // as on a real line: one rate at a time
+        qputenv("KT9100_COM9", QByteArray::fromStdString(module.devicePath()));
+        ProgramFolder::put(QStringLiteral("comm.set"), "9,9600\r\n");
+        frmMain w;
+        QVERIFY(w.serialPanel->PortIsOpen);
+        w.chkService->setChecked(true);
+        w.txtCurrentBuad->setText(QStringLiteral("2"));
+        w.txtObjectBuad->setText(QStringLiteral("3"));
+        Dialogs::setNextAnswer(QMessageBox::Yes); // send it
+        Dialogs::setNextAnswer(QMessageBox::Yes); // follow
+        w.cmdBuadRate->click();
+        QTRY_COMPARE(w.MSComm1->baudRate(), 19200);
+        // The code in force now.
+        QCOMPARE(w.txtCurrentBuad->text(), QStringLiteral("3"));
+        QCOMPARE(Dialogs::takeShown().size(), 2);
+        w.txtCurrentAdd->setText(QStringLiteral("0"));
+        w.cmdReadAdd->click();
+        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
+        QCOMPARE(module.clientBaudRate(), std::optional<int>(19200));
+    }
+
     void workingPortStaysOpenWhileAnAbandonedReplyIsArriving() {
         // Another client's reply is still arriving when the tool opens the
         // port: what the driver reports meanwhile is no lost device.
