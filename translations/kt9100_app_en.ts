@@ -35,6 +35,10 @@
         <source>设备初始设置保存成功</source>
         <translation>The module defaults have been saved.</translation>
     </message>
+    <message>
+        <source>保存的设置在下次启动时生效；“巡检全部模块”勾选时即取用“设备地址”和“模块总数”框中的值。</source>
+        <translation>The saved settings take effect at the next start; &quot;Poll all&quot; takes the values of &quot;Address&quot; and &quot;Module count&quot; as soon as it is ticked.</translation>
+    </message>
 </context>
 <context>
     <name>SerialPanel</name>
@@ -315,14 +319,6 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     <message>
         <source>系统提示</source>
         <translation>System message</translation>
-    </message>
-    <message>
-        <source>“模块总数”为 %1：巡检全部模块至少要有 1 个模块。请在“仪器设置”中修改并保存模块设置，或先搜索模块。</source>
-        <translation>&quot;Module count&quot; is %1: polling all modules needs at least 1 module. Change and save the module settings on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
-    </message>
-    <message>
-        <source>“设备地址”%1 起的 %2 个模块超出地址 1 到 247。请在“仪器设置”中修改并保存模块设置，或先搜索模块。</source>
-        <translation>%2 modules from &quot;Address&quot; %1 on go beyond the addresses 1 to 247. Change and save the module settings on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
     </message>
     <message>
         <source>模块列表：搜索所得，%1 个（%2 bps）</source>
@@ -741,6 +737,18 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     <message>
         <source>每一轮依次读取总线上的全部模块</source>
         <translation>Each pass reads every module of the bus in turn</translation>
+    </message>
+    <message>
+        <source>%1的内容“%2”不是数字，巡检全部模块未开始。</source>
+        <translation>%1 holds &quot;%2&quot;, which is not a number; polling all modules has not started.</translation>
+    </message>
+    <message>
+        <source>“模块总数”为 %1：巡检全部模块至少要有 1 个模块。请在“仪器设置”页修改“模块总数”，或先搜索模块。</source>
+        <translation>&quot;Module count&quot; is %1: polling all modules needs at least 1 module. Change &quot;Module count&quot; on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
+    </message>
+    <message>
+        <source>“设备地址”%1 起的 %2 个模块超出地址 1 到 247。请在“仪器设置”页修改“设备地址”或“模块总数”，或先搜索模块。</source>
+        <translation>%2 modules from &quot;Address&quot; %1 on go beyond the addresses 1 to 247. Change &quot;Address&quot; or &quot;Module count&quot; on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
     </message>
 </context>
 </TS>

@@ -80,6 +80,32 @@ class TestModules : public QObject {
         QVERIFY(moduleReadings(f, 1, 1, 4) != moduleReadings(f, 3, 1, 4));
     }
 
+    // The count and first address typed on page "仪器设置" are the walk's as
+    // it starts, without a save or a new start.
+    void walkTakesTheBoxesAsItStarts() {
+        FakeWindow f("1,2,4,1\r\n", sim::ModuleConfig{1, 2, 4, 11}, 3);
+        frmMain& w = *f.window;
+        w.txtDoADDress->setText(QStringLiteral("2"));
+        w.txtModuleNum->setText(QStringLiteral("2"));
+        w.chkAllModules->setChecked(true);
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QCOMPARE(w.cboModule->count(), 2);
+        w.cmdOnceDo1->click();
+        QVERIFY(f.settle());
+        QCOMPARE(stationsAndChannels(f), (QList<QPair<int, int>>{{2, 1}, {2, 2}, {3, 1}, {3, 2}}));
+        // Nothing saved: ModSet.set is as it was.
+        QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), QByteArray("1,2,4,1\r\n"));
+        // A box that holds no number is named; the walk does not start.
+        w.chkAllModules->setChecked(false);
+        w.txtModuleNum->setText(QStringLiteral("x"));
+        w.chkAllModules->setChecked(true);
+        QVERIFY(!w.chkAllModules->isChecked());
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(QStringLiteral("“模块总数”的内容“x”不是数字")),
+                 qPrintable(shown[0].text));
+    }
+
     void silentModuleIsMarkedAndTheWalkGoesOn() {
         FakeWindow f("1,3,4,3\r\n", sim::ModuleConfig{1, 3, 4, 12}, 3);
         frmMain& w = *f.window;
