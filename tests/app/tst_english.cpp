@@ -281,8 +281,8 @@ class TestEnglish : public QObject {
                  return Dialogs::takeShown().value(0).text;
              },
              QStringLiteral("\"Module count\" is 0: polling all modules needs at least 1 module. "
-                            "Change and save the module settings on page \"Instrument "
-                            "settings\", or scan for modules first.")},
+                            "Change \"Module count\" on page \"Instrument settings\", or scan "
+                            "for modules first.")},
             {"the port closed", "1,1,40,1\r\n",
              [](frmMain& w) {
                  w.cmdCloseComm->click();
