@@ -405,6 +405,8 @@ void frmMain::buildDataPage(QWidget* page) {
     ImgYellow = lampImage(Picture2, QStringLiteral("ImgYellow"), QColor(240, 200, 0), 240, 240);
     lblCounter = label(f6, QStringLiteral("lblCounter"), QStringLiteral("0"), 1200, 360, 1215, 255);
     lblCounter->setAlignment(Qt::AlignCenter);
+    lblCounter->setToolTip(tr("单通道“循环”的请求数加一：按“循环”后为 1，此后每个请求发出前加 1"
+                              "（超过 65535 时从 0 重新开始）"));
     // Counts every request: painted on its own background, its change does
     // not repaint the group, the page and the window behind it.
     lblCounter->setAutoFillBackground(true);

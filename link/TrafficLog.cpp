@@ -155,7 +155,7 @@ void TrafficLog::recordTimeout(const QByteArray& partial, const QString& hint, b
 }
 
 void TrafficLog::recordStray(const QByteArray& bytes, const QString& note) {
-    ++counts_.stray;
+    counts_.stray += bytes.size(); // bytes, as the counter's name says
     append(received(bytes, clock_(), false, bothWays([&note](bool shown) {
                         return note.isEmpty()
                                    ? say(shown, QT_TRANSLATE_NOOP("TrafficLog",
@@ -248,9 +248,12 @@ QVariant TrafficLog::data(const QModelIndex& index, int role) const {
     const bool number = index.column() == ColLength || index.column() == ColSinceRequest;
     if (role == Qt::TextAlignmentRole)
         return number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    // The whole frame, where the column is too narrow for it.
+    // The whole frame, and the whole note (a hint runs long), where the
+    // column is too narrow for it.
     if (role == Qt::ToolTipRole && index.column() == ColBytes && !row.bytes.isEmpty())
         return row.bytes;
+    if (role == Qt::ToolTipRole && index.column() == ColNote && !row.note.shown.isEmpty())
+        return row.note.shown;
     if (role != Qt::DisplayRole) return QVariant();
     switch (index.column()) {
     case ColTime:

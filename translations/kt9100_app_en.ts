@@ -270,28 +270,6 @@
         <translation>Stray bytes: %1</translation>
     </message>
     <message>
-        <source>请求：发出的请求（不含扫描探测），每个请求只以下面一种方式结束一次：
-&#x3000;应答：在超时之前收到并判定的应答，不论完整、异常、CRC 错误或不完整；
-&#x3000;&#x3000;CRC 错误、异常：应答中的这两种，已计入“应答”；
-&#x3000;超时：超时之前未收到完整应答；
-&#x3000;其他结束：端口未接受全部字节，或等待应答时端口关闭。
-请求 = 应答 + 超时 + 其他结束；正在等待应答的请求尚未计入右边。
-迟到应答：请求已超时或已应答之后又来的应答，不计入上式。
-扫描探测：搜索模块时发出的探测，单独计数，括号内为按时应答的个数。
-多余字节：不属于任何请求的字节。
-线路回显（RS-485 回显）照常记录在列表中，不计入以上各项。</source>
-        <translation>Requests: the requests sent (scan probes not included); each ends once, in one of these ways:
-    Replies: a reply received and judged before the time-out, whether whole, an exception, a CRC error or incomplete;
-        CRC errors, Exceptions: these two kinds of reply, counted among the replies too;
-    Time-outs: no whole reply before the time-out;
-    Other ends: the port did not take all bytes, or the port closed while a reply was awaited.
-Requests = Replies + Time-outs + Other ends; a request whose reply is awaited is not yet counted on the right.
-Late replies: replies that came after their request had timed out or been answered; not in the sum.
-Scan probes: the probes of the module scan, counted apart; in brackets how many were answered in time.
-Stray bytes: bytes that belong to no request.
-The line echo (RS-485 echo) is listed as usual and counted in none of these.</translation>
-    </message>
-    <message>
         <source>CSV 文件 (*.csv);;所有文件 (*)</source>
         <translation>CSV files (*.csv);;All files (*)</translation>
     </message>
@@ -306,6 +284,28 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     <message>
         <source>通信记录已保存到 %1</source>
         <translation>The traffic record has been saved to %1</translation>
+    </message>
+    <message>
+        <source>请求：发出的请求（不含扫描探测），每个请求只以下面一种方式结束一次：
+&#x3000;应答：在超时之前收到并判定的应答，不论完整、异常、CRC 错误或不完整；
+&#x3000;&#x3000;CRC 错误、异常：应答中的这两种，已计入“应答”；
+&#x3000;超时：超时之前未收到完整应答；
+&#x3000;其他结束：端口未接受全部字节，或等待应答时端口关闭。
+请求 = 应答 + 超时 + 其他结束；正在等待应答的请求尚未计入右边。
+迟到应答：请求已超时或已应答之后又来的应答，不计入上式。
+扫描探测：搜索模块时发出的探测，单独计数，括号内为按时应答的个数。
+多余字节：不属于任何请求的字节数（每个字节计一次）。
+线路回显（RS-485 回显）照常记录在列表中，不计入以上各项。</source>
+        <translation>Requests: the requests sent (scan probes not included); each ends once, in one of these ways:
+    Replies: a reply received and judged before the time-out, whether whole, an exception, a CRC error or incomplete;
+        CRC errors, Exceptions: these two kinds of reply, counted among the replies too;
+    Time-outs: no whole reply before the time-out;
+    Other ends: the port did not take all bytes, or the port closed while a reply was awaited.
+Requests = Replies + Time-outs + Other ends; a request whose reply is awaited is not yet counted on the right.
+Late replies: replies that came after their request had timed out or been answered; not in the sum.
+Scan probes: the probes of the module scan, counted apart; in brackets how many were answered in time.
+Stray bytes: how many bytes belong to no request (each byte counted once).
+The line echo (RS-485 echo) is listed as usual and counted in none of these.</translation>
     </message>
 </context>
 <context>
@@ -749,6 +749,10 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     <message>
         <source>“设备地址”%1 起的 %2 个模块超出地址 1 到 247。请在“仪器设置”页修改“设备地址”或“模块总数”，或先搜索模块。</source>
         <translation>%2 modules from &quot;Address&quot; %1 on go beyond the addresses 1 to 247. Change &quot;Address&quot; or &quot;Module count&quot; on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
+    </message>
+    <message>
+        <source>单通道“循环”的请求数加一：按“循环”后为 1，此后每个请求发出前加 1（超过 65535 时从 0 重新开始）</source>
+        <translation>The single-channel cycle's requests plus one: 1 after &quot;Cycle&quot;, then one more before each request (after 65535 it starts again from 0)</translation>
     </message>
 </context>
 </TS>

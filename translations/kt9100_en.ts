@@ -243,6 +243,50 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
         <source>无应答</source>
         <translation>No reply</translation>
     </message>
+    <message>
+        <source>模块的地址</source>
+        <translation>The module&apos;s address</translation>
+    </message>
+    <message>
+        <source>模块最后一次完整应答的时间</source>
+        <translation>When the module last sent a whole reply</translation>
+    </message>
+    <message>
+        <source>那次应答的用时：从请求写出到应答收全</source>
+        <translation>How long that reply took: from the request written to the reply complete</translation>
+    </message>
+    <message>
+        <source>本轮巡检中已应答的通道数（巡检进行中为到目前为止的）</source>
+        <translation>Channels that answered in the latest walk (while a walk runs, those so far)</translation>
+    </message>
+    <message>
+        <source>这些通道的应答中的传感器数</source>
+        <translation>Sensors in the replies of those channels</translation>
+    </message>
+    <message>
+        <source>这些传感器中未接线的个数 / 未识别的个数</source>
+        <translation>Of those sensors, how many are not wired / not identified</translation>
+    </message>
+    <message>
+        <source>各通道最近读数中的最低温度</source>
+        <translation>The lowest temperature of every channel&apos;s latest readings</translation>
+    </message>
+    <message>
+        <source>各通道最近读数中的最高温度</source>
+        <translation>The highest temperature of every channel&apos;s latest readings</translation>
+    </message>
+    <message>
+        <source>启动以来未按时应答的请求数</source>
+        <translation>Requests not answered in time since start</translation>
+    </message>
+    <message>
+        <source>启动以来 CRC 错误的应答数</source>
+        <translation>Replies with a CRC error since start</translation>
+    </message>
+    <message>
+        <source>启动以来的异常应答数</source>
+        <translation>Exception replies since start</translation>
+    </message>
 </context>
 <context>
     <name>ModulesWindow</name>

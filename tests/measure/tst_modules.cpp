@@ -106,6 +106,24 @@ class TestModules : public QObject {
                  qPrintable(shown[0].text));
     }
 
+    // Mid-pass the overview's numbers are of the same walk: one channel
+    // answered, that channel's sensors read.
+    void overviewCountsAddUpMidPass() {
+        FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 11});
+        frmMain& w = *f.window;
+        w.chkAllModules->setChecked(true);
+        w.cmdOnceDo1->click();
+        QVERIFY(f.settle());
+        const ModuleReadings& m = w.measurement->moduleReadings();
+        QCOMPARE(m.status(1).channelsAnswering, 4);
+        QCOMPARE(m.status(1).sensorsRead, 64);
+        w.cmdOnceDo1->click();
+        QVERIFY(f.runUntil([&] { return m.status(1).channelsAnswering == 1; }));
+        QCOMPARE(m.status(1).sensorsRead, 16);
+        QVERIFY(f.settle());
+        QCOMPARE(m.status(1).sensorsRead, 64);
+    }
+
     void silentModuleIsMarkedAndTheWalkGoesOn() {
         FakeWindow f("1,3,4,3\r\n", sim::ModuleConfig{1, 3, 4, 12}, 3);
         frmMain& w = *f.window;
