@@ -1,5 +1,6 @@
 #include "link/TrafficLog.h"
 
+#include "core/CsvText.h"
 #include "link/Crc16.h"
 
 #include <QCoreApplication>
@@ -218,7 +219,7 @@ bool TrafficLog::writeCsv(QIODevice& out) const {
         line += QString::fromUtf8(kHeaders[c]); // as the CSV always had them
     }
     line += QLatin1String("\r\n");
-    if (out.write("\xEF\xBB\xBF") < 0 || out.write(line.toUtf8()) < 0) return false;
+    if (out.write(kCsvByteOrderMark) < 0 || out.write(line.toUtf8()) < 0) return false;
     for (const Row& row : rows_) {
         line.clear();
         line += csvField(row.wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));

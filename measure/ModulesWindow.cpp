@@ -1,5 +1,6 @@
 #include "measure/ModulesWindow.h"
 
+#include "core/CsvText.h"
 #include "core/SettingsFiles.h"
 #include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
@@ -112,7 +113,8 @@ QByteArray ModulesTable::csv() const {
         for (int c = 0; c < ColCount; ++c) fields << csvField(cell(s, c, false));
         lines << fields.join(QLatin1Char(','));
     }
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return kCsvByteOrderMark +
+           (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 int ModulesTable::rowCount(const QModelIndex& parent) const {

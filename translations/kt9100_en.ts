@@ -109,7 +109,7 @@ The command goes to the wildcard address 250, so every module on the line takes 
     </message>
     <message>
         <source>波特率修改未得到模块确认：%1。本工具未作改动。模块若已改用 %2 bps，可用“搜索模块”在该速率下找到它。</source>
-        <translation>The module did not confirm the baud rate change: %1. The tool changed nothing. If the module now uses %2 bps, &quot;Find modules&quot; finds it at that rate.</translation>
+        <translation>The module did not confirm the baud rate change: %1. The tool changed nothing. If the module now uses %2 bps, &quot;Scan bus&quot; finds it at that rate.</translation>
     </message>
     <message>
         <source>波特率修改未得到模块确认：%1。本工具未作改动。</source>
@@ -123,7 +123,7 @@ Shall this tool follow? The device address boxes of every page (including &quot;
     </message>
     <message>
         <source>系统提示</source>
-        <translation>Notice</translation>
+        <translation>System message</translation>
     </message>
     <message>
         <source>模块已确认波特率代码 %1，但它不对应已知的波特率，本工具无法跟随。</source>
@@ -308,7 +308,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>系统提示</source>
-        <translation>Notice</translation>
+        <translation>System message</translation>
     </message>
     <message>
         <source>模块总览已保存到 %1</source>
@@ -527,7 +527,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>搜索模块</source>
-        <translation>Find modules</translation>
+        <translation>Scan bus</translation>
     </message>
     <message>
         <source>开始</source>
@@ -571,7 +571,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>系统提示</source>
-        <translation>Notice</translation>
+        <translation>System message</translation>
     </message>
     <message>
         <source>串口未打开，未开始搜索：请先在“串口设置”中打开端口。</source>

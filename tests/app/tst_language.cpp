@@ -59,6 +59,17 @@ class TestLanguage : public QObject {
                  QStringList{QStringLiteral("comm.set 第2项（波特率） 的内容“x”不是整数")});
     }
 
+    // One English title for the message boxes titled 系统提示, whichever
+    // part of the tool shows them.
+    void oneTitleForSystemMessages() {
+        QVERIFY(installLanguage(QStringLiteral("en")));
+        for (const char* context :
+             {"DeviceSettings", "ModulesWindow", "ScanWindow", "ModuleSettingsSave", "SerialPanel",
+              "TrafficWindow", "frmMain"})
+            QCOMPARE(QCoreApplication::translate(context, "系统提示"),
+                     QStringLiteral("System message"));
+    }
+
     void englishMessagesOfFilesLineAndSerialNumbers() {
         QVERIFY(installLanguage(QStringLiteral("en")));
         QCOMPARE(installedLanguage(), QStringLiteral("en"));

@@ -174,7 +174,8 @@ class TestModules : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 4); // header, two modules, the final line end
-        QVERIFY(lines[0].startsWith("地址,最后完整应答,应答用时(ms)"));
+        // The byte-order mark first, as in every CSV the tool writes.
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBF地址,最后完整应答,应答用时(ms)"));
         QVERIFY(lines[1].startsWith("1,2026-01-05 09:00:00,"));
         QVERIFY(lines[2].startsWith("2,"));
         QVERIFY(lines[1].endsWith("\r"));
