@@ -5,11 +5,11 @@
 
 #include "core/SettingsFiles.h"
 #include "core/ShownField.h"
-#include "serials/ImportFile.h"
-#include "serials/SaveFile.h"
-#include "serials/SerialFrames.h"
-#include "serials/SerialLog.h"
-#include "serials/SerialReplies.h"
+#include "core/ImportFile.h"
+#include "core/SaveFile.h"
+#include "core/SerialFrames.h"
+#include "core/SerialLog.h"
+#include "core/SerialReplies.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

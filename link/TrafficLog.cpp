@@ -1,7 +1,7 @@
 #include "link/TrafficLog.h"
 
+#include "core/Crc16.h"
 #include "core/CsvText.h"
-#include "link/Crc16.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

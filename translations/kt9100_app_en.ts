@@ -658,7 +658,7 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     </message>
     <message>
         <source>将地址      改为</source>
-        <extracomment>The old and the new address box stand in the label&apos;s gaps: the text before the first gap ends by 40 pixels, the one after it starts at 74 pixels and ends by 104 (em and en spaces keep a gap one width in any font).</extracomment>
+        <extracomment>The old and the new address box stand in the label&apos;s gaps (two spaces or more): the tool lays the pieces out around the boxes. The text before the first gap should end by 40 pixels, the one after it by 104.</extracomment>
         <translation>From&#x2003;&#x2003;&#x2003;&#x2003;&#x2002;to</translation>
     </message>
     <message>
@@ -667,7 +667,7 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     </message>
     <message>
         <source>当前波特率：       更改为</source>
-        <extracomment>The current and the new code box stand in the label&apos;s gaps: the text before the first gap ends by 72 pixels, the one after it starts at 107 pixels and ends by 160.</extracomment>
+        <extracomment>The current and the new code box stand in the label&apos;s gaps (two spaces or more): the tool lays the pieces out around the boxes. The text before the first gap should end by 72 pixels, the one after it by 160.</extracomment>
         <translation>Baud code:&#x2003;&#x2003;&#x2003;&#x2003;&#x2003;to</translation>
     </message>
     <message>
@@ -752,7 +752,7 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     </message>
     <message>
         <source>单通道“循环”的请求数加一：按“循环”后为 1，此后每个请求发出前加 1（超过 65535 时从 0 重新开始）</source>
-        <translation>The single-channel cycle's requests plus one: 1 after &quot;Cycle&quot;, then one more before each request (after 65535 it starts again from 0)</translation>
+        <translation>The single-channel cycle&apos;s requests plus one: 1 after &quot;Cycle&quot;, then one more before each request (after 65535 it starts again from 0)</translation>
     </message>
 </context>
 </TS>

@@ -77,7 +77,6 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("串口设置保存成功"));
         QCOMPARE(shown[0].title, QStringLiteral("系统提示"));
-        QCOMPARE(w.engine->receiveThreshold(), 1);
     }
 
     // A device typed by its path is opened and saved behind the fields

@@ -5,8 +5,8 @@
 // a batch ended by a signal after the write under way.
 #include "CtlProcess.h"
 
-#include "serials/ImportFile.h"
-#include "serials/SerialNumber.h"
+#include "core/ImportFile.h"
+#include "core/SerialNumber.h"
 #include "sim/ModuleModel.h"
 
 using namespace ctltest;
