@@ -39,6 +39,10 @@
         <source>保存的设置在下次启动时生效；“巡检全部模块”勾选时即取用“设备地址”和“模块总数”框中的值。</source>
         <translation>The saved settings take effect at the next start; &quot;Poll all&quot; takes the values of &quot;Address&quot; and &quot;Module count&quot; as soon as it is ticked.</translation>
     </message>
+    <message>
+        <source>%1的内容“%2”不是 0 到 32767 之间的整数（秒），请检查。</source>
+        <translation>%1 holds “%2”, not a whole number of seconds from 0 to 32767: please check it.</translation>
+    </message>
 </context>
 <context>
     <name>SerialPanel</name>
@@ -753,6 +757,14 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     <message>
         <source>单通道“循环”的请求数加一：按“循环”后为 1，此后每个请求发出前加 1（超过 65535 时从 0 重新开始）</source>
         <translation>The single-channel cycle&apos;s requests plus one: 1 after &quot;Cycle&quot;, then one more before each request (after 65535 it starts again from 0)</translation>
+    </message>
+    <message>
+        <source>记录间隔</source>
+        <translation>Log interval</translation>
+    </message>
+    <message>
+        <source>秒，读数记录每隔多久记一遍；0 为每遍都记</source>
+        <translation>s between the passes the readings log keeps; 0: every pass</translation>
     </message>
 </context>
 </TS>
