@@ -143,12 +143,15 @@ QList<QByteArray> recordFields(QByteArray text, qsizetype lineFields) {
     // A field ends at a comma or at a line end (CR LF, LF or CR).
     QList<QByteArray> fields;
     QByteArray field;
+    bool pastFirstLine = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ',' || c == '\n' || c == '\r') {
             fields.append(field);
             field.clear();
-            if (c != ',' && fields.size() >= lineFields) return fields;
+            // The later fields only from the file's first line.
+            if (fields.size() >= lineFields && (c != ',' || pastFirstLine)) return fields;
+            pastFirstLine = pastFirstLine || c != ',';
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         } else {
             field += c;

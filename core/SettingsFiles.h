@@ -88,8 +88,8 @@ struct Record {
 // The fields of a settings file's text: each ends at a comma or a line
 // end; a UTF-8 byte-order mark at the start is skipped. The first
 // `lineFields` fields may run over line ends, as the first versions read
-// them; the record ends at the first line end after them, so that a field
-// of a later version never comes from a line that follows.
+// them; what follows them is taken only from the file's first line, so
+// that a field of a later version never comes from a line that follows.
 QList<QByteArray> recordFields(QByteArray text, qsizetype lineFields);
 
 // How many fields of `fields` every version reads: those before the first

@@ -116,6 +116,19 @@ class TestSettingsFiles : public QObject {
         QCOMPARE(r.problems.size(), problems);
     }
 
+    // comm.set's server (or device) field, after the four numbers, comes
+    // from the record's line too.
+    void serverFieldFromTheRecordsLineOnly() {
+        const QList<QByteArray> one =
+            settings::commRecordFields("4,9600,3000,0,tcp://10.0.0.2:4001\r\n");
+        QCOMPARE(one.size(), 5);
+        QCOMPARE(one[4], QByteArray("tcp://10.0.0.2:4001"));
+        QCOMPARE(settings::commRecordFields("4,9600\r\n3000,0,tcp://10.0.0.2:4001\r\n").size(), 2);
+        QCOMPARE(settings::commRecordFields("4\r\n9600,3000,0,/dev/ttyUSB0\r\n").size(), 2);
+        QCOMPARE(settings::commRecordFields("4,9600,3000,0,/dev/ttyUSB0").last(),
+                 QByteArray("/dev/ttyUSB0"));
+    }
+
     void read() {
         QFETCH(QByteArray, content);
         QFETCH(QString, values);
