@@ -77,8 +77,8 @@ void TestCtlReplyTiming::everyValueIsTheReplyOfItsOwnRequest() {
     Ctl ctl;
     QVERIFY(ctl.ok());
     ctl.setCom4(sim.link());
-    ctl.put(QStringLiteral("entries.txt"), "2\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
-                                           "\"28 11 22 33 44 00 00 E7\"\r\n");
+    ctl.put(QStringLiteral("entries.txt"), "2\r\n\"28 A1 B2 C3 D4 00 00 8F\"\r\n"
+                                           "\"28 11 22 33 44 00 00 66\"\r\n");
     const Run r = ctl.run(command + QStringList{"--timeout", "300", "--format", "csv"}, 60000);
     QCOMPARE(r.exit, exit);
     const QList<QStringList> rows = dataRows(r.out);

@@ -281,7 +281,7 @@ class TestEngine : public QObject {
         line.clock.advance(1000);
         QCOMPARE(line.outcomes.size(), 1);
         QCOMPARE(line.outcomes[0].reply.bytes, kChannelReply);
-        QCOMPARE(line.engine.traffic()->counts().stray, 1);
+        QCOMPARE(line.engine.traffic()->counts().stray, second.size());
         QCOMPARE(line.engine.traffic()->counts().lateReplies, 0);
     }
 

@@ -189,7 +189,9 @@ class TestRequests : public QObject {
             logged << log->data(log->index(r, TrafficLog::ColBytes)).toString();
         QCOMPARE(logged, rows);
         QCOMPARE(log->counts().replies, 1);
-        QCOMPARE(log->counts().stray, rows.size());
+        // Stray bytes are counted one by one.
+        QCOMPARE(log->counts().stray,
+                 rows.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
     }
 
     void foreignFunctionByteChangesNoBox() {
