@@ -1,6 +1,7 @@
 // kt9100ctl: the window's functions on the command line, for scripts and
 // production lines; Qt Core and SerialPort only, so it runs with no display.
 #include "ctl/CommandLine.h"
+#include "ctl/Console.h"
 #include "ctl/Defaults.h"
 #include "ctl/Jobs.h"
 #include "ctl/LineOpen.h"
@@ -35,6 +36,7 @@ int fail(int exit, const ctl::Invocation& inv, const QString& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ctl::prepareConsole();
     QCoreApplication app(argc, argv);
     // The same per-user data folder as the window: ~/.local/share/kt9100.
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
