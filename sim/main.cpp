@@ -274,6 +274,7 @@ int main(int argc, char** argv) {
                                          (reply.empty() ? std::string(" (no reply)") : hex(reply)) +
                                          "\n";
                 std::fputs(line.c_str(), stderr);
+                std::fflush(stderr); // Windows' C library buffers stderr in a file or pipe
             });
         auto ready = [&] {
             if (tcp) return "kt9100-sim ready on tcp://127.0.0.1:" + std::to_string(tcp->port());
@@ -289,6 +290,7 @@ int main(int argc, char** argv) {
                                              std::to_string(clientBaud) + " baud, module at " +
                                              std::to_string(baud) + ")\n";
                     std::fputs(line.c_str(), stderr);
+                    std::fflush(stderr);
                 });
             if (!link.empty()) pty->setLink(link);
         }
