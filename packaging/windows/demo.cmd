@@ -1,29 +1,21 @@
 @echo off
-rem The module simulator on a free TCP port and the tool connected to it.
-rem The folder's own comm.set and servers.set are put back when the tool
-rem closes.
+rem The module simulator on a TCP port of this computer and the tool
+rem connected to it; KT9100_DEMO_PORT chooses the port (default 47100).
+rem The folder's own comm.set, ModSet.set and servers.set are put back when
+rem the tool closes.
 setlocal
 cd /d "%~dp0"
-set "ready=%TEMP%\kt9100-demo-%RANDOM%%RANDOM%.txt"
-start "kt9100 demo module" /min cmd /c ""%~dp0kt9100-sim.exe" --channels 4 --sensors 16 --tcp 0 > "%ready%""
-set server=
-for /l %%i in (1,1,40) do (
-  if not defined server (
-    for /f "tokens=4" %%a in ('type "%ready%" 2^>nul') do set "server=%%a"
-    if not defined server ping -n 2 127.0.0.1 >nul
-  )
-)
-if not defined server (
-  echo The module simulator did not start.
-  exit /b 1
-)
+set port=%KT9100_DEMO_PORT%
+if not defined port set port=47100
+set server=tcp://127.0.0.1:%port%
+start "kt9100 demo module" /min "%~dp0kt9100-sim.exe" --channels 4 --sensors 16 --tcp %port%
 echo The simulated module is behind %server%; the tool connects to it at start.
-if exist comm.set copy /y comm.set comm.set.before-demo >nul
-if exist servers.set copy /y servers.set servers.set.before-demo >nul
+for %%f in (comm.set ModSet.set servers.set) do if exist %%f copy /y %%f %%f.before-demo >nul
 > comm.set echo 4,9600,3000,0,%server%
+> ModSet.set echo 1,4,16,1
 > servers.set echo %server%
 start /wait "" "%~dp0kt9100tool.exe" %*
-if exist comm.set.before-demo (move /y comm.set.before-demo comm.set >nul) else del comm.set
-if exist servers.set.before-demo (move /y servers.set.before-demo servers.set >nul) else del servers.set
+for %%f in (comm.set ModSet.set servers.set) do (
+  if exist %%f.before-demo (move /y %%f.before-demo %%f >nul) else del %%f
+)
 taskkill /fi "WINDOWTITLE eq kt9100 demo module*" >nul 2>&1
-del "%ready%" >nul 2>&1
