@@ -4,8 +4,8 @@
 #include "ctl/Session.h"
 
 #include "core/SettingsFiles.h"
-#include "measure/Readings.h"
-#include "measure/ReadingsLog.h"
+#include "core/Readings.h"
+#include "core/ReadingsLog.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "ctl/Session.h"
 
+#include "core/Crc16.h"
 #include "ctl/Console.h"
-#include "link/Crc16.h"
 #include "link/Port.h"
 #include "link/TrafficLog.h"
 
