@@ -51,6 +51,7 @@ Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$work/display" >/dev/n
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
+wineserver -k >/dev/null 2>&1 # one left from an earlier run would hold the old display
 wineserver -p5 >/dev/null 2>&1 </dev/null
 wineboot -u </dev/null >/dev/null 2>&1
 wineserver -w
