@@ -51,8 +51,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 TOOLCHAIN
 
 if [ ! -f "$work/src.done" ]; then
-  (cd "$work/src" && apt-get source -qq qt6-base qt6-serialport qt6-charts 2>&1 |
-    grep -v '^dpkg-source: warning\|unsandboxed' >&2 || true)
+  (cd "$work/src" && apt-get source qt6-base qt6-serialport qt6-charts >"$work/src.log" 2>&1) ||
+    { tail -n 20 "$work/src.log" >&2; exit 1; }
   touch "$work/src.done"
 fi
 src_base=$(ls -d "$work"/src/qt6-base-*/ | head -n1)

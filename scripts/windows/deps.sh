@@ -15,7 +15,9 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 have_deb_src() {
-  grep -rhsE '^[[:space:]]*(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/ >/dev/null
+  # sources.list itself may be missing: a match anywhere is enough.
+  [ -n "$(grep -rhsE '^[[:space:]]*(deb-src|Types:.*deb-src)' /etc/apt/sources.list \
+    /etc/apt/sources.list.d/ 2>/dev/null)" ]
 }
 
 updated=
