@@ -1,7 +1,8 @@
 ; The installer: the tool with a Start-menu entry, the command line and the
 ; module simulator on request, an uninstaller. makensis is given
 ; -DVERSION=..., -DSTAGE=<the portable folder> and -DOUTFILE=...
-Unicode true
+; A 64-bit installer for the 64-bit programs.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
@@ -21,12 +22,15 @@ InstallDirRegKey HKLM "Software\kt9100" "InstallDir"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\kt9100"
 
+; The Start-menu entries for every user, as the programs are.
 Function .onInit
   SetRegView 64
+  SetShellVarContext all
 FunctionEnd
 
 Function un.onInit
   SetRegView 64
+  SetShellVarContext all
 FunctionEnd
 
 Section "kt9100tool" SecTool

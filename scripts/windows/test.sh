@@ -156,5 +156,18 @@ fi
 check "kt9100tool.exe opened COM5 and read the channel once" bash -c \
   "[ \$(grep -c 'kt9100-sim: <- 01 03' '$work/nsim.err') -eq 1 ] && grep -q 'kt9100-sim: -> 01 03' '$work/nsim.err'"
 
+# 5. The installer, silent: the programs under Program Files, the folder in
+# the registry (where the tool learns that its settings go to %APPDATA%),
+# the Start-menu entry; the uninstaller takes them away again.
+installed="$WINEPREFIX/drive_c/Program Files/kt9100"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KT9100"
+timeout 120 wine "$build/kt9100-$version-setup.exe" /S >/dev/null 2>&1
+check "the installer installs the tool with a Start-menu entry" bash -c \
+  "[ -f '$installed/kt9100tool.exe' ] && [ -f '$installed/plugins/platforms/qwindows.dll' ] &&
+   [ -f '$menu/KT9100.lnk' ] && wine reg query 'HKLM\\Software\\kt9100' /v InstallDir 2>/dev/null | grep -q 'kt9100'"
+timeout 120 wine "C:\\Program Files\\kt9100\\uninstall.exe" /S >/dev/null 2>&1
+for _ in $(seq 50); do [ -e "$installed/kt9100tool.exe" ] || break; sleep 0.2; done
+check "the uninstaller removes it" bash -c "[ ! -e '$installed/kt9100tool.exe' ] && [ ! -e '$menu/KT9100.lnk' ]"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
