@@ -29,6 +29,14 @@ OptionEntry logOption() {
                                "folder (logs/readings-YYYY-MM-DD.csv), as the window's 记录数据"));
 }
 
+OptionEntry logIntervalOption() {
+    return {QChar(), QStringLiteral("log-interval"), QStringLiteral("SECONDS"), whole(0, 32767),
+            QStringLiteral("with --log: a channel's readings go into the log once so many seconds "
+                           "have gone since its last ones there, as the window's 记录间隔 "
+                           "(default: ModSet.set, else 0: every pass); below 200 MB free on "
+                           "its disk the log stops")};
+}
+
 OptionEntry sensorsOption() {
     return {QLatin1Char('n'), QStringLiteral("sensors"), QStringLiteral("SENSORS"), kSensors,
             QStringLiteral("sensors a channel, from the first (default: ModSet.set)")};
@@ -52,6 +60,32 @@ OptionEntry modulesOption() {
                            "(default: ModSet.set)")};
 }
 
+// The gateway's: pass and watch publish to an MQTT broker.
+QList<OptionEntry> mqttOptions() {
+    return {
+        {QChar(), QStringLiteral("mqtt"), QStringLiteral("URL"), {},
+         QStringLiteral("also publish every reading to an MQTT broker, retained, QoS 1: "
+                        "mqtt://[USER@]HOST[:PORT]/PREFIX, or mqtts:// for TLS; topics "
+                        "PREFIX/ADDRESS/CHANNEL/SENSOR, PREFIX/ADDRESS/pass and PREFIX/status")},
+        {QChar(), QStringLiteral("mqtt-ca"), QStringLiteral("FILE"), {},
+         QStringLiteral("with mqtts://: the certificate authority (PEM) that signed the broker's "
+                        "certificate (default: the system's)")},
+        {QChar(), QStringLiteral("mqtt-password-file"), QStringLiteral("FILE"), {},
+         QStringLiteral("the login's password, the file's first line (default: the environment "
+                        "variable KT9100_MQTT_PASSWORD)")},
+        {QChar(), QStringLiteral("mqtt-queue"), QStringLiteral("MESSAGES"), whole(1, 100'000'000),
+         QStringLiteral("messages kept while the broker is away; when full the oldest make way "
+                        "(default: a day's at one pass a minute)")},
+    };
+}
+
+// pass and watch also publish to MQTT brokers.
+QList<CommandEntry> withMqttOptions(QList<CommandEntry> table) {
+    for (CommandEntry& c : table)
+        if (c.id == CommandId::Pass || c.id == CommandId::Watch) c.options += mqttOptions();
+    return table;
+}
+
 ArgumentEntry channelArgument() {
     return {QStringLiteral("CHANNEL"), kChannel, QStringLiteral("channel 1 to 10")};
 }
@@ -73,7 +107,7 @@ QList<CommandEntry> makeCommands() {
         {CommandId::Read,
          {QStringLiteral("read")},
          {channelArgument()},
-         {sensorsOption(), logOption()},
+         {sensorsOption(), logOption(), logIntervalOption()},
          QStringLiteral("temperatures of one channel"),
          QStringLiteral(
              "Reads the temperatures of one channel, one row a sensor in the readings log's\n"
@@ -81,7 +115,8 @@ QList<CommandEntry> makeCommands() {
         {CommandId::Pass,
          {QStringLiteral("pass")},
          {},
-         {channelsOption(), sensorsOption(), allModulesOption(), modulesOption(), logOption()},
+         {channelsOption(), sensorsOption(), allModulesOption(), modulesOption(), logOption(),
+          logIntervalOption()},
          QStringLiteral("temperatures of every channel in use, once"),
          QStringLiteral("Reads channels 1 to N one after the other, as the window's all-channel\n"
                         "pass, one row a sensor.")},
@@ -97,7 +132,8 @@ QList<CommandEntry> makeCommands() {
            QStringLiteral("end after so many passes (default: until interrupted)")},
           allModulesOption(),
           modulesOption(),
-          logOption()},
+          logOption(),
+          logIntervalOption()},
          QStringLiteral("passes over the channels until interrupted"),
          QStringLiteral(
              "Repeats the pass until Ctrl-C (SIGINT) or SIGTERM, printing one row a reading as\n"
@@ -222,6 +258,9 @@ QList<OptionEntry> makeLineOptions() {
          QStringLiteral("FORMAT"),
          {ValueKind::Choice, 0, 0, {"table", "csv", "json"}},
          QStringLiteral("table (default), csv or json")},
+        {QChar(), QStringLiteral("config"), QStringLiteral("FILE"), {},
+         QStringLiteral("options from FILE, one 'NAME = VALUE' a line (a gateway's "
+                        "/etc/kt9100/gateway-NAME.conf); the command line's own win")},
         {QLatin1Char('h'), QStringLiteral("help"), QString(), {}, QStringLiteral("this help")},
     };
 }
@@ -380,7 +419,8 @@ QString filesText() {
 
 QString exitText() {
     return QStringLiteral("Exit status: 0 done; 1 the module answered with a fault or a check "
-                          "failed;\n2 bad usage or a bad file; 3 no answer or no port.\n");
+                          "failed;\n2 bad usage or a bad file; 3 no answer or no port, or the MQTT broker refused\n"
+                          "the login or did not take every reading.\n");
 }
 
 // The options of every command that this one takes: a command without a
@@ -397,7 +437,7 @@ QList<OptionEntry> lineOptionsOf(const CommandEntry& command) {
 } // namespace
 
 const QList<CommandEntry>& commands() {
-    static const QList<CommandEntry> table = makeCommands();
+    static const QList<CommandEntry> table = withMqttOptions(makeCommands());
     return table;
 }
 
