@@ -4,8 +4,10 @@
 // read the same on both.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sys/types.h>
 
 namespace sim::sys {
@@ -18,7 +20,9 @@ struct PollEntry {
     short revents; // In, Out, Gone
 };
 
-int poll(PollEntry* entries, std::size_t count, int timeoutMs);
+// Waits for ever without a timeout; to the microsecond where the system can, since a paced byte
+// or a silence in whole milliseconds would be up to a millisecond late each time.
+int poll(PollEntry* entries, std::size_t count, std::optional<std::chrono::nanoseconds> timeout);
 ssize_t read(int fd, void* data, std::size_t size);
 ssize_t write(int fd, const void* data, std::size_t size);
 void close(int fd);

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 
 namespace sim {
@@ -22,7 +23,7 @@ void addFdFlags(int fd, int statusFlags) {
 
 namespace sys {
 
-int poll(PollEntry* entries, std::size_t count, int timeoutMs) {
+int poll(PollEntry* entries, std::size_t count, std::optional<std::chrono::nanoseconds> timeout) {
     pollfd fds[8];
     if (count > 8) count = 8;
     for (std::size_t i = 0; i < count; ++i)
@@ -30,7 +31,19 @@ int poll(PollEntry* entries, std::size_t count, int timeoutMs) {
                   static_cast<short>(((entries[i].events & In) ? POLLIN : 0) |
                                      ((entries[i].events & Out) ? POLLOUT : 0)),
                   0};
-    const int n = ::poll(fds, count, timeoutMs);
+#ifdef __linux__
+    timespec wait{};
+    if (timeout) {
+        const auto ns = timeout->count();
+        wait = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    }
+    const int n = ::ppoll(fds, count, timeout ? &wait : nullptr, nullptr);
+#else
+    const int n = ::poll(
+        fds, count,
+        timeout ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*timeout).count())
+                : -1);
+#endif
     for (std::size_t i = 0; i < count; ++i) {
         const short r = n > 0 ? fds[i].revents : 0;
         entries[i].revents =

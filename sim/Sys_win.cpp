@@ -61,7 +61,11 @@ void setNonBlocking(SOCKET s) {
 
 } // namespace
 
-int poll(PollEntry* entries, std::size_t count, int timeoutMs) {
+int poll(PollEntry* entries, std::size_t count, std::optional<std::chrono::nanoseconds> timeout) {
+    // Windows waits in whole milliseconds.
+    const int timeoutMs =
+        timeout ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*timeout).count())
+                : -1;
     // WSAPoll() is given only the entries that name a socket.
     WSAPOLLFD fds[8];
     std::size_t index[8];
