@@ -4,6 +4,7 @@
 #include "ctl/Session.h"
 
 #include "core/SettingsFiles.h"
+#include "link/ReadingsWalk.h"
 #include "measure/Readings.h"
 #include "measure/ReadingsLog.h"
 
@@ -63,7 +64,24 @@ class ReadingsJob : public Job {
         m_session = &session;
         session.setColumns(readingColumns(), m_plan.watch);
         if (m_plan.log) m_log.emplace(settings::logFolder());
+        m_walk = new ReadingsWalk(session.engine(), &session);
+        QObject::connect(m_walk, &ReadingsWalk::channelEnded, m_walk,
+                         [this](int, int station, int channel, const RequestEngine::Outcome& o) {
+                             channelEnded(station, channel, o);
+                         });
+        QObject::connect(m_walk, &ReadingsWalk::passedOver, m_walk,
+                         [this](int, int station, int channel, int skipped) {
+                             if (skipped > 0)
+                                 m_session->note(QStringLiteral("%1 gave no byte to channel %2: "
+                                                                "passed over for the rest of "
+                                                                "this pass")
+                                                     .arg(moduleText(station))
+                                                     .arg(channel));
+                         });
+        QObject::connect(m_walk, &ReadingsWalk::finished, m_walk,
+                         [this](ReadingsWalk::End e) { passEnded(e); });
         session.setOnInterrupt([this] {
+            m_walk->stop();
             // Between passes nothing is under way.
             if (m_between.isActive()) {
                 m_between.stop();
@@ -77,42 +95,39 @@ class ReadingsJob : public Job {
 
   private:
     void startPass() {
-        m_passClock.start();
-        m_module = 0;
-        m_channel = m_plan.firstChannel;
-        readChannel();
-    }
-
-    int address() const { return m_plan.address + m_module; }
-
-    void readChannel() {
         Session& s = *m_session;
         if (s.interrupted()) return end();
-        const QString what =
-            QStringLiteral("channel %1 of %2").arg(m_channel).arg(moduleText(address()));
-        const QByteArray frame =
-            readRequestFrame(std::uint8_t(address()), kReadFunction, std::uint8_t(m_channel), 1,
-                             std::uint8_t(m_plan.sensors));
-        s.askWhole(
-            {m_plan.kind, frame}, what,
-            [this](const QByteArray& reply) {
-                ShownReadings shown;
-                shown.time = m_session->engine().clock().wallTime();
-                shown.address = address(); // asked, as the log has it
-                shown.channel = m_channel;
-                shown.readings = decodeReadingValues(reply, m_plan.sensors);
-                m_readings += int(shown.readings.size());
-                for (const Row& r : readingRows(shown)) m_session->row(r);
-                logReadings(shown);
-                nextChannel();
-            },
-            [this](int exit) {
-                // In a walk, a module silent on its first channel is passed
-                // over rather than waited out channel by channel.
-                if (m_plan.modules > 1 && exit == ExitNoAnswer && m_channel == m_plan.firstChannel)
-                    m_channel = m_plan.lastChannel;
-                nextChannel();
+        m_passClock.start();
+        QList<int> modules;
+        for (int m = 0; m < m_plan.modules; ++m) modules << m_plan.address + m;
+        m_walk->start(
+            modules, m_plan.firstChannel, m_plan.lastChannel, [this](int module, int channel) {
+                return Request{m_plan.kind, readRequestFrame(std::uint8_t(module), kReadFunction,
+                                                             std::uint8_t(channel), 1,
+                                                             std::uint8_t(m_plan.sensors))};
             });
+    }
+
+    void channelEnded(int station, int channel, const RequestEngine::Outcome& outcome) {
+        Session& s = *m_session;
+        const QByteArray frame =
+            readRequestFrame(std::uint8_t(station), kReadFunction, std::uint8_t(channel), 1,
+                             std::uint8_t(m_plan.sensors));
+        const Judged j = s.judged({m_plan.kind, frame}, outcome);
+        if (j.exit != ExitDone) {
+            s.error(j.exit, QStringLiteral("channel %1 of %2 on %3: %4")
+                                .arg(channel)
+                                .arg(moduleText(station), s.portName(), j.problem));
+            return;
+        }
+        ShownReadings shown;
+        shown.time = s.engine().clock().wallTime();
+        shown.address = station; // asked, as the log has it
+        shown.channel = channel;
+        shown.readings = decodeReadingValues(outcome.reply.bytes, m_plan.sensors);
+        m_readings += int(shown.readings.size());
+        for (const Row& r : readingRows(shown)) s.row(r);
+        logReadings(shown);
     }
 
     void logReadings(const ShownReadings& shown) {
@@ -124,12 +139,9 @@ class ReadingsJob : public Job {
         m_log.reset();
     }
 
-    void nextChannel() {
-        if (++m_channel <= m_plan.lastChannel) return readChannel();
-        if (++m_module < m_plan.modules) {
-            m_channel = m_plan.firstChannel;
-            return readChannel();
-        }
+    void passEnded(ReadingsWalk::End how) {
+        // Stopped: interrupted inside the pass, which then is no pass.
+        if (how == ReadingsWalk::End::Stopped) return end();
         ++m_passes;
         if (!m_plan.watch || m_session->interrupted() ||
             (m_plan.cycles && m_passes >= *m_plan.cycles))
@@ -151,10 +163,9 @@ class ReadingsJob : public Job {
     Plan m_plan;
     Session* m_session = nullptr;
     std::optional<ReadingsLog> m_log;
+    ReadingsWalk* m_walk = nullptr; // the session's child
     QTimer m_between;
     QElapsedTimer m_passClock;
-    int m_module = 0; // of the walk, from 0
-    int m_channel = 0;
     long long m_passes = 0;
     long long m_readings = 0;
 };

@@ -21,14 +21,26 @@ Measurement::Measurement(const MeasureControls& controls, RequestEngine& engine,
                          QObject* parent)
     : QObject(parent), m_c(controls), m_engine(engine), m_rules(rules),
       m_channelCount(channelCount), m_sensorsPerChannel(sensorsPerChannel),
-      m_deferredRun(engine.clock(), this), m_readWait(engine.clock(), this),
-      m_passWait(engine.clock(), this) {
+      m_deferredRun(engine.clock(), this), m_readWait(engine.clock(), this), m_walk(engine, this) {
     m_deferredRun.setSingleShot(true);
     m_readWait.setSingleShot(true);
-    m_passWait.setSingleShot(true);
     connect(&m_deferredRun, &ClockTimer::timeout, this, &Measurement::runDeferred);
     connect(&m_readWait, &ClockTimer::timeout, this, &Measurement::readWaited);
-    connect(&m_passWait, &ClockTimer::timeout, this, &Measurement::passWaited);
+    connect(&m_walk, &ReadingsWalk::moduleBegins, this, [this](int module) {
+        if (module > 0) m_modules.walkBegins(module);
+    });
+    connect(&m_walk, &ReadingsWalk::channelEnded, this,
+            [this](int, int station, int channel, const RequestEngine::Outcome& outcome) {
+                passChannelEnded(station, channel, outcome);
+            });
+    connect(&m_walk, &ReadingsWalk::passedOver, this,
+            [this](int, int station, int channel, int skipped) {
+                passedOver(station, channel, skipped);
+            });
+    connect(&m_walk, &ReadingsWalk::moduleEnded, this, [this](int module) {
+        if (module > 0) emit modulesChanged();
+    });
+    connect(&m_walk, &ReadingsWalk::finished, this, [this] { endMeasurement(); });
     connect(m_c.Timer2, &ClockTimer::timeout, this, &Measurement::Timer2_Timer);
     connect(m_c.Timer7, &ClockTimer::timeout, this, &Measurement::Timer7_Timer);
 }

@@ -49,6 +49,8 @@ const char* const kUsage =
     "  --byte-gap MS a pause of MS milliseconds, 1..60000, inside every reply\n"
     "  --byte-gap-at N\n"
     "                the pause comes after N bytes of the reply (default: the middle)\n"
+    "  --cut-reply N every reply ends after its first N bytes\n"
+    "  --corrupt-crc every reply's last CRC byte is inverted\n"
     "  --foreign-station ADDR\n"
     "                replies come under address ADDR (0..255), with a valid CRC\n"
     "  --tcp PORT    listen on 127.0.0.1:PORT (0: any free port) for one client at a\n"
@@ -127,7 +129,9 @@ int main(int argc, char** argv) {
         ForeignStation,
         Modules,
         Silent,
-        Tcp
+        Tcp,
+        CutReply,
+        CorruptCrc
     };
     static const option options[] = {
         {"address", required_argument, nullptr, Address},
@@ -151,6 +155,8 @@ int main(int argc, char** argv) {
         {"modules", required_argument, nullptr, Modules},
         {"silent", required_argument, nullptr, Silent},
         {"tcp", required_argument, nullptr, Tcp},
+        {"cut-reply", required_argument, nullptr, CutReply},
+        {"corrupt-crc", no_argument, nullptr, CorruptCrc},
         {nullptr, 0, nullptr, 0},
     };
     sim::ModuleConfig config;
@@ -240,6 +246,13 @@ int main(int argc, char** argv) {
         case Tcp:
             ok = parse(optarg, 0, 65535, number);
             tcpPort = static_cast<std::uint16_t>(number);
+            break;
+        case CutReply:
+            ok = parse(optarg, 0, 65535, number);
+            faults.keepBytes = static_cast<std::size_t>(number);
+            break;
+        case CorruptCrc:
+            faults.corruptCrc = true;
             break;
         case ':':
             return badUsage(std::string(argv[optind - 1]) + " needs a value");

@@ -4,6 +4,7 @@
 // signal or by a port that goes away. Expected CRC bytes come from an
 // independent CRC-16/MODBUS computation.
 #include "CtlProcess.h"
+#include "PassOverCases.h"
 
 #include "sim/ModuleModel.h"
 
@@ -44,6 +45,8 @@ class TestCtlReadings : public QObject {
     void passOfTenChannels();
     void silentModule();
     void allModulesPassOverASilentOne();
+    void passOverOnlyAModuleThatGivesNoByte_data();
+    void passOverOnlyAModuleThatGivesNoByte();
     void allModulesReachingPastTheLastAddress();
     void overASerialDeviceServer();
     void watchEndsOnASignal_data();
@@ -205,17 +208,20 @@ void TestCtlReadings::silentModule() {
     QVERIFY(sim.ready());
     Ctl ctl;
     ctl.setCom4(sim.link());
-    const Run r = ctl.run({"pass", "--channels", "2", "-n", "2", "--timeout", "100"});
+    const Run r = ctl.run({"pass", "--channels", "10", "-n", "2", "--timeout", "100"});
     QCOMPARE(r.exit, 3);
     QCOMPARE(r.out, QByteArray());
+    // One time-out a pass, not ten: the other channels are passed over.
     const QStringList lines = r.errLines();
     QCOMPARE(lines.size(), 2);
-    for (int c = 0; c < 2; ++c)
-        QVERIFY2(lines[c].startsWith(QStringLiteral("kt9100ctl: pass: channel %1 of module 1 on "
-                                                    "COM4 (%2): no answer in ")
-                                         .arg(c + 1)
-                                         .arg(sim.link())),
-                 qPrintable(lines[c]));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("kt9100ctl: pass: channel 1 of module 1 on "
+                                                "COM4 (%1): no answer in ")
+                                     .arg(sim.link())),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("kt9100ctl: pass: module 1 gave no byte to channel 1: "
+                                      "passed over for the rest of this pass"));
+    QVERIFY(sim.waitForRequests(1));
+    QCOMPARE(sim.requests().size(), 1);
 }
 
 // Three modules from ModSet.set's address on; the second never answers. It
@@ -233,15 +239,49 @@ void TestCtlReadings::allModulesPassOverASilentOne() {
     QCOMPARE(where,
              (QStringList{"1/1/1", "1/1/2", "1/2/1", "1/2/2", "3/1/1", "3/1/2", "3/2/1", "3/2/2"}));
     const QStringList lines = r.errLines();
-    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(QStringLiteral("kt9100ctl: pass: channel 1 of module 2 on ")),
              qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("kt9100ctl: pass: module 2 gave no byte")),
+             qPrintable(lines[1]));
     QVERIFY(sim.waitForRequests(5));
     QCOMPARE(sim.requests().filter(QRegularExpression(QStringLiteral("^02 03"))).size(), 1);
     // --modules overrides the count: the first module alone.
     const Run one = ctl.run({"pass", "--all-modules", "--modules", "1", "--format", "csv"});
     QCOMPARE(one.exit, 0);
     QCOMPARE(csvRows(one.out).size(), 1 + 4);
+}
+
+// The rule the window's pass follows too (tst_modules, same table).
+void TestCtlReadings::passOverOnlyAModuleThatGivesNoByte_data() {
+    QTest::addColumn<int>("row");
+    const QList<PassOverCase> cases = passOverCases();
+    for (int i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << i;
+}
+
+void TestCtlReadings::passOverOnlyAModuleThatGivesNoByte() {
+    QFETCH(int, row);
+    const PassOverCase c = passOverCases()[row];
+    Sim sim(QStringList{"--modules", "2", "--channels", QString::number(kPassOverChannels),
+                        "--sensors", "2"} +
+            c.simArguments);
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    ctl.put(QStringLiteral("ModSet.set"),
+            "1," + QByteArray::number(kPassOverChannels) + ",2,2\r\n");
+    const Run r = ctl.run({"pass", "--all-modules", "--timeout", "100", "--format", "csv"});
+    QVERIFY(r.exit != 0);
+    const int total = c.channelsAsked[0] + c.channelsAsked[1];
+    QVERIFY(sim.waitForRequests(total));
+    const QStringList heard = sim.requests();
+    QCOMPARE(heard.size(), total);
+    const QList<int> asked{int(heard.filter(QRegularExpression(QStringLiteral("^01 03"))).size()),
+                           int(heard.filter(QRegularExpression(QStringLiteral("^02 03"))).size())};
+    QCOMPARE(asked, c.channelsAsked);
+    for (int a = 1; a <= 2; ++a)
+        QCOMPARE(r.err.contains(QStringLiteral("module %1 gave no byte").arg(a).toUtf8()),
+                 c.channelsAsked[a - 1] == 1);
 }
 
 void TestCtlReadings::allModulesReachingPastTheLastAddress() {

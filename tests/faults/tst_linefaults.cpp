@@ -351,10 +351,13 @@ class TestLineFaults : public QObject {
         };
         send(w, Kind(kind));
         if (kind == Pass && fault == Silent) {
-            // The pass gives each channel its wait and leaves the waiting
-            // text, over groups left empty and red.
+            // The pass gives channel 1 its wait, leaves the waiting text and
+            // says why the other channels were not asked, over groups left
+            // empty and red.
             QVERIFY(f.settle());
-            QCOMPARE(state(w), waitingText());
+            QCOMPARE(state(w),
+                     waitingText() + QStringLiteral("\n1#模块对通道 1 的请求没有任何应答，"
+                                                    "本轮不再询问它的其余 3 个通道。"));
         } else {
             // A search may wait 5 s for the module, on top of the usual 3 s; a
             // pass waits each channel's time-out and shows the last one's.
