@@ -4,6 +4,7 @@
 #include "ctl/Session.h"
 
 #include "core/SettingsFiles.h"
+#include "link/Port.h"
 #include "link/ReadingsWalk.h"
 #include "measure/Readings.h"
 #include "measure/ReadingsLog.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr std::uint8_t kReadFunction = 0x03;
 constexpr int kDefaultWatchIntervalMs = 1000;
+// How often watch looks for a line that went away, as the window does.
+constexpr int kLineRetryMs = 500;
 
 QList<Column> readingColumns() {
     using T = Column::Type;
@@ -82,14 +85,24 @@ class ReadingsJob : public Job {
                          [this](ReadingsWalk::End e) { passEnded(e); });
         session.setOnInterrupt([this] {
             m_walk->stop();
-            // Between passes nothing is under way.
-            if (m_between.isActive()) {
+            // Between passes, or waiting for the line, nothing is under way.
+            if (m_between.isActive() || m_lineGone) {
                 m_between.stop();
+                m_retry.stop();
                 end();
             }
         });
         m_between.setSingleShot(true);
         QObject::connect(&m_between, &QTimer::timeout, [this] { startPass(); });
+        if (m_plan.watch) {
+            // An unattended watch outlives an adapter pulled or a server
+            // that drops: it waits for the line and goes on.
+            session.setOnLost([this](const QString& reason) { lineLost(reason); });
+            QObject::connect(&m_retry, &QTimer::timeout, [this] { tryLine(); });
+            QObject::connect(&session.port(), &Port::opened, m_walk, [this] {
+                if (m_lineGone) lineBack();
+            });
+        }
         startPass();
     }
 
@@ -142,6 +155,15 @@ class ReadingsJob : public Job {
     void passEnded(ReadingsWalk::End how) {
         // Stopped: interrupted inside the pass, which then is no pass.
         if (how == ReadingsWalk::End::Stopped) return end();
+        if (how == ReadingsWalk::End::NotWritten && m_plan.watch) {
+            // The port closed under the pass: its loss, with the reason,
+            // comes right after; a port closed without one is waited for
+            // all the same.
+            QTimer::singleShot(0, m_walk, [this] {
+                if (!m_lineGone) lineLost(QStringLiteral("the port closed"));
+            });
+            return;
+        }
         ++m_passes;
         if (!m_plan.watch || m_session->interrupted() ||
             (m_plan.cycles && m_passes >= *m_plan.cycles))
@@ -150,8 +172,36 @@ class ReadingsJob : public Job {
         m_between.start(int(qMax<qint64>(0, left)));
     }
 
+    void lineLost(const QString& reason) {
+        if (m_lineGone) return;
+        m_lineGone = true;
+        // A pass under way ends at its next request, which the closed
+        // port does not take.
+        m_between.stop();
+        // Once an outage, not once a try.
+        m_session->note(QStringLiteral("%1 is gone: %2; waiting for it to come back")
+                            .arg(m_session->portName(), reason));
+        m_retry.start(kLineRetryMs);
+    }
+
+    void tryLine() {
+        Port& port = m_session->port();
+        if (port.isOpening()) return; // its outcome first
+        if (port.open(port.device(), port.baudRate()) == Port::Opening::Open) lineBack();
+    }
+
+    void lineBack() {
+        m_lineGone = false;
+        m_retry.stop();
+        m_session->engine().discardInput();
+        m_session->note(QStringLiteral("%1 is back: watching again").arg(m_session->portName()));
+        if (!m_walk->running()) startPass();
+    }
+
     void end() {
         Session& s = *m_session;
+        if (m_lineGone)
+            s.error(ExitNoAnswer, QStringLiteral("%1 did not come back").arg(s.portName()));
         if (s.interrupted())
             s.note(QStringLiteral("interrupted after %1 %2: %3 readings")
                        .arg(m_passes)
@@ -166,6 +216,8 @@ class ReadingsJob : public Job {
     ReadingsWalk* m_walk = nullptr; // the session's child
     QTimer m_between;
     QElapsedTimer m_passClock;
+    QTimer m_retry; // the line, while it is gone
+    bool m_lineGone = false;
     long long m_passes = 0;
     long long m_readings = 0;
 };

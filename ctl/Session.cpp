@@ -106,6 +106,7 @@ Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const
         connect(m_engine->traffic(), &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex&, int first, int last) { printTraffic(first, last); });
     connect(m_port.get(), &Port::lost, this, [this](const QString& reason) {
+        if (m_onLost) return m_onLost(reason);
         error(ExitNoAnswer, QStringLiteral("%1 is gone: %2").arg(m_portName, reason));
         finish();
     });

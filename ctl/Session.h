@@ -46,6 +46,7 @@ class Session : public QObject {
     ~Session() override;
 
     RequestEngine& engine() { return *m_engine; }
+    Port& port() { return *m_port; }
     const QString& portName() const { return m_portName; }
     const Invocation& invocation() const { return m_invocation; }
 
@@ -72,6 +73,10 @@ class Session : public QObject {
     void askWhole(const Request& request, const QString& what,
                   std::function<void(const QByteArray& reply)> then,
                   std::function<void(int exit)> failed);
+
+    // While set, a port that goes away does not end the command: `f` gets
+    // the reason.
+    void setOnLost(std::function<void(const QString& reason)> f) { m_onLost = std::move(f); }
 
     // SIGINT or SIGTERM came: the command ends after the request under way.
     bool interrupted() const { return m_interrupted; }
@@ -103,6 +108,7 @@ class Session : public QObject {
     bool m_finished = false;
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;
+    std::function<void(const QString&)> m_onLost;
     QSocketNotifier* m_signals = nullptr;
     QList<Column> m_columns;
     QList<Row> m_rows;

@@ -77,7 +77,9 @@ void ReadingsWalk::ask() {
 
 void ReadingsWalk::replied(const RequestEngine::Outcome& outcome) {
     if (m_step.outcome || outcome.late) return; // this channel is done with
-    if (outcome.end == RequestEngine::Outcome::End::NotWritten) {
+    // A port that closed under the request says nothing of the module: the
+    // walk ends as for a request never written.
+    if (outcome.end == RequestEngine::Outcome::End::NotWritten || !m_engine.portOpen()) {
         // At once: what send() returns ends the walk.
         if (!m_step.sending) finish(End::NotWritten);
         return;

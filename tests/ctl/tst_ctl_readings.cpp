@@ -1,14 +1,16 @@
 // read, pass and watch against the simulator: the rows in the readings
 // log's columns in each format, the log they append to, the channels and
 // sensors ModSet.set gives, the requests on the line, and watch ended by a
-// signal or by a port that goes away. Expected CRC bytes come from an
+// signal, waiting for a port that goes away to come back. Expected CRC bytes come from an
 // independent CRC-16/MODBUS computation.
 #include "CtlProcess.h"
+#include "Fifo.h"
 #include "PassOverCases.h"
 
 #include "sim/ModuleModel.h"
 
 #include <QDate>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,7 +54,9 @@ class TestCtlReadings : public QObject {
     void watchEndsOnASignal_data();
     void watchEndsOnASignal();
     void watchCyclesAsJsonLines();
-    void watchEndsWhenThePortGoesAway();
+    void watchWaitsForTheLineToComeBack_data();
+    void watchWaitsForTheLineToComeBack();
+    void watchLogIntoAFifoIsRefused();
 };
 
 void TestCtlReadings::aChannelAsCsv() {
@@ -377,19 +381,81 @@ void TestCtlReadings::watchCyclesAsJsonLines() {
     }
 }
 
-void TestCtlReadings::watchEndsWhenThePortGoesAway() {
+// An adapter pulled and plugged in again: watch says once that it waits,
+// goes on when the device is back, and its log goes on in the same file.
+void TestCtlReadings::watchWaitsForTheLineToComeBack_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("adapter pulled and plugged in") << false;
+    QTest::newRow("server drops the connection") << true;
+}
+
+void TestCtlReadings::watchWaitsForTheLineToComeBack() {
+    QFETCH(bool, server);
+    Sim sim(server ? QStringList{"--tcp", "0"} : QStringList{});
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    if (server)
+        ctl.put(QStringLiteral("comm.set"), "4,9600,3000,0," + sim.link().toLatin1() + "\r\n");
+    else
+        ctl.setCom4(sim.link());
+    const QString portName = server ? sim.link() : QStringLiteral("COM4 (%1)").arg(sim.link());
+    std::unique_ptr<QProcess> watch = ctl.start(
+        {"watch", "--channels", "1", "-n", "1", "--interval", "20", "--format", "csv", "--log"});
+    QByteArray out, err;
+    QVERIFY(waitForLines(*watch, out, 3));
+    sim.signal(SIGUSR1); // the device vanishes, or the server drops its client
+    const auto errSays = [&](const QByteArray& text) {
+        return QTest::qWaitFor(
+            [&] {
+                err += watch->readAllStandardError();
+                return err.contains(text);
+            },
+            10000);
+    };
+    QVERIFY2(errSays("waiting for it to come back"), err.constData());
+    QCOMPARE(watch->state(), QProcess::Running);
+    out += watch->readAllStandardOutput();
+    const int before = int(out.count('\n'));
+    if (!server) sim.signal(SIGUSR2); // the device comes back; the server takes the next client
+    QVERIFY2(errSays("is back: watching again"), err.constData());
+    QVERIFY(waitForLines(*watch, out, before + 3));
+    ::kill(pid_t(watch->processId()), SIGTERM);
+    const Run r = Ctl::finish(*watch);
+    QCOMPARE(r.exit, 0);
+    out += r.out;
+    err += r.err;
+    QCOMPARE(err.count("is gone"), 1); // once, however many tries
+    QVERIFY2(err.contains(QStringLiteral("kt9100ctl: watch: %1 is gone: ").arg(portName).toUtf8()),
+             err.constData());
+    // One file of the day: one header, then every row printed, before the
+    // loss and after it.
+    const QByteArray log = ctl.get(
+        QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    QCOMPARE(log, out);
+}
+
+// A FIFO in place of the day's log is refused, naming it; the readings go
+// on, and nothing waits for a reader.
+void TestCtlReadings::watchLogIntoAFifoIsRefused() {
     Sim sim;
     QVERIFY(sim.ready());
     Ctl ctl;
     ctl.setCom4(sim.link());
-    std::unique_ptr<QProcess> watch =
-        ctl.start({"watch", "--channels", "1", "-n", "1", "--interval", "20", "--format", "csv"});
-    QByteArray out;
-    QVERIFY(waitForLines(*watch, out, 3));
-    sim.signal(SIGUSR1); // the device vanishes, as an adapter pulled
-    const Run r = Ctl::finish(*watch);
-    QCOMPARE(r.exit, 3);
-    QVERIFY2(r.errLines().last().contains(QStringLiteral("is gone")), r.err.constData());
+    QVERIFY(QDir().mkpath(ctl.path(QStringLiteral("logs"))));
+    const QString day = ctl.path(
+        QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    Fifo fifo(day);
+    QVERIFY(fifo.isValid());
+    const Run r = ctl.run({"watch", "--channels", "1", "-n", "2", "--interval", "0", "--cycles",
+                           "3", "--format", "csv", "--log"});
+    QVERIFY(!fifo.waitedOut());
+    QCOMPARE(r.exit, 2);
+    QCOMPARE(csvRows(r.out).size(), 1 + 3 * 2);
+    const QStringList lines = r.errLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(day) &&
+                 lines[0].endsWith(QStringLiteral("是命名管道（FIFO），不是普通文件")),
+             qPrintable(lines[0]));
 }
 
 QTEST_GUILESS_MAIN(TestCtlReadings)

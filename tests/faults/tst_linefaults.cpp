@@ -571,6 +571,9 @@ class TestLineFaults : public QObject {
         // A request while the port is closed writes nothing: the red lamp.
         const qint64 sent = w.engine->traffic()->counts().requests;
         w.cmdReadAdd->click();
+        // Once the line has been quiet between frames: the pass may have
+        // ended with the port, the moment the last bytes came.
+        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 100));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         QCOMPARE(w.engine->traffic()->counts().requests, sent);
 
