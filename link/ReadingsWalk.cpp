@@ -1,11 +1,18 @@
 #include "link/ReadingsWalk.h"
 
+#include "link/Port.h"
+
 #include <QPointer>
 
 ReadingsWalk::ReadingsWalk(RequestEngine& engine, QObject* parent)
     : QObject(parent), m_engine(engine), m_leastWait(engine.clock(), this) {
     m_leastWait.setSingleShot(true);
     connect(&m_leastWait, &ClockTimer::timeout, this, &ReadingsWalk::waited);
+    // A reply in hand when the port closes is this pass's last: it is
+    // handed on at once, before whatever the loss brings.
+    connect(&engine.port(), &Port::closed, this, [this] {
+        if (m_running && m_step.outcome) channelDone();
+    });
 }
 
 bool ReadingsWalk::silent(const RequestEngine::Outcome& outcome) {
@@ -50,6 +57,8 @@ void ReadingsWalk::next() {
 }
 
 void ReadingsWalk::ask() {
+    // The port went while the last channel ended: nothing more is asked.
+    if (!m_engine.portOpen()) return finish(End::NotWritten);
     const std::optional<Request> request = m_build(m_modules[m_moduleAt], m_channel);
     if (!request) return finish(End::Stopped);
     m_step = Step{};

@@ -87,6 +87,7 @@ void Measurement::Timer7_Timer() {
 }
 
 void Measurement::CmdReadDataCircle_Click() {
+    forgetPausedCycles();
     const std::optional<int> interval = intervalFromBox(m_c.txtTimerSet[1]);
     if (!interval) return;
     m_c.Timer2->setOn(false);
@@ -95,5 +96,6 @@ void Measurement::CmdReadDataCircle_Click() {
 }
 
 void Measurement::cmdStopCircle_Click() {
+    forgetPausedCycles();
     m_c.Timer7->setIntervalMs(0);
 }

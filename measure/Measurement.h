@@ -54,6 +54,14 @@ class Measurement : public QObject {
 
     // For the senders of other subsystems: they stop both cycles first.
     void stopCycles();
+    // The port went away: the cycles running stop, and are kept to run
+    // again by resumeCycles() once it is back. The operator's own start or
+    // stop of a cycle, or stopCycles(), forgets them.
+    void pauseCycles();
+    // Runs again what pauseCycles() stopped, saying so in the state box;
+    // whether there was any.
+    bool resumeCycles();
+    void forgetPausedCycles() { m_paused = {}; }
     // The text colour of a group's cells, their texts emptied or kept.
     void colourGroup(int group, const QColor& colour, bool clearText);
 
@@ -130,6 +138,10 @@ class Measurement : public QObject {
     const int m_channelCount;
     const int m_sensorsPerChannel;
     bool m_measuring = false;
+    struct Paused {
+        bool single = false, pass = false;
+    };
+    Paused m_paused;
     bool m_lineSpeed = false;
     bool m_allModules = false;
     int m_shownModule = 0;

@@ -46,8 +46,30 @@ Measurement::Measurement(const MeasureControls& controls, RequestEngine& engine,
 }
 
 void Measurement::stopCycles() {
+    forgetPausedCycles();
     m_c.Timer2->setOn(false);
     m_c.Timer7->setOn(false);
+}
+
+void Measurement::pauseCycles() {
+    m_paused.single = m_paused.single || m_c.Timer2->isActive();
+    m_paused.pass = m_paused.pass || m_c.Timer7->isActive();
+    m_c.Timer2->setOn(false);
+    m_c.Timer7->setOn(false);
+}
+
+bool Measurement::resumeCycles() {
+    const Paused paused = std::exchange(m_paused, {});
+    if (!paused.single && !paused.pass) return false;
+    // Each at the interval it had; the walk over the modules with the pass.
+    if (paused.single) m_c.Timer2->setOn(true);
+    if (paused.pass) m_c.Timer7->setOn(true);
+    LineStatus& status = m_engine.status();
+    const QString said = paused.pass ? tr("断开前运行的全通道循环读数已恢复。")
+                                     : tr("断开前运行的单通道循环读数已恢复。");
+    status.setStateText(
+        status.stateText().isEmpty() ? said : status.stateText() + QLatin1Char('\n') + said);
+    return true;
 }
 
 bool Measurement::readRequestBoxes(numtext::Rounding rounding,
@@ -166,6 +188,7 @@ int Measurement::counterValue() const {
 }
 
 void Measurement::cmdOneM_Click() {
+    forgetPausedCycles();
     const std::optional<int> interval = intervalFromBox(m_c.txtTimerSet[0]);
     if (!interval) return;
     m_c.lblCounter->setText(QStringLiteral("1"));
@@ -175,6 +198,7 @@ void Measurement::cmdOneM_Click() {
 }
 
 void Measurement::cmdStopOnce_Click() {
+    forgetPausedCycles();
     m_c.Timer2->setOn(false);
 }
 

@@ -559,8 +559,11 @@ class TestLineFaults : public QObject {
         if (kind != Pass) {
             // The request ends with the port, saying that no whole reply came:
             // none can come on a closed port.
-            QCOMPARE(state(w).section(QLatin1Char('\n'), -1),
+            QCOMPARE(state(w).section(QLatin1Char('\n'), -2, -2),
                      QStringLiteral("端口已关闭，未等到完整应答。"));
+            // Then the loss, as the port label has it.
+            QVERIFY2(state(w).section(QLatin1Char('\n'), -1).contains(QStringLiteral("已断开")),
+                     qPrintable(state(w)));
             QVERIFY(!w.engine->busy());
             QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         }
@@ -634,7 +637,8 @@ class TestLineFaults : public QObject {
         QVERIFY2(waiting > 0 && waiting < 85, qPrintable(QString::number(waiting)));
         f.line.hangUp(kGone);
         QVERIFY(!w.serialPanel->PortIsOpen);
-        QVERIFY2(state(w).endsWith(QStringLiteral("端口已关闭，未等到完整应答。")),
+        QVERIFY2(state(w).section(QLatin1Char('\n'), -2, -2) ==
+                     QStringLiteral("端口已关闭，未等到完整应答。"),
                  qPrintable(state(w)));
         for (int k = 0; k < 40; ++k) QVERIFY(w.txtValue[3][k]->text().isEmpty());
         expectOneLostMessage();
