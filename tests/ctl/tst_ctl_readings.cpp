@@ -56,6 +56,7 @@ class TestCtlReadings : public QObject {
     void watchCyclesAsJsonLines();
     void watchWaitsForTheLineToComeBack_data();
     void watchWaitsForTheLineToComeBack();
+    void watchInterruptedWhileTheLineIsGone();
     void watchLogIntoAFifoIsRefused();
 };
 
@@ -432,6 +433,32 @@ void TestCtlReadings::watchWaitsForTheLineToComeBack() {
     const QByteArray log = ctl.get(
         QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
     QCOMPARE(log, out);
+}
+
+void TestCtlReadings::watchInterruptedWhileTheLineIsGone() {
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    std::unique_ptr<QProcess> watch =
+        ctl.start({"watch", "--channels", "1", "-n", "1", "--interval", "20", "--format", "csv"});
+    QByteArray out, err;
+    QVERIFY(waitForLines(*watch, out, 3));
+    sim.signal(SIGUSR1);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            err += watch->readAllStandardError();
+            return err.contains("waiting for it to come back");
+        },
+        10000));
+    ::kill(pid_t(watch->processId()), SIGTERM);
+    const Run r = Ctl::finish(*watch);
+    err += r.err;
+    // Ended at once, with the port still gone: no answer.
+    QCOMPARE(r.exit, 3);
+    QVERIFY2(err.contains(QStringLiteral("COM4 (%1) did not come back").arg(sim.link()).toUtf8()),
+             err.constData());
+    QVERIFY2(err.contains("interrupted after"), err.constData());
 }
 
 // A FIFO in place of the day's log is refused, naming it; the readings go
