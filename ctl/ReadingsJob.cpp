@@ -67,12 +67,12 @@ class ReadingsJob : public Job {
         m_session = &session;
         session.setColumns(readingColumns(), m_plan.watch);
         if (m_plan.log) m_log.emplace(settings::logFolder());
-        m_walk = new ReadingsWalk(session.engine(), &session);
-        QObject::connect(m_walk, &ReadingsWalk::channelEnded, m_walk,
+        m_walk = std::make_unique<ReadingsWalk>(session.engine());
+        QObject::connect(m_walk.get(), &ReadingsWalk::channelEnded, m_walk.get(),
                          [this](int, int station, int channel, const RequestEngine::Outcome& o) {
                              channelEnded(station, channel, o);
                          });
-        QObject::connect(m_walk, &ReadingsWalk::passedOver, m_walk,
+        QObject::connect(m_walk.get(), &ReadingsWalk::passedOver, m_walk.get(),
                          [this](int, int station, int channel, int skipped) {
                              if (skipped > 0)
                                  m_session->note(QStringLiteral("%1 gave no byte to channel %2: "
@@ -81,7 +81,7 @@ class ReadingsJob : public Job {
                                                      .arg(moduleText(station))
                                                      .arg(channel));
                          });
-        QObject::connect(m_walk, &ReadingsWalk::finished, m_walk,
+        QObject::connect(m_walk.get(), &ReadingsWalk::finished, m_walk.get(),
                          [this](ReadingsWalk::End e) { passEnded(e); });
         session.setOnInterrupt([this] {
             m_walk->stop();
@@ -99,7 +99,7 @@ class ReadingsJob : public Job {
             // that drops: it waits for the line and goes on.
             session.setOnLost([this](const QString& reason) { lineLost(reason); });
             QObject::connect(&m_retry, &QTimer::timeout, [this] { tryLine(); });
-            QObject::connect(&session.port(), &Port::opened, m_walk, [this] {
+            QObject::connect(&session.port(), &Port::opened, m_walk.get(), [this] {
                 if (m_lineGone) lineBack();
             });
         }
@@ -159,7 +159,7 @@ class ReadingsJob : public Job {
             // The port closed under the pass: its loss, with the reason,
             // comes right after; a port closed without one is waited for
             // all the same.
-            QTimer::singleShot(0, m_walk, [this] {
+            QTimer::singleShot(0, m_walk.get(), [this] {
                 if (!m_lineGone) lineLost(QStringLiteral("the port closed"));
             });
             return;
@@ -213,7 +213,9 @@ class ReadingsJob : public Job {
     Plan m_plan;
     Session* m_session = nullptr;
     std::optional<ReadingsLog> m_log;
-    ReadingsWalk* m_walk = nullptr; // the session's child
+    // The job's own: it goes before the session's engine, which may hold a
+    // handler of its last request.
+    std::unique_ptr<ReadingsWalk> m_walk;
     QTimer m_between;
     QElapsedTimer m_passClock;
     QTimer m_retry; // the line, while it is gone
