@@ -4,9 +4,9 @@
 #include "ctl/Jobs.h"
 #include "ctl/Session.h"
 
-#include "device/BusScan.h"
-#include "device/DeviceFrames.h"
-#include "device/ScanPlan.h"
+#include "link/BusScan.h"
+#include "core/DeviceFrames.h"
+#include "core/ScanPlan.h"
 
 namespace ctl {
 

@@ -1,5 +1,6 @@
 #include "ctl/LineOpen.h"
 
+#include "link/PortChoice.h"
 #include "link/PortNames.h"
 #include "link/SerialPort.h"
 #include "link/TcpAddress.h"
@@ -50,7 +51,7 @@ LineOpening openServer(const QString& portText, int baud) {
 } // namespace
 
 LineOpening openLine(const QString& portText, int baud) {
-    if (looksLikeTcpAddress(portText)) return openServer(portText, baud);
+    if (portKindFor(portText) == PortKind::Server) return openServer(portText, baud);
     LineOpening line;
     QString device = portText;
     const QRegularExpressionMatch com =
@@ -59,10 +60,11 @@ LineOpening openLine(const QString& portText, int baud) {
             .match(portText);
     if (com.hasMatch()) {
         const int number = com.captured(1).toInt();
-        if (number < 1 || number > 25) {
+        if (number < 1 || number > kComPorts) {
             line.noSuchPort = true;
-            line.error =
-                QStringLiteral("no port %1: the window offers COM1 to COM25").arg(portText);
+            line.error = QStringLiteral("no port %1: the window offers COM1 to COM%2")
+                             .arg(portText)
+                             .arg(kComPorts);
             return line;
         }
         device = deviceForPort(number);

@@ -4,10 +4,10 @@
 #include "ctl/Session.h"
 
 #include "core/SettingsFiles.h"
+#include "core/Readings.h"
+#include "core/ReadingsLog.h"
 #include "link/Port.h"
 #include "link/ReadingsWalk.h"
-#include "measure/Readings.h"
-#include "measure/ReadingsLog.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "ctl/Session.h"
 
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 #include "link/Port.h"
 #include "link/TrafficLog.h"
 

@@ -6,6 +6,7 @@
 #include "ctl/LineOpen.h"
 #include "ctl/PortsCommand.h"
 #include "ctl/Session.h"
+#include "link/PortNames.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -62,7 +63,7 @@ int main(int argc, char* argv[]) {
     }
     if (inv.command->id == ctl::CommandId::Ports) {
         out(QString::fromUtf8(ctl::portsOutput(
-            describePorts(25), inv.flags.contains(QStringLiteral("all")), inv.format())));
+            describePorts(kComPorts), inv.flags.contains(QStringLiteral("all")), inv.format())));
         return ctl::ExitDone;
     }
 

@@ -8,7 +8,7 @@
 #include "link/ReadingsWalk.h"
 #include "link/RequestEngine.h"
 #include "measure/ModuleReadings.h"
-#include "measure/ShownReadings.h"
+#include "core/ShownReadings.h"
 
 #include <QByteArray>
 #include <QList>

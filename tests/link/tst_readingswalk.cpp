@@ -2,12 +2,12 @@
 // in-process line, the simulator's modules at the other end, a clock the
 // test moves on. No window: what both front ends build on.
 #include "FakeModule.h"
+#include "FakePort.h"
+#include "ManualClock.h"
 
-#include "link/Clock.h"
-#include "link/FakePort.h"
+#include "core/Readings.h"
 #include "link/ReadingsWalk.h"
 #include "link/RequestEngine.h"
-#include "measure/Readings.h"
 
 #include <QTest>
 

@@ -7,9 +7,9 @@
 #include "ProgramFolder.h"
 #include "WindowTest.h"
 
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "link/TrafficLog.h"
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialWriting.h"
 #include "ui/CycleTimer.h"

@@ -1,6 +1,6 @@
 #include "Fifo.h"
 #include "ReadingValues.h"
-#include "measure/ReadingsLog.h"
+#include "core/ReadingsLog.h"
 
 #include <QDir>
 #include <QFile>
