@@ -7,9 +7,9 @@
 #include "ProgramFolder.h"
 #include "WindowTest.h"
 
+#include "core/Readings.h"
 #include "core/Requests.h"
 #include "link/TrafficLog.h"
-#include "core/Readings.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialWriting.h"
 #include "ui/CycleTimer.h"
@@ -463,6 +463,47 @@ class TestRealLine : public QObject {
         QCOMPARE(after.count("time,address"), 1);
         QCOMPARE(QDir(logs).entryList(QDir::Files).size(), 1);
         (cycle == 0 ? w.cmdStopOnce : w.cmdStopCircle)->click();
+    }
+
+    // A line that comes and goes while the message about its loss is open:
+    // no second box over the first, and the state box says what the port
+    // label says at every step.
+    void flappingLineOpensOneBoxAtATime() {
+        FakeWindow f("1,1,4,1\r\n");
+        frmMain& w = *f.window;
+        const auto agree = [&] {
+            const QString label = w.lblPortState->text();
+            const QString last = state(w).section(QLatin1Char('\n'), -1);
+            return label.startsWith(QStringLiteral("端口未打开："))
+                       ? last.contains(QStringLiteral("已断开，端口已关闭"))
+                       : last.contains(QStringLiteral("已重新接入"));
+        };
+        int open = 0, mostOpen = 0, boxes = 0, flaps = 0;
+        bool agreed = true;
+        Dialogs::setWhileOpenForTests([&] {
+            ++boxes;
+            mostOpen = qMax(mostOpen, ++open);
+            for (; open == 1 && flaps < 5; ++flaps) {
+                f.line.plugIn();
+                f.run(500);
+                agreed = agreed && w.MSComm1->isOpen() && agree();
+                f.line.hangUp(QStringLiteral("设备已从系统中移除"));
+                agreed = agreed && agree();
+            }
+            --open;
+        });
+        f.line.hangUp(QStringLiteral("设备已从系统中移除"));
+        Dialogs::setWhileOpenForTests({});
+        QCOMPARE(flaps, 5);
+        QCOMPARE(boxes, 1);
+        QCOMPARE(mostOpen, 1);
+        QVERIFY(agreed);
+        QVERIFY2(agree(), qPrintable(state(w)));
+        Dialogs::takeShown();
+        f.line.plugIn();
+        f.run(500);
+        QVERIFY(w.serialPanel->PortIsOpen);
+        QVERIFY2(agree(), qPrintable(state(w)));
     }
 
     // Opening the port by hand ends the wait for it: what ran before is the
