@@ -33,6 +33,16 @@ bool waitForLines(QProcess& p, QByteArray& out, int lines, int timeoutMs = 10000
         timeoutMs);
 }
 
+// Handles events until `p` has said `text` on stderr, keeping what it said.
+bool waitForErr(QProcess& p, QByteArray& err, const QByteArray& text, int timeoutMs = 10000) {
+    return QTest::qWaitFor(
+        [&] {
+            err += p.readAllStandardError();
+            return err.contains(text);
+        },
+        timeoutMs);
+}
+
 } // namespace
 
 class TestCtlReadings : public QObject {
@@ -405,20 +415,12 @@ void TestCtlReadings::watchWaitsForTheLineToComeBack() {
     QByteArray out, err;
     QVERIFY(waitForLines(*watch, out, 3));
     sim.signal(SIGUSR1); // the device vanishes, or the server drops its client
-    const auto errSays = [&](const QByteArray& text) {
-        return QTest::qWaitFor(
-            [&] {
-                err += watch->readAllStandardError();
-                return err.contains(text);
-            },
-            10000);
-    };
-    QVERIFY2(errSays("waiting for it to come back"), err.constData());
+    QVERIFY2(waitForErr(*watch, err, "waiting for it to come back"), err.constData());
     QCOMPARE(watch->state(), QProcess::Running);
     out += watch->readAllStandardOutput();
     const int before = int(out.count('\n'));
     if (!server) sim.signal(SIGUSR2); // the device comes back; the server takes the next client
-    QVERIFY2(errSays("is back: watching again"), err.constData());
+    QVERIFY2(waitForErr(*watch, err, "is back: watching again"), err.constData());
     QVERIFY(waitForLines(*watch, out, before + 3));
     ::kill(pid_t(watch->processId()), SIGTERM);
     const Run r = Ctl::finish(*watch);
@@ -445,12 +447,7 @@ void TestCtlReadings::watchInterruptedWhileTheLineIsGone() {
     QByteArray out, err;
     QVERIFY(waitForLines(*watch, out, 3));
     sim.signal(SIGUSR1);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            err += watch->readAllStandardError();
-            return err.contains("waiting for it to come back");
-        },
-        10000));
+    QVERIFY(waitForErr(*watch, err, "waiting for it to come back"));
     ::kill(pid_t(watch->processId()), SIGTERM);
     const Run r = Ctl::finish(*watch);
     err += r.err;
