@@ -35,6 +35,9 @@ const char* const kUsage =
     "                is set to another rate\n"
     "  --any-baud    hear a client at whatever rate its port is set to\n"
     "  --pace        send replies at the line speed of --baud\n"
+    "  --line        behave as on a real line at --baud: hear a request only as fast\n"
+    "                as its bytes cross the line, answer 3.5 characters after its\n"
+    "                last byte, send the reply at the line speed\n"
     "  --corrupt-write\n"
     "                serial-number writes store the serial with one bit of byte 4\n"
     "                inverted; the reply shows what was stored\n"
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
         Modules,
         Silent,
         Tcp,
+        Line,
         CutReply,
         CorruptCrc
     };
@@ -155,6 +159,7 @@ int main(int argc, char** argv) {
         {"modules", required_argument, nullptr, Modules},
         {"silent", required_argument, nullptr, Silent},
         {"tcp", required_argument, nullptr, Tcp},
+        {"line", no_argument, nullptr, Line},
         {"cut-reply", required_argument, nullptr, CutReply},
         {"corrupt-crc", no_argument, nullptr, CorruptCrc},
         {nullptr, 0, nullptr, 0},
@@ -164,6 +169,7 @@ int main(int argc, char** argv) {
     long delay = 0;
     long baud = 9600;
     bool pace = false;
+    bool lineTiming = false;
     bool anyBaud = false;
     bool verbose = false;
     bool byteGapAtGiven = false;
@@ -199,6 +205,9 @@ int main(int argc, char** argv) {
             break;
         case Pace:
             pace = true;
+            break;
+        case Line:
+            lineTiming = true;
             break;
         case AnyBaud:
             anyBaud = true;
@@ -304,6 +313,7 @@ int main(int argc, char** argv) {
         module.setAnswerDelay(std::chrono::milliseconds(delay));
         module.setBaudRate(static_cast<int>(baud));
         module.setPacing(pace);
+        module.setLineTiming(lineTiming);
         module.setFaults(faults);
         module.withBus([&silent](sim::ModuleBus& bus) {
             for (std::uint8_t address : silent) bus.setSilent(address, true);
