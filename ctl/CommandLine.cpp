@@ -60,6 +60,32 @@ OptionEntry modulesOption() {
                            "(default: ModSet.set)")};
 }
 
+// The gateway's: pass and watch publish to an MQTT broker.
+QList<OptionEntry> mqttOptions() {
+    return {
+        {QChar(), QStringLiteral("mqtt"), QStringLiteral("URL"), {},
+         QStringLiteral("also publish every reading to an MQTT broker, retained, QoS 1: "
+                        "mqtt://[USER@]HOST[:PORT]/PREFIX, or mqtts:// for TLS; topics "
+                        "PREFIX/ADDRESS/CHANNEL/SENSOR, PREFIX/ADDRESS/pass and PREFIX/status")},
+        {QChar(), QStringLiteral("mqtt-ca"), QStringLiteral("FILE"), {},
+         QStringLiteral("with mqtts://: the certificate authority (PEM) that signed the broker's "
+                        "certificate (default: the system's)")},
+        {QChar(), QStringLiteral("mqtt-password-file"), QStringLiteral("FILE"), {},
+         QStringLiteral("the login's password, the file's first line (default: the environment "
+                        "variable KT9100_MQTT_PASSWORD)")},
+        {QChar(), QStringLiteral("mqtt-queue"), QStringLiteral("MESSAGES"), whole(1, 100'000'000),
+         QStringLiteral("messages kept while the broker is away; when full the oldest make way "
+                        "(default: a day's at one pass a minute)")},
+    };
+}
+
+// pass and watch also publish to MQTT brokers.
+QList<CommandEntry> withMqttOptions(QList<CommandEntry> table) {
+    for (CommandEntry& c : table)
+        if (c.id == CommandId::Pass || c.id == CommandId::Watch) c.options += mqttOptions();
+    return table;
+}
+
 ArgumentEntry channelArgument() {
     return {QStringLiteral("CHANNEL"), kChannel, QStringLiteral("channel 1 to 10")};
 }
@@ -233,6 +259,9 @@ QList<OptionEntry> makeLineOptions() {
          QStringLiteral("FORMAT"),
          {ValueKind::Choice, 0, 0, {"table", "csv", "json"}},
          QStringLiteral("table (default), csv or json")},
+        {QChar(), QStringLiteral("config"), QStringLiteral("FILE"), {},
+         QStringLiteral("options from FILE, one 'NAME = VALUE' a line (a gateway's "
+                        "/etc/kt9100/gateway-NAME.conf); the command line's own win")},
         {QLatin1Char('h'), QStringLiteral("help"), QString(), {}, QStringLiteral("this help")},
     };
 }
@@ -383,7 +412,8 @@ QString filesText() {
 
 QString exitText() {
     return QStringLiteral("Exit status: 0 done; 1 the module answered with a fault or a check "
-                          "failed;\n2 bad usage or a bad file; 3 no answer or no port.\n");
+                          "failed;\n2 bad usage or a bad file; 3 no answer or no port, or the MQTT broker refused\n"
+                          "the login or did not take every reading.\n");
 }
 
 // The options of every command that this one takes: a command without a
@@ -400,7 +430,7 @@ QList<OptionEntry> lineOptionsOf(const CommandEntry& command) {
 } // namespace
 
 const QList<CommandEntry>& commands() {
-    static const QList<CommandEntry> table = makeCommands();
+    static const QList<CommandEntry> table = withMqttOptions(makeCommands());
     return table;
 }
 

@@ -1,11 +1,13 @@
 // read, pass and watch: channels read one after the other, each row a
 // sensor in the readings log's columns.
 #include "ctl/Jobs.h"
+#include "ctl/MqttPublisher.h"
+#include "ctl/ReadingsSink.h"
 #include "ctl/Session.h"
 
-#include "core/SettingsFiles.h"
 #include "core/Readings.h"
 #include "core/ReadingsLog.h"
+#include "core/SettingsFiles.h"
 #include "link/Port.h"
 #include "link/ReadingsWalk.h"
 
@@ -62,7 +64,8 @@ class ReadingsJob : public Job {
         bool log = false;
         int logIntervalSeconds = 0;
     };
-    explicit ReadingsJob(const Plan& plan) : m_plan(plan) {}
+    ReadingsJob(const Plan& plan, std::unique_ptr<ReadingsSink> sink)
+        : m_plan(plan), m_sink(std::move(sink)) {}
 
     void start(Session& session) override {
         m_session = &session;
@@ -85,6 +88,10 @@ class ReadingsJob : public Job {
                                                      .arg(moduleText(station))
                                                      .arg(channel));
                          });
+        QObject::connect(m_walk.get(), &ReadingsWalk::moduleBegins, m_walk.get(),
+                         [this](int module) { moduleBegins(module); });
+        QObject::connect(m_walk.get(), &ReadingsWalk::moduleEnded, m_walk.get(),
+                         [this](int, bool whole) { moduleEnded(whole); });
         QObject::connect(m_walk.get(), &ReadingsWalk::finished, m_walk.get(),
                          [this](ReadingsWalk::End e) { passEnded(e); });
         session.setOnInterrupt([this] {
@@ -107,13 +114,24 @@ class ReadingsJob : public Job {
                 if (m_lineGone) lineBack();
             });
         }
+        if (m_sink) {
+            m_sink->start(session, [this] {
+                m_stopped = true;
+                m_walk->stop();
+                if (m_between.isActive() || m_lineGone) {
+                    m_between.stop();
+                    m_retry.stop();
+                    end();
+                }
+            });
+        }
         startPass();
     }
 
   private:
     void startPass() {
         Session& s = *m_session;
-        if (s.interrupted()) return end();
+        if (s.interrupted() || m_stopped) return end();
         m_passClock.start();
         QList<int> modules;
         for (int m = 0; m < m_plan.modules; ++m) modules << m_plan.address + m;
@@ -125,8 +143,33 @@ class ReadingsJob : public Job {
             });
     }
 
+    void moduleBegins(int module) {
+        m_modulePass = ModulePass{};
+        m_modulePass.address = module;
+        m_modulePass.time = m_session->engine().clock().wallTime();
+        m_moduleClock.start();
+    }
+
+    // `whole`: its channels were all asked, or passed over.
+    void moduleEnded(bool whole) {
+        if (!m_sink || !whole) return;
+        m_modulePass.durationMs = m_moduleClock.elapsed();
+        m_sink->modulePassed(m_modulePass);
+    }
+
+    void count(const RequestEngine::Outcome& o) {
+        using End = RequestEngine::Outcome::End;
+        if (o.whole())
+            ++m_modulePass.answered;
+        else if (o.end != End::Answered)
+            ++m_modulePass.timedOut;
+        else if (o.reply.verdict == ReplyVerdict::CrcError)
+            ++m_modulePass.crcErrors;
+    }
+
     void channelEnded(int station, int channel, const RequestEngine::Outcome& outcome) {
         Session& s = *m_session;
+        count(outcome);
         const QByteArray frame =
             readRequestFrame(std::uint8_t(station), kReadFunction, std::uint8_t(channel), 1,
                              std::uint8_t(m_plan.sensors));
@@ -144,6 +187,7 @@ class ReadingsJob : public Job {
         shown.readings = decodeReadingValues(outcome.reply.bytes, m_plan.sensors);
         m_readings += int(shown.readings.size());
         for (const Row& r : readingRows(shown)) s.row(r);
+        if (m_sink) m_sink->channelRead(shown);
         logReadings(shown);
     }
 
@@ -159,7 +203,7 @@ class ReadingsJob : public Job {
     void passEnded(ReadingsWalk::End how) {
         // Stopped: interrupted inside the pass, which then is no pass.
         if (how == ReadingsWalk::End::Stopped) return end();
-        if (how == ReadingsWalk::End::NotWritten && m_plan.watch) {
+        if (how == ReadingsWalk::End::NotWritten && m_plan.watch && !m_stopped) {
             // The port closed under the pass: its loss, with the reason,
             // comes right after; a port closed without one is waited for
             // all the same.
@@ -169,7 +213,7 @@ class ReadingsJob : public Job {
             return;
         }
         ++m_passes;
-        if (!m_plan.watch || m_session->interrupted() ||
+        if (!m_plan.watch || m_session->interrupted() || m_stopped ||
             (m_plan.cycles && m_passes >= *m_plan.cycles))
             return end();
         const qint64 left = m_plan.intervalMs - m_passClock.elapsed();
@@ -211,10 +255,18 @@ class ReadingsJob : public Job {
                        .arg(m_passes)
                        .arg(m_passes == 1 ? QStringLiteral("pass") : QStringLiteral("passes"))
                        .arg(m_readings));
-        s.finish();
+        if (!m_sink) return s.finish();
+        if (m_ending) return;
+        m_ending = true;
+        m_sink->close([&s] { s.finish(); });
     }
 
     Plan m_plan;
+    std::unique_ptr<ReadingsSink> m_sink;
+    bool m_stopped = false; // the sink cannot go on
+    bool m_ending = false;
+    ModulePass m_modulePass;
+    QElapsedTimer m_moduleClock;
     Session* m_session = nullptr;
     std::optional<ReadingsLog> m_log;
     // The job's own: it goes before the session's engine, which may hold a
@@ -254,7 +306,11 @@ Prepared prepareReadings(const Invocation& inv, const Defaults& d) {
         plan.lastChannel = d.module.channels;
         break;
     }
-    return {std::make_unique<ReadingsJob>(plan), {}};
+    const int messagesPerPass =
+        plan.modules * ((plan.lastChannel - plan.firstChannel + 1) * plan.sensors + 1);
+    SinkPrepared sink = prepareMqtt(inv, messagesPerPass);
+    if (!sink.error.isEmpty()) return {nullptr, sink.error};
+    return {std::make_unique<ReadingsJob>(plan, std::move(sink.sink)), {}};
 }
 
 } // namespace ctl

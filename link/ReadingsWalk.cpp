@@ -47,7 +47,7 @@ void ReadingsWalk::next() {
     if (!moduleDone) {
         ++m_channel;
     } else {
-        emit moduleEnded(m_modules[m_moduleAt]);
+        emit moduleEnded(m_modules[m_moduleAt], true);
         if (walkDone) return finish(End::Completed, false);
         ++m_moduleAt;
         m_channel = m_firstChannel;
@@ -125,6 +125,6 @@ void ReadingsWalk::finish(End end, bool moduleOpen) {
     m_leastWait.stop();
     m_stopAsked = false;
     ++m_serial; // no handler of this walk speaks any more
-    if (moduleOpen && m_moduleAt < m_modules.size()) emit moduleEnded(m_modules[m_moduleAt]);
+    if (moduleOpen && m_moduleAt < m_modules.size()) emit moduleEnded(m_modules[m_moduleAt], false);
     emit finished(end);
 }

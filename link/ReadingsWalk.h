@@ -55,7 +55,9 @@ class ReadingsWalk : public QObject {
     // The module was silent on its first channel: its `skipped` other
     // channels are not asked in this pass.
     void passedOver(int module, int station, int channel, int skipped);
-    void moduleEnded(int module);
+    // `whole`: each of its channels was asked, or passed over; not when the
+    // walk ended inside it.
+    void moduleEnded(int module, bool whole);
     void finished(ReadingsWalk::End end);
 
   private:

@@ -37,7 +37,7 @@ Measurement::Measurement(const MeasureControls& controls, RequestEngine& engine,
             [this](int, int station, int channel, int skipped) {
                 passedOver(station, channel, skipped);
             });
-    connect(&m_walk, &ReadingsWalk::moduleEnded, this, [this](int module) {
+    connect(&m_walk, &ReadingsWalk::moduleEnded, this, [this](int module, bool) {
         if (module > 0) emit modulesChanged();
     });
     connect(&m_walk, &ReadingsWalk::finished, this, [this] { endMeasurement(); });
