@@ -187,7 +187,7 @@ void TestCtlReadings::theLogHoldsWhatWasPrinted() {
     // the rows as they were printed, byte for byte.
     const QByteArray log = ctl.get(
         QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
-    QCOMPARE(log, QByteArray("time,address,channel,sensor,value,status\r\n") + printed);
+    QCOMPARE(log, QByteArray("\xEF\xBB\xBFtime,address,channel,sensor,value,status\r\n") + printed);
     QCOMPARE(printed.count("\r\n"), 8);
 }
 
@@ -464,11 +464,11 @@ void TestCtlReadings::watchWaitsForTheLineToComeBack() {
     QCOMPARE(err.count("is gone"), 1); // once, however many tries
     QVERIFY2(err.contains(QStringLiteral("kt9100ctl: watch: %1 is gone: ").arg(portName).toUtf8()),
              err.constData());
-    // One file of the day: one header, then every row printed, before the
-    // loss and after it.
+    // One file of the day: its byte-order mark and header once, then every
+    // row printed, before the loss and after it.
     const QByteArray log = ctl.get(
         QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
-    QCOMPARE(log, out);
+    QCOMPARE(log, "\xEF\xBB\xBF" + out);
 }
 
 void TestCtlReadings::watchInterruptedWhileTheLineIsGone() {
