@@ -1,6 +1,6 @@
 // One run of a command on the line: the port and the request engine, the
-// frames on stderr with -v, progress on a terminal, SIGINT and SIGTERM
-// through a self-pipe, the rows for stdout and the exit status. Everything
+// frames on stderr with -v, progress on a terminal, the requests to stop
+// (ctl/Console), the rows for stdout and the exit status. Everything
 // happens in the event loop: a command sends a request and goes on in its
 // handler.
 #pragma once
@@ -16,7 +16,6 @@
 #include <optional>
 
 class Port;
-class QSocketNotifier;
 
 namespace ctl {
 
@@ -78,7 +77,8 @@ class Session : public QObject {
     // the reason.
     void setOnLost(std::function<void(const QString& reason)> f) { m_onLost = std::move(f); }
 
-    // SIGINT or SIGTERM came: the command ends after the request under way.
+    // SIGINT or SIGTERM (on Windows Ctrl-C, Ctrl-Break, a closed console) came: the command ends
+    // after the request under way.
     bool interrupted() const { return m_interrupted; }
     void setOnInterrupt(std::function<void()> f) { m_onInterrupt = std::move(f); }
 
@@ -93,7 +93,7 @@ class Session : public QObject {
     int exitStatus() const { return m_exit; }
 
   private:
-    void onSignal();
+    void onSignal(int signal);
     void printTraffic(int first, int last);
     void clearProgress();
 
@@ -109,7 +109,6 @@ class Session : public QObject {
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;
     std::function<void(const QString&)> m_onLost;
-    QSocketNotifier* m_signals = nullptr;
     QList<Column> m_columns;
     QList<Row> m_rows;
     std::optional<RowStream> m_stream;
