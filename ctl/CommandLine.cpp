@@ -12,9 +12,18 @@ namespace ctl {
 namespace {
 
 ValueRule whole(long long min, long long max) {
-    return {ValueKind::Whole, min, max, {}};
+    return {ValueKind::Whole, min, max, {}, {}};
 }
 
+// Module addresses as the module takes them: 250 is every module's.
+const ValueRule kModuleAddress = {
+    ValueKind::Whole, 1, 249, {}, QStringLiteral("a module address is 1 to 249")};
+const ValueRule kRequestAddress = {ValueKind::Whole,
+                                   1,
+                                   250,
+                                   {},
+                                   QStringLiteral("a module address is 1 to 249, or 250 for "
+                                                  "any module")};
 const ValueRule kChannel = whole(1, 10);
 const ValueRule kSensors = whole(1, 160);
 const ValueRule kIntervalMs = whole(0, 86'400'000);
@@ -47,7 +56,7 @@ OptionEntry allModulesOption() {
 }
 
 OptionEntry modulesOption() {
-    return {QChar(), QStringLiteral("modules"), QStringLiteral("COUNT"), whole(1, 247),
+    return {QChar(), QStringLiteral("modules"), QStringLiteral("COUNT"), whole(1, 249),
             QStringLiteral("with --all-modules: so many modules from --address on "
                            "(default: ModSet.set)")};
 }
@@ -156,7 +165,7 @@ QList<CommandEntry> makeCommands() {
                         "address, as 读取地址. Only one module may be on the line.")},
         {CommandId::AddressSet,
          {QStringLiteral("address"), QStringLiteral("set")},
-         {{QStringLiteral("NEW"), whole(1, 247), QStringLiteral("the new address, 1 to 247")}},
+         {{QStringLiteral("NEW"), kModuleAddress, QStringLiteral("the new address, 1 to 249")}},
          {},
          QStringLiteral("gives the module at --address a new address"),
          QStringLiteral("Gives the module at --address (default: ModSet.set) the address NEW,\n"
@@ -175,14 +184,14 @@ QList<CommandEntry> makeCommands() {
         {CommandId::Scan,
          {QStringLiteral("scan")},
          {},
-         {{QChar(), QStringLiteral("from"), QStringLiteral("A"), whole(1, 247),
+         {{QChar(), QStringLiteral("from"), QStringLiteral("A"), kModuleAddress,
            QStringLiteral("first address (default 1)")},
-          {QChar(), QStringLiteral("to"), QStringLiteral("B"), whole(1, 247),
+          {QChar(), QStringLiteral("to"), QStringLiteral("B"), kModuleAddress,
            QStringLiteral("last address (default 247)")},
           {QChar(),
            QStringLiteral("rates"),
            QStringLiteral("LIST"),
-           {ValueKind::WholeList, 50, 4'000'000, {}},
+           {ValueKind::WholeList, 50, 4'000'000, {}, {}},
            QStringLiteral("rates to try in this order (default 4800,9600,14400,19200)")}},
          QStringLiteral("finds modules of unknown address and rate"),
          QStringLiteral(
@@ -203,7 +212,7 @@ QList<OptionEntry> makeLineOptions() {
                         "tcp://HOST:PORT (default: comm.set)")},
         {QLatin1Char('b'), QStringLiteral("baud"), QStringLiteral("RATE"), whole(50, 4'000'000),
          QStringLiteral("line speed (default: comm.set)")},
-        {QLatin1Char('a'), QStringLiteral("address"), QStringLiteral("ADDR"), whole(1, 250),
+        {QLatin1Char('a'), QStringLiteral("address"), QStringLiteral("ADDR"), kRequestAddress,
          QStringLiteral("the module's address, 250 for any (default: ModSet.set)")},
         {QChar(), QStringLiteral("timeout"), QStringLiteral("MS"), whole(1, 32767),
          QStringLiteral("the module's time to answer, beyond the line time (default: comm.set, "
@@ -220,7 +229,7 @@ QList<OptionEntry> makeLineOptions() {
         {QChar(),
          QStringLiteral("format"),
          QStringLiteral("FORMAT"),
-         {ValueKind::Choice, 0, 0, {"table", "csv", "json"}},
+         {ValueKind::Choice, 0, 0, {"table", "csv", "json"}, {}},
          QStringLiteral("table (default), csv or json")},
         {QLatin1Char('h'), QStringLiteral("help"), QString(), {}, QStringLiteral("this help")},
     };
@@ -239,6 +248,8 @@ QString checkValue(const QString& name, const ValueRule& rule, const QString& te
             QRegularExpression(QStringLiteral("^\\s*-?[0-9]+\\s*$")).match(item).hasMatch();
         if (!v && !digits)
             return QStringLiteral("%1 %2 is not a whole number").arg(name, quoted(item));
+        if ((!v || *v < rule.min || *v > rule.max) && !rule.range.isEmpty())
+            return QStringLiteral("%1 %2 is out of range: %3").arg(name, quoted(item), rule.range);
         if (!v || *v < rule.min || *v > rule.max)
             return QStringLiteral("%1 %2 is out of range %3 to %4")
                 .arg(name, quoted(item))
@@ -300,6 +311,23 @@ std::optional<bool> takesValue(QChar shortName, const QString& longName) {
         for (const OptionEntry& o : c.options)
             if (matches(o)) return !o.valueName.isEmpty();
     return std::nullopt;
+}
+
+// The long names `typed` names as getopt_long reads it: itself, else every
+// name it abbreviates; the same name means the same in every command.
+QStringList longNamesFor(const QString& typed) {
+    QStringList names{QStringLiteral("version")};
+    for (const OptionEntry& o : lineOptions()) names << o.longName;
+    for (const CommandEntry& c : commands())
+        for (const OptionEntry& o : c.options) names << o.longName;
+    names.removeDuplicates();
+    if (names.contains(typed)) return {typed};
+    QStringList found;
+    if (typed.isEmpty()) return found;
+    for (const QString& n : names)
+        if (n.startsWith(typed)) found << n;
+    found.sort();
+    return found;
 }
 
 bool looksNegative(const QString& arg) {
@@ -473,7 +501,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
     // A fault in the options is told once the command is known, naming it.
     QString optionError;
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    for (qsizetype i = 0; i < arguments.size() && optionError.isEmpty(); ++i) {
         const QString& arg = arguments[i];
         if (arg == QLatin1String("--")) {
             words += arguments.mid(i + 1);
@@ -483,42 +511,74 @@ Parsed parseCommandLine(const QStringList& arguments) {
             words << arg;
             continue;
         }
-        Given g;
-        std::optional<QString> attached;
+        // The value of an option that takes one: what is attached, else the
+        // next argument.
+        const auto takeValue = [&](Given& g, const std::optional<QString>& attached) {
+            if (attached)
+                g.value = *attached;
+            else if (i + 1 < arguments.size())
+                g.value = arguments[++i];
+            else
+                optionError = QStringLiteral("option %1 needs a value").arg(g.spelling);
+        };
         if (arg.startsWith(QLatin1String("--"))) {
             const qsizetype eq = arg.indexOf(QLatin1Char('='));
-            g.longName = arg.mid(2, eq < 0 ? -1 : eq - 2);
-            g.spelling = QStringLiteral("--") + g.longName;
+            const QString typed = arg.mid(2, eq < 0 ? -1 : eq - 2);
+            std::optional<QString> attached;
             if (eq >= 0) attached = arg.mid(eq + 1);
-        } else {
-            g.shortName = arg[1];
-            g.spelling = arg.left(2);
-            if (arg.size() > 2) attached = arg.mid(2);
-        }
-        if (g.longName == QLatin1String("version") && !attached) {
-            inv.version = true;
-            continue;
-        }
-        const std::optional<bool> valued = takesValue(g.shortName, g.longName);
-        if (!valued) {
-            optionError = QStringLiteral("unknown option %1").arg(quoted(arg));
-            break;
-        }
-        if (*valued) {
-            if (attached) {
-                g.value = *attached;
-            } else if (i + 1 < arguments.size()) {
-                g.value = arguments[++i];
-            } else {
-                optionError = QStringLiteral("option %1 needs a value").arg(g.spelling);
+            Given g;
+            const QStringList matches = longNamesFor(typed);
+            if (matches.size() != 1) {
+                optionError =
+                    matches.isEmpty()
+                        ? QStringLiteral("unknown option %1").arg(quoted(arg))
+                        : QStringLiteral("option %1 is ambiguous (%2)")
+                              .arg(quoted(QStringLiteral("--") + typed),
+                                   QStringLiteral("--") + matches.join(QStringLiteral(", --")));
                 break;
             }
-        } else if (attached) {
-            optionError = QStringLiteral("option %1 takes no value").arg(quoted(arg));
-            break;
+            g.longName = matches.first();
+            g.spelling = QStringLiteral("--") + g.longName;
+            if (g.longName == QLatin1String("version")) {
+                if (attached) optionError = QStringLiteral("option --version takes no value");
+                inv.version = true;
+                continue;
+            }
+            if (*takesValue(QChar(), g.longName)) {
+                takeValue(g, attached);
+            } else if (attached) {
+                optionError = QStringLiteral("option %1 takes no value").arg(quoted(arg));
+            }
+            if (!optionError.isEmpty()) break;
+            if (g.longName == QLatin1String("help")) inv.help = true;
+            given << g;
+            continue;
         }
-        if (g.longName == QLatin1String("help") || g.shortName == QLatin1Char('h')) inv.help = true;
-        given << g;
+        // Short options, several in one word ("-vn 2", "-vn2"); one that
+        // takes a value takes the rest of the word, or the next argument.
+        for (qsizetype k = 1; k < arg.size() && optionError.isEmpty(); ++k) {
+            Given g;
+            g.shortName = arg[k];
+            g.spelling = QStringLiteral("-") + g.shortName;
+            if (g.shortName == QLatin1Char('V')) {
+                inv.version = true;
+                continue;
+            }
+            const std::optional<bool> valued = takesValue(g.shortName, QString());
+            if (!valued) {
+                optionError = QStringLiteral("unknown option %1").arg(quoted(g.spelling));
+                break;
+            }
+            if (*valued) {
+                std::optional<QString> attached;
+                if (k + 1 < arg.size()) attached = arg.mid(k + 1);
+                takeValue(g, attached);
+                k = arg.size();
+            }
+            if (!optionError.isEmpty()) break;
+            if (g.shortName == QLatin1Char('h')) inv.help = true;
+            given << g;
+        }
     }
 
     // The command: the longest run of first words that names one.

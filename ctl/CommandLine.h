@@ -23,6 +23,7 @@ struct ValueRule {
     long long min = 0;
     long long max = 0;
     QStringList choices; // for Choice
+    QString range;       // a Whole's range in words, for the message when refused
 };
 
 struct OptionEntry {

@@ -144,7 +144,6 @@ Defaults resolveDefaults(const Invocation& inv) {
         LineSettings& line = d.line;
         if (inv.texts.contains(QStringLiteral("port"))) {
             line.port = inv.texts.value(QStringLiteral("port"));
-            line.portFromCommandLine = true;
         } else if (const std::optional<QString> server = savedServer(comm, &d.error)) {
             line.port = *server;
         } else if (!d.error.isEmpty()) {
@@ -185,8 +184,8 @@ Defaults resolveDefaults(const Invocation& inv) {
               module.sensors))
         return d;
     if (inv.flags.contains(QStringLiteral("all-modules"))) {
-        // The last address a module may have; 248 and up are the line's own.
-        constexpr int kLastAddress = 247;
+        // The last address a module may have; 250 is every module's.
+        constexpr int kLastAddress = 249;
         if (!take(modset, 3, QStringLiteral("--modules"), inv.number(QStringLiteral("modules")), 1,
                   kLastAddress, module.modules))
             return d;

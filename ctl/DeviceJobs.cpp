@@ -72,10 +72,9 @@ class AddressSetJob : public Job {
                                 .arg(moduleText(m_current))
                                 .arg(took ? int(*took) : -1)
                                 .arg(m_next));
-                if (s.interrupted()) {
-                    s.note(QStringLiteral("interrupted: the change was sent, not read back"));
-                    return s.finish();
-                }
+                if (s.interrupted())
+                    return s.finishInterrupted(
+                        QStringLiteral("the change was sent, not read back"));
                 readBack(s);
             },
             [&s](int) { s.finish(); });
@@ -120,10 +119,8 @@ class BaudSetJob : public Job {
             [this, &s](const QByteArray& reply) {
                 // The reply carries the module's own address.
                 m_address = std::uint8_t(reply[0]);
-                if (s.interrupted()) {
-                    s.note(QStringLiteral("interrupted: the code was sent, not read back"));
-                    return s.finish();
-                }
+                if (s.interrupted())
+                    return s.finishInterrupted(QStringLiteral("the code was sent, not read back"));
                 s.engine().setBaudRate(m_newRate);
                 readBack(s, m_newRate);
             },
@@ -155,12 +152,12 @@ class BaudSetJob : public Job {
                 rate == m_newRate
                     ? QStringLiteral("%1 bps").arg(m_newRate)
                     : QStringLiteral("%1 bps nor at %2 bps").arg(m_newRate).arg(m_oldRate);
-            if (oldRateLeft)
-                s.note(QStringLiteral("interrupted: not asked at %1 bps").arg(m_oldRate));
             s.error(ExitNoAnswer, QStringLiteral("%1 took baud code %2, but %3 on %4")
                                       .arg(moduleText(m_address))
                                       .arg(m_code)
                                       .arg(tried, s.portName()));
+            if (oldRateLeft)
+                return s.finishInterrupted(QStringLiteral("not asked at %1 bps").arg(m_oldRate));
             s.finish();
         });
     }
@@ -218,10 +215,8 @@ class ScanJob : public Job {
                                       .arg(done)
                                       .arg(total));
         else if (end == BusScanner::End::Stopped)
-            s.note(QStringLiteral("interrupted after %1 of %2 probes, %3 found")
-                       .arg(done)
-                       .arg(total)
-                       .arg(m_found));
+            return s.finishInterrupted(
+                QStringLiteral("%1 of %2 probes done, %3 found").arg(done).arg(total).arg(m_found));
         else if (m_found == 0)
             s.error(ExitNoAnswer, QStringLiteral("no module answered on %1 at addresses %2 to %3, "
                                                  "%4 bps")

@@ -1,6 +1,14 @@
 #include "ctl/Output.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace ctl {
 
@@ -133,12 +141,12 @@ QByteArray render(Format format, const QList<Column>& columns, const QList<Row>&
     return out;
 }
 
-RowStream::RowStream(Format format, QList<Column> columns, std::FILE* out)
-    : m_format(format), m_columns(std::move(columns)), m_out(out) {
+RowStream::RowStream(Format format, QList<Column> columns)
+    : m_format(format), m_columns(std::move(columns)) {
     for (const Column& c : m_columns) m_widths << std::max(c.width, displayWidth(c.name));
 }
 
-void RowStream::row(const Row& cells) {
+QByteArray RowStream::row(const Row& cells) {
     QByteArray out;
     if (!m_started) {
         m_started = true;
@@ -156,9 +164,34 @@ void RowStream::row(const Row& cells) {
         out += tableLine(m_columns, m_widths, cells);
         break;
     }
-    std::fwrite(out.constData(), 1, std::size_t(out.size()), m_out);
-    // A reader at the other end of a pipe sees each row as it comes.
-    std::fflush(m_out);
+    return out;
+}
+
+bool writeOut(const QByteArray& bytes, QString* error) {
+    errno = 0;
+    const std::size_t written =
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    // Flushed each time: a reader at the other end of a pipe sees each row
+    // as it comes, and a failure is known before the exit.
+    if (written == std::size_t(bytes.size()) && std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+    return false;
+}
+
+QString unusableStdout() {
+#ifdef Q_OS_UNIX
+    bool closed = false;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        if (fd == STDOUT_FILENO) closed = true;
+        // Takes the lowest free descriptor: this one.
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null >= 0 && null != fd) ::close(null);
+    }
+    if (closed) return QString::fromLocal8Bit(std::strerror(EBADF));
+#endif
+    return QString();
 }
 
 } // namespace ctl

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <cstdio>
 
 namespace ctl {
 
@@ -37,17 +36,24 @@ QByteArray jsonObject(const QList<Column>& columns, const Row& cells);
 // The whole output of rows collected.
 QByteArray render(Format format, const QList<Column>& columns, const QList<Row>& rows);
 
+// Writes the bytes to stdout and flushes it: false, with `error` saying
+// why, when not all of them reached it (a full disk, a closed pipe).
+bool writeOut(const QByteArray& bytes, QString* error);
+// Why stdout cannot take the output at all (it is closed), or empty. The
+// closed standard descriptors are taken by /dev/null first, so that no
+// port or file opened later is written as if it were stdout.
+QString unusableStdout();
+
 class RowStream {
   public:
-    RowStream(Format format, QList<Column> columns, std::FILE* out);
-    // The header goes out with the first row.
-    void row(const Row& cells);
+    RowStream(Format format, QList<Column> columns);
+    // The bytes of one row; the header goes out with the first.
+    QByteArray row(const Row& cells);
 
   private:
     Format m_format;
     QList<Column> m_columns;
     QList<int> m_widths; // the table's, fixed before the first row
-    std::FILE* m_out;
     bool m_started = false;
 };
 

@@ -20,7 +20,7 @@ constexpr int kDefaultWatchIntervalMs = 1000;
 
 QList<Column> readingColumns() {
     using T = Column::Type;
-    return {{QStringLiteral("time"), T::Text, 23},     {QStringLiteral("address"), T::Number, 3},
+    return {{QStringLiteral("time"), T::Text, 29},     {QStringLiteral("address"), T::Number, 3},
             {QStringLiteral("channel"), T::Number, 2}, {QStringLiteral("sensor"), T::Number, 3},
             {QStringLiteral("value"), T::Number, 7},   {QStringLiteral("status"), T::Text, 0}};
 }
@@ -28,8 +28,7 @@ QList<Column> readingColumns() {
 // As the readings log writes them, so that the CSV of one is the CSV of
 // the other.
 QList<Row> readingRows(const ShownReadings& shown) {
-    const QString lead =
-        shown.time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const QString lead = readingsTimeText(shown.time);
     QList<Row> rows;
     for (qsizetype k = 0; k < shown.readings.size(); ++k) {
         const Reading& r = shown.readings[k];
@@ -71,13 +70,15 @@ class ReadingsJob : public Job {
             }
         });
         m_between.setSingleShot(true);
+        // A coarse timer may fire 5 % late, and the lateness would add up.
+        m_between.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_between, &QTimer::timeout, [this] { startPass(); });
+        m_schedule.start();
         startPass();
     }
 
   private:
     void startPass() {
-        m_passClock.start();
         m_module = 0;
         m_channel = m_plan.firstChannel;
         readChannel();
@@ -103,8 +104,7 @@ class ReadingsJob : public Job {
                 shown.readings = decodeReadingValues(reply, m_plan.sensors);
                 m_readings += int(shown.readings.size());
                 for (const Row& r : readingRows(shown)) m_session->row(r);
-                logReadings(shown);
-                nextChannel();
+                if (logReadings(shown)) nextChannel();
             },
             [this](int exit) {
                 // In a walk, a module silent on its first channel is passed
@@ -115,13 +115,15 @@ class ReadingsJob : public Job {
             });
     }
 
-    void logReadings(const ShownReadings& shown) {
-        if (!m_log) return;
+    // False once the log has refused them: a script asked for them there,
+    // so the command ends rather than go on without.
+    bool logReadings(const ShownReadings& shown) {
+        if (!m_log) return true;
         QString why;
-        if (m_log->append(shown, &why)) return;
-        // Once: the readings go on without the log, as in the window.
+        if (m_log->append(shown, &why)) return true;
         m_session->error(ExitUsage, why);
-        m_log.reset();
+        m_session->finish();
+        return false;
     }
 
     void nextChannel() {
@@ -134,26 +136,40 @@ class ReadingsJob : public Job {
         if (!m_plan.watch || m_session->interrupted() ||
             (m_plan.cycles && m_passes >= *m_plan.cycles))
             return end();
-        const qint64 left = m_plan.intervalMs - m_passClock.elapsed();
-        m_between.start(int(qMax<qint64>(0, left)));
+        // Pass k is due k intervals after the first began, however long
+        // the passes before it took: one that overran starts at once.
+        const qint64 dueNs = m_passes * m_plan.intervalMs * 1'000'000LL;
+        const qint64 leftNs = dueNs - m_schedule.nsecsElapsed();
+        m_between.start(int(qMax<qint64>(0, (leftNs + 500'000) / 1'000'000)));
+    }
+
+    bool allDone() const {
+        if (!m_plan.watch) return m_passes >= 1;
+        return m_plan.cycles && m_passes >= *m_plan.cycles;
     }
 
     void end() {
         Session& s = *m_session;
-        if (s.interrupted())
-            s.note(QStringLiteral("interrupted after %1 %2: %3 readings")
-                       .arg(m_passes)
-                       .arg(m_passes == 1 ? QStringLiteral("pass") : QStringLiteral("passes"))
-                       .arg(m_readings));
-        s.finish();
+        if (!s.interrupted() || allDone()) return s.finish();
+        if (m_plan.watch)
+            return s.finishInterrupted(
+                QStringLiteral("%1 %2 done, %3 readings")
+                    .arg(m_passes)
+                    .arg(m_passes == 1 ? QStringLiteral("pass") : QStringLiteral("passes"))
+                    .arg(m_readings));
+        const int channels = m_plan.lastChannel - m_plan.firstChannel + 1;
+        s.finishInterrupted(QStringLiteral("%1 of %2 channels read, %3 readings")
+                                .arg(m_module * channels + m_channel - m_plan.firstChannel)
+                                .arg(channels * m_plan.modules)
+                                .arg(m_readings));
     }
 
     Plan m_plan;
     Session* m_session = nullptr;
     std::optional<ReadingsLog> m_log;
     QTimer m_between;
-    QElapsedTimer m_passClock;
-    int m_module = 0; // of the walk, from 0
+    QElapsedTimer m_schedule; // since the first pass began
+    int m_module = 0;         // of the walk, from 0
     int m_channel = 0;
     long long m_passes = 0;
     long long m_readings = 0;

@@ -241,10 +241,8 @@ class SerialsWriteJob : public Job {
                                  .arg(m_next)
                                  .arg(m_entries.size())
                                  .arg(m_verified);
-        if (s.interrupted())
-            s.note(QStringLiteral("interrupted: ") + done);
-        else if (m_verified != m_entries.size())
-            s.note(done);
+        if (s.interrupted() && m_next < m_entries.size()) return s.finishInterrupted(done);
+        if (m_verified != m_entries.size()) s.note(done);
         s.finish();
     }
 

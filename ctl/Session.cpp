@@ -2,6 +2,7 @@
 
 #include "link/Crc16.h"
 #include "link/Port.h"
+#include "link/TcpPort.h"
 #include "link/TrafficLog.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ bool installSignalPipe() {
 }
 
 int rank(int exit) {
+    if (exit >= ExitSignalBase) return 4;
     switch (exit) {
     case ExitDone:
         return 0;
@@ -62,17 +64,41 @@ int worseExit(int a, int b) {
     return rank(b) > rank(a) ? b : a;
 }
 
-Judged judge(const RequestEngine::Outcome& o, int timeoutMs) {
+Judged judge(const RequestEngine::Outcome& o, int timeoutMs, const LineEvents& line) {
     using End = RequestEngine::Outcome::End;
     switch (o.end) {
     case End::NotWritten:
         return {ExitNoAnswer, QStringLiteral("nothing written: the port is closed")};
-    case End::TimedOut:
+    case End::TimedOut: {
+        const QString only =
+            o.reply.bytes.isEmpty()
+                ? QString()
+                : QStringLiteral(", only%1").arg(replyText(o.reply.bytes.left(64)));
+        if (line.closedAfterMs >= 0)
+            return {ExitNoAnswer,
+                    (line.server ? QStringLiteral("the server closed the connection %1 ms after "
+                                                  "the request")
+                                 : QStringLiteral("the line hung up %1 ms after the request"))
+                            .arg(line.closedAfterMs) +
+                        only};
+        // Bytes of another station or function, and nothing of the reply.
+        if (!o.stray.isEmpty()) {
+            const int from = std::uint8_t(o.stray[0]);
+            const QString came =
+                line.station >= 0 && line.station != kWildcardAddress && from != line.station
+                    ? QStringLiteral("a reply came from station %1, not %2")
+                          .arg(from)
+                          .arg(line.station)
+                    : QStringLiteral("a reply came that answers another request");
+            return {ExitNoAnswer, QStringLiteral("%1:%2; no reply of its own in %3 ms")
+                                          .arg(came, replyText(o.stray.left(64)))
+                                          .arg(timeoutMs) +
+                                      only};
+        }
         if (o.reply.bytes.isEmpty())
             return {ExitNoAnswer, QStringLiteral("no answer in %1 ms").arg(timeoutMs)};
-        return {ExitNoAnswer, QStringLiteral("no whole reply in %1 ms, only%2")
-                                  .arg(timeoutMs)
-                                  .arg(replyText(o.reply.bytes.left(64)))};
+        return {ExitNoAnswer, QStringLiteral("no whole reply in %1 ms%2").arg(timeoutMs).arg(only)};
+    }
     case End::Answered:
         break;
     }
@@ -97,6 +123,8 @@ Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const
                  QObject* parent)
     : QObject(parent), m_invocation(invocation), m_command(commandName(*invocation.command)),
       m_port(std::move(port)), m_portName(portName), m_terminal(::isatty(STDERR_FILENO) == 1) {
+    // Before the engine's own: the request the close ends is judged knowing it.
+    connect(m_port.get(), &Port::closed, this, &Session::onLineClosed);
     m_engine = new RequestEngine(*m_port, Clock::system(), this);
     if (installSignalPipe()) {
         m_signals = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
@@ -106,9 +134,18 @@ Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const
         connect(m_engine->traffic(), &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex&, int first, int last) { printTraffic(first, last); });
     connect(m_port.get(), &Port::lost, this, [this](const QString& reason) {
-        error(ExitNoAnswer, QStringLiteral("%1 is gone: %2").arg(m_portName, reason));
+        // The request it closed under has said so already.
+        if (!m_lossTold)
+            error(ExitNoAnswer, QStringLiteral("%1 is gone: %2").arg(m_portName, reason));
+        m_lossTold = true;
         finish();
     });
+}
+
+void Session::onLineClosed() {
+    m_lineClosed = true;
+    if (m_askedAtMs >= 0 && m_engine && m_engine->awaiting())
+        m_closedAfterMs = int(m_engine->clock().nowMs() - m_askedAtMs);
 }
 
 Session::~Session() {
@@ -167,8 +204,12 @@ void Session::printTraffic(int first, int last) {
 }
 
 void Session::ask(const Request& request, Then then) {
+    // The port's loss, which follows its close, ends the command.
+    if (m_lineClosed) return;
     auto settled = std::make_shared<bool>(false);
-    m_engine->send(request, [settled, then](const RequestEngine::Outcome& o) {
+    m_askedAtMs = m_engine->clock().nowMs();
+    m_closedAfterMs = -1;
+    m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
         if (*settled || o.late) return true;
         *settled = true;
         then(o);
@@ -177,7 +218,13 @@ void Session::ask(const Request& request, Then then) {
 }
 
 Judged Session::judged(const Request& request, const RequestEngine::Outcome& o) const {
-    Judged j = judge(o, m_engine->timeoutMs(request));
+    LineEvents line;
+    line.station = request.frame.isEmpty() ? -1 : std::uint8_t(request.frame[0]);
+    line.closedAfterMs = m_closedAfterMs;
+    line.server = qobject_cast<const TcpPort*>(m_port.get()) != nullptr;
+    // The message made of it tells the loss.
+    if (o.end == RequestEngine::Outcome::End::TimedOut && m_closedAfterMs >= 0) m_lossTold = true;
+    Judged j = judge(o, m_engine->timeoutMs(request), line);
     const QByteArray& came = o.reply.bytes;
     // What an adapter without receiver disable hands back.
     if (j.exit != ExitDone && !m_engine->echo() && came.size() >= 3 &&
@@ -203,26 +250,43 @@ void Session::onSignal() {
     while (::read(signalPipe[0], &byte, 1) == 1) {
         if (m_interrupted) {
             // A second one: no more waiting for the request under way.
-            note(QStringLiteral("interrupted again: ending now"));
-            finish();
+            finishInterrupted(QStringLiteral("again, ending now"));
             return;
         }
         m_interrupted = true;
+        m_signal = byte;
         if (m_onInterrupt) m_onInterrupt();
     }
 }
 
+void Session::finishInterrupted(const QString& done) {
+    if (m_finished) return;
+    note(QStringLiteral("interrupted: ") + done);
+    finish(ExitSignalBase + m_signal);
+}
+
+// False, with the command's status and a message, once stdout refuses them.
+bool Session::printed(const QByteArray& bytes) {
+    if (m_outputFailed) return false;
+    QString why;
+    if (writeOut(bytes, &why)) return true;
+    m_outputFailed = true;
+    error(ExitUsage, QStringLiteral("cannot write the output to stdout: %1").arg(why));
+    return false;
+}
+
 void Session::setColumns(QList<Column> columns, bool streamed) {
     m_columns = std::move(columns);
-    if (streamed) m_stream.emplace(m_invocation.format(), m_columns, stdout);
+    if (streamed) m_stream.emplace(m_invocation.format(), m_columns);
 }
 
 void Session::row(const Row& cells) {
     if (m_finished) return;
     if (m_stream) {
         clearProgress();
-        m_stream->row(cells);
         ++m_streamedRows;
+        // Nothing more can reach whoever reads the rows: the command ends.
+        if (!printed(m_stream->row(cells))) finish();
     } else {
         m_rows << cells;
     }
@@ -234,11 +298,9 @@ void Session::finish(int exit) {
     clearProgress();
     m_finished = true;
     // Rows of a command that failed before it had any are no output.
-    if (!m_stream && !m_columns.isEmpty() && (!m_rows.isEmpty() || m_exit == ExitDone)) {
-        const QByteArray out = render(m_invocation.format(), m_columns, m_rows);
-        std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
-    }
-    std::fflush(stdout);
+    if (!m_stream && !m_columns.isEmpty() && (!m_rows.isEmpty() || m_exit == ExitDone))
+        printed(render(m_invocation.format(), m_columns, m_rows));
+    printed(QByteArray()); // flushed, and checked, before the exit
     QCoreApplication::exit(m_exit);
 }
 

@@ -25,9 +25,13 @@ enum Exit : int {
     ExitFault = 1,    // the module answered with a fault, or a check failed
     ExitUsage = 2,    // bad usage or a bad file
     ExitNoAnswer = 3, // no answer, or no port
+    // A command a signal ended before its work was done exits 128 + the
+    // signal, as the shell reports a program the signal killed.
+    ExitSignalBase = 128,
 };
 
-// The worse of two: usage above no answer above a fault above done.
+// The worse of two: a signal above usage above no answer above a fault
+// above done.
 int worseExit(int a, int b);
 
 // What an outcome that is no whole reply means, for a message; empty for
@@ -36,7 +40,15 @@ struct Judged {
     int exit = ExitDone;
     QString problem;
 };
-Judged judge(const RequestEngine::Outcome& outcome, int timeoutMs);
+// What the line did while the reply was awaited, beyond the outcome: the
+// request's station, and whether (and how long after the request) the line
+// closed under it.
+struct LineEvents {
+    int station = -1;
+    int closedAfterMs = -1; // -1: it did not close
+    bool server = false;    // a serial device server, not a serial port
+};
+Judged judge(const RequestEngine::Outcome& outcome, int timeoutMs, const LineEvents& line = {});
 
 class Session : public QObject {
     Q_OBJECT
@@ -76,6 +88,9 @@ class Session : public QObject {
     // SIGINT or SIGTERM came: the command ends after the request under way.
     bool interrupted() const { return m_interrupted; }
     void setOnInterrupt(std::function<void()> f) { m_onInterrupt = std::move(f); }
+    // The command ends, its work not done because of the signal: "interrupted:
+    // `done`" on stderr, what was collected on stdout, and 128 + the signal.
+    void finishInterrupted(const QString& done);
 
     // The rows: collected and printed at the end, or printed as they come.
     void setColumns(QList<Column> columns, bool streamed = false);
@@ -89,6 +104,8 @@ class Session : public QObject {
 
   private:
     void onSignal();
+    void onLineClosed();
+    bool printed(const QByteArray& bytes);
     void printTraffic(int first, int last);
     void clearProgress();
 
@@ -100,6 +117,12 @@ class Session : public QObject {
     bool m_terminal = false;
     bool m_progressShown = false;
     bool m_interrupted = false;
+    int m_signal = 0;
+    qint64 m_askedAtMs = -1;   // the request under way, on the engine's clock
+    int m_closedAfterMs = -1;  // the line closed under it this long after
+    bool m_lineClosed = false; // told once, by the request it closed under or alone
+    mutable bool m_lossTold = false;
+    bool m_outputFailed = false;
     bool m_finished = false;
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;

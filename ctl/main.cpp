@@ -4,6 +4,7 @@
 #include "ctl/Defaults.h"
 #include "ctl/Jobs.h"
 #include "ctl/LineOpen.h"
+#include "ctl/Output.h"
 #include "ctl/PortsCommand.h"
 #include "ctl/Session.h"
 
@@ -17,9 +18,13 @@
 
 namespace {
 
-void out(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+// The help, the version, the ports: done once stdout has taken them.
+int out(const QString& text) {
+    QString why;
+    if (ctl::writeOut(text.toUtf8(), &why)) return ctl::ExitDone;
+    std::fprintf(stderr, "kt9100ctl: cannot write the output to stdout: %s\n",
+                 why.toUtf8().constData());
+    return ctl::ExitUsage;
 }
 
 // One line on stderr, naming the command when there is one.
@@ -40,6 +45,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT9100_VERSION));
 
+    // Before anything is opened, so that nothing opened takes stdout's place.
+    const QString closedStdout = ctl::unusableStdout();
     const ctl::Parsed parsed = ctl::parseCommandLine(app.arguments().mid(1));
     const ctl::Invocation& inv = parsed.invocation;
     if (!parsed.ok()) {
@@ -50,32 +57,27 @@ int main(int argc, char* argv[]) {
                      help.toUtf8().constData());
         return ctl::ExitUsage;
     }
-    if (inv.help) {
-        out(inv.command           ? ctl::commandHelp(*inv.command)
-            : inv.group.isEmpty() ? ctl::generalHelp()
-                                  : ctl::groupHelp(inv.group));
-        return ctl::ExitDone;
-    }
-    if (inv.version) {
-        out(QStringLiteral("kt9100ctl " KT9100_VERSION "\n"));
-        return ctl::ExitDone;
-    }
-    if (inv.command->id == ctl::CommandId::Ports) {
-        out(QString::fromUtf8(ctl::portsOutput(
+    if (!closedStdout.isEmpty())
+        return fail(ctl::ExitUsage, inv,
+                    QStringLiteral("cannot write the output to stdout: %1").arg(closedStdout));
+    if (inv.help)
+        return out(inv.command           ? ctl::commandHelp(*inv.command)
+                   : inv.group.isEmpty() ? ctl::generalHelp()
+                                         : ctl::groupHelp(inv.group));
+    if (inv.version) return out(QStringLiteral("kt9100ctl " KT9100_VERSION "\n"));
+    if (inv.command->id == ctl::CommandId::Ports)
+        return out(QString::fromUtf8(ctl::portsOutput(
             describePorts(25), inv.flags.contains(QStringLiteral("all")), inv.format())));
-        return ctl::ExitDone;
-    }
 
     const ctl::Defaults defaults = ctl::resolveDefaults(inv);
     if (!defaults.ok()) return fail(ctl::ExitUsage, inv, defaults.error);
     ctl::Prepared prepared = ctl::prepareJob(inv, defaults);
     if (!prepared.job) return fail(ctl::ExitUsage, inv, prepared.error);
 
-    ctl::LineOpening line = ctl::openLine(defaults.line.port, defaults.line.baud);
-    if (!line.port)
-        return fail(line.noSuchPort && defaults.line.portFromCommandLine ? ctl::ExitUsage
-                                                                         : ctl::ExitNoAnswer,
-                    inv, line.error);
+    // No port, whatever named it, is "no answer, or no port".
+    ctl::LineOpening line =
+        ctl::openLine(defaults.line.port, defaults.line.baud, defaults.line.timeoutMs);
+    if (!line.port) return fail(ctl::ExitNoAnswer, inv, line.error);
     ctl::Session session(inv, std::move(line.port), line.name);
     session.engine().setResponseTimeMs(defaults.line.timeoutMs);
     session.engine().setEcho(defaults.line.echo);

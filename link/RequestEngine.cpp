@@ -447,6 +447,7 @@ void RequestEngine::endAwaited(bool portClosed) {
     Outcome o;
     o.end = Outcome::End::TimedOut;
     o.reply.bytes = partial;
+    o.stray = stray;
     const Handler handler = a.handler;
     deliver(handler, o);
     pump();

@@ -6,6 +6,8 @@
 // computation.
 #include "CtlProcess.h"
 
+#include <sys/stat.h>
+
 #include "Pty.h"
 
 #include <QJsonArray>
@@ -151,10 +153,10 @@ void TestCtlDevice::scanEndsOnASignal() {
     ::kill(pid_t(scan->processId()), SIGINT);
     const Run r = Ctl::finish(*scan);
     err += r.err;
-    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.exit, 130);
     const QRegularExpressionMatch said =
-        QRegularExpression(QStringLiteral("kt9100ctl: scan: interrupted after (\\d+) of 247 "
-                                          "probes, 0 found\n$"))
+        QRegularExpression(QStringLiteral("kt9100ctl: scan: interrupted: (\\d+) of 247 "
+                                          "probes done, 0 found\n$"))
             .match(QString::fromUtf8(err));
     QVERIFY2(said.hasMatch(), err.constData());
     // The probe under way ended (its time-out recorded) before the scan did.
@@ -254,16 +256,27 @@ void TestCtlDevice::noPort_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("message");
-    // Named on the command line: bad usage; from comm.set: no port.
-    QTest::newRow("-p") << QStringList{"-p", "/nonexistent/ttyKT", "address", "get"} << 2
+    // No port, whatever named it.
+    QTest::newRow("-p") << QStringList{"-p", "/nonexistent/ttyKT", "address", "get"} << 3
                         << "kt9100ctl: address get: no port /nonexistent/ttyKT: the device does "
                            "not exist";
+    QTest::newRow("no such COM") << QStringList{"read", "1", "-p", "COM26"} << 3
+                                 << "kt9100ctl: read: no port COM26: the window offers COM1 to "
+                                    "COM25";
     QTest::newRow("comm.set")
         << QStringList{"address", "get"} << 3
         << "kt9100ctl: address get: no port COM4 (/nonexistent/ttyKT): the device does not exist";
     QTest::newRow("a file that is no serial device")
         << QStringList{"-p", "ModSet.set", "address", "get"} << 3
-        << "kt9100ctl: address get: cannot open ModSet.set: ";
+        << "kt9100ctl: address get: no port ModSet.set: it is a regular file, not a serial device";
+    // Opened, it would wait for a writer.
+    QTest::newRow("a FIFO") << QStringList{"-p", "fifo", "address", "get"} << 3
+                            << "kt9100ctl: address get: no port fifo: it is a FIFO, not a serial "
+                               "device";
+    QTest::newRow("a device that is no terminal")
+        << QStringList{"-p", "/dev/null", "address", "get"} << 3
+        << "kt9100ctl: address get: no port /dev/null: it is a device that is no terminal, not a "
+           "serial device";
 }
 
 void TestCtlDevice::noPort() {
@@ -272,7 +285,8 @@ void TestCtlDevice::noPort() {
     QFETCH(QString, message);
     Ctl ctl;
     ctl.setCom4(QStringLiteral("/nonexistent/ttyKT"));
-    const Run r = ctl.run(arguments);
+    QVERIFY(::mkfifo(QFile::encodeName(ctl.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    const Run r = ctl.run(arguments, 10000);
     QCOMPARE(r.exit, exit);
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(r.errLines().size(), 1);

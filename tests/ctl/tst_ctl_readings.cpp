@@ -17,7 +17,7 @@ using namespace ctltest;
 namespace {
 
 const QRegularExpression
-    kTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    kTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
 const QRegularExpression kDegrees(QStringLiteral("^-?\\d+\\.\\d\\d$"));
 
 // Handles events until `p` has written `lines` lines to stdout, keeping them.
@@ -246,11 +246,11 @@ void TestCtlReadings::allModulesPassOverASilentOne() {
 
 void TestCtlReadings::allModulesReachingPastTheLastAddress() {
     Ctl ctl;
-    ctl.put(QStringLiteral("ModSet.set"), "240,1,1,10\r\n");
+    ctl.put(QStringLiteral("ModSet.set"), "241,1,1,10\r\n");
     const Run r = ctl.run({"pass", "-p", "/dev/null", "-b", "9600", "--all-modules"});
     QCOMPARE(r.exit, 2);
     QCOMPARE(r.errLines().size(), 1);
-    QVERIFY2(r.err.contains("10 modules from address 240 on reach past address 247"), r.err);
+    QVERIFY2(r.err.contains("10 modules from address 241 on reach past address 249"), r.err);
     const Run lone = ctl.run({"pass", "-p", "/dev/null", "-b", "9600", "--modules", "2"});
     QCOMPARE(lone.exit, 2);
     QVERIFY2(lone.err.contains("--modules goes with --all-modules"), lone.err);
@@ -299,11 +299,11 @@ void TestCtlReadings::watchEndsOnASignal() {
     ::kill(pid_t(watch->processId()), signal);
     const Run r = Ctl::finish(*watch);
     out += r.out;
-    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.exit, 128 + signal);
     const QStringList err = r.errLines();
     QCOMPARE(err.size(), 1);
     const QRegularExpressionMatch said =
-        QRegularExpression(QStringLiteral("^kt9100ctl: watch: interrupted after (\\d+) pass(es)?: "
+        QRegularExpression(QStringLiteral("^kt9100ctl: watch: interrupted: (\\d+) pass(es)? done, "
                                           "(\\d+) readings$"))
             .match(err.first());
     QVERIFY2(said.hasMatch(), qPrintable(err.first()));

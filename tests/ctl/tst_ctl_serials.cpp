@@ -174,7 +174,7 @@ void TestCtlSerials::aBatchEndsOnASignal() {
     ::kill(pid_t(batch->processId()), SIGINT);
     const Run r = Ctl::finish(*batch);
     frames += r.err;
-    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.exit, 130);
     const int written = int(csvRows(r.out).size()) - 1;
     QVERIFY2(written >= 2 && written < 12, qPrintable(QString::number(written)));
     QVERIFY2(frames.contains(QStringLiteral("kt9100ctl: serials write: interrupted: %1 of 12 "
