@@ -118,8 +118,15 @@ bool usesSensors(CommandId id) {
 Defaults resolveDefaults(const Invocation& inv) {
     Defaults d;
     const CommandEntry& command = *inv.command;
-    SettingsFile comm(QStringLiteral("comm.set"), settings::commPath, settings::commFields);
-    SettingsFile modset(QStringLiteral("ModSet.set"), settings::modulePath, settings::moduleFields);
+    // Found, not prepared: a refused run makes nothing in the program folder.
+    const auto inFolder = [](const char* name) {
+        return [name] {
+            return settings::findProgramFolder() + QLatin1Char('/') + QLatin1String(name);
+        };
+    };
+    SettingsFile comm(QStringLiteral("comm.set"), inFolder("comm.set"), settings::commFields);
+    SettingsFile modset(QStringLiteral("ModSet.set"), inFolder("ModSet.set"),
+                        settings::moduleFields);
 
     // Each value: the command line's, else the file's, checked as the
     // command line's would be.

@@ -61,7 +61,8 @@ class ReadingsJob : public Job {
     void start(Session& session) override {
         m_session = &session;
         session.setColumns(readingColumns(), m_plan.watch);
-        if (m_plan.log) m_log.emplace(settings::logFolder());
+        // The log makes its folder with its first rows.
+        if (m_plan.log) m_log.emplace(settings::findProgramFolder() + QStringLiteral("/logs"));
         session.setOnInterrupt([this] {
             // Between passes nothing is under way.
             if (m_between.isActive()) {

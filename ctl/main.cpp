@@ -40,13 +40,14 @@ int fail(int exit, const ctl::Invocation& inv, const QString& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything is opened, Qt's own descriptors included, so that
+    // nothing opened takes stdout's place.
+    const QString closedStdout = ctl::unusableStdout();
     QCoreApplication app(argc, argv);
     // The same per-user data folder as the window: ~/.local/share/kt9100.
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT9100_VERSION));
 
-    // Before anything is opened, so that nothing opened takes stdout's place.
-    const QString closedStdout = ctl::unusableStdout();
     const ctl::Parsed parsed = ctl::parseCommandLine(app.arguments().mid(1));
     const ctl::Invocation& inv = parsed.invocation;
     if (!parsed.ok()) {

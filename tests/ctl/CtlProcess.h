@@ -110,7 +110,12 @@ class Ctl {
     void setCom4(const QString& device) { m_env.insert(QStringLiteral("KT9100_COM4"), device); }
     void setEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
 
-    std::unique_ptr<QProcess> start(const QStringList& arguments) const {
+    // `stdoutFile`: stdout goes there; `through`: a program that runs this
+    // one, given its path before the arguments (bash -c "..." for what a
+    // shell does to stdout).
+    std::unique_ptr<QProcess> start(const QStringList& arguments,
+                                    const QString& stdoutFile = QString(),
+                                    const QStringList& through = {}) const {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME"})
@@ -121,7 +126,11 @@ class Ctl {
         for (const QString& k : m_env.keys()) env.insert(k, m_env.value(k));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(m_dir.path());
-        p->start(m_program, arguments);
+        if (!stdoutFile.isEmpty()) p->setStandardOutputFile(stdoutFile);
+        if (through.isEmpty())
+            p->start(m_program, arguments);
+        else
+            p->start(through.first(), through.mid(1) + QStringList{m_program} + arguments);
         p->waitForStarted();
         return p;
     }

@@ -1,0 +1,288 @@
+// kt9100ctl as a script meets it, through the real binary: the status of
+// work a signal cut short and the summary of what was done, output that
+// cannot be written, what the messages say of a line that closed or a
+// reply from another station, options as getopt_long reads them, and the
+// schedule of watch's passes.
+#include "CtlProcess.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cmath>
+
+using namespace ctltest;
+
+namespace {
+
+QByteArray serialFile(int count) {
+    QByteArray file = QByteArray::number(count) + "\r\n";
+    for (int k = 0; k < count; ++k) file += "\"28 A1 B2 C3 D4 00 00 5F\"\r\n";
+    return file;
+}
+
+// The last line on stderr that is no frame (-v).
+QString lastMessage(const QByteArray& err) {
+    const QStringList lines = QString::fromUtf8(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype k = lines.size() - 1; k >= 0; --k)
+        if (lines[k].startsWith(QStringLiteral("kt9100ctl: "))) return lines[k];
+    return QString();
+}
+
+} // namespace
+
+class TestCtlScripts : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void aSignalEndsWorkNotDone_data();
+    void aSignalEndsWorkNotDone();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
+    void whatTheLineDid_data();
+    void whatTheLineDid();
+    void optionsAsGetoptLongReadsThem_data();
+    void optionsAsGetoptLongReadsThem();
+    void watchKeepsItsSchedule();
+    void timesCarryTheirOffset();
+    void aRefusedRunMakesNoFolders();
+};
+
+void TestCtlScripts::aSignalEndsWorkNotDone_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("simArguments");
+    QTest::addColumn<int>("framesFirst"); // requests sent before the signal
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("twice");      // SIGTERM after it
+    QTest::addColumn<QString>("summary"); // the last message, a pattern
+    const QStringList slow{"--delay", "150"};
+    const QList<std::pair<const char*, int>> signals_{{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
+    for (const auto& [name, number] : signals_) {
+        const QString s = QString::fromLatin1(name);
+        QTest::newRow(qPrintable("watch, " + s))
+            << QStringList{"watch", "--channels", "2", "-n", "4", "--interval", "0"}
+            << QStringList{} << 3 << number << false
+            << "^kt9100ctl: watch: interrupted: \\d+ pass(es)? done, \\d+ readings$";
+        QTest::newRow(qPrintable("pass, " + s))
+            << QStringList{"pass", "--channels", "4", "-n", "4"} << slow << 2 << number << false
+            << "^kt9100ctl: pass: interrupted: [23] of 4 channels read, (8|12) readings$";
+        QTest::newRow(qPrintable("scan, " + s))
+            << QStringList{"scan", "--rates", "4800"} << QStringList{} << 2 << number << false
+            << "^kt9100ctl: scan: interrupted: \\d+ of 247 probes done, 0 found$";
+        QTest::newRow(qPrintable("serials write, " + s))
+            << QStringList{"serials", "write", "batch.txt", "1", "--interval", "200"}
+            << QStringList{} << 2 << number << false
+            << "^kt9100ctl: serials write: interrupted: \\d+ of 20 entries sent, \\d+ verified$";
+    }
+    // The second does not wait for the probe under way.
+    QTest::newRow("scan, SIGINT, then SIGTERM")
+        << QStringList{"scan", "--rates", "4800"} << QStringList{} << 2 << SIGINT << true
+        << "^kt9100ctl: scan: interrupted: again, ending now$";
+}
+
+void TestCtlScripts::aSignalEndsWorkNotDone() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, simArguments);
+    QFETCH(int, framesFirst);
+    QFETCH(int, signal);
+    QFETCH(bool, twice);
+    QFETCH(QString, summary);
+    Sim sim(simArguments);
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    ctl.put(QStringLiteral("batch.txt"), serialFile(20));
+    std::unique_ptr<QProcess> p = ctl.start(arguments + QStringList{"-v", "--format", "csv"});
+    QByteArray err;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            err += p->readAllStandardError();
+            return err.count(" 发 ") >= framesFirst;
+        },
+        10000));
+    ::kill(pid_t(p->processId()), signal);
+    // Two of one signal may come as one.
+    if (twice) ::kill(pid_t(p->processId()), SIGTERM);
+    const Run r = Ctl::finish(*p);
+    err += r.err;
+    // Both pending at once, either may be handled first.
+    if (twice)
+        QVERIFY2(r.exit == 128 + SIGINT || r.exit == 128 + SIGTERM,
+                 qPrintable(QString::number(r.exit)));
+    else
+        QCOMPARE(r.exit, 128 + signal);
+    const QString said = lastMessage(err);
+    QVERIFY2(QRegularExpression(summary).match(said).hasMatch(), qPrintable(said));
+    // What was done is printed, its header first.
+    QVERIFY2(r.out.startsWith(csvRows(r.out).value(0).join(',').toUtf8()), r.out.constData());
+}
+
+void TestCtlScripts::outputThatCannotBeWritten_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("stdoutTo"); // a file, or "closed"
+    QTest::addColumn<QString>("message");
+    const QString full =
+        QStringLiteral("cannot write the output to stdout: No space left on device");
+    const QString closed = QStringLiteral("cannot write the output to stdout: Bad file descriptor");
+    QTest::newRow("read > /dev/full") << QStringList{"read", "1", "-n", "2"} << "/dev/full" << full;
+    QTest::newRow("watch > /dev/full")
+        << QStringList{"watch", "--channels", "1", "-n", "2", "--interval", "0"} << "/dev/full"
+        << full;
+    QTest::newRow("help > /dev/full") << QStringList{"--help"} << "/dev/full" << full;
+    QTest::newRow("read >&-") << QStringList{"read", "1", "-n", "2"} << "closed" << closed;
+    QTest::newRow("watch >&-") << QStringList{"watch", "--cycles", "2"} << "closed" << closed;
+    QTest::newRow("a log that cannot be written")
+        << QStringList{"read", "1", "-n", "2", "--log"} << ""
+        << "logs";
+    QTest::newRow("a --save file that cannot be written")
+        << QStringList{"serials", "read", "1", "-n", "2", "--save", "nowhere/saved.txt"} << ""
+        << "cannot save nowhere/saved.txt";
+}
+
+void TestCtlScripts::outputThatCannotBeWritten() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stdoutTo);
+    QFETCH(QString, message);
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    ctl.put(QStringLiteral("logs"), "a file where the log's folder would be");
+    const bool closed = stdoutTo == QLatin1String("closed");
+    // As a shell runs it with >&-.
+    std::unique_ptr<QProcess> p =
+        closed ? ctl.start(arguments, QString(), {"bash", "-c", "exec \"$0\" \"$@\" >&-"})
+               : ctl.start(arguments, stdoutTo);
+    const Run r = Ctl::finish(*p);
+    QVERIFY2(r.exit != 0 && r.exit != -1, qPrintable(QString::number(r.exit)));
+    QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+}
+
+void TestCtlScripts::whatTheLineDid_data() {
+    QTest::addColumn<QStringList>("simArguments");
+    QTest::addColumn<bool>("dropped"); // SIGUSR1 once the request is heard
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the server closes")
+        << QStringList{"--tcp", "0", "--delay", "2500"} << true
+        << "read: channel 1 of module 1 on tcp://127.0.0.1:\\d+: the server closed the connection "
+           "(\\d+) ms after the request$";
+    QTest::newRow("the line hangs up")
+        << QStringList{"--delay", "2500"} << true
+        << "read: channel 1 of module 1 on COM4 \\(.*\\): the line hung up (\\d+) ms after the "
+           "request$";
+    QTest::newRow("a foreign station")
+        << QStringList{"--foreign-station", "9"} << false
+        << "read: channel 1 of module 1 on COM4 \\(.*\\): a reply came from station 9, not 1: "
+           "09 03 .*; no reply of its own in (\\d+) ms$";
+}
+
+void TestCtlScripts::whatTheLineDid() {
+    QFETCH(QStringList, simArguments);
+    QFETCH(bool, dropped);
+    QFETCH(QString, message);
+    Sim sim(simArguments);
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    const QStringList port = sim.link().startsWith(QStringLiteral("tcp://"))
+                                 ? QStringList{"-p", sim.link()}
+                                 : QStringList{};
+    std::unique_ptr<QProcess> p = ctl.start(port + QStringList{"read", "1", "-n", "2"});
+    if (dropped) {
+        QVERIFY(sim.waitForRequests(1));
+        sim.signal(SIGUSR1);
+    }
+    const Run r = Ctl::finish(*p);
+    QCOMPARE(r.exit, 3);
+    QCOMPARE(r.errLines().size(), 1);
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("^kt9100ctl: ") + message).match(r.errLines().first());
+    QVERIFY2(said.hasMatch(), r.err.constData());
+    // Long before the reply's time-out, when the line went.
+    if (dropped) QVERIFY2(said.captured(1).toInt() < 2500, r.err.constData());
+}
+
+void TestCtlScripts::optionsAsGetoptLongReadsThem_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("rows");    // CSV rows after the header
+    QTest::addColumn<bool>("frames"); // -v took effect
+    QTest::newRow("bundled, value apart") << QStringList{"read", "1", "-vn", "2"} << 2 << true;
+    QTest::newRow("bundled, value attached") << QStringList{"read", "1", "-vn3"} << 3 << true;
+    QTest::newRow("--opt=value") << QStringList{"read", "1", "--sensors=4"} << 4 << false;
+    QTest::newRow("abbreviated") << QStringList{"read", "1", "--sens", "2", "--verb"} << 2 << true;
+    QTest::newRow("-- ends the options") << QStringList{"read", "-n", "2", "--", "1"} << 2 << false;
+}
+
+void TestCtlScripts::optionsAsGetoptLongReadsThem() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, rows);
+    QFETCH(bool, frames);
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    const Run r = ctl.run(QStringList{"--form=csv"} + arguments);
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(csvRows(r.out).size(), 1 + rows);
+    QCOMPARE(r.err.contains(" 发 "), frames);
+    for (const char* version : {"-V", "--vers"}) {
+        const Run v = ctl.run({version});
+        QCOMPARE(v.exit, 0);
+        QCOMPARE(v.out, QByteArray("kt9100ctl " KT9100_VERSION "\n"));
+    }
+}
+
+// Each pass is due a whole number of intervals after the first: none left
+// out, none twice. How close to its due time it starts is bench_watch's.
+void TestCtlScripts::watchKeepsItsSchedule() {
+    Sim sim({"--channels", "1", "--sensors", "1"});
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    constexpr int kIntervalMs = 100, kCycles = 20;
+    const Run r =
+        ctl.run({"watch", "--interval", QString::number(kIntervalMs), "--cycles",
+                 QString::number(kCycles), "--channels", "1", "-n", "1", "--format", "csv"});
+    QCOMPARE(r.exit, 0);
+    const QList<QStringList> rows = csvRows(r.out);
+    QCOMPARE(rows.size(), 1 + kCycles);
+    const QDateTime first = QDateTime::fromString(rows[1][0], Qt::ISODateWithMs);
+    QVERIFY2(first.isValid(), qPrintable(rows[1][0]));
+    for (int k = 1; k <= kCycles; ++k) {
+        const QDateTime at = QDateTime::fromString(rows[k][0], Qt::ISODateWithMs);
+        const double slot = double(first.msecsTo(at)) / kIntervalMs;
+        QVERIFY2(std::lround(slot) == k - 1,
+                 qPrintable(QStringLiteral("pass %1 at slot %2").arg(k).arg(slot)));
+    }
+}
+
+void TestCtlScripts::timesCarryTheirOffset() {
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    ctl.setEnv(QStringLiteral("TZ"), QStringLiteral("Asia/Shanghai"));
+    const Run r = ctl.run({"read", "1", "-n", "1", "--format", "csv", "--log"});
+    QCOMPARE(r.exit, 0);
+    const QString time = csvRows(r.out).value(1).value(0);
+    QVERIFY2(time.endsWith(QStringLiteral("+08:00")) && time.size() == 29, qPrintable(time));
+    const QDir logs(ctl.path(QStringLiteral("logs")));
+    const QStringList files = logs.entryList({"readings-*.csv"});
+    QCOMPARE(files.size(), 1);
+    QVERIFY(ctl.get(QStringLiteral("logs/") + files.first()).contains(time.toUtf8() + ",1,1,1,"));
+    const Run json = ctl.run({"read", "1", "-n", "1", "--format", "json"});
+    QVERIFY2(json.out.contains("+08:00\""), json.out.constData());
+}
+
+void TestCtlScripts::aRefusedRunMakesNoFolders() {
+    Ctl ctl;
+    QFile::remove(ctl.path(QStringLiteral("comm.set")));
+    const Run r = ctl.run({"read", "1"});
+    QCOMPARE(r.exit, 2);
+    QVERIFY2(r.err.contains("give --port"), r.err.constData());
+    for (const char* folder : {"logs", "txt"})
+        QVERIFY2(!QFileInfo::exists(ctl.path(QString::fromLatin1(folder))), folder);
+    QVERIFY(QDir(ctl.path(QStringLiteral("home"))).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCtlScripts)
+#include "tst_ctl_scripts.moc"
