@@ -4,7 +4,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/GridGeometry.h"
-#include "app/Language.h"
+#include "core/Language.h"
 #include "core/SettingsFiles.h"
 #include "link/PortNames.h"
 #include "ui/BoxRules.h"

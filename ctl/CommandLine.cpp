@@ -1,6 +1,7 @@
 #include "ctl/CommandLine.h"
 
 #include "ctl/Output.h"
+#include "ctl/Text.h"
 
 #include "core/NumberText.h"
 #include "core/ShownField.h"
@@ -17,13 +18,13 @@ ValueRule whole(long long min, long long max) {
 
 // Module addresses as the module takes them: 250 is every module's.
 const ValueRule kModuleAddress = {
-    ValueKind::Whole, 1, 249, {}, QStringLiteral("a module address is 1 to 249")};
-const ValueRule kRequestAddress = {ValueKind::Whole,
-                                   1,
-                                   250,
-                                   {},
-                                   QStringLiteral("a module address is 1 to 249, or 250 for "
-                                                  "any module")};
+    ValueKind::Whole, 1, 249, {}, QT_TRANSLATE_NOOP("kt9100ctl", "a module address is 1 to 249")};
+const ValueRule kRequestAddress = {
+    ValueKind::Whole,
+    1,
+    250,
+    {},
+    QT_TRANSLATE_NOOP("kt9100ctl", "a module address is 1 to 249, or 250 for any module")};
 const ValueRule kChannel = whole(1, 10);
 const ValueRule kSensors = whole(1, 160);
 const ValueRule kIntervalMs = whole(0, 86'400'000);
@@ -231,6 +232,12 @@ QList<OptionEntry> makeLineOptions() {
          QStringLiteral("FORMAT"),
          {ValueKind::Choice, 0, 0, {"table", "csv", "json"}, {}},
          QStringLiteral("table (default), csv or json")},
+        {QChar(),
+         QStringLiteral("lang"),
+         QStringLiteral("LANG"),
+         {ValueKind::Choice, 0, 0, {"zh", "en"}, {}},
+         QStringLiteral("the language of the messages, zh or en (default: the window's, as "
+                        "chosen on its about page, else the locale's)")},
         {QLatin1Char('h'), QStringLiteral("help"), QString(), {}, QStringLiteral("this help")},
     };
 }
@@ -246,12 +253,12 @@ QString checkValue(const QString& name, const ValueRule& rule, const QString& te
         const std::optional<long long> v = numtext::parseWhole(item.toStdString());
         const bool digits =
             QRegularExpression(QStringLiteral("^\\s*-?[0-9]+\\s*$")).match(item).hasMatch();
-        if (!v && !digits)
-            return QStringLiteral("%1 %2 is not a whole number").arg(name, quoted(item));
-        if ((!v || *v < rule.min || *v > rule.max) && !rule.range.isEmpty())
-            return QStringLiteral("%1 %2 is out of range: %3").arg(name, quoted(item), rule.range);
+        if (!v && !digits) return Text::tr("%1 %2 is not a whole number").arg(name, quoted(item));
+        if ((!v || *v < rule.min || *v > rule.max) && rule.range)
+            return Text::tr("%1 %2 is out of range: %3")
+                .arg(name, quoted(item), Text::tr(rule.range));
         if (!v || *v < rule.min || *v > rule.max)
-            return QStringLiteral("%1 %2 is out of range %3 to %4")
+            return Text::tr("%1 %2 is out of range %3 to %4")
                 .arg(name, quoted(item))
                 .arg(rule.min)
                 .arg(rule.max);
@@ -278,12 +285,12 @@ QString checkValue(const QString& name, const ValueRule& rule, const QString& te
     }
     case ValueKind::Choice:
         if (!rule.choices.contains(text))
-            return QStringLiteral("%1 %2 is not one of %3")
+            return Text::tr("%1 %2 is not one of %3")
                 .arg(name, quoted(text), rule.choices.join(QStringLiteral(", ")));
         into.texts.insert(key, text);
         return QString();
     case ValueKind::Text:
-        if (text.isEmpty()) return QStringLiteral("%1 is empty").arg(name);
+        if (text.isEmpty()) return Text::tr("%1 is empty").arg(name);
         into.texts.insert(key, text);
         return QString();
     }
@@ -409,7 +416,7 @@ QList<OptionEntry> lineOptionsOf(const CommandEntry& command) {
     QList<OptionEntry> taken;
     for (const OptionEntry& o : lineOptions())
         if (command.usesLine || o.longName == QLatin1String("format") ||
-            o.longName == QLatin1String("help"))
+            o.longName == QLatin1String("lang") || o.longName == QLatin1String("help"))
             taken << o;
     return taken;
 }
@@ -519,7 +526,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
             else if (i + 1 < arguments.size())
                 g.value = arguments[++i];
             else
-                optionError = QStringLiteral("option %1 needs a value").arg(g.spelling);
+                optionError = Text::tr("option %1 needs a value").arg(g.spelling);
         };
         if (arg.startsWith(QLatin1String("--"))) {
             const qsizetype eq = arg.indexOf(QLatin1Char('='));
@@ -531,8 +538,8 @@ Parsed parseCommandLine(const QStringList& arguments) {
             if (matches.size() != 1) {
                 optionError =
                     matches.isEmpty()
-                        ? QStringLiteral("unknown option %1").arg(quoted(arg))
-                        : QStringLiteral("option %1 is ambiguous (%2)")
+                        ? Text::tr("unknown option %1").arg(quoted(arg))
+                        : Text::tr("option %1 is ambiguous (%2)")
                               .arg(quoted(QStringLiteral("--") + typed),
                                    QStringLiteral("--") + matches.join(QStringLiteral(", --")));
                 break;
@@ -540,14 +547,14 @@ Parsed parseCommandLine(const QStringList& arguments) {
             g.longName = matches.first();
             g.spelling = QStringLiteral("--") + g.longName;
             if (g.longName == QLatin1String("version")) {
-                if (attached) optionError = QStringLiteral("option --version takes no value");
+                if (attached) optionError = Text::tr("option --version takes no value");
                 inv.version = true;
                 continue;
             }
             if (*takesValue(QChar(), g.longName)) {
                 takeValue(g, attached);
             } else if (attached) {
-                optionError = QStringLiteral("option %1 takes no value").arg(quoted(arg));
+                optionError = Text::tr("option %1 takes no value").arg(quoted(arg));
             }
             if (!optionError.isEmpty()) break;
             if (g.longName == QLatin1String("help")) inv.help = true;
@@ -566,7 +573,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
             }
             const std::optional<bool> valued = takesValue(g.shortName, QString());
             if (!valued) {
-                optionError = QStringLiteral("unknown option %1").arg(quoted(g.spelling));
+                optionError = Text::tr("unknown option %1").arg(quoted(g.spelling));
                 break;
             }
             if (*valued) {
@@ -592,17 +599,17 @@ Parsed parseCommandLine(const QStringList& arguments) {
     if (!inv.command) {
         if (words.isEmpty()) {
             if (inv.help || inv.version) return parsed;
-            return fail(QStringLiteral("no command given"));
+            return fail(Text::tr("no command given"));
         }
         for (const CommandEntry& c : commands())
             if (c.words.size() > 1 && c.words.first() == words.first()) inv.group << &c;
         if (inv.group.isEmpty())
-            return fail(QStringLiteral("unknown command %1").arg(quoted(words.first())));
+            return fail(Text::tr("unknown command %1").arg(quoted(words.first())));
         if (inv.help) return parsed;
         QStringList seconds;
         for (const CommandEntry* c : inv.group) seconds << c->words.last();
-        return fail(QStringLiteral("%1 needs one of: %2")
-                        .arg(words.first(), seconds.join(QStringLiteral(", "))));
+        return fail(
+            Text::tr("%1 needs one of: %2").arg(words.first(), seconds.join(QStringLiteral(", "))));
     }
     const CommandEntry& command = *inv.command;
     const QString name = commandName(command);
@@ -614,7 +621,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
         for (const OptionEntry& o : allowed)
             if (g.shortName.isNull() ? o.longName == g.longName : o.shortName == g.shortName)
                 entry = &o;
-        if (!entry) return fail(QStringLiteral("%1: %2 is no option of %1").arg(name, g.spelling));
+        if (!entry) return fail(Text::tr("%1: %2 is no option of %1").arg(name, g.spelling));
         if (inv.help) continue;
         if (!g.value) {
             inv.flags.insert(entry->longName);
@@ -628,16 +635,16 @@ Parsed parseCommandLine(const QStringList& arguments) {
 
     for (qsizetype k = 0; k < command.arguments.size(); ++k) {
         const ArgumentEntry& a = command.arguments[k];
-        if (k >= words.size()) return fail(QStringLiteral("%1: missing %2").arg(name, a.name));
+        if (k >= words.size()) return fail(Text::tr("%1: missing %2").arg(name, a.name));
         const QString problem = checkValue(a.name, a.value, words[k], inv, a.name);
         if (!problem.isEmpty()) return fail(name + QStringLiteral(": ") + problem);
     }
     if (words.size() > command.arguments.size())
-        return fail(QStringLiteral("%1: unexpected argument %2")
+        return fail(Text::tr("%1: unexpected argument %2")
                         .arg(name, quoted(words[command.arguments.size()])));
     for (const OptionEntry& o : command.options)
         if (o.required && !inv.has(o.longName))
-            return fail(QStringLiteral("%1: missing %2 %3")
+            return fail(Text::tr("%1: missing %2 %3")
                             .arg(name,
                                  o.shortName.isNull() ? QStringLiteral("--") + o.longName
                                                       : QStringLiteral("-") + o.shortName,

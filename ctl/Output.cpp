@@ -76,7 +76,34 @@ QStringList names(const QList<Column>& columns) {
     return n;
 }
 
+// The columns and cells a format shows.
+QList<Column> shownColumns(Format format, const QList<Column>& columns) {
+    QList<Column> shown;
+    for (const Column& c : columns)
+        if (c.shownIn(format)) shown << c;
+    return shown;
+}
+
+Row shownCells(Format format, const QList<Column>& columns, const Row& cells) {
+    Row shown;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        if (columns[c].shownIn(format)) shown << (c < cells.size() ? cells[c] : QString());
+    return shown;
+}
+
 } // namespace
+
+bool Column::shownIn(Format format) const {
+    switch (format) {
+    case Format::Table:
+        return formats & kTable;
+    case Format::Csv:
+        return formats & kCsv;
+    case Format::Json:
+        return formats & kJson;
+    }
+    return false;
+}
 
 int displayWidth(const QString& text) {
     int width = 0;
@@ -98,7 +125,8 @@ QByteArray jsonObject(const QList<Column>& columns, const Row& cells) {
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const QString cell = c < cells.size() ? cells[c] : QString();
         if (c) out += ',';
-        out += jsonString(columns[c].name) + ':';
+        out +=
+            jsonString(columns[c].jsonName.isEmpty() ? columns[c].name : columns[c].jsonName) + ':';
         switch (columns[c].type) {
         case Column::Type::Number:
             out += cell.isEmpty() ? QByteArray("null") : cell.toUtf8();
@@ -114,7 +142,10 @@ QByteArray jsonObject(const QList<Column>& columns, const Row& cells) {
     return out + '}';
 }
 
-QByteArray render(Format format, const QList<Column>& columns, const QList<Row>& rows) {
+QByteArray render(Format format, const QList<Column>& allColumns, const QList<Row>& allRows) {
+    const QList<Column> columns = shownColumns(format, allColumns);
+    QList<Row> rows;
+    for (const Row& r : allRows) rows << shownCells(format, allColumns, r);
     QByteArray out;
     switch (format) {
     case Format::Csv:
@@ -142,11 +173,13 @@ QByteArray render(Format format, const QList<Column>& columns, const QList<Row>&
 }
 
 RowStream::RowStream(Format format, QList<Column> columns)
-    : m_format(format), m_columns(std::move(columns)) {
+    : m_format(format), m_allColumns(std::move(columns)),
+      m_columns(shownColumns(format, m_allColumns)) {
     for (const Column& c : m_columns) m_widths << std::max(c.width, displayWidth(c.name));
 }
 
-QByteArray RowStream::row(const Row& cells) {
+QByteArray RowStream::row(const Row& allCells) {
+    const Row cells = shownCells(m_format, m_allColumns, allCells);
     QByteArray out;
     if (!m_started) {
         m_started = true;

@@ -22,6 +22,13 @@ struct Column {
     QString name;
     Type type = Type::Text;
     int width = 0; // the least width in a streamed table
+    // JSON's own key ("status_text" beside the code "status"), and the
+    // formats that show the column: CSV keeps the log's columns and words.
+    QString jsonName = QString();
+    unsigned formats = kEveryFormat;
+
+    static constexpr unsigned kTable = 1, kCsv = 2, kJson = 4, kEveryFormat = 7;
+    bool shownIn(Format format) const;
 };
 
 using Row = QStringList;
@@ -52,8 +59,9 @@ class RowStream {
 
   private:
     Format m_format;
-    QList<Column> m_columns;
-    QList<int> m_widths; // the table's, fixed before the first row
+    QList<Column> m_allColumns;
+    QList<Column> m_columns; // those the format shows
+    QList<int> m_widths;     // the table's, fixed before the first row
     bool m_started = false;
 };
 

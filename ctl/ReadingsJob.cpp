@@ -2,6 +2,7 @@
 // sensor in the readings log's columns.
 #include "ctl/Jobs.h"
 #include "ctl/Session.h"
+#include "ctl/Text.h"
 
 #include "core/SettingsFiles.h"
 #include "measure/Readings.h"
@@ -20,13 +21,34 @@ constexpr int kDefaultWatchIntervalMs = 1000;
 
 QList<Column> readingColumns() {
     using T = Column::Type;
-    return {{QStringLiteral("time"), T::Text, 29},     {QStringLiteral("address"), T::Number, 3},
-            {QStringLiteral("channel"), T::Number, 2}, {QStringLiteral("sensor"), T::Number, 3},
-            {QStringLiteral("value"), T::Number, 7},   {QStringLiteral("status"), T::Text, 0}};
+    return {{QStringLiteral("time"), T::Text, 29},
+            {QStringLiteral("address"), T::Number, 3},
+            {QStringLiteral("channel"), T::Number, 2},
+            {QStringLiteral("sensor"), T::Number, 3},
+            {QStringLiteral("value"), T::Number, 7},
+            // The log's word; the language's; the code that is the same in all.
+            {QStringLiteral("status"), T::Text, 0, QString(), Column::kCsv},
+            {QStringLiteral("status"), T::Text, 0, QStringLiteral("status_text"),
+             Column::kTable | Column::kJson},
+            {QStringLiteral("status"), T::Text, 0, QString(), Column::kJson}};
+}
+
+// A reading's status for scripts, the same in every language.
+QString statusCode(const Reading& r) {
+    switch (r.status) {
+    case Reading::Status::Degrees:
+        return QStringLiteral("ok");
+    case Reading::Status::NotWired:
+        return QStringLiteral("no-wire");
+    case Reading::Status::NotIdentified:
+        return QStringLiteral("no-id");
+    }
+    return QString();
 }
 
 // As the readings log writes them, so that the CSV of one is the CSV of
-// the other.
+// the other; the table and JSON have the status in the run's language, and
+// JSON its code beside it.
 QList<Row> readingRows(const ShownReadings& shown) {
     const QString lead = readingsTimeText(shown.time);
     QList<Row> rows;
@@ -37,7 +59,9 @@ QList<Row> readingRows(const ShownReadings& shown) {
                     QString::number(shown.channel),
                     QString::number(k + 1),
                     r.isDegrees() ? readingText(r) : QString(),
-                    r.isDegrees() ? QString() : readingText(r)};
+                    r.isDegrees() ? QString() : readingText(r),
+                    r.isDegrees() ? QString() : shownReadingText(r),
+                    statusCode(r)};
     }
     return rows;
 }
@@ -90,8 +114,7 @@ class ReadingsJob : public Job {
     void readChannel() {
         Session& s = *m_session;
         if (s.interrupted()) return end();
-        const QString what =
-            QStringLiteral("channel %1 of %2").arg(m_channel).arg(moduleText(address()));
+        const QString what = Text::tr("channel %1 of %2").arg(m_channel).arg(moduleText(address()));
         const QByteArray frame =
             readRequestFrame(std::uint8_t(address()), kReadFunction, std::uint8_t(m_channel), 1,
                              std::uint8_t(m_plan.sensors));
@@ -154,12 +177,11 @@ class ReadingsJob : public Job {
         if (!s.interrupted() || allDone()) return s.finish();
         if (m_plan.watch)
             return s.finishInterrupted(
-                QStringLiteral("%1 %2 done, %3 readings")
-                    .arg(m_passes)
-                    .arg(m_passes == 1 ? QStringLiteral("pass") : QStringLiteral("passes"))
-                    .arg(m_readings));
+                m_passes == 1
+                    ? Text::tr("1 pass done, %1 readings").arg(m_readings)
+                    : Text::tr("%1 passes done, %2 readings").arg(m_passes).arg(m_readings));
         const int channels = m_plan.lastChannel - m_plan.firstChannel + 1;
-        s.finishInterrupted(QStringLiteral("%1 of %2 channels read, %3 readings")
+        s.finishInterrupted(Text::tr("%1 of %2 channels read, %3 readings")
                                 .arg(m_module * channels + m_channel - m_plan.firstChannel)
                                 .arg(channels * m_plan.modules)
                                 .arg(m_readings));

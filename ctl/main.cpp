@@ -7,6 +7,9 @@
 #include "ctl/Output.h"
 #include "ctl/PortsCommand.h"
 #include "ctl/Session.h"
+#include "ctl/Text.h"
+
+#include "core/Language.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -22,9 +25,18 @@ namespace {
 int out(const QString& text) {
     QString why;
     if (ctl::writeOut(text.toUtf8(), &why)) return ctl::ExitDone;
-    std::fprintf(stderr, "kt9100ctl: cannot write the output to stdout: %s\n",
-                 why.toUtf8().constData());
+    const QString line = ctl::Text::tr("cannot write the output to stdout: %1").arg(why);
+    std::fprintf(stderr, "kt9100ctl: %s\n", line.toUtf8().constData());
     return ctl::ExitUsage;
+}
+
+// The language the window would speak: --lang, else the one chosen on its
+// about page, else the locale's; with kt9100ctl's own texts in it.
+void setUpLanguage(const QStringList& arguments) {
+    const QString given =
+        ctl::parseCommandLine(arguments).invocation.texts.value(QStringLiteral("lang"));
+    installLanguage(given.isEmpty() ? rememberedLanguage() : given);
+    if (installedLanguage() == QLatin1String("zh")) addTranslation(QStringLiteral("kt9100ctl_zh"));
 }
 
 // One line on stderr, naming the command when there is one.
@@ -48,19 +60,21 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT9100_VERSION));
 
+    setUpLanguage(app.arguments().mid(1));
+    // Once more, for its messages in that language.
     const ctl::Parsed parsed = ctl::parseCommandLine(app.arguments().mid(1));
     const ctl::Invocation& inv = parsed.invocation;
     if (!parsed.ok()) {
         const QString help =
             inv.command ? QStringLiteral("kt9100ctl %1 --help").arg(ctl::commandName(*inv.command))
                         : QStringLiteral("kt9100ctl --help");
-        std::fprintf(stderr, "kt9100ctl: %s (see '%s')\n", parsed.error.toUtf8().constData(),
-                     help.toUtf8().constData());
+        const QString line = ctl::Text::tr("%1 (see '%2')").arg(parsed.error, help);
+        std::fprintf(stderr, "kt9100ctl: %s\n", line.toUtf8().constData());
         return ctl::ExitUsage;
     }
     if (!closedStdout.isEmpty())
         return fail(ctl::ExitUsage, inv,
-                    QStringLiteral("cannot write the output to stdout: %1").arg(closedStdout));
+                    ctl::Text::tr("cannot write the output to stdout: %1").arg(closedStdout));
     if (inv.help)
         return out(inv.command           ? ctl::commandHelp(*inv.command)
                    : inv.group.isEmpty() ? ctl::generalHelp()

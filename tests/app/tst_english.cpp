@@ -6,7 +6,7 @@
 #include "ProgramFolder.h"
 #include "WindowTest.h"
 
-#include "app/Language.h"
+#include "core/Language.h"
 #include "app/TrafficWindow.h"
 #include "ui/Dialogs.h"
 

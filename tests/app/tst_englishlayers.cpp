@@ -5,7 +5,7 @@
 #include "EnglishWalk.h"
 #include "FakeWindow.h"
 
-#include "app/Language.h"
+#include "core/Language.h"
 #include "device/BusScan.h"
 #include "device/ScanPlan.h"
 #include "device/ScanWindow.h"

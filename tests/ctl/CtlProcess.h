@@ -2,7 +2,7 @@
 // the simulator started by the test and read for its ready line, and the
 // program copied into a folder of its own, which is then its program folder
 // (comm.set and ModSet.set beside the executable), with a home of its own
-// and no display.
+// and no display, under an English locale unless a test gives another.
 #pragma once
 
 #include <QByteArray>
@@ -118,8 +118,11 @@ class Ctl {
                                     const QStringList& through = {}) const {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME",
+                                 "LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
             env.remove(QString::fromLatin1(name));
+        // A script's usual locale: English, unless a test sets LANG.
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         for (const QString& k : env.keys())
             if (k.startsWith(QStringLiteral("KT9100_COM"))) env.remove(k);
         env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));

@@ -115,7 +115,7 @@ void TestCtlDevice::scanFindsTheModules() {
     QCOMPARE(rows[0], (QStringList{"address", "baud", "reply_ms", "answer"}));
     for (int i = 1; i <= 2; ++i) {
         QCOMPARE(rows[i].mid(0, 2), (QStringList{QString::number(4 + i), "9600"}));
-        QVERIFY2(rows[i][3].startsWith(QStringLiteral("读数 ")), qPrintable(rows[i][3]));
+        QVERIFY2(rows[i][3].startsWith(QStringLiteral("Reading ")), qPrintable(rows[i][3]));
     }
     // Every probe at 9600 reached the line; those at 4800 were not heard.
     QVERIFY(sim.waitForRequests(6));
@@ -147,7 +147,7 @@ void TestCtlDevice::scanEndsOnASignal() {
     QVERIFY(QTest::qWaitFor(
         [&] {
             err += scan->readAllStandardError();
-            return err.count(" 发 ") >= 3;
+            return err.count(" Tx ") >= 3;
         },
         10000));
     ::kill(pid_t(scan->processId()), SIGINT);
@@ -160,8 +160,8 @@ void TestCtlDevice::scanEndsOnASignal() {
             .match(QString::fromUtf8(err));
     QVERIFY2(said.hasMatch(), err.constData());
     // The probe under way ended (its time-out recorded) before the scan did.
-    QCOMPARE(int(err.count(" 发 ")), said.captured(1).toInt());
-    QCOMPARE(int(err.count("超时：无应答")), said.captured(1).toInt());
+    QCOMPARE(int(err.count(" Tx ")), said.captured(1).toInt());
+    QCOMPARE(int(err.count("Timeout: no reply")), said.captured(1).toInt());
 }
 
 void TestCtlDevice::progressOnlyOnATerminal() {
@@ -175,6 +175,8 @@ void TestCtlDevice::progressOnlyOnATerminal() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KT9100_COM4"), sim.link());
     env.insert(QStringLiteral("HOME"), ctl.path("home"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     scan.setProcessEnvironment(env);
     scan.setStandardErrorFile(terminal.device());
     scan.start(ctl.path("kt9100ctl"), {"scan", "--from", "4", "--to", "6", "--rates", "9600"});
@@ -204,12 +206,12 @@ void TestCtlDevice::verboseShowsEveryFrame() {
     const QStringList lines = r.errLines();
     QCOMPARE(lines.size(), 2);
     const QString time = QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
-    QVERIFY2(QRegularExpression(time + "发 01 03 01 01 00 02 94 37 \\(8 B\\)$")
+    QVERIFY2(QRegularExpression(time + "Tx 01 03 01 01 00 02 94 37 \\(8 B\\)$")
                  .match(lines[0])
                  .hasMatch(),
              qPrintable(lines[0]));
     // Two sensors not wired: BA D2 each, and the reply's own CRC.
-    QVERIFY2(QRegularExpression(time + "收 01 03 04 BA D2 BA D2 [0-9A-F]{2} [0-9A-F]{2} \\(9 B, "
+    QVERIFY2(QRegularExpression(time + "Rx 01 03 04 BA D2 BA D2 [0-9A-F]{2} [0-9A-F]{2} \\(9 B, "
                                        "\\d+ ms\\)$")
                  .match(lines[1])
                  .hasMatch(),

@@ -119,7 +119,7 @@ void TestCtlReadings::formats() {
         QVERIFY2(doc.isArray(), qPrintable(error.errorString()));
         for (const QJsonValue& v : doc.array()) {
             const QJsonObject o = v.toObject();
-            QCOMPARE(o.keys().size(), 6);
+            QCOMPARE(o.keys().size(), 7);
             QVERIFY(o.value("time").isString());
             QCOMPARE(o.value("address").toInt(-1), 1);
             QCOMPARE(o.value("channel").toInt(-1), 1);
@@ -128,7 +128,10 @@ void TestCtlReadings::formats() {
                                 o.value("value").isNull()
                                     ? QString()
                                     : QString::number(o.value("value").toDouble(), 'f', 2),
-                                o.value("status").toString()};
+                                o.value("status_text").toString()};
+            // The same code in every language.
+            QCOMPARE(o.value("status").toString(),
+                     o.value("value").isNull() ? QStringLiteral("no-wire") : QStringLiteral("ok"));
         }
     } else if (format == QLatin1String("csv")) {
         for (const QStringList& row : csvRows(r.out).mid(1)) rows << row.mid(3);
@@ -137,19 +140,22 @@ void TestCtlReadings::formats() {
         QVERIFY2(lines.first().contains(
                      QRegularExpression("^time +address +channel +sensor +value +status$")),
                  qPrintable(lines.first()));
+        // time, address, channel, sensor, then a value or a status.
+        const QRegularExpression cells(
+            QStringLiteral("^\\S+ +1 +1 +(\\d+) +(?:(-?\\d+\\.\\d\\d)|(\\S.*))$"));
         for (const QString& line : lines.mid(1)) {
-            const QStringList cells = line.split(' ', Qt::SkipEmptyParts);
-            QVERIFY2(cells.size() == 5, qPrintable(line));
-            QStringList row{cells[3], cells[4], QString()};
-            if (!kDegrees.match(cells[4]).hasMatch()) row = {cells[3], QString(), cells[4]};
-            rows << row;
+            const QRegularExpressionMatch m = cells.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable(line));
+            rows << QStringList{m.captured(1), m.captured(2), m.captured(3)};
         }
     }
     QCOMPARE(rows.size(), 3);
     for (int k = 0; k < 3; ++k) QCOMPARE(rows[k][0], QString::number(k + 1));
     QVERIFY2(kDegrees.match(rows[0][1]).hasMatch() || !rows[0][2].isEmpty(),
              qPrintable(rows[0].join('|')));
-    QCOMPARE(rows[2].mid(1), (QStringList{"", "未接线"}));
+    // CSV keeps the log's word; the others speak the run's language.
+    QCOMPARE(rows[2].mid(1),
+             (QStringList{"", format == QLatin1String("csv") ? "未接线" : "No wire"}));
 }
 
 void TestCtlReadings::theLogHoldsWhatWasPrinted() {

@@ -42,6 +42,8 @@ class TestCtlScripts : public QObject {
     void whatTheLineDid();
     void optionsAsGetoptLongReadsThem_data();
     void optionsAsGetoptLongReadsThem();
+    void theLanguageTheWindowWouldSpeak_data();
+    void theLanguageTheWindowWouldSpeak();
     void watchKeepsItsSchedule();
     void timesCarryTheirOffset();
     void aRefusedRunMakesNoFolders();
@@ -96,7 +98,7 @@ void TestCtlScripts::aSignalEndsWorkNotDone() {
     QVERIFY(QTest::qWaitFor(
         [&] {
             err += p->readAllStandardError();
-            return err.count(" 发 ") >= framesFirst;
+            return err.count(" Tx ") >= framesFirst;
         },
         10000));
     ::kill(pid_t(p->processId()), signal);
@@ -223,12 +225,58 @@ void TestCtlScripts::optionsAsGetoptLongReadsThem() {
     const Run r = ctl.run(QStringList{"--form=csv"} + arguments);
     QCOMPARE(r.exit, 0);
     QCOMPARE(csvRows(r.out).size(), 1 + rows);
-    QCOMPARE(r.err.contains(" 发 "), frames);
+    QCOMPARE(r.err.contains(" Tx "), frames);
     for (const char* version : {"-V", "--vers"}) {
         const Run v = ctl.run({version});
         QCOMPARE(v.exit, 0);
         QCOMPARE(v.out, QByteArray("kt9100ctl " KT9100_VERSION "\n"));
     }
+}
+
+void TestCtlScripts::theLanguageTheWindowWouldSpeak_data() {
+    QTest::addColumn<QString>("lang");          // LANG
+    QTest::addColumn<QByteArray>("remembered"); // language.set, when not empty
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");  // the whole line after "kt9100ctl: read: "
+    const QStringList noRate{"read", "1"}; // comm.set holds no rate
+    const QString english =
+        QStringLiteral("comm.set (%1): comm.set field 2 (Baud rate) is missing; "
+                       "give --baud");
+    const QString chinese =
+        QStringLiteral("comm.set（%1）：comm.set 第2项（波特率） 缺失；请给出 --baud");
+    QTest::newRow("en_US") << "en_US.UTF-8" << QByteArray() << noRate << english;
+    QTest::newRow("zh_CN") << "zh_CN.UTF-8" << QByteArray() << noRate << chinese;
+    QTest::newRow("zh_CN, --lang en")
+        << "zh_CN.UTF-8" << QByteArray() << noRate + QStringList{"--lang", "en"} << english;
+    QTest::newRow("en_US, --lang zh")
+        << "en_US.UTF-8" << QByteArray() << noRate + QStringList{"--lang=zh"} << chinese;
+    QTest::newRow("zh_CN, English chosen in the window")
+        << "zh_CN.UTF-8" << QByteArray("en\r\n") << noRate << english;
+    QTest::newRow("zh_CN, bad usage")
+        << "zh_CN.UTF-8" << QByteArray() << QStringList{"read", "1", "--frob"}
+        << "未知选项 '--frob'（参见“kt9100ctl read --help”）";
+    QTest::newRow("zh_CN, no serial device")
+        << "zh_CN.UTF-8" << QByteArray()
+        << QStringList{"read", "1", "-p", "ModSet.set", "-b", "9600"}
+        << "没有串口 ModSet.set：它是普通文件，不是串口设备";
+}
+
+void TestCtlScripts::theLanguageTheWindowWouldSpeak() {
+    QFETCH(QString, lang);
+    QFETCH(QByteArray, remembered);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    Ctl ctl;
+    ctl.put(QStringLiteral("comm.set"), "4\r\n");
+    if (!remembered.isEmpty()) ctl.put(QStringLiteral("language.set"), remembered);
+    ctl.setEnv(QStringLiteral("LANG"), lang);
+    const Run r = ctl.run(arguments);
+    QCOMPARE(r.exit, message.startsWith(QStringLiteral("没有串口")) ? 3 : 2);
+    QCOMPARE(r.errLines(),
+             QStringList{QStringLiteral("kt9100ctl: read: ") +
+                         (message.contains(QLatin1String("%1"))
+                              ? message.arg(QDir::toNativeSeparators(ctl.path("comm.set")))
+                              : message)});
 }
 
 // Each pass is due a whole number of intervals after the first: none left

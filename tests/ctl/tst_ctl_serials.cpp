@@ -168,7 +168,7 @@ void TestCtlSerials::aBatchEndsOnASignal() {
     QVERIFY(QTest::qWaitFor(
         [&] {
             frames += batch->readAllStandardError();
-            return frames.count(" 收 ") >= 2;
+            return frames.count(" Rx ") >= 2;
         },
         10000));
     ::kill(pid_t(batch->processId()), SIGINT);
@@ -183,8 +183,8 @@ void TestCtlSerials::aBatchEndsOnASignal() {
                                  .toUtf8()),
              frames.constData());
     // Each write that went out was answered before the end.
-    QCOMPARE(int(frames.count(" 发 ")), written);
-    QCOMPARE(int(frames.count(" 收 ")), written);
+    QCOMPARE(int(frames.count(" Tx ")), written);
+    QCOMPARE(int(frames.count(" Rx ")), written);
 }
 
 void TestCtlSerials::aBatchEndsWhenTheModuleFallsSilent() {

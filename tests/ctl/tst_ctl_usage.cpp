@@ -226,7 +226,7 @@ void TestCtlUsage::settingsGiveTheDefaults_data() {
         << "";
     QTest::newRow("comm.set without a rate")
         << QByteArray("4\r\n") << QByteArray("1,4,3,1\r\n") << QStringList{"read", "1"} << 2
-        << "comm.set 第2项（波特率） 缺失; give --baud"
+        << "comm.set field 2 (Baud rate) is missing; give --baud"
         << "";
     QTest::newRow("comm.set, rate not a number")
         << QByteArray("4,fast\r\n") << QByteArray("1,4,3,1\r\n") << QStringList{"read", "1"} << 2
@@ -234,7 +234,7 @@ void TestCtlUsage::settingsGiveTheDefaults_data() {
         << "";
     QTest::newRow("comm.set, port 30")
         << QByteArray("30,9600\r\n") << QByteArray("1,4,3,1\r\n") << QStringList{"read", "1"} << 2
-        << "串口号 30 is out of range 1 to 25; give --port"
+        << "Port number 30 is out of range 1 to 25; give --port"
         << "";
     QTest::newRow("comm.set, bad time-out")
         << QByteArray("4,9600,soon\r\n") << QByteArray("1,4,3,1\r\n") << QStringList{"read", "1"}
