@@ -99,8 +99,8 @@ QList<CommandEntry> makeCommands() {
          {QStringLiteral("watch")},
          {},
          {{QChar(), QStringLiteral("interval"), interval, kIntervalMs,
-           QStringLiteral("from the start of one pass to the next (default 1000; 0: back to "
-                          "back)")},
+           QStringLiteral("pass k starts k intervals after the first, on a schedule that does "
+                          "not drift (default 1000; 0: back to back)")},
           channelsOption(),
           sensorsOption(),
           {QChar(), QStringLiteral("cycles"), QStringLiteral("COUNT"), whole(1, 1'000'000'000),
@@ -406,8 +406,11 @@ QString filesText() {
 }
 
 QString exitText() {
-    return QStringLiteral("Exit status: 0 done; 1 the module answered with a fault or a check "
-                          "failed;\n2 bad usage or a bad file; 3 no answer or no port.\n");
+    return QStringLiteral(
+        "Exit status: 0 done; 1 the module answered with a fault or a check failed;\n"
+        "2 bad usage, a bad file or output that could not be written; 3 no answer or\n"
+        "no port; 128+N a signal N ended the work before it was done (130 SIGINT, 143\n"
+        "SIGTERM).\n");
 }
 
 // The options of every command that this one takes: a command without a
@@ -464,7 +467,7 @@ QString generalHelp() {
     for (const CommandEntry& c : commands())
         text += QStringLiteral("  %1\n").arg(synopsis(c)) + helpLine(QString(), c.summary, 8);
     text += QStringLiteral("\nOptions of every command:\n") + optionLines(lineOptions());
-    text += helpLine(QStringLiteral("    --version"), QStringLiteral("the program's version"), 28);
+    text += helpLine(QStringLiteral("-V, --version"), QStringLiteral("the program's version"), 28);
     text += QStringLiteral("\nOutput goes to stdout; errors, and with -v the frames, to stderr.\n"
                            "Long work shows its progress on stderr when that is a terminal.\n") +
             exitText() + filesText() +

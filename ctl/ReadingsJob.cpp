@@ -9,6 +9,7 @@
 #include "measure/ReadingsLog.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -97,7 +98,12 @@ class ReadingsJob : public Job {
         m_between.setSingleShot(true);
         // A coarse timer may fire 5 % late, and the lateness would add up.
         m_between.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_between, &QTimer::timeout, [this] { startPass(); });
+        QObject::connect(&m_between, &QTimer::timeout, [this] {
+            // The timer counts whole milliseconds: the rest of one is slept.
+            const qint64 leftNs = dueNs() - m_schedule.nsecsElapsed();
+            if (leftNs > 0) QThread::usleep(unsigned(leftNs / 1000));
+            startPass();
+        });
         m_schedule.start();
         startPass();
     }
@@ -162,10 +168,11 @@ class ReadingsJob : public Job {
             return end();
         // Pass k is due k intervals after the first began, however long
         // the passes before it took: one that overran starts at once.
-        const qint64 dueNs = m_passes * m_plan.intervalMs * 1'000'000LL;
-        const qint64 leftNs = dueNs - m_schedule.nsecsElapsed();
-        m_between.start(int(qMax<qint64>(0, (leftNs + 500'000) / 1'000'000)));
+        m_between.start(int(qMax<qint64>(0, (dueNs() - m_schedule.nsecsElapsed()) / 1'000'000)));
     }
+
+    // The next pass's due time on m_schedule.
+    qint64 dueNs() const { return m_passes * m_plan.intervalMs * 1'000'000LL; }
 
     bool allDone() const {
         if (!m_plan.watch) return m_passes >= 1;
