@@ -3,6 +3,8 @@
 // serial device servers used last; a server is typed as tcp://HOST:PORT.
 #pragma once
 
+#include "link/PortNames.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,7 @@ class SerialPanel : public QObject {
     Q_OBJECT
   public:
     // The port list's COM entries come first, the servers after them.
-    static constexpr int kComEntries = 25;
+    static constexpr int kComEntries = kComPorts;
     // How many servers the list offers, newest first.
     static constexpr int kRecentServers = 5;
 

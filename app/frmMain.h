@@ -6,7 +6,7 @@
 
 #include "app/WindowRules.h"
 #include "core/SettingsFiles.h"
-#include "measure/ShownReadings.h"
+#include "core/ShownReadings.h"
 
 #include <QVector>
 #include <QWidget>

@@ -571,7 +571,7 @@ void frmMain::buildSettingsPage(QWidget* page) {
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     // Wide enough for a typed server: tcp://192.168.1.20:4001.
     Combo1->setGeometry(twipRect(1080, 360, 2535, 315));
-    for (int n = 1; n <= 25; ++n) {
+    for (int n = 1; n <= kComPorts; ++n) {
         Combo1->addItem(QStringLiteral("COM%1").arg(n));
         Combo1->setItemData(n - 1, deviceForPort(n), Qt::ToolTipRole);
     }
@@ -582,7 +582,7 @@ void frmMain::buildSettingsPage(QWidget* page) {
     afterFirstPaint(this, Combo1, [combo = Combo1] {
         QFont existing = combo->font();
         existing.setBold(true);
-        for (const PortDescription& port : describePorts(25)) {
+        for (const PortDescription& port : describePorts(kComPorts)) {
             combo->setItemData(port.number - 1, portToolTip(port), Qt::ToolTipRole);
             if (port.exists) combo->setItemData(port.number - 1, existing, Qt::FontRole);
         }

@@ -11,7 +11,7 @@
 #include "link/RequestEngine.h"
 #include "link/TrafficLog.h"
 #include "measure/Measurement.h"
-#include "measure/ReadingsLog.h"
+#include "core/ReadingsLog.h"
 #include "measure/TrendSeries.h"
 #include "measure/TrendWindow.h"
 #include "ui/Dialogs.h"

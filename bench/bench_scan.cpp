@@ -10,7 +10,7 @@
 #include "ProgramFolder.h"
 
 #include "app/frmMain.h"
-#include "device/BusScan.h"
+#include "link/BusScan.h"
 #include "sim/PtyModule.h"
 #include "ui/Dialogs.h"
 

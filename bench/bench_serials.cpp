@@ -6,11 +6,11 @@
 #include "ProgramFolder.h"
 
 #include "app/frmMain.h"
-#include "link/Crc16.h"
-#include "link/ReplyCheck.h"
+#include "core/Crc16.h"
+#include "core/ReplyCheck.h"
 #include "link/RequestEngine.h"
 #include "serials/ObservationWindow.h"
-#include "serials/SerialLog.h"
+#include "core/SerialLog.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>

@@ -13,10 +13,10 @@
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/RequestEngine.h"
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "link/TrafficLog.h"
 #include "measure/Measurement.h"
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "sim/PtyModule.h"
 #include "ui/Dialogs.h"
 

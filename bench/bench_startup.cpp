@@ -280,7 +280,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        describePorts(25);
+        describePorts(kComPorts);
         ports.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 

@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 
 #include "app/TrafficWindow.h"
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 #include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
 

@@ -3,9 +3,9 @@
 // memory of a day of readings is bench_day's.
 #include "BenchSupport.h"
 
-#include "link/Crc16.h"
-#include "measure/Readings.h"
-#include "measure/ReadingsLog.h"
+#include "core/Crc16.h"
+#include "core/Readings.h"
+#include "core/ReadingsLog.h"
 #include "measure/TrendWindow.h"
 #include "ui/Dialogs.h"
 

@@ -7,7 +7,7 @@
 // kt9100ctl to measure, an earlier build's.
 #include "BenchSupport.h"
 
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -5,9 +5,9 @@
 #include "ctl/Session.h"
 #include "ctl/Text.h"
 
-#include "device/BusScan.h"
-#include "device/DeviceFrames.h"
-#include "device/ScanPlan.h"
+#include "link/BusScan.h"
+#include "core/DeviceFrames.h"
+#include "core/ScanPlan.h"
 
 namespace ctl {
 

@@ -1,6 +1,7 @@
 #include "ctl/LineOpen.h"
 #include "ctl/Text.h"
 
+#include "link/PortChoice.h"
 #include "link/PortNames.h"
 #include "link/SerialPort.h"
 #include "link/TcpAddress.h"
@@ -87,7 +88,7 @@ LineOpening noSerialDevice(LineOpening& line, const QString& what) {
 } // namespace
 
 LineOpening openLine(const QString& portText, int baud, int connectMs) {
-    if (looksLikeTcpAddress(portText)) return openServer(portText, baud, connectMs);
+    if (portKindFor(portText) == PortKind::Server) return openServer(portText, baud, connectMs);
     LineOpening line;
     QString device = portText;
     const QRegularExpressionMatch com =
@@ -96,8 +97,10 @@ LineOpening openLine(const QString& portText, int baud, int connectMs) {
             .match(portText);
     if (com.hasMatch()) {
         const int number = com.captured(1).toInt();
-        if (number < 1 || number > 25) {
-            line.error = Text::tr("no port %1: the window offers COM1 to COM25").arg(portText);
+        if (number < 1 || number > kComPorts) {
+            line.error = Text::tr("no port %1: the window offers COM1 to COM%2")
+                             .arg(portText)
+                             .arg(kComPorts);
             return line;
         }
         device = deviceForPort(number);

@@ -5,8 +5,8 @@
 #include "ctl/Text.h"
 
 #include "core/SettingsFiles.h"
-#include "measure/Readings.h"
-#include "measure/ReadingsLog.h"
+#include "core/Readings.h"
+#include "core/ReadingsLog.h"
 
 #include <QElapsedTimer>
 #include <QThread>

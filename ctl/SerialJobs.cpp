@@ -6,10 +6,10 @@
 
 #include "core/SettingsFiles.h"
 #include "core/ShownField.h"
-#include "serials/ImportFile.h"
-#include "serials/SaveFile.h"
-#include "serials/SerialFrames.h"
-#include "serials/SerialReplies.h"
+#include "core/ImportFile.h"
+#include "core/SaveFile.h"
+#include "core/SerialFrames.h"
+#include "core/SerialReplies.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ctl/Session.h"
 #include "ctl/Text.h"
 
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 #include "link/Port.h"
 #include "link/TcpPort.h"
 #include "link/TrafficLog.h"

@@ -10,6 +10,7 @@
 #include "ctl/Text.h"
 
 #include "core/Language.h"
+#include "link/PortNames.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -82,7 +83,7 @@ int main(int argc, char* argv[]) {
     if (inv.version) return out(QStringLiteral("kt9100ctl " KT9100_VERSION "\n"));
     if (inv.command->id == ctl::CommandId::Ports)
         return out(QString::fromUtf8(ctl::portsOutput(
-            describePorts(25), inv.flags.contains(QStringLiteral("all")), inv.format())));
+            describePorts(kComPorts), inv.flags.contains(QStringLiteral("all")), inv.format())));
 
     const ctl::Defaults defaults = ctl::resolveDefaults(inv);
     if (!defaults.ok()) return fail(ctl::ExitUsage, inv, defaults.error);

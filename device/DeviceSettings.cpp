@@ -1,6 +1,6 @@
 #include "device/DeviceSettings.h"
 
-#include "device/DeviceFrames.h"
+#include "core/DeviceFrames.h"
 #include "link/Clock.h"
 #include "link/RequestEngine.h"
 #include "ui/BoxRules.h"

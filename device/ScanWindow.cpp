@@ -1,6 +1,6 @@
 #include "device/ScanWindow.h"
 
-#include "device/BusScan.h"
+#include "link/BusScan.h"
 #include "ui/Dialogs.h"
 
 #include <QBoxLayout>

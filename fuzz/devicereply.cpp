@@ -1,6 +1,6 @@
 // The address in a device-address reply: byte 0 is the function code the
 // handler looks for, the rest the reply.
-#include "device/DeviceFrames.h"
+#include "core/DeviceFrames.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The serial-number file reader, on any bytes: what it reports must agree
 // with itself, and the import state it leaves stays within its list.
-#include "serials/ImportFile.h"
+#include "core/ImportFile.h"
 #include "fuzz/FuzzCheck.h"
-#include "serials/SerialLog.h"
+#include "core/SerialLog.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The reading decoder on any reply: byte 0 is the count the caller passes
 // (the sensors per channel), the rest the reply.
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <algorithm>

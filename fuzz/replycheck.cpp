@@ -1,9 +1,9 @@
 // The check every reply passes before anything is decoded from it. Byte 0
 // chooses the shortest whole length (1..255), byte 1 how many longer forms
 // there are (0..2), bytes 2..9 are the request, the rest the bytes that came.
-#include "link/ReplyCheck.h"
+#include "core/ReplyCheck.h"
 #include "fuzz/FuzzCheck.h"
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 
 #include <cstdint>
 

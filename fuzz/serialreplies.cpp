@@ -1,9 +1,9 @@
 // The decoders and the observation-window lines of every serial-number
 // reply: search, read, read-in and write step. Byte 0 is the count the
 // boxes ask for, bytes 1..8 the serial number written, the rest the reply.
-#include "serials/SerialReplies.h"
+#include "core/SerialReplies.h"
 #include "fuzz/FuzzCheck.h"
-#include "serials/SerialLog.h"
+#include "core/SerialLog.h"
 
 #include <cstdint>
 #include <string>

@@ -7,9 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
-#include <cstdint>
 #include <functional>
-#include <map>
 
 class ClockTimer;
 
@@ -74,37 +72,4 @@ class ClockTimer : public QObject {
     bool m_singleShot = false;
     bool m_active = false;
     qint64 m_due = 0;
-};
-
-// A clock that stands still until the test moves it on. Timers fall due in
-// order of their due times (in order of arming for equal ones), each
-// handled at its own moment; events posted meanwhile are handled after each.
-class ManualClock : public Clock {
-  public:
-    explicit ManualClock(const QDateTime& wallStart = QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
-    ~ManualClock() override;
-
-    qint64 nowMs() const override { return m_now; }
-    QDateTime wallTime() const override { return m_wallStart.addMSecs(m_now); }
-
-    // Moves time on by `ms`, firing every timer that falls due meanwhile.
-    void advance(qint64 ms);
-    // Moves on from one due time to the next until `done()` holds, but not
-    // beyond `limitMs` from now; whether `done()` held.
-    bool advanceUntil(const std::function<bool()>& done, qint64 limitMs = 60'000);
-
-  protected:
-    void arm(ClockTimer& timer, qint64 dueMs) override;
-    void disarm(ClockTimer& timer) override;
-
-  private:
-    // Fires the earliest timer due at or before `limit`; false when none is.
-    bool fireNext(qint64 limit);
-
-    QDateTime m_wallStart;
-    qint64 m_now = 0;
-    std::uint64_t m_sequence = 0;
-    // (due, arming order) -> timer
-    std::map<std::pair<qint64, std::uint64_t>, ClockTimer*> m_armed;
-    std::map<ClockTimer*, std::pair<qint64, std::uint64_t>> m_keyOf;
 };

@@ -1,7 +1,7 @@
 #include "link/LinePort.h"
 
+#include "link/PortChoice.h"
 #include "link/SerialPort.h"
-#include "link/TcpAddress.h"
 #include "link/TcpPort.h"
 
 LinePort::LinePort(Clock& clock, QObject* parent)
@@ -34,7 +34,7 @@ void LinePort::forward(Port* from) {
 }
 
 Port::Opening LinePort::open(const QString& device, int baud) {
-    Port* next = looksLikeTcpAddress(device) ? static_cast<Port*>(m_tcp) : m_serial;
+    Port* next = portKindFor(device) == PortKind::Server ? static_cast<Port*>(m_tcp) : m_serial;
     if (next != m_active) {
         // One line at a time: a serial device is not held while a server
         // is used, nor a connection kept open while a device is.

@@ -4,6 +4,10 @@
 #include <QList>
 #include <QString>
 
+// COM1 to COM25: the ports the window's list offers and the command line
+// takes by number.
+inline constexpr int kComPorts = 25;
+
 // COMn: on Windows the native name; elsewhere the device named by the
 // environment variable KT9100_COM<n> when set, otherwise /dev/ttyS<n-1>.
 QString deviceForPort(int portNumber);

@@ -1,6 +1,6 @@
 #include "link/RequestEngine.h"
 
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 #include "link/Port.h"
 #include "link/TrafficLog.h"
 
@@ -65,11 +65,6 @@ int RequestEngine::frameGapMs(int baud) {
 
 // --- sending ----------------------------------------------------------------------
 
-void RequestEngine::beginRequest(RequestKind kind) {
-    const RequestRule rule = requestRule({kind, {}});
-    if (rule.setsPendingOp) m_pendingOp = rule.pendingOp;
-}
-
 void RequestEngine::clearRequestTexts() {
     m_status.clearState();
     m_status.setCommandText(QString());
@@ -82,7 +77,6 @@ void RequestEngine::clearCommandText() {
 RequestEngine::Sent RequestEngine::sendStandard(const Request& request, Handler handler) {
     if (m_steps) m_steps->beforeStandardSend();
     m_status.clearState();
-    beginRequest(request.kind);
     if (m_steps && !m_steps->standardGuardPasses()) return Sent::Refused;
     return send(request, std::move(handler));
 }
@@ -142,7 +136,6 @@ void RequestEngine::write(Queued item) {
     m_awaited.reset(); // its late replies are no longer taken
     m_timeout.stop();
     discardStray();
-    if (rule.setsPendingOp) m_pendingOp = rule.pendingOp;
     m_expectedReplyLen = rule.expectedLen;
     m_threshold = rule.threshold;
     if (shown) m_status.setCommandText(requestText(request.frame.left(rule.shownBytes)));

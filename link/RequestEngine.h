@@ -1,7 +1,7 @@
 // The one way to the modules and back. Every request goes out through
 // send(): the engine frames nothing and decodes nothing, but it keeps the
 // request state, writes the frame once the line is free, awaits the reply
-// the request's kind gives (link/Requests.h), checks that it answers this
+// the request's kind gives (core/Requests.h), checks that it answers this
 // request, records the traffic, times the wait out, and hands the outcome
 // to whoever asked. What the status panel shows is kept in status(); the
 // window's panel is a view of it.
@@ -9,8 +9,8 @@
 
 #include "link/Clock.h"
 #include "link/LineStatus.h"
-#include "link/ReplyCheck.h"
-#include "link/Requests.h"
+#include "core/ReplyCheck.h"
+#include "core/Requests.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -105,12 +105,9 @@ class RequestEngine : public QObject {
     // if the port is open.
     Sent send(const Request& request, Handler handler = {});
     // The standard send sequence: the other subsystems' first steps, the
-    // state box cleared, `PendingOp` set, the guard, then send().
+    // state box cleared, the guard, then send().
     Sent sendStandard(const Request& request, Handler handler = {});
 
-    // `PendingOp` := the kind's code, as senders do before their boxes are
-    // read.
-    void beginRequest(RequestKind kind);
     // The request box and the state box emptied.
     void clearRequestTexts();
     // The request box emptied.
@@ -124,7 +121,6 @@ class RequestEngine : public QObject {
     // Bytes that come with no request awaiting them are taken once this
     // many wait (0: left waiting until the next request discards them).
     void setReceiveThreshold(int count);
-    int receiveThreshold() const { return m_threshold; }
     // What waits on the line is dropped, unrecorded (a freshly opened port).
     void discardInput();
     // Bytes come and not yet taken.
@@ -134,10 +130,6 @@ class RequestEngine : public QObject {
     // waiting to go out are dropped, their senders told.
     void holdLine(bool held);
     bool lineHeld() const { return m_lineHeld; }
-
-    // The request state as the senders leave it.
-    qint16 pendingOp() const { return m_pendingOp; }
-    std::uint32_t expectedReplyLen() const { return m_expectedReplyLen; }
 
     // The silence MODBUS-RTU wants between frames: 3.5 characters of 11
     // bits, and at least 1.75 ms, in whole milliseconds rounded up.
@@ -207,7 +199,6 @@ class RequestEngine : public QObject {
     ClockTimer m_lineFree; // the silence between frames has passed
     StandardSteps* m_steps = nullptr;
 
-    qint16 m_pendingOp = OpNone;
     std::uint32_t m_expectedReplyLen = 0;
     int m_threshold = 0;
     bool m_lineHeld = false;

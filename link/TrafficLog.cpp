@@ -1,6 +1,6 @@
 #include "link/TrafficLog.h"
 
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

@@ -2,7 +2,7 @@
 // as a table for the traffic window and for saving as CSV.
 #pragma once
 
-#include "link/ReplyCheck.h"
+#include "core/ReplyCheck.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>

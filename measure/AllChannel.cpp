@@ -1,7 +1,7 @@
 // Every channel in use, one request each: "单次", "循 坏", "停止".
 #include "measure/Measurement.h"
 
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
 

@@ -1,8 +1,8 @@
 // A reply of temperature registers into one group of the value grid.
 #include "measure/Measurement.h"
 
-#include "link/Crc16.h"
-#include "measure/Readings.h"
+#include "core/Crc16.h"
+#include "core/Readings.h"
 
 #include "ui/ValueCell.h"
 

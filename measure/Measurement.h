@@ -7,7 +7,7 @@
 #include "link/Clock.h"
 #include "link/RequestEngine.h"
 #include "measure/ModuleReadings.h"
-#include "measure/ShownReadings.h"
+#include "core/ShownReadings.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,7 +3,7 @@
 // from here, and the overview of every module is a view of it.
 #pragma once
 
-#include "measure/Readings.h"
+#include "core/Readings.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,7 +2,7 @@
 #include "core/ShownField.h"
 #include "measure/Measurement.h"
 
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"

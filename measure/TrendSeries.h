@@ -4,7 +4,7 @@
 // down to its lowest and highest, so no peak is lost.
 #pragma once
 
-#include "measure/ShownReadings.h"
+#include "core/ShownReadings.h"
 
 #include <QList>
 #include <QPointF>

@@ -3,7 +3,7 @@
 // never modal; it keeps taking readings while hidden.
 #pragma once
 
-#include "measure/ShownReadings.h"
+#include "core/ShownReadings.h"
 #include "measure/TrendSeries.h"
 
 #include <memory>

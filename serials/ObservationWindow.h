@@ -4,7 +4,7 @@
 // boldness by character range. Beside it, the line-number column.
 #pragma once
 
-#include "serials/SerialLog.h"
+#include "core/SerialLog.h"
 
 #include <QString>
 #include <string>

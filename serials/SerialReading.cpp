@@ -5,9 +5,9 @@
 #include "core/ShownField.h"
 #include "link/RequestEngine.h"
 #include "serials/ObservationWindow.h"
-#include "serials/SaveFile.h"
-#include "serials/SerialFrames.h"
-#include "serials/SerialLog.h"
+#include "core/SaveFile.h"
+#include "core/SerialFrames.h"
+#include "core/SerialLog.h"
 #include "serials/WindowSide.h"
 #include "ui/BoxRules.h"
 #include "ui/Dialogs.h"
@@ -79,9 +79,7 @@ void SerialReading::cmdReadSensorID_Click() {
 }
 
 void SerialReading::ReadSensorID() {
-    // The pending operation is set before the boxes are checked; the request
-    // box keeps the last request until this one is shown.
-    m_engine.beginRequest(RequestKind::SerialRead);
+    // The request box keeps the last request until this one is shown.
     m_engine.status().clearState();
     m_readAsked.reset();
     std::uint8_t b[3];

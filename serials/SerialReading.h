@@ -3,9 +3,9 @@
 // serial numbers and the import of a serial-number file.
 #pragma once
 
-#include "serials/ImportFile.h"
-#include "serials/SaveFile.h"
-#include "serials/SerialReplies.h"
+#include "core/ImportFile.h"
+#include "core/SaveFile.h"
+#include "core/SerialReplies.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -2,10 +2,10 @@
 
 #include "core/ShownField.h"
 #include "link/RequestEngine.h"
-#include "serials/BatchWrite.h"
+#include "core/BatchWrite.h"
 #include "serials/ObservationWindow.h"
-#include "serials/SerialFrames.h"
-#include "serials/SerialLog.h"
+#include "core/SerialFrames.h"
+#include "core/SerialLog.h"
 #include "serials/WindowSide.h"
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
@@ -118,7 +118,6 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
     // red lamp over the yellow one.
     m_engine.clearRequestTexts();
     m_engine.status().showLamp(Lamp::Yellow);
-    m_engine.beginRequest(RequestKind::WriteStep);
     // The reply is judged against what this step wrote, at the position it
     // wrote to, whatever the boxes hold when it comes.
     const WrittenStep step{b[1], b[2], serial.serial};

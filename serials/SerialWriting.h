@@ -4,8 +4,8 @@
 // (`WriteSensorID`, `Timer5`).
 #pragma once
 
-#include "serials/ImportFile.h"
-#include "serials/SerialNumber.h"
+#include "core/ImportFile.h"
+#include "core/SerialNumber.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -2,8 +2,8 @@
 // as the engine's, reply bytes as the Qt-free decoders take them, box texts.
 #pragma once
 
-#include "link/Requests.h"
-#include "serials/SerialFrames.h"
+#include "core/Requests.h"
+#include "core/SerialFrames.h"
 
 #include <QByteArray>
 #include <QLineEdit>

@@ -5,11 +5,11 @@
 
 #include "core/Language.h"
 #include "core/SettingsFiles.h"
-#include "link/ReplyCheck.h"
+#include "core/ReplyCheck.h"
 #include "link/SerialPort.h"
 #include "link/TcpAddress.h"
-#include "serials/ImportFile.h"
-#include "serials/SerialLog.h"
+#include "core/ImportFile.h"
+#include "core/SerialLog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -8,7 +8,7 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
-#include "device/BusScan.h"
+#include "link/BusScan.h"
 #include "ui/Dialogs.h"
 
 #include <QFile>

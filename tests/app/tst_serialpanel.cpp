@@ -74,7 +74,6 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("串口设置保存成功"));
         QCOMPARE(shown[0].title, QStringLiteral("系统提示"));
-        QCOMPARE(w.engine->receiveThreshold(), 1);
     }
 
     // Open and save take the rate the list shows; what is no rate comm.set

@@ -5,7 +5,7 @@
 // a batch ended by a signal after the write under way.
 #include "CtlProcess.h"
 
-#include "serials/ImportFile.h"
+#include "core/ImportFile.h"
 #include "sim/ModuleModel.h"
 
 using namespace ctltest;

@@ -4,11 +4,11 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "device/BusScan.h"
+#include "link/BusScan.h"
 #include "device/ScanWindow.h"
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "link/TrafficLog.h"
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 
 #include "link/TrafficLog.h"
 
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>
@@ -58,7 +58,6 @@ class TestDeviceAddress : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtDoADDress")), QStringLiteral("1"));
         QCOMPARE(w.Settings.DeviceAddress, qint16(1));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
-        QCOMPARE(w.engine->pendingOp(), qint16(OpAddressRead));
     }
 
     void exceptionReplyChangesNoBox() {
@@ -99,15 +98,12 @@ class TestDeviceAddress : public QObject {
     void changeMovesTheModuleToItsNewAddress_data() {
         QTest::addColumn<QString>("newText");
         QTest::addColumn<QByteArray>("frame");
-        QTest::addColumn<uint>("expected");
-        QTest::newRow("5") << "5" << QByteArray::fromHex("01060B0000054BED") << 15u;
-        QTest::newRow("5.7 is sent as 5")
-            << "5.7" << QByteArray::fromHex("01060B0000054BED") << 15u;
+        QTest::newRow("5") << "5" << QByteArray::fromHex("01060B0000054BED");
+        QTest::newRow("5.7 is sent as 5") << "5.7" << QByteArray::fromHex("01060B0000054BED");
     }
     void changeMovesTheModuleToItsNewAddress() {
         QFETCH(QString, newText);
         QFETCH(QByteArray, frame);
-        QFETCH(uint, expected);
         FakeWindow f;
         frmMain& w = *f.window;
         w.txtSetID[0]->setText(QStringLiteral("1"));
@@ -116,9 +112,6 @@ class TestDeviceAddress : public QObject {
         Dialogs::setNextAnswer(QMessageBox::Yes);
         Dialogs::setNextAnswer(QMessageBox::Yes);
         w.cmdChangeID->click();
-        QCOMPARE(w.engine->expectedReplyLen(), expected);
-        QCOMPARE(w.engine->receiveThreshold(), 6);
-        QCOMPARE(w.engine->pendingOp(), qint16(OpAddressChange));
         QVERIFY(f.runUntil(
             [&] { return text(w, QStringLiteral("txtStationID")) == QStringLiteral("5"); }, 5000));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
@@ -132,22 +125,19 @@ class TestDeviceAddress : public QObject {
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("next");
         QTest::addColumn<QByteArray>("frame");
-        QTest::addColumn<uint>("expected");
         QTest::addColumn<bool>("offered"); // to follow: a rate other than the port's
-        QTest::newRow("design texts")
-            << "2"
-            << "0" << QByteArray::fromHex("FA060A0200003E59") << 5u << false;
+        QTest::newRow("design texts") << "2"
+                                      << "0" << QByteArray::fromHex("FA060A0200003E59") << false;
         QTest::newRow("2 to 3") << "2"
-                                << "3" << QByteArray::fromHex("FA060A0200037E58") << 11u << true;
+                                << "3" << QByteArray::fromHex("FA060A0200037E58") << true;
         QTest::newRow("halves to even")
             << "2.5"
-            << "2.5" << QByteArray::fromHex("FA060A020002BF98") << 9u << false;
+            << "2.5" << QByteArray::fromHex("FA060A020002BF98") << false;
     }
     void baudChange() {
         QFETCH(QString, current);
         QFETCH(QString, next);
         QFETCH(QByteArray, frame);
-        QFETCH(uint, expected);
         QFETCH(bool, offered);
         FakeWindow f;
         frmMain& w = *f.window;
@@ -156,9 +146,6 @@ class TestDeviceAddress : public QObject {
         Dialogs::setNextAnswer(QMessageBox::Yes);
         if (offered) Dialogs::setNextAnswer(QMessageBox::No);
         w.cmdBuadRate->click();
-        QCOMPARE(w.engine->pendingOp(), qint16(OpAddressRead));
-        QCOMPARE(w.engine->expectedReplyLen(), expected);
-        QCOMPARE(w.engine->receiveThreshold(), 6);
         QCOMPARE(f.requests(), QList<QByteArray>{frame});
         // The module's answer, whatever it is, leaves the program's own port
         // as it was unless the operator follows it.

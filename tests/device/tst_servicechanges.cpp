@@ -186,7 +186,6 @@ class TestServiceChanges : public QObject {
         QVERIFY(f.line.written().isEmpty());
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
         QCOMPARE(state(w), QString());
-        QCOMPARE(w.engine->pendingOp(), qint16(OpNone));
         QCOMPARE(addressBoxTexts(w), boxesBefore);
         QVERIFY(Dialogs::takeShown().isEmpty());
     }

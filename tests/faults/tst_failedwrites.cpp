@@ -13,7 +13,7 @@
 
 #include "app/TrafficWindow.h"
 #include "core/SettingsFiles.h"
-#include "measure/ReadingsLog.h"
+#include "core/ReadingsLog.h"
 #include "measure/TrendWindow.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"

@@ -6,10 +6,10 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "device/BusScan.h"
+#include "link/BusScan.h"
 #include "device/ScanWindow.h"
 #include "link/Port.h"
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"

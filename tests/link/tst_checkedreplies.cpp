@@ -5,7 +5,7 @@
 #include "WindowTest.h"
 
 #include "app/TrafficWindow.h"
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
 

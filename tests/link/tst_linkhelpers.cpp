@@ -1,5 +1,5 @@
-#include "link/Clock.h"
-#include "link/Crc16.h"
+#include "ManualClock.h"
+#include "core/Crc16.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -6,9 +6,9 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "link/TrafficLog.h"
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialWriting.h"
 #include "ui/Dialogs.h"

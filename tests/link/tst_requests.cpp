@@ -4,10 +4,10 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "device/DeviceFrames.h"
-#include "link/Crc16.h"
+#include "core/DeviceFrames.h"
+#include "core/Crc16.h"
 #include "link/Port.h"
-#include "link/Requests.h"
+#include "core/Requests.h"
 #include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
 
@@ -92,7 +92,6 @@ class TestRequests : public QObject {
         send(QByteArray::fromHex("55"));
         QCOMPARE(state(), QStringLiteral(" 55"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
-        QCOMPARE(w->engine->pendingOp(), qint16(0));
         send(QByteArray::fromHex("AA"));
         QCOMPARE(state(), QStringLiteral(" AA"));
         QCOMPARE(w->engine->inputWaiting(), 0);
@@ -124,9 +123,6 @@ class TestRequests : public QObject {
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), waitingText());
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
-        QCOMPARE(w->engine->pendingOp(), qint16(OpAddressRead));
-        QCOMPARE(w->engine->expectedReplyLen(), 7u);
-        QCOMPARE(w->engine->receiveThreshold(), 6);
 
         // Five bytes stay below the threshold of six: nothing happens yet,
         // for as long as the request is awaited.
@@ -180,7 +176,6 @@ class TestRequests : public QObject {
         w->cmdReadAdd->click();
         send(QByteArray::fromHex("0525020500419C"));
         QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
-        QCOMPARE(w->engine->receiveThreshold(), 6);
         TrafficLog* log = w->engine->traffic();
         const int rowsBefore = log->rowCount();
         send(after);
@@ -246,8 +241,6 @@ class TestRequests : public QObject {
         QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
         // The state box says why, where the design left it empty.
         QCOMPARE(state(), QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
-        QCOMPARE(w->engine->pendingOp(), qint16(OpAddressRead));
-        QCOMPARE(w->engine->expectedReplyLen(), 7u);
         QVERIFY(written().isEmpty());
         // Reopen and send again: the first bytes on the line are the new
         // request, so nothing was written while the port was closed.
@@ -296,7 +289,6 @@ class TestRequests : public QObject {
         QCOMPARE(text(*w, QStringLiteral("txtCommand")),
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), QString());
-        QCOMPARE(w->engine->pendingOp(), qint16(OpAddressChange));
         QVERIFY(!w->Timer2->isOn() && !w->Timer7->isOn());
         for (int k = 0; k < 40; ++k) QCOMPARE(textColour(w->txtValue[0][k]), QColor(Qt::red));
         // Nothing went out: the next bytes on the line are a later request,
@@ -356,7 +348,6 @@ class TestRequests : public QObject {
                  qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)),
                  qPrintable(shown[0].text));
-        QCOMPARE(w->engine->pendingOp(), qint16(0));
         QCOMPARE(state(), QStringLiteral("old"));
         QVERIFY(w->Timer2->isOn());
         QCOMPARE(text(*w, QStringLiteral("txtCommand")), QString());

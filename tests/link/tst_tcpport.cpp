@@ -4,7 +4,7 @@
 #include "Pty.h"
 #include "TcpServers.h"
 
-#include "link/Clock.h"
+#include "ManualClock.h"
 #include "link/LinePort.h"
 #include "link/SerialPort.h"
 #include "link/TcpAddress.h"

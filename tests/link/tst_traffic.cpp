@@ -3,7 +3,7 @@
 #include "FakeWindow.h"
 
 #include "app/TrafficWindow.h"
-#include "device/BusScan.h"
+#include "link/BusScan.h"
 #include "device/ScanWindow.h"
 #include "link/RequestEngine.h"
 #include "link/TrafficLog.h"

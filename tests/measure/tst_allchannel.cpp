@@ -3,9 +3,9 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Crc16.h"
-#include "link/Requests.h"
-#include "measure/Readings.h"
+#include "core/Crc16.h"
+#include "core/Requests.h"
+#include "core/Readings.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>
@@ -74,10 +74,6 @@ class TestAllChannel : public QObject {
         QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QStringLiteral("02 03 02 01 00 02 94 40 "));
         QVERIFY(w.txtState->toPlainText().startsWith(QStringLiteral(" 02 03 04")));
-        // The pass works without the receive event and leaves no threshold.
-        QCOMPARE(w.engine->pendingOp(), qint16(0));
-        QCOMPARE(w.engine->receiveThreshold(), 0);
-        QCOMPARE(w.engine->expectedReplyLen(), 9u);
     }
 
     void eachChannelWaitsItsLeastWait() {

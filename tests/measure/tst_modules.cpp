@@ -4,11 +4,11 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "device/BusScan.h"
+#include "link/BusScan.h"
 #include "device/ScanWindow.h"
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 #include "measure/ModulesWindow.h"
-#include "measure/Readings.h"
+#include "core/Readings.h"
 #include "measure/TrendWindow.h"
 #include "ui/Dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "measure/Readings.h"
+#include "core/Readings.h"
 
 #include <QTest>
 

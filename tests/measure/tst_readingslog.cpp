@@ -1,5 +1,5 @@
 #include "ReadingValues.h"
-#include "measure/ReadingsLog.h"
+#include "core/ReadingsLog.h"
 
 #include <QDir>
 #include <QFile>

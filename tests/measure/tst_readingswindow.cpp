@@ -4,7 +4,7 @@
 #include "ProgramFolder.h"
 #include "WindowTest.h"
 
-#include "measure/ReadingsLog.h"
+#include "core/ReadingsLog.h"
 #include "measure/TrendWindow.h"
 #include "ui/Dialogs.h"
 

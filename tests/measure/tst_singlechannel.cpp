@@ -3,8 +3,8 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Crc16.h"
-#include "link/Requests.h"
+#include "core/Crc16.h"
+#include "core/Requests.h"
 #include "ui/Dialogs.h"
 
 #include <QLabel>
@@ -67,9 +67,6 @@ class TestSingleChannel : public QObject {
         QCOMPARE(cellColours(w, 4, 2), (QList<QColor>{red, red}));
         QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
         QCOMPARE(w.txtState->toPlainText(), waitingText());
-        QCOMPARE(w.engine->expectedReplyLen(), 9u);
-        QCOMPARE(w.engine->receiveThreshold(), 9);
-        QCOMPARE(w.engine->pendingOp(), qint16(OpChannelRead));
         f.run(20);
         QCOMPARE(cellTexts(w, 4, 2), (QStringList{"25.30", "未接线"}));
         QCOMPARE(cellColours(w, 4, 2), (QList<QColor>{black, black}));
@@ -137,7 +134,6 @@ class TestSingleChannel : public QObject {
         w.comDoOnce->click();
         f.run(50);
         QCOMPARE(written.left(6), QByteArray::fromHex("010304050004"));
-        QCOMPARE(w.engine->receiveThreshold(), 13);
         // Eleven bytes of a thirteen-byte reply: nothing yet.
         QCOMPARE(cellTexts(w, 4, 2), (QStringList{"", ""}));
         f.run(100);
@@ -193,7 +189,6 @@ class TestSingleChannel : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, message);
         QCOMPARE(cellTexts(w, 4, 1), QStringList{"0"});
-        QCOMPARE(w.engine->pendingOp(), qint16(0));
         QVERIFY(f.line.written().isEmpty());
         find<QLineEdit>(w, boxName)->setText(QStringLiteral("4"));
         w.comDoOnce->click();
@@ -214,7 +209,6 @@ class TestSingleChannel : public QObject {
         QCOMPARE(w.txtState->toPlainText(),
                  QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
         QCOMPARE(frontLamp(w), lamp);
-        QCOMPARE(w.engine->pendingOp(), qint16(0));
         QVERIFY(f.line.written().isEmpty());
     }
 

@@ -2,7 +2,7 @@
 // serial-number core.
 #pragma once
 
-#include "serials/SerialNumber.h"
+#include "core/SerialNumber.h"
 
 #include <QByteArray>
 #include <QString>

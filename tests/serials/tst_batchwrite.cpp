@@ -1,7 +1,7 @@
 // Where First/Next and the batch timer go: positions, limits and messages.
 #include "SerialTestSupport.h"
 
-#include "serials/BatchWrite.h"
+#include "core/BatchWrite.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 // with what it leaves, and the lines the observation window gets.
 #include "SerialTestSupport.h"
 
-#include "serials/ImportFile.h"
-#include "serials/SaveFile.h"
-#include "serials/SerialLog.h"
+#include "core/ImportFile.h"
+#include "core/SaveFile.h"
+#include "core/SerialLog.h"
 
 #include <QTest>
 

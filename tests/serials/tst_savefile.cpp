@@ -1,7 +1,7 @@
 // The file the save writes, and its name.
 #include "SerialTestSupport.h"
 
-#include "serials/SaveFile.h"
+#include "core/SaveFile.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 // from an independent CRC-16/MODBUS computation.
 #include "SerialTestSupport.h"
 
-#include "link/Requests.h"
-#include "serials/SerialFrames.h"
+#include "core/Requests.h"
+#include "core/SerialFrames.h"
 #include "serials/WindowSide.h"
 #include "sim/ModuleModel.h"
 
@@ -21,50 +21,47 @@ class TestSerialFrames : public QObject {
         QTest::addColumn<SerialRequest>("request");
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<int>("shown");
-        QTest::addColumn<int>("op");
         QTest::addColumn<uint>("expectedLen");
         QTest::addColumn<int>("threshold");
         QTest::addColumn<uint>("replyLen");
 
         QTest::newRow("search, one channel")
-            << searchRequest(1, 1, 1) << QByteArray::fromHex("01060C0101011B0A00") << 8 << 10 << 6u
-            << 6 << 6u;
+            << searchRequest(1, 1, 1) << QByteArray::fromHex("01060C0101011B0A00") << 8 << 6u << 6
+            << 6u;
         QTest::newRow("search, no channel")
-            << searchRequest(1, 1, 0) << QByteArray::fromHex("01060C010100DACA00") << 8 << 10 << 5u
-            << 5 << 5u;
+            << searchRequest(1, 1, 0) << QByteArray::fromHex("01060C010100DACA00") << 8 << 5u << 5
+            << 5u;
         QTest::newRow("search, channels 3 to 5")
-            << searchRequest(1, 3, 3) << QByteArray::fromHex("01060C0301033B0B00") << 8 << 10 << 8u
-            << 8 << 8u;
+            << searchRequest(1, 3, 3) << QByteArray::fromHex("01060C0301033B0B00") << 8 << 8u << 8
+            << 8u;
         QTest::newRow("read 16") << readRequest(1, 1, 16) << QByteArray::fromHex("012202010010A879")
-                                 << 8 << 3 << 133u << 133 << 133u;
+                                 << 8 << 133u << 133 << 133u;
         QTest::newRow("read 160") << readRequest(1, 1, 160)
-                                  << QByteArray::fromHex("0122020100A0A9CD") << 8 << 3 << 1285u
-                                  << 1285 << 1285u;
+                                  << QByteArray::fromHex("0122020100A0A9CD") << 8 << 1285u << 1285
+                                  << 1285u;
         QTest::newRow("read-in at 1")
-            << readInRequest(1, 1, 1) << QByteArray::fromHex("012201010104A9A2") << 8 << 2 << 268u
-            << 13 << 13u;
+            << readInRequest(1, 1, 1) << QByteArray::fromHex("012201010104A9A2") << 8 << 268u << 13
+            << 13u;
         QTest::newRow("read-in at 160")
-            << readInRequest(1, 1, 160) << QByteArray::fromHex("01220101A004D032") << 8 << 2
-            << 40813u << 13 << 13u;
+            << readInRequest(1, 1, 160) << QByteArray::fromHex("01220101A004D032") << 8 << 40813u
+            << 13 << 13u;
         QTest::newRow("write step")
             << writeStepRequest(1, 1, 1, serialFromHex("28A1B2C3D400005F"))
-            << QByteArray::fromHex("01220C010128A1B2C3D400005F8F68") << 15 << 6 << 14u << 13 << 14u;
+            << QByteArray::fromHex("01220C010128A1B2C3D400005F8F68") << 15 << 14u << 13 << 14u;
         QTest::newRow("write step, every field")
             << writeStepRequest(0xFA, 0x0A, 0x9F, serialFromHex("0011223344556677"))
-            << QByteArray::fromHex("FA220C0A9F0011223344556677BD0F") << 15 << 6 << 14u << 13 << 14u;
+            << QByteArray::fromHex("FA220C0A9F0011223344556677BD0F") << 15 << 14u << 13 << 14u;
     }
     void requests() {
         QFETCH(SerialRequest, request);
         QFETCH(QByteArray, frame);
         QFETCH(int, shown);
-        QFETCH(int, op);
         QFETCH(uint, expectedLen);
         QFETCH(int, threshold);
         QFETCH(uint, replyLen);
         QCOMPARE(frameOf(request.frame), frame);
         const RequestRule rule = requestRule(toRequest(request));
         QCOMPARE(rule.shownBytes, shown);
-        QCOMPARE(int(rule.pendingOp), op);
         QCOMPARE(rule.expectedLen, expectedLen);
         QCOMPARE(rule.threshold, threshold);
         QCOMPARE(uint(rule.longestReply), replyLen);

@@ -2,7 +2,7 @@
 // ranges the observation window gets from them.
 #include "SerialTestSupport.h"
 
-#include "serials/SerialLog.h"
+#include "core/SerialLog.h"
 
 #include <QTest>
 

@@ -107,7 +107,6 @@ class TestSerialReading : public QObject {
         QCOMPARE(f.line.written()[0].size(), 9);
         QCOMPARE(f.line.written()[0].at(8), char(0)); // the trailing pad is written
         QCOMPARE(w.txtCommand->text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 8);
-        QCOMPARE(w.engine->expectedReplyLen(), std::uint32_t(count + 5));
         QString expected = QStringLiteral("01#设备下：\r\n");
         for (int c = first; c < first + count; ++c)
             expected += QStringLiteral("通道%1 发现传感器个数为：%2\r\n")

@@ -5,7 +5,7 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/Crc16.h"
+#include "core/Crc16.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
@@ -362,7 +362,6 @@ class TestSerialWriting : public QObject {
                  QList<QByteArray>{QByteArray::fromHex("01220C010128A1B2C3D400005F8F68")});
         QCOMPARE(w.txtCommand->text(),
                  QStringLiteral("01 22 0C 01 01 28 A1 B2 C3 D4 00 00 5F 8F 68 "));
-        QCOMPARE(w.engine->pendingOp(), qint16(6));
         QVERIFY(idle(f));
         QCOMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
         const Look l = lookOf(w, int(lines(w).size()) - 1);

@@ -4,7 +4,7 @@
 // port's clock. The module hears only its own rate, as on a real line.
 #pragma once
 
-#include "link/FakePort.h"
+#include "FakePort.h"
 #include "sim/Faults.h"
 #include "sim/ModuleBus.h"
 

@@ -7,8 +7,8 @@
 #include "ProgramFolder.h"
 
 #include "app/frmMain.h"
-#include "link/Clock.h"
-#include "link/FakePort.h"
+#include "ManualClock.h"
+#include "FakePort.h"
 #include "measure/Measurement.h"
 
 #include <functional>

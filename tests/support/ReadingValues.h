@@ -2,7 +2,7 @@
 // "25.30", "-1.05", "未接线", "未识别".
 #pragma once
 
-#include "measure/Readings.h"
+#include "core/Readings.h"
 
 #include <QStringList>
 #include <cmath>

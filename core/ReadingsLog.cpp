@@ -1,0 +1,127 @@
+#include "core/ReadingsLog.h"
+
+#include "core/SettingsFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool fail(QString* error, const QString& path, const QString& reason) {
+    if (error)
+        *error = QCoreApplication::translate("ReadingsLog", "无法写入读数记录 %1：%2")
+                     .arg(QDir::toNativeSeparators(path), reason);
+    return false;
+}
+
+void appendField(QByteArray& row, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    if (!utf8.contains(',') && !utf8.contains('"') && !utf8.contains('\n') &&
+        !utf8.contains('\r')) {
+        row += utf8;
+        return;
+    }
+    row += '"';
+    row += QByteArray(utf8).replace('"', "\"\"");
+    row += '"';
+}
+
+} // namespace
+
+QString readingsTimeText(const QDateTime& time) {
+    const QDateTime local = time.toLocalTime();
+    const int offsetMin = local.offsetFromUtc() / 60;
+    const int away = offsetMin < 0 ? -offsetMin : offsetMin;
+    // Always +HH:MM, +00:00 included, so that every row has one width.
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           (offsetMin < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:%2")
+               .arg(away / 60, 2, 10, QLatin1Char('0'))
+               .arg(away % 60, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray readingsCsvHeader() {
+    return QByteArrayLiteral("time,address,channel,sensor,value,status\r\n");
+}
+
+QByteArray readingsCsvRows(const ShownReadings& shown) {
+    // Everything before the sensor is the same on every row of a reply.
+    const QByteArray lead = readingsTimeText(shown.time).toLatin1() + ',' +
+                            QByteArray::number(shown.address) + ',' +
+                            QByteArray::number(shown.channel) + ',';
+    QByteArray rows;
+    rows.reserve(shown.readings.size() * (lead.size() + 16));
+    for (qsizetype k = 0; k < shown.readings.size(); ++k) {
+        const Reading& reading = shown.readings[k];
+        rows += lead;
+        rows += QByteArray::number(k + 1);
+        rows += ',';
+        if (reading.isDegrees()) {
+            rows += readingText(reading).toLatin1(); // as the cell shows it: two decimals
+            rows += ',';
+        } else {
+            rows += ',';
+            appendField(rows, readingText(reading));
+        }
+        rows += "\r\n";
+    }
+    return rows;
+}
+
+ReadingsLog::ReadingsLog(const QString& folder) : m_folder(folder) {}
+
+QString ReadingsLog::defaultFolder() {
+    return settings::logFolder();
+}
+
+QString ReadingsLog::fileName(const QDate& day) {
+    return QStringLiteral("readings-%1.csv").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString ReadingsLog::filePath(const QDate& day) const {
+    return m_folder + QLatin1Char('/') + fileName(day);
+}
+
+bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
+    if (shown.readings.isEmpty()) return true;
+    if (!shown.time.isValid())
+        return fail(error, m_folder, QCoreApplication::translate("ReadingsLog", "读数没有时间"));
+    const QString path = filePath(shown.time.toLocalTime().date());
+
+    // Made anew whenever it is missing, e.g. removed while logging.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(m_folder.toStdU16String()), ec);
+    if (ec) return fail(error, m_folder, QString::fromLocal8Bit(ec.message()));
+
+    QFile file(path);
+    // Appending keeps the rows of one reply together even if a second
+    // instance of the tool logs into the same folder.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+        return fail(error, path, file.errorString());
+    const qint64 sizeBefore = file.size();
+    QByteArray out;
+    if (sizeBefore == 0) {
+        out = readingsCsvHeader();
+    } else {
+        // A file cut off mid-row (power lost while writing) must not glue
+        // that row to the next one.
+        char last = '\n';
+        if (file.seek(sizeBefore - 1) && file.getChar(&last) && last != '\n') out = "\r\n";
+    }
+    out += readingsCsvRows(shown);
+    // On after a short write (a disk that fills up): the next write gives
+    // the system's reason.
+    qint64 done = 0;
+    for (qint64 n = 0; done < out.size(); done += n)
+        if ((n = file.write(out.constData() + done, out.size() - done)) <= 0) break;
+    if (done != out.size()) {
+        const QString reason = file.errorString();
+        // No half rows: a full disk leaves the file as it was.
+        if (!file.isSequential()) file.resize(sizeBefore);
+        return fail(error, path, reason);
+    }
+    return true;
+}
