@@ -259,10 +259,6 @@
         <translation>没有串口 %1：它是%2，不是串口设备</translation>
     </message>
     <message>
-        <source>no port %1: the window offers COM1 to COM25</source>
-        <translation>没有串口 %1：窗口提供 COM1 到 COM25</translation>
-    </message>
-    <message>
         <source>no port %1: the device does not exist</source>
         <translation>没有串口 %1：设备不存在</translation>
     </message>
@@ -421,6 +417,10 @@
     <message>
         <source>%1 passes done, %2 readings</source>
         <translation>已完成 %1 遍，%2 个读数</translation>
+    </message>
+    <message>
+        <source>no port %1: the window offers COM1 to COM%2</source>
+        <translation>没有串口 %1：窗口提供 COM1 到 COM%2</translation>
     </message>
 </context>
 </TS>
