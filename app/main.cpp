@@ -1,5 +1,5 @@
-#include "core/Language.h"
 #include "app/frmMain.h"
+#include "core/Language.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
