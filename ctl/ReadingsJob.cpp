@@ -96,7 +96,7 @@ class ReadingsJob : public Job {
             }
         });
         m_between.setSingleShot(true);
-        // A coarse timer may fire 5 % late, and the lateness would add up.
+        // A coarse timer may be 5 % off.
         m_between.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_between, &QTimer::timeout, [this] {
             // The timer counts whole milliseconds: the rest of one is slept.
