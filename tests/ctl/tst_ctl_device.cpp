@@ -1,12 +1,10 @@
 // address get and set, baud set, scan and ports against the simulator,
 // and the line itself: -v showing every frame as the traffic monitor does,
-// the RS-485 echo setting, a port that is not there, and progress on
+// the RS-485 echo setting, and progress on
 // stderr only when it is a terminal. Expected CRC bytes are the
 // protocol's worked examples or come from an independent CRC-16/MODBUS
 // computation.
 #include "CtlProcess.h"
-
-#include <sys/stat.h>
 
 #include "Pty.h"
 
@@ -31,8 +29,6 @@ class TestCtlDevice : public QObject {
     void verboseShowsEveryFrame();
     void echo_data();
     void echo();
-    void noPort_data();
-    void noPort();
     void ports();
 };
 
@@ -252,47 +248,6 @@ void TestCtlDevice::echo() {
         QCOMPARE(r.errLines().size(), 1);
         QVERIFY2(r.errLines().first().contains(message), r.err.constData());
     }
-}
-
-void TestCtlDevice::noPort_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exit");
-    QTest::addColumn<QString>("message");
-    // No port, whatever named it.
-    QTest::newRow("-p") << QStringList{"-p", "/nonexistent/ttyKT", "address", "get"} << 3
-                        << "kt9100ctl: address get: no port /nonexistent/ttyKT: the device does "
-                           "not exist";
-    QTest::newRow("no such COM") << QStringList{"read", "1", "-p", "COM26"} << 3
-                                 << "kt9100ctl: read: no port COM26: the window offers COM1 to "
-                                    "COM25";
-    QTest::newRow("comm.set")
-        << QStringList{"address", "get"} << 3
-        << "kt9100ctl: address get: no port COM4 (/nonexistent/ttyKT): the device does not exist";
-    QTest::newRow("a file that is no serial device")
-        << QStringList{"-p", "ModSet.set", "address", "get"} << 3
-        << "kt9100ctl: address get: no port ModSet.set: it is a regular file, not a serial device";
-    // Opened, it would wait for a writer.
-    QTest::newRow("a FIFO") << QStringList{"-p", "fifo", "address", "get"} << 3
-                            << "kt9100ctl: address get: no port fifo: it is a FIFO, not a serial "
-                               "device";
-    QTest::newRow("a device that is no terminal")
-        << QStringList{"-p", "/dev/null", "address", "get"} << 3
-        << "kt9100ctl: address get: no port /dev/null: it is a device that is no terminal, not a "
-           "serial device";
-}
-
-void TestCtlDevice::noPort() {
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exit);
-    QFETCH(QString, message);
-    Ctl ctl;
-    ctl.setCom4(QStringLiteral("/nonexistent/ttyKT"));
-    QVERIFY(::mkfifo(QFile::encodeName(ctl.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
-    const Run r = ctl.run(arguments, 10000);
-    QCOMPARE(r.exit, exit);
-    QCOMPARE(r.out, QByteArray());
-    QCOMPARE(r.errLines().size(), 1);
-    QVERIFY2(r.errLines().first().startsWith(message), r.err.constData());
 }
 
 void TestCtlDevice::ports() {

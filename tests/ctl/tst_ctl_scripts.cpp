@@ -1,14 +1,15 @@
 // kt9100ctl as a script meets it, through the real binary: the status of
 // work a signal cut short and the summary of what was done, output that
-// cannot be written, what the messages say of a line that closed or a
-// reply from another station, options as getopt_long reads them, and the
-// schedule of watch's passes.
+// cannot be written, a port that is none, what the messages say of a line
+// that closed or a reply from another station, the language, options as getopt_long reads them, and
+// the schedule of watch's passes.
 #include "CtlProcess.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace ctltest;
 
@@ -38,6 +39,8 @@ class TestCtlScripts : public QObject {
     void aSignalEndsWorkNotDone();
     void outputThatCannotBeWritten_data();
     void outputThatCannotBeWritten();
+    void noPortWhateverNamedIt_data();
+    void noPortWhateverNamedIt();
     void whatTheLineDid_data();
     void whatTheLineDid();
     void optionsAsGetoptLongReadsThem_data();
@@ -157,6 +160,48 @@ void TestCtlScripts::outputThatCannotBeWritten() {
     const Run r = Ctl::finish(*p);
     QVERIFY2(r.exit != 0 && r.exit != -1, qPrintable(QString::number(r.exit)));
     QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+}
+
+// Status 3 whether -p or comm.set named it, and a path that is no
+// terminal named for what it is.
+void TestCtlScripts::noPortWhateverNamedIt_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("-p") << QStringList{"-p", "/nonexistent/ttyKT", "address", "get"} << 3
+                        << "kt9100ctl: address get: no port /nonexistent/ttyKT: the device does "
+                           "not exist";
+    QTest::newRow("no such COM") << QStringList{"read", "1", "-p", "COM26"} << 3
+                                 << "kt9100ctl: read: no port COM26: the window offers COM1 to "
+                                    "COM25";
+    QTest::newRow("comm.set")
+        << QStringList{"address", "get"} << 3
+        << "kt9100ctl: address get: no port COM4 (/nonexistent/ttyKT): the device does not exist";
+    QTest::newRow("a file that is no serial device")
+        << QStringList{"-p", "ModSet.set", "address", "get"} << 3
+        << "kt9100ctl: address get: no port ModSet.set: it is a regular file, not a serial device";
+    // Opened, it would wait for a writer.
+    QTest::newRow("a FIFO") << QStringList{"-p", "fifo", "address", "get"} << 3
+                            << "kt9100ctl: address get: no port fifo: it is a FIFO, not a serial "
+                               "device";
+    QTest::newRow("a device that is no terminal")
+        << QStringList{"-p", "/dev/null", "address", "get"} << 3
+        << "kt9100ctl: address get: no port /dev/null: it is a device that is no terminal, not a "
+           "serial device";
+}
+
+void TestCtlScripts::noPortWhateverNamedIt() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exit);
+    QFETCH(QString, message);
+    Ctl ctl;
+    ctl.setCom4(QStringLiteral("/nonexistent/ttyKT"));
+    QVERIFY(::mkfifo(QFile::encodeName(ctl.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    const Run r = ctl.run(arguments, 10000);
+    QCOMPARE(r.exit, exit);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.errLines().size(), 1);
+    QVERIFY2(r.errLines().first().startsWith(message), r.err.constData());
 }
 
 void TestCtlScripts::whatTheLineDid_data() {
