@@ -1,9 +1,8 @@
 // address get and set, baud set, scan and ports against the simulator,
 // and the line itself: -v showing every frame as the traffic monitor does,
-// the RS-485 echo setting, and progress on
-// stderr only when it is a terminal. Expected CRC bytes are the
-// protocol's worked examples or come from an independent CRC-16/MODBUS
-// computation.
+// the RS-485 echo setting, and progress on stderr only when it is a
+// terminal. Expected CRC bytes are the protocol's worked examples or come
+// from an independent CRC-16/MODBUS computation.
 #include "CtlProcess.h"
 
 #include "Pty.h"
