@@ -15,6 +15,16 @@ ModuleSettingsSave::ModuleSettingsSave(const ModuleSettingsControls& controls, Q
     connect(m_c.cmdSaveSet, &QPushButton::clicked, this, &ModuleSettingsSave::cmdSaveSet_Click);
 }
 
+std::optional<int> ModuleSettingsSave::logInterval(QLineEdit* box) {
+    const std::optional<double> v = numtext::parseDecimal(box->text().toStdString());
+    if (v && *v >= 0 && *v <= 32767 && *v == double(numtext::floorWhole(*v))) return int(*v);
+    Dialogs::message(box->window(),
+                     tr("%1的内容“%2”不是 0 到 32767 之间的整数（秒），请检查。")
+                         .arg(boxes::describe(box), shown::field(box->text())),
+                     QString(), QMessageBox::Ok, QMessageBox::Warning);
+    return std::nullopt;
+}
+
 void ModuleSettingsSave::cmdSaveSet_Click() {
     QWidget* window = m_c.cmdSaveSet->window();
     struct Check {
@@ -59,6 +69,11 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
                              .arg(boxes::describe(modulesBox), shown::field(modulesBox->text())));
         failed = true;
     }
+    std::optional<int> interval = 0;
+    if (m_c.txtLogInterval) {
+        interval = logInterval(m_c.txtLogInterval);
+        failed = failed || !interval;
+    }
     if (failed) return;
 
     auto whole = [](const QLineEdit* b) {
@@ -68,7 +83,10 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
     // when the line-speed setting is on, so the file stays as it was without.
     QList<long long> record{whole(m_c.txtDoADDress), whole(m_c.txtChnnelNum),
                             whole(m_c.txtMaxofSensor), whole(modulesBox)};
-    if (m_c.chkLineSpeed && m_c.chkLineSpeed->isChecked()) record << 1;
+    const bool lineSpeed = m_c.chkLineSpeed && m_c.chkLineSpeed->isChecked();
+    // The log interval after it, only when not 0.
+    if (lineSpeed || *interval != 0) record << (lineSpeed ? 1 : 0);
+    if (*interval != 0) record << *interval;
     QString error;
     if (!settings::writeRecord(settings::modulePath(), record, &error)) {
         Dialogs::message(window, tr("模块设置无法保存到 ModSet.set：%1").arg(error), tr("系统提示"),

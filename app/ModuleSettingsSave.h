@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -13,6 +14,7 @@ struct ModuleSettingsControls {
     QLineEdit *txtDoADDress{}, *txtModuleNum{}, *txtChnnelNum{}, *txtMaxofSensor{};
     QPushButton* cmdSaveSet{};
     QCheckBox* chkLineSpeed{}; // saved after the four fields, when ticked
+    QLineEdit* txtLogInterval{}; // seconds, saved after the line speed when not 0
 };
 
 class ModuleSettingsSave : public QObject {
@@ -21,6 +23,10 @@ class ModuleSettingsSave : public QObject {
     explicit ModuleSettingsSave(const ModuleSettingsControls& controls, QObject* parent = nullptr);
 
     void cmdSaveSet_Click();
+
+    // The log interval box's seconds, 0 to 32767; empty, after a message
+    // naming the box and what it holds, when it holds anything else.
+    static std::optional<int> logInterval(QLineEdit* box);
 
   private:
     ModuleSettingsControls m_c;

@@ -110,6 +110,7 @@ void frmMain::readSettingsFiles() {
     if (mod.values[2]) Settings.SensorsPerChannel = *mod.values[2];
     if (mod.values[3]) Settings.ModuleCount = *mod.values[3];
     if (mod.values[4]) Settings.LineSpeed = *mod.values[4];
+    if (mod.values[5]) Settings.LogInterval = *mod.values[5];
     problems += mod.problems;
 
     if (!problems.isEmpty())
@@ -128,8 +129,10 @@ void frmMain::buildSubsystems() {
     statusView = new StatusPanelView(
         engine->status(),
         {txtCommand, txtState, imgConnected, ImgYellow, imgNotConnected, lblPortState}, this);
-    moduleSettingsSave = new ModuleSettingsSave(
-        {txtDoADDress, txtModuleNum, txtChnnelNum, txtMaxofSensor, cmdSaveSet, chkLineSpeed}, this);
+    moduleSettingsSave =
+        new ModuleSettingsSave({txtDoADDress, txtModuleNum, txtChnnelNum, txtMaxofSensor,
+                                cmdSaveSet, chkLineSpeed, txtLogInterval},
+                               this);
 
     MeasureControls mc;
     mc.txtStationID = txtStationID;
@@ -198,6 +201,15 @@ void frmMain::buildSubsystems() {
             &Measurement::CmdReadDataCircle_Click);
     connect(cmdStopCircle, &QPushButton::clicked, measurement, &Measurement::cmdStopCircle_Click);
     readingsLog = new ReadingsLog(ReadingsLog::defaultFolder());
+    // The log interval too takes effect at once, once the box holds one.
+    txtLogInterval->setText(QString::number(Settings.LogInterval));
+    readingsLog->setIntervalSeconds(Settings.LogInterval);
+    connect(txtLogInterval, &QLineEdit::editingFinished, this, [this] {
+        if (const std::optional<int> s = ModuleSettingsSave::logInterval(txtLogInterval))
+            readingsLog->setIntervalSeconds(*s);
+        else
+            txtLogInterval->setText(QString::number(readingsLog->intervalSeconds()));
+    });
     trendStore = new TrendSeries;
     connect(measurement, &Measurement::readingsShown, this, &frmMain::keepReadings);
     connect(cmdTrend, &QPushButton::clicked, this, [this] {

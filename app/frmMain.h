@@ -110,6 +110,7 @@ class frmMain : public QWidget {
     QPushButton* cmdOneM = nullptr;
     QPushButton* cmdStopOnce = nullptr;
     QCheckBox* chkLogReadings = nullptr;
+    QLineEdit* txtLogInterval = nullptr; // on page "仪器设置", seconds
     QPushButton* cmdTrend = nullptr;
     QPushButton* cmdModules = nullptr;
     QPushButton* cmdOnceDo1 = nullptr;

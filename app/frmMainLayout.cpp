@@ -687,6 +687,12 @@ void frmMain::buildSettingsPage(QWidget* page) {
     label(f17, QStringLiteral("lblMaxofSensor"), tr("每个通道支持传感器数"), 240, 2400);
     txtMaxofSensor =
         box(f17, QStringLiteral("txtMaxofSensor"), QStringLiteral("40"), 2520, 2400, 675);
+    // Free space of the panel: how often the readings log takes a pass.
+    label(f17, QStringLiteral("lblLogInterval"), tr("记录间隔"), 3600, 2400);
+    txtLogInterval =
+        box(f17, QStringLiteral("txtLogInterval"), QStringLiteral("0"), 4680, 2400, 675);
+    label(f17, QStringLiteral("lblLogIntervalHint"), tr("秒，读数记录每隔多久记一遍；0 为每遍都记"),
+          5460, 2400);
     cmdSaveSet = button(f17, QStringLiteral("cmdSaveSet"), tr("保存设置"), 11640, 2160, 1455, 675);
 }
 

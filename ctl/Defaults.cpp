@@ -173,8 +173,7 @@ Defaults resolveDefaults(const Invocation& inv) {
             line.echo = inv.flags.contains(QStringLiteral("echo"));
         } else {
             int echo = 0;
-            if (!take(comm, 3, QStringLiteral("--echo or --no-echo"), std::nullopt, 0, 1, echo))
-                return d;
+            if (!take(comm, 3, Text::tr("--echo or --no-echo"), std::nullopt, 0, 1, echo)) return d;
             line.echo = echo != 0;
         }
     }
@@ -192,6 +191,16 @@ Defaults resolveDefaults(const Invocation& inv) {
         !take(modset, 2, QStringLiteral("--sensors"), inv.number(QStringLiteral("sensors")), 1, 160,
               module.sensors))
         return d;
+    if (inv.flags.contains(QStringLiteral("log"))) {
+        // As the window reads it: what an earlier version left there, or
+        // none, leaves every pass logged.
+        QString ignored;
+        if (const std::optional<long long> given = inv.number(QStringLiteral("log-interval")))
+            module.logIntervalSeconds = int(*given);
+        else if (const std::optional<int> v =
+                     modset.value(5, QStringLiteral("--log-interval"), &ignored))
+            module.logIntervalSeconds = *v;
+    }
     if (inv.flags.contains(QStringLiteral("all-modules"))) {
         // The last address a module may have; 250 is every module's.
         constexpr int kLastAddress = 249;

@@ -4,9 +4,9 @@
 #include "ctl/Session.h"
 #include "ctl/Text.h"
 
-#include "core/SettingsFiles.h"
 #include "core/Readings.h"
 #include "core/ReadingsLog.h"
+#include "core/SettingsFiles.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -80,6 +80,7 @@ class ReadingsJob : public Job {
         std::optional<long long> cycles; // watch: passes before the end
         int intervalMs = 0;
         bool log = false;
+        int logIntervalSeconds = 0;
     };
     explicit ReadingsJob(const Plan& plan) : m_plan(plan) {}
 
@@ -87,7 +88,10 @@ class ReadingsJob : public Job {
         m_session = &session;
         session.setColumns(readingColumns(), m_plan.watch);
         // The log makes its folder with its first rows.
-        if (m_plan.log) m_log.emplace(settings::findProgramFolder() + QStringLiteral("/logs"));
+        if (m_plan.log) {
+            m_log.emplace(settings::findProgramFolder() + QStringLiteral("/logs"));
+            m_log->setIntervalSeconds(m_plan.logIntervalSeconds);
+        }
         session.setOnInterrupt([this] {
             // Between passes nothing is under way.
             if (m_between.isActive()) {
@@ -213,6 +217,9 @@ Prepared prepareReadings(const Invocation& inv, const Defaults& d) {
     plan.modules = d.module.modules;
     plan.sensors = d.module.sensors;
     plan.log = inv.flags.contains(QStringLiteral("log"));
+    if (!plan.log && inv.number(QStringLiteral("log-interval")))
+        return {nullptr, Text::tr("--log-interval needs --log")};
+    plan.logIntervalSeconds = d.module.logIntervalSeconds;
     switch (inv.command->id) {
     case CommandId::Read:
         plan.firstChannel = plan.lastChannel = int(*inv.number(QStringLiteral("CHANNEL")));

@@ -35,6 +35,10 @@
         <source>设备初始设置保存成功</source>
         <translation>The module defaults have been saved.</translation>
     </message>
+    <message>
+        <source>%1的内容“%2”不是 0 到 32767 之间的整数（秒），请检查。</source>
+        <translation>%1 holds “%2”, not a whole number of seconds from 0 to 32767: please check it.</translation>
+    </message>
 </context>
 <context>
     <name>SerialPanel</name>
@@ -737,6 +741,14 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     <message>
         <source>每一轮依次读取总线上的全部模块</source>
         <translation>Each pass reads every module of the bus in turn</translation>
+    </message>
+    <message>
+        <source>记录间隔</source>
+        <translation>Log interval</translation>
+    </message>
+    <message>
+        <source>秒，读数记录每隔多久记一遍；0 为每遍都记</source>
+        <translation>s between the passes the readings log keeps; 0: every pass</translation>
     </message>
 </context>
 </TS>

@@ -422,5 +422,13 @@
         <source>no port %1: the window offers COM1 to COM%2</source>
         <translation>没有串口 %1：窗口提供 COM1 到 COM%2</translation>
     </message>
+    <message>
+        <source>--echo or --no-echo</source>
+        <translation>--echo 或 --no-echo</translation>
+    </message>
+    <message>
+        <source>--log-interval needs --log</source>
+        <translation>--log-interval 须与 --log 一起使用</translation>
+    </message>
 </context>
 </TS>

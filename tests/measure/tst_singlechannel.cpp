@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace WindowTest;
 
@@ -302,6 +303,33 @@ class TestSingleChannel : public QObject {
         QCOMPARE(w.Timer2->intervalMs() == 0 && w.Timer2->isActive(), false);
     }
 
+    void cycleHoldsItsTicksWhileAReadIsUnderWay_data() {
+        QTest::addColumn<bool>("allChannels");
+        QTest::newRow("single-channel cycle") << false;
+        QTest::newRow("all-channel cycle") << true;
+    }
+    void cycleHoldsItsTicksWhileAReadIsUnderWay() {
+        // A cycle of 1 ms against a module that takes 100 ms: the tick that
+        // finds the read under way is kept and the cycle held, not ticking
+        // in vain a thousand times a second; the kept tick sends next.
+        QFETCH(bool, allChannels);
+        FakeWindow f("1,1,2,1\r\n", fourChannels(2, 1));
+        frmMain& w = *f.window;
+        f.module.answerDelay = std::chrono::milliseconds(100);
+        CycleTimer* cycle = allChannels ? w.Timer7 : w.Timer2;
+        QSignalSpy ticks(cycle, &ClockTimer::timeout);
+        w.txtTimerSet[allChannels ? 1 : 0]->setText(QStringLiteral("1"));
+        (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
+        f.run(1);
+        QCOMPARE(f.line.written().size(), 1);
+        f.run(90);
+        QCOMPARE(ticks.size(), 2); // the one that sent, the one kept
+        QVERIFY(cycle->isActive());
+        QVERIFY(f.runUntil([&] { return f.line.written().size() == 2; }, 1000));
+        QCOMPARE(ticks.size(), 2);
+        cycle->setOn(false);
+    }
+
     void cyclesExcludeEachOther() {
         FakeWindow f;
         frmMain& w = *f.window;
@@ -373,8 +401,9 @@ class TestSingleChannel : public QObject {
         QVERIFY(w.measurement->measuring());
         QCOMPARE(w.txtValue[3][159]->text(), QString());
         f.settle();
-        // The request's and the reply's bytes at 10 bits each: 347 ms.
-        QCOMPARE(f.clock.nowMs(), 347);
+        // The request's and the reply's 333 bytes at 10 bits each (1,042 us
+        // at 9600 baud): 347 ms.
+        QCOMPARE(f.clock.nowUs(), 346'986);
         QVERIFY(!w.txtValue[3][159]->text().isEmpty());
         QCOMPARE(w.txtState->toPlainText().size(), 325 * 3);
         for (int k = 0; k < 160; ++k) QCOMPARE(textColour(w.txtValue[3][k]), black);
