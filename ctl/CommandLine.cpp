@@ -70,6 +70,41 @@ OptionEntry modulesOption() {
                            "(default: ModSet.set)")};
 }
 
+// The gateway's: pass and watch publish to an MQTT broker.
+QList<OptionEntry> mqttOptions() {
+    return {
+        {QChar(),
+         QStringLiteral("mqtt"),
+         QStringLiteral("URL"),
+         {},
+         QStringLiteral("also publish every reading to an MQTT broker, retained, QoS 1: "
+                        "mqtt://[USER@]HOST[:PORT]/PREFIX, or mqtts:// for TLS; topics "
+                        "PREFIX/ADDRESS/CHANNEL/SENSOR, PREFIX/ADDRESS/pass and PREFIX/status")},
+        {QChar(),
+         QStringLiteral("mqtt-ca"),
+         QStringLiteral("FILE"),
+         {},
+         QStringLiteral("with mqtts://: the certificate authority (PEM) that signed the broker's "
+                        "certificate (default: the system's)")},
+        {QChar(),
+         QStringLiteral("mqtt-password-file"),
+         QStringLiteral("FILE"),
+         {},
+         QStringLiteral("the login's password, the file's first line (default: the environment "
+                        "variable KT9100_MQTT_PASSWORD)")},
+        {QChar(), QStringLiteral("mqtt-queue"), QStringLiteral("MESSAGES"), whole(1, 100'000'000),
+         QStringLiteral("messages kept while the broker is away; when full the oldest make way "
+                        "(default: a day's at one pass a minute)")},
+    };
+}
+
+// pass and watch also publish to MQTT brokers.
+QList<CommandEntry> withMqttOptions(QList<CommandEntry> table) {
+    for (CommandEntry& c : table)
+        if (c.id == CommandId::Pass || c.id == CommandId::Watch) c.options += mqttOptions();
+    return table;
+}
+
 ArgumentEntry channelArgument() {
     return {QStringLiteral("CHANNEL"), kChannel, QStringLiteral("channel 1 to 10")};
 }
@@ -248,6 +283,12 @@ QList<OptionEntry> makeLineOptions() {
          {ValueKind::Choice, 0, 0, {"zh", "en"}, {}},
          QStringLiteral("the language of the messages, zh or en (default: the window's, as "
                         "chosen on its about page, else the locale's)")},
+        {QChar(),
+         QStringLiteral("config"),
+         QStringLiteral("FILE"),
+         {},
+         QStringLiteral("options from FILE, one 'NAME = VALUE' a line (a gateway's "
+                        "/etc/kt9100/gateway-NAME.conf); the command line's own win")},
         {QLatin1Char('h'), QStringLiteral("help"), QString(), {}, QStringLiteral("this help")},
     };
 }
@@ -419,8 +460,8 @@ QString exitText() {
     return QStringLiteral(
         "Exit status: 0 done; 1 the module answered with a fault or a check failed;\n"
         "2 bad usage, a bad file or output that could not be written; 3 no answer or\n"
-        "no port; 128+N a signal N ended the work before it was done (130 SIGINT, 143\n"
-        "SIGTERM).\n");
+        "no port, or the MQTT broker refused the login or did not take every reading;\n"
+        "128+N a signal N ended the work before it was done (130 SIGINT, 143 SIGTERM).\n");
 }
 
 // The options of every command that this one takes: a command without a
@@ -437,7 +478,7 @@ QList<OptionEntry> lineOptionsOf(const CommandEntry& command) {
 } // namespace
 
 const QList<CommandEntry>& commands() {
-    static const QList<CommandEntry> table = makeCommands();
+    static const QList<CommandEntry> table = withMqttOptions(makeCommands());
     return table;
 }
 

@@ -5,9 +5,9 @@
 #include "ctl/Session.h"
 #include "ctl/Text.h"
 
-#include "link/BusScan.h"
 #include "core/DeviceFrames.h"
 #include "core/ScanPlan.h"
+#include "link/BusScan.h"
 
 namespace ctl {
 

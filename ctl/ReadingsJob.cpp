@@ -1,9 +1,12 @@
 // read, pass and watch: channels read one after the other, each row a
 // sensor in the readings log's columns.
 #include "ctl/Jobs.h"
+#include "ctl/MqttPublisher.h"
+#include "ctl/ReadingsSink.h"
 #include "ctl/Session.h"
 #include "ctl/Text.h"
 
+#include "core/ReadingStatus.h"
 #include "core/Readings.h"
 #include "core/ReadingsLog.h"
 #include "core/SettingsFiles.h"
@@ -34,19 +37,6 @@ QList<Column> readingColumns() {
             {QStringLiteral("status"), T::Text, 0, QString(), Column::kJson}};
 }
 
-// A reading's status for scripts, the same in every language.
-QString statusCode(const Reading& r) {
-    switch (r.status) {
-    case Reading::Status::Degrees:
-        return QStringLiteral("ok");
-    case Reading::Status::NotWired:
-        return QStringLiteral("no-wire");
-    case Reading::Status::NotIdentified:
-        return QStringLiteral("no-id");
-    }
-    return QString();
-}
-
 // As the readings log writes them, so that the CSV of one is the CSV of
 // the other; the table and JSON have the status in the run's language, and
 // JSON its code beside it.
@@ -62,7 +52,7 @@ QList<Row> readingRows(const ShownReadings& shown) {
                     r.isDegrees() ? readingText(r) : QString(),
                     r.isDegrees() ? QString() : readingText(r),
                     r.isDegrees() ? QString() : shownReadingText(r),
-                    statusCode(r)};
+                    QString::fromLatin1(readingStatusCode(r.status))};
     }
     return rows;
 }
@@ -82,7 +72,8 @@ class ReadingsJob : public Job {
         bool log = false;
         int logIntervalSeconds = 0;
     };
-    explicit ReadingsJob(const Plan& plan) : m_plan(plan) {}
+    ReadingsJob(const Plan& plan, std::unique_ptr<ReadingsSink> sink)
+        : m_plan(plan), m_sink(std::move(sink)) {}
 
     void start(Session& session) override {
         m_session = &session;
@@ -108,6 +99,16 @@ class ReadingsJob : public Job {
             if (leftNs > 0) QThread::usleep(unsigned(leftNs / 1000));
             startPass();
         });
+        if (m_sink) {
+            session.setOnOutcome([this](const RequestEngine::Outcome& o) { count(o); });
+            m_sink->start(session, [this] {
+                m_stopped = true;
+                if (m_between.isActive()) {
+                    m_between.stop();
+                    end();
+                }
+            });
+        }
         m_schedule.start();
         startPass();
     }
@@ -123,7 +124,13 @@ class ReadingsJob : public Job {
 
     void readChannel() {
         Session& s = *m_session;
-        if (s.interrupted()) return end();
+        if (s.interrupted() || m_stopped) return end();
+        if (m_channel == m_plan.firstChannel) {
+            m_modulePass = ModulePass{};
+            m_modulePass.address = address();
+            m_modulePass.time = s.engine().clock().wallTime();
+            m_moduleClock.start();
+        }
         const QString what = Text::tr("channel %1 of %2").arg(m_channel).arg(moduleText(address()));
         const QByteArray frame =
             readRequestFrame(std::uint8_t(address()), kReadFunction, std::uint8_t(m_channel), 1,
@@ -138,6 +145,7 @@ class ReadingsJob : public Job {
                 shown.readings = decodeReadingValues(reply, m_plan.sensors);
                 m_readings += int(shown.readings.size());
                 for (const Row& r : readingRows(shown)) m_session->row(r);
+                if (m_sink) m_sink->channelRead(shown);
                 if (logReadings(shown)) nextChannel();
             },
             [this](int exit) {
@@ -160,14 +168,28 @@ class ReadingsJob : public Job {
         return false;
     }
 
+    void count(const RequestEngine::Outcome& o) {
+        using End = RequestEngine::Outcome::End;
+        if (o.whole())
+            ++m_modulePass.answered;
+        else if (o.end != End::Answered)
+            ++m_modulePass.timedOut;
+        else if (o.reply.verdict == ReplyVerdict::CrcError)
+            ++m_modulePass.crcErrors;
+    }
+
     void nextChannel() {
         if (++m_channel <= m_plan.lastChannel) return readChannel();
+        if (m_sink) {
+            m_modulePass.durationMs = m_moduleClock.elapsed();
+            m_sink->modulePassed(m_modulePass);
+        }
         if (++m_module < m_plan.modules) {
             m_channel = m_plan.firstChannel;
             return readChannel();
         }
         ++m_passes;
-        if (!m_plan.watch || m_session->interrupted() ||
+        if (!m_plan.watch || m_session->interrupted() || m_stopped ||
             (m_plan.cycles && m_passes >= *m_plan.cycles))
             return end();
         // Pass k is due k intervals after the first began, however long
@@ -185,20 +207,32 @@ class ReadingsJob : public Job {
 
     void end() {
         Session& s = *m_session;
-        if (!s.interrupted() || allDone()) return s.finish();
-        if (m_plan.watch)
-            return s.finishInterrupted(
-                m_passes == 1
+        // Done, or the signal's status with what was done.
+        std::function<void()> finish = [&s] { s.finish(); };
+        if (s.interrupted() && !allDone()) {
+            const int channels = m_plan.lastChannel - m_plan.firstChannel + 1;
+            const QString done =
+                !m_plan.watch ? Text::tr("%1 of %2 channels read, %3 readings")
+                                    .arg(m_module * channels + m_channel - m_plan.firstChannel)
+                                    .arg(channels * m_plan.modules)
+                                    .arg(m_readings)
+                : m_passes == 1
                     ? Text::tr("1 pass done, %1 readings").arg(m_readings)
-                    : Text::tr("%1 passes done, %2 readings").arg(m_passes).arg(m_readings));
-        const int channels = m_plan.lastChannel - m_plan.firstChannel + 1;
-        s.finishInterrupted(Text::tr("%1 of %2 channels read, %3 readings")
-                                .arg(m_module * channels + m_channel - m_plan.firstChannel)
-                                .arg(channels * m_plan.modules)
-                                .arg(m_readings));
+                    : Text::tr("%1 passes done, %2 readings").arg(m_passes).arg(m_readings);
+            finish = [&s, done] { s.finishInterrupted(done); };
+        }
+        if (!m_sink) return finish();
+        if (m_ending) return;
+        m_ending = true;
+        m_sink->close(finish);
     }
 
     Plan m_plan;
+    std::unique_ptr<ReadingsSink> m_sink;
+    bool m_stopped = false; // the sink cannot go on
+    bool m_ending = false;
+    ModulePass m_modulePass;
+    QElapsedTimer m_moduleClock;
     Session* m_session = nullptr;
     std::optional<ReadingsLog> m_log;
     QTimer m_between;
@@ -235,7 +269,11 @@ Prepared prepareReadings(const Invocation& inv, const Defaults& d) {
         plan.lastChannel = d.module.channels;
         break;
     }
-    return {std::make_unique<ReadingsJob>(plan), {}};
+    const int messagesPerPass =
+        plan.modules * ((plan.lastChannel - plan.firstChannel + 1) * plan.sensors + 1);
+    SinkPrepared sink = prepareMqtt(inv, messagesPerPass);
+    if (!sink.error.isEmpty()) return {nullptr, sink.error};
+    return {std::make_unique<ReadingsJob>(plan, std::move(sink.sink)), {}};
 }
 
 } // namespace ctl

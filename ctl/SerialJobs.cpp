@@ -4,12 +4,12 @@
 #include "ctl/Session.h"
 #include "ctl/Text.h"
 
-#include "core/SettingsFiles.h"
-#include "core/ShownField.h"
 #include "core/ImportFile.h"
 #include "core/SaveFile.h"
 #include "core/SerialFrames.h"
 #include "core/SerialReplies.h"
+#include "core/SettingsFiles.h"
+#include "core/ShownField.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -208,6 +208,7 @@ void Session::ask(const Request& request, Then then) {
     m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
         if (*settled || o.late) return true;
         *settled = true;
+        if (m_onOutcome) m_onOutcome(o);
         then(o);
         return true;
     });

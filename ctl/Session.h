@@ -91,6 +91,8 @@ class Session : public QObject {
     // The command ends, its work not done because of the signal: "interrupted:
     // `done`" on stderr, what was collected on stdout, and 128 + the signal.
     void finishInterrupted(const QString& done);
+    // Sees every outcome ask() hands on, before its `then` (a pass's counts).
+    void setOnOutcome(Then f) { m_onOutcome = std::move(f); }
 
     // The rows: collected and printed at the end, or printed as they come.
     void setColumns(QList<Column> columns, bool streamed = false);
@@ -126,6 +128,7 @@ class Session : public QObject {
     bool m_finished = false;
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;
+    Then m_onOutcome;
     QSocketNotifier* m_signals = nullptr;
     QList<Column> m_columns;
     QList<Row> m_rows;

@@ -1,6 +1,7 @@
 // kt9100ctl: the window's functions on the command line, for scripts and
 // production lines; Qt Core and SerialPort only, so it runs with no display.
 #include "ctl/CommandLine.h"
+#include "ctl/ConfigFile.h"
 #include "ctl/Defaults.h"
 #include "ctl/Jobs.h"
 #include "ctl/LineOpen.h"
@@ -61,9 +62,14 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT9100_VERSION));
 
-    setUpLanguage(app.arguments().mid(1));
+    const ctl::ConfigExpansion expanded = ctl::expandConfig(app.arguments().mid(1));
+    setUpLanguage(expanded.error.isEmpty() ? expanded.arguments : app.arguments().mid(1));
+    if (!expanded.error.isEmpty()) {
+        std::fprintf(stderr, "kt9100ctl: %s\n", expanded.error.toUtf8().constData());
+        return ctl::ExitUsage;
+    }
     // Once more, for its messages in that language.
-    const ctl::Parsed parsed = ctl::parseCommandLine(app.arguments().mid(1));
+    const ctl::Parsed parsed = ctl::parseCommandLine(expanded.arguments);
     const ctl::Invocation& inv = parsed.invocation;
     if (!parsed.ok()) {
         const QString help =
@@ -101,5 +107,6 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, &session, [&session, &prepared] { prepared.job->start(session); });
     const int exit = app.exec();
     prepared.job.reset(); // before the line it works on
-    return exit;
+    // What the job told on its way out counts too.
+    return ctl::worseExit(exit, session.exitStatus());
 }

@@ -165,7 +165,7 @@ void TestCtlUsage::badUsageSendsNothing_data() {
     row("scan address 250", {"scan", "--to", "250"},
         "--to '250' is out of range: a module address is 1 to 249");
     row("an ambiguous abbreviation", {"watch", "--c", "3"},
-        "watch: option '--c' is ambiguous (--channels, --count, --current, --cycles)");
+        "watch: option '--c' is ambiguous (--channels, --config, --count, --current, --cycles)");
     row("a bundled short option without its value", {"read", "1", "-vn"},
         "read: option -n needs a value");
     row("an unknown short option in a bundle", {"read", "1", "-vq"}, "read: unknown option '-q'");
