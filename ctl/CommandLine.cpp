@@ -304,12 +304,12 @@ QString checkValue(const QString& name, const ValueRule& rule, const QString& te
         const std::optional<long long> v = numtext::parseWhole(item.toStdString());
         const bool digits =
             QRegularExpression(QStringLiteral("^\\s*-?[0-9]+\\s*$")).match(item).hasMatch();
-        if (!v && !digits) return Text::tr("%1 %2 is not a whole number").arg(name, quoted(item));
+        if (!v && !digits) return Texts::tr("%1 %2 is not a whole number").arg(name, quoted(item));
         if ((!v || *v < rule.min || *v > rule.max) && rule.range)
-            return Text::tr("%1 %2 is out of range: %3")
-                .arg(name, quoted(item), Text::tr(rule.range));
+            return Texts::tr("%1 %2 is out of range: %3")
+                .arg(name, quoted(item), Texts::tr(rule.range));
         if (!v || *v < rule.min || *v > rule.max)
-            return Text::tr("%1 %2 is out of range %3 to %4")
+            return Texts::tr("%1 %2 is out of range %3 to %4")
                 .arg(name, quoted(item))
                 .arg(rule.min)
                 .arg(rule.max);
@@ -336,12 +336,12 @@ QString checkValue(const QString& name, const ValueRule& rule, const QString& te
     }
     case ValueKind::Choice:
         if (!rule.choices.contains(text))
-            return Text::tr("%1 %2 is not one of %3")
+            return Texts::tr("%1 %2 is not one of %3")
                 .arg(name, quoted(text), rule.choices.join(QStringLiteral(", ")));
         into.texts.insert(key, text);
         return QString();
     case ValueKind::Text:
-        if (text.isEmpty()) return Text::tr("%1 is empty").arg(name);
+        if (text.isEmpty()) return Texts::tr("%1 is empty").arg(name);
         into.texts.insert(key, text);
         return QString();
     }
@@ -580,7 +580,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
             else if (i + 1 < arguments.size())
                 g.value = arguments[++i];
             else
-                optionError = Text::tr("option %1 needs a value").arg(g.spelling);
+                optionError = Texts::tr("option %1 needs a value").arg(g.spelling);
         };
         if (arg.startsWith(QLatin1String("--"))) {
             const qsizetype eq = arg.indexOf(QLatin1Char('='));
@@ -592,8 +592,8 @@ Parsed parseCommandLine(const QStringList& arguments) {
             if (matches.size() != 1) {
                 optionError =
                     matches.isEmpty()
-                        ? Text::tr("unknown option %1").arg(quoted(arg))
-                        : Text::tr("option %1 is ambiguous (%2)")
+                        ? Texts::tr("unknown option %1").arg(quoted(arg))
+                        : Texts::tr("option %1 is ambiguous (%2)")
                               .arg(quoted(QStringLiteral("--") + typed),
                                    QStringLiteral("--") + matches.join(QStringLiteral(", --")));
                 break;
@@ -601,14 +601,14 @@ Parsed parseCommandLine(const QStringList& arguments) {
             g.longName = matches.first();
             g.spelling = QStringLiteral("--") + g.longName;
             if (g.longName == QLatin1String("version")) {
-                if (attached) optionError = Text::tr("option --version takes no value");
+                if (attached) optionError = Texts::tr("option --version takes no value");
                 inv.version = true;
                 continue;
             }
             if (*takesValue(QChar(), g.longName)) {
                 takeValue(g, attached);
             } else if (attached) {
-                optionError = Text::tr("option %1 takes no value").arg(quoted(arg));
+                optionError = Texts::tr("option %1 takes no value").arg(quoted(arg));
             }
             if (!optionError.isEmpty()) break;
             if (g.longName == QLatin1String("help")) inv.help = true;
@@ -627,7 +627,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
             }
             const std::optional<bool> valued = takesValue(g.shortName, QString());
             if (!valued) {
-                optionError = Text::tr("unknown option %1").arg(quoted(g.spelling));
+                optionError = Texts::tr("unknown option %1").arg(quoted(g.spelling));
                 break;
             }
             if (*valued) {
@@ -653,17 +653,17 @@ Parsed parseCommandLine(const QStringList& arguments) {
     if (!inv.command) {
         if (words.isEmpty()) {
             if (inv.help || inv.version) return parsed;
-            return fail(Text::tr("no command given"));
+            return fail(Texts::tr("no command given"));
         }
         for (const CommandEntry& c : commands())
             if (c.words.size() > 1 && c.words.first() == words.first()) inv.group << &c;
         if (inv.group.isEmpty())
-            return fail(Text::tr("unknown command %1").arg(quoted(words.first())));
+            return fail(Texts::tr("unknown command %1").arg(quoted(words.first())));
         if (inv.help) return parsed;
         QStringList seconds;
         for (const CommandEntry* c : inv.group) seconds << c->words.last();
-        return fail(
-            Text::tr("%1 needs one of: %2").arg(words.first(), seconds.join(QStringLiteral(", "))));
+        return fail(Texts::tr("%1 needs one of: %2")
+                        .arg(words.first(), seconds.join(QStringLiteral(", "))));
     }
     const CommandEntry& command = *inv.command;
     const QString name = commandName(command);
@@ -675,7 +675,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
         for (const OptionEntry& o : allowed)
             if (g.shortName.isNull() ? o.longName == g.longName : o.shortName == g.shortName)
                 entry = &o;
-        if (!entry) return fail(Text::tr("%1: %2 is no option of %1").arg(name, g.spelling));
+        if (!entry) return fail(Texts::tr("%1: %2 is no option of %1").arg(name, g.spelling));
         if (inv.help) continue;
         if (!g.value) {
             inv.flags.insert(entry->longName);
@@ -689,16 +689,16 @@ Parsed parseCommandLine(const QStringList& arguments) {
 
     for (qsizetype k = 0; k < command.arguments.size(); ++k) {
         const ArgumentEntry& a = command.arguments[k];
-        if (k >= words.size()) return fail(Text::tr("%1: missing %2").arg(name, a.name));
+        if (k >= words.size()) return fail(Texts::tr("%1: missing %2").arg(name, a.name));
         const QString problem = checkValue(a.name, a.value, words[k], inv, a.name);
         if (!problem.isEmpty()) return fail(name + QStringLiteral(": ") + problem);
     }
     if (words.size() > command.arguments.size())
-        return fail(Text::tr("%1: unexpected argument %2")
+        return fail(Texts::tr("%1: unexpected argument %2")
                         .arg(name, quoted(words[command.arguments.size()])));
     for (const OptionEntry& o : command.options)
         if (o.required && !inv.has(o.longName))
-            return fail(Text::tr("%1: missing %2 %3")
+            return fail(Texts::tr("%1: missing %2 %3")
                             .arg(name,
                                  o.shortName.isNull() ? QStringLiteral("--") + o.longName
                                                       : QStringLiteral("-") + o.shortName,

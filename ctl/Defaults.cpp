@@ -24,14 +24,14 @@ class SettingsFile {
         load();
         if (const std::optional<qint16> v = m_record.values.value(field)) return *v;
         if (m_fields[field].optional && field >= m_written.size()) return std::nullopt;
-        *error = Text::tr("%1 (%2): %3; give %4")
+        *error = Texts::tr("%1 (%2): %3; give %4")
                      .arg(m_name, QDir::toNativeSeparators(m_file),
                           m_record.problems.join(QStringLiteral("; ")), option);
         return std::nullopt;
     }
     // A value the file holds but the command cannot use.
     QString outOfRange(int field, int v, int min, int max, const QString& option) const {
-        return Text::tr("%1 (%2): %3 %4 is out of range %5 to %6; give %7")
+        return Texts::tr("%1 (%2): %3 %4 is out of range %5 to %6; give %7")
             .arg(m_name, QDir::toNativeSeparators(m_file),
                  QCoreApplication::translate("SettingsFiles", m_fields[field].name))
             .arg(v)
@@ -83,8 +83,8 @@ std::optional<QString> savedServer(SettingsFile& comm, QString* error) {
     QString problem;
     if (const std::optional<TcpAddress> address = parseTcpAddress(text, &problem))
         return address->text();
-    *error = Text::tr("comm.set (%1): field %2 (server) \"%3\" is no server address (%4); "
-                      "give --port")
+    *error = Texts::tr("comm.set (%1): field %2 (server) \"%3\" is no server address (%4); "
+                       "give --port")
                  .arg(QDir::toNativeSeparators(comm.file()))
                  .arg(kServerField + 1)
                  .arg(text.left(40), problem);
@@ -173,7 +173,8 @@ Defaults resolveDefaults(const Invocation& inv) {
             line.echo = inv.flags.contains(QStringLiteral("echo"));
         } else {
             int echo = 0;
-            if (!take(comm, 3, Text::tr("--echo or --no-echo"), std::nullopt, 0, 1, echo)) return d;
+            if (!take(comm, 3, Texts::tr("--echo or --no-echo"), std::nullopt, 0, 1, echo))
+                return d;
             line.echo = echo != 0;
         }
     }
@@ -208,15 +209,15 @@ Defaults resolveDefaults(const Invocation& inv) {
                   kLastAddress, module.modules))
             return d;
         if (module.address + module.modules - 1 > kLastAddress) {
-            d.error = Text::tr("--all-modules: %1 modules from address %2 on reach past "
-                               "address %3; give a smaller --modules or --address")
+            d.error = Texts::tr("--all-modules: %1 modules from address %2 on reach past "
+                                "address %3; give a smaller --modules or --address")
                           .arg(module.modules)
                           .arg(module.address)
                           .arg(kLastAddress);
             return d;
         }
     } else if (inv.number(QStringLiteral("modules"))) {
-        d.error = Text::tr("--modules goes with --all-modules");
+        d.error = Texts::tr("--modules goes with --all-modules");
         return d;
     }
     return d;

@@ -29,7 +29,7 @@ LineOpening openServer(const QString& portText, int baud, int connectMs) {
     QString problem;
     const std::optional<TcpAddress> address = parseTcpAddress(portText, &problem);
     if (!address) {
-        line.error = Text::tr("no port %1: %2").arg(portText.trimmed(), problem);
+        line.error = Texts::tr("no port %1: %2").arg(portText.trimmed(), problem);
         return line;
     }
     line.name = address->text();
@@ -49,7 +49,7 @@ LineOpening openServer(const QString& portText, int baud, int connectMs) {
         wait.exec();
     }
     if (opening != Port::Opening::Open) {
-        line.error = Text::tr("cannot open %1: %2").arg(line.name, port->lastError());
+        line.error = Texts::tr("cannot open %1: %2").arg(line.name, port->lastError());
         return line;
     }
     line.port = std::move(port);
@@ -65,22 +65,22 @@ QString notATerminal(const QString& device, bool openDevice) {
     const QByteArray path = QFile::encodeName(device);
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) return QString();
-    if (S_ISREG(st.st_mode)) return Text::tr("a regular file");
-    if (S_ISDIR(st.st_mode)) return Text::tr("a folder");
-    if (S_ISFIFO(st.st_mode)) return Text::tr("a FIFO");
-    if (S_ISSOCK(st.st_mode)) return Text::tr("a socket");
-    if (S_ISBLK(st.st_mode)) return Text::tr("a block device");
-    if (!S_ISCHR(st.st_mode)) return Text::tr("no device");
+    if (S_ISREG(st.st_mode)) return Texts::tr("a regular file");
+    if (S_ISDIR(st.st_mode)) return Texts::tr("a folder");
+    if (S_ISFIFO(st.st_mode)) return Texts::tr("a FIFO");
+    if (S_ISSOCK(st.st_mode)) return Texts::tr("a socket");
+    if (S_ISBLK(st.st_mode)) return Texts::tr("a block device");
+    if (!S_ISCHR(st.st_mode)) return Texts::tr("no device");
     if (!openDevice) return QString();
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return QString();
     const bool terminal = ::isatty(fd) == 1;
     ::close(fd);
-    return terminal ? QString() : Text::tr("a device that is no terminal");
+    return terminal ? QString() : Texts::tr("a device that is no terminal");
 }
 
 LineOpening noSerialDevice(LineOpening& line, const QString& what) {
-    line.error = Text::tr("no port %1: it is %2, not a serial device").arg(line.name, what);
+    line.error = Texts::tr("no port %1: it is %2, not a serial device").arg(line.name, what);
     return std::move(line);
 }
 #endif
@@ -98,7 +98,7 @@ LineOpening openLine(const QString& portText, int baud, int connectMs) {
     if (com.hasMatch()) {
         const int number = com.captured(1).toInt();
         if (number < 1 || number > kComPorts) {
-            line.error = Text::tr("no port %1: the window offers COM1 to COM%2")
+            line.error = Texts::tr("no port %1: the window offers COM1 to COM%2")
                              .arg(portText)
                              .arg(kComPorts);
             return line;
@@ -117,7 +117,7 @@ LineOpening openLine(const QString& portText, int baud, int connectMs) {
                QFileInfo::exists(QStringLiteral("/dev/") + device)) {
         device = QStringLiteral("/dev/") + device;
     } else {
-        line.error = Text::tr("no port %1: the device does not exist").arg(line.name);
+        line.error = Texts::tr("no port %1: the device does not exist").arg(line.name);
         return line;
     }
     // Before the serial port's opening, which would open a FIFO or a file
@@ -131,7 +131,7 @@ LineOpening openLine(const QString& portText, int baud, int connectMs) {
         if (const QString what = notATerminal(device, true); !what.isEmpty())
             return noSerialDevice(line, what);
 #endif
-        line.error = Text::tr("cannot open %1: %2").arg(line.name, port->lastError());
+        line.error = Texts::tr("cannot open %1: %2").arg(line.name, port->lastError());
         return line;
     }
     line.port = std::move(port);

@@ -131,7 +131,8 @@ class ReadingsJob : public Job {
             m_modulePass.time = s.engine().clock().wallTime();
             m_moduleClock.start();
         }
-        const QString what = Text::tr("channel %1 of %2").arg(m_channel).arg(moduleText(address()));
+        const QString what =
+            Texts::tr("channel %1 of %2").arg(m_channel).arg(moduleText(address()));
         const QByteArray frame =
             readRequestFrame(std::uint8_t(address()), kReadFunction, std::uint8_t(m_channel), 1,
                              std::uint8_t(m_plan.sensors));
@@ -212,13 +213,13 @@ class ReadingsJob : public Job {
         if (s.interrupted() && !allDone()) {
             const int channels = m_plan.lastChannel - m_plan.firstChannel + 1;
             const QString done =
-                !m_plan.watch ? Text::tr("%1 of %2 channels read, %3 readings")
+                !m_plan.watch ? Texts::tr("%1 of %2 channels read, %3 readings")
                                     .arg(m_module * channels + m_channel - m_plan.firstChannel)
                                     .arg(channels * m_plan.modules)
                                     .arg(m_readings)
                 : m_passes == 1
-                    ? Text::tr("1 pass done, %1 readings").arg(m_readings)
-                    : Text::tr("%1 passes done, %2 readings").arg(m_passes).arg(m_readings);
+                    ? Texts::tr("1 pass done, %1 readings").arg(m_readings)
+                    : Texts::tr("%1 passes done, %2 readings").arg(m_passes).arg(m_readings);
             finish = [&s, done] { s.finishInterrupted(done); };
         }
         if (!m_sink) return finish();
@@ -252,7 +253,7 @@ Prepared prepareReadings(const Invocation& inv, const Defaults& d) {
     plan.sensors = d.module.sensors;
     plan.log = inv.flags.contains(QStringLiteral("log"));
     if (!plan.log && inv.number(QStringLiteral("log-interval")))
-        return {nullptr, Text::tr("--log-interval needs --log")};
+        return {nullptr, Texts::tr("--log-interval needs --log")};
     plan.logIntervalSeconds = d.module.logIntervalSeconds;
     switch (inv.command->id) {
     case CommandId::Read:

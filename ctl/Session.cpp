@@ -69,16 +69,17 @@ Judged judge(const RequestEngine::Outcome& o, int timeoutMs, const LineEvents& l
     using End = RequestEngine::Outcome::End;
     switch (o.end) {
     case End::NotWritten:
-        return {ExitNoAnswer, Text::tr("nothing written: the port is closed")};
+        return {ExitNoAnswer, ctl::Texts::tr("nothing written: the port is closed")};
     case End::TimedOut: {
-        const QString only = o.reply.bytes.isEmpty()
-                                 ? QString()
-                                 : Text::tr(", only%1").arg(replyText(o.reply.bytes.left(64)));
+        const QString only =
+            o.reply.bytes.isEmpty()
+                ? QString()
+                : ctl::Texts::tr(", only%1").arg(replyText(o.reply.bytes.left(64)));
         if (line.closedAfterMs >= 0)
             return {ExitNoAnswer,
-                    (line.server ? Text::tr("the server closed the connection %1 ms after "
-                                            "the request")
-                                 : Text::tr("the line hung up %1 ms after the request"))
+                    (line.server ? ctl::Texts::tr("the server closed the connection %1 ms after "
+                                                  "the request")
+                                 : ctl::Texts::tr("the line hung up %1 ms after the request"))
                             .arg(line.closedAfterMs) +
                         only};
         // Bytes of another station or function, and nothing of the reply.
@@ -86,16 +87,18 @@ Judged judge(const RequestEngine::Outcome& o, int timeoutMs, const LineEvents& l
             const int from = std::uint8_t(o.stray[0]);
             const QString came =
                 line.station >= 0 && line.station != kWildcardAddress && from != line.station
-                    ? Text::tr("a reply came from station %1, not %2").arg(from).arg(line.station)
-                    : Text::tr("a reply came that answers another request");
-            return {ExitNoAnswer, Text::tr("%1:%2; no reply of its own in %3 ms")
+                    ? ctl::Texts::tr("a reply came from station %1, not %2")
+                          .arg(from)
+                          .arg(line.station)
+                    : ctl::Texts::tr("a reply came that answers another request");
+            return {ExitNoAnswer, ctl::Texts::tr("%1:%2; no reply of its own in %3 ms")
                                           .arg(came, replyText(o.stray.left(64)))
                                           .arg(timeoutMs) +
                                       only};
         }
         if (o.reply.bytes.isEmpty())
-            return {ExitNoAnswer, Text::tr("no answer in %1 ms").arg(timeoutMs)};
-        return {ExitNoAnswer, Text::tr("no whole reply in %1 ms%2").arg(timeoutMs).arg(only)};
+            return {ExitNoAnswer, ctl::Texts::tr("no answer in %1 ms").arg(timeoutMs)};
+        return {ExitNoAnswer, ctl::Texts::tr("no whole reply in %1 ms%2").arg(timeoutMs).arg(only)};
     }
     case End::Answered:
         break;
@@ -104,16 +107,17 @@ Judged judge(const RequestEngine::Outcome& o, int timeoutMs, const LineEvents& l
     case ReplyVerdict::Whole:
         return {};
     case ReplyVerdict::Exception:
-        return {ExitFault, Text::tr("exception %1 (%2)")
+        return {ExitFault, ctl::Texts::tr("exception %1 (%2)")
                                .arg(FormatHex(o.reply.exceptionCode),
                                     exceptionMeaning(o.reply.exceptionCode))};
     case ReplyVerdict::CrcError:
-        return {ExitFault, Text::tr("CRC error in the reply%1").arg(replyText(o.reply.bytes))};
+        return {ExitFault,
+                ctl::Texts::tr("CRC error in the reply%1").arg(replyText(o.reply.bytes))};
     case ReplyVerdict::Incomplete:
     case ReplyVerdict::Foreign:
         break;
     }
-    return {ExitFault, Text::tr("no reply to this request:%1").arg(replyText(o.reply.bytes))};
+    return {ExitFault, ctl::Texts::tr("no reply to this request:%1").arg(replyText(o.reply.bytes))};
 }
 
 Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const QString& portName,
@@ -132,7 +136,8 @@ Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const
                 [this](const QModelIndex&, int first, int last) { printTraffic(first, last); });
     connect(m_port.get(), &Port::lost, this, [this](const QString& reason) {
         // The request it closed under has said so already.
-        if (!m_lossTold) error(ExitNoAnswer, Text::tr("%1 is gone: %2").arg(m_portName, reason));
+        if (!m_lossTold)
+            error(ExitNoAnswer, ctl::Texts::tr("%1 is gone: %2").arg(m_portName, reason));
         m_lossTold = true;
         finish();
     });
@@ -227,7 +232,7 @@ Judged Session::judged(const Request& request, const RequestEngine::Outcome& o) 
     if (j.exit != ExitDone && !m_engine->echo() && came.size() >= 3 &&
         (came.startsWith(request.frame) ||
          request.frame.startsWith(came.left(request.frame.size()))))
-        j.problem += Text::tr("; it begins with the request itself: RS-485 echo? (--echo)");
+        j.problem += ctl::Texts::tr("; it begins with the request itself: RS-485 echo? (--echo)");
     return j;
 }
 
@@ -237,7 +242,7 @@ void Session::askWhole(const Request& request, const QString& what,
     ask(request, [this, request, what, then, failed](const RequestEngine::Outcome& o) {
         const Judged j = judged(request, o);
         if (j.exit == ExitDone) return then(o.reply.bytes);
-        error(j.exit, Text::tr("%1 on %2: %3").arg(what, m_portName, j.problem));
+        error(j.exit, ctl::Texts::tr("%1 on %2: %3").arg(what, m_portName, j.problem));
         failed(j.exit);
     });
 }
@@ -247,7 +252,7 @@ void Session::onSignal() {
     while (::read(signalPipe[0], &byte, 1) == 1) {
         if (m_interrupted) {
             // A second one: no more waiting for the request under way.
-            finishInterrupted(Text::tr("again, ending now"));
+            finishInterrupted(ctl::Texts::tr("again, ending now"));
             return;
         }
         m_interrupted = true;
@@ -258,7 +263,7 @@ void Session::onSignal() {
 
 void Session::finishInterrupted(const QString& done) {
     if (m_finished) return;
-    note(Text::tr("interrupted: %1").arg(done));
+    note(ctl::Texts::tr("interrupted: %1").arg(done));
     finish(ExitSignalBase + m_signal);
 }
 
@@ -268,7 +273,7 @@ bool Session::printed(const QByteArray& bytes) {
     QString why;
     if (writeOut(bytes, &why)) return true;
     m_outputFailed = true;
-    error(ExitUsage, Text::tr("cannot write the output to stdout: %1").arg(why));
+    error(ExitUsage, ctl::Texts::tr("cannot write the output to stdout: %1").arg(why));
     return false;
 }
 

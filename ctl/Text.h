@@ -9,7 +9,7 @@
 
 namespace ctl {
 
-struct Text {
+struct Texts {
     Q_DECLARE_TR_FUNCTIONS(kt9100ctl)
 };
 

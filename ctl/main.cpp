@@ -27,7 +27,7 @@ namespace {
 int out(const QString& text) {
     QString why;
     if (ctl::writeOut(text.toUtf8(), &why)) return ctl::ExitDone;
-    const QString line = ctl::Text::tr("cannot write the output to stdout: %1").arg(why);
+    const QString line = ctl::Texts::tr("cannot write the output to stdout: %1").arg(why);
     std::fprintf(stderr, "kt9100ctl: %s\n", line.toUtf8().constData());
     return ctl::ExitUsage;
 }
@@ -62,26 +62,27 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT9100_VERSION));
 
+    setUpLanguage(app.arguments().mid(1));
     const ctl::ConfigExpansion expanded = ctl::expandConfig(app.arguments().mid(1));
-    setUpLanguage(expanded.error.isEmpty() ? expanded.arguments : app.arguments().mid(1));
     if (!expanded.error.isEmpty()) {
         std::fprintf(stderr, "kt9100ctl: %s\n", expanded.error.toUtf8().constData());
         return ctl::ExitUsage;
     }
-    // Once more, for its messages in that language.
+    // A --lang the file gives; then once more, for the messages in it.
+    if (expanded.arguments != app.arguments().mid(1)) setUpLanguage(expanded.arguments);
     const ctl::Parsed parsed = ctl::parseCommandLine(expanded.arguments);
     const ctl::Invocation& inv = parsed.invocation;
     if (!parsed.ok()) {
         const QString help =
             inv.command ? QStringLiteral("kt9100ctl %1 --help").arg(ctl::commandName(*inv.command))
                         : QStringLiteral("kt9100ctl --help");
-        const QString line = ctl::Text::tr("%1 (see '%2')").arg(parsed.error, help);
+        const QString line = ctl::Texts::tr("%1 (see '%2')").arg(parsed.error, help);
         std::fprintf(stderr, "kt9100ctl: %s\n", line.toUtf8().constData());
         return ctl::ExitUsage;
     }
     if (!closedStdout.isEmpty())
         return fail(ctl::ExitUsage, inv,
-                    ctl::Text::tr("cannot write the output to stdout: %1").arg(closedStdout));
+                    ctl::Texts::tr("cannot write the output to stdout: %1").arg(closedStdout));
     if (inv.help)
         return out(inv.command           ? ctl::commandHelp(*inv.command)
                    : inv.group.isEmpty() ? ctl::generalHelp()

@@ -2,33 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
-    <name>Text</name>
-    <message>
-        <source>%1 is gone: %2</source>
-        <translation>%1 已断开：%2</translation>
-    </message>
-    <message>
-        <source>; it begins with the request itself: RS-485 echo? (--echo)</source>
-        <translation>；它以请求本身开头：RS-485 回显？（--echo）</translation>
-    </message>
-    <message>
-        <source>%1 on %2: %3</source>
-        <translation>%1（%2）：%3</translation>
-    </message>
-    <message>
-        <source>again, ending now</source>
-        <translation>再次中断，立即结束</translation>
-    </message>
-    <message>
-        <source>interrupted: %1</source>
-        <translation>已中断：%1</translation>
-    </message>
-    <message>
-        <source>cannot write the output to stdout: %1</source>
-        <translation>无法将输出写入标准输出：%1</translation>
-    </message>
-</context>
-<context>
     <name>kt9100ctl</name>
     <message>
         <source>a module address is 1 to 249</source>
@@ -429,6 +402,134 @@
     <message>
         <source>--log-interval needs --log</source>
         <translation>--log-interval 须与 --log 一起使用</translation>
+    </message>
+    <message>
+        <source>option --config needs a value</source>
+        <translation>选项 --config 需要一个值</translation>
+    </message>
+    <message>
+        <source>--config given twice</source>
+        <translation>--config 给了两次</translation>
+    </message>
+    <message>
+        <source>--config &apos;%1&apos;</source>
+        <translation>--config“%1”</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1, line %2</source>
+        <translation>%1 第 %2 行</translation>
+    </message>
+    <message>
+        <source>%1: not NAME = VALUE</source>
+        <translation>%1：不是 NAME = VALUE</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is no option of kt9100ctl</source>
+        <translation>%1：“%2”不是 kt9100ctl 的选项</translation>
+    </message>
+    <message>
+        <source>%1: %2 has no value</source>
+        <translation>%1：%2 没有值</translation>
+    </message>
+    <message>
+        <source>%1: %2 is a flag: yes or no, not &apos;%3&apos;</source>
+        <translation>%1：%2 是开关：yes 或 no，而不是“%3”</translation>
+    </message>
+    <message>
+        <source>%1 messages not published: the run ended before the MQTT broker took them</source>
+        <translation>%1 条消息未发布：运行在 MQTT 服务器接收之前结束</translation>
+    </message>
+    <message>
+        <source>the MQTT broker at %1 answers again: %2 %3 waiting go out now</source>
+        <translation>%1 的 MQTT 服务器重新应答：等待中的 %2 %3 现在发出</translation>
+    </message>
+    <message>
+        <source>keeping up to %1 messages until it answers</source>
+        <translation>在其应答之前最多保留 %1 条消息</translation>
+    </message>
+    <message>
+        <source>lost the MQTT broker at %1 (%2); %3</source>
+        <translation>与 %1 的 MQTT 服务器失去连接（%2）；%3</translation>
+    </message>
+    <message>
+        <source>cannot reach the MQTT broker at %1 (%2); reading the bus all the same, %3</source>
+        <translation>无法连接 %1 的 MQTT 服务器（%2）；照常读取总线，%3</translation>
+    </message>
+    <message>
+        <source>the MQTT broker at %1 refused the login: %2</source>
+        <translation>%1 的 MQTT 服务器拒绝登录：%2</translation>
+    </message>
+    <message>
+        <source>the MQTT queue is full (%1 messages): the oldest readings make way for new ones (--mqtt-queue)</source>
+        <translation>MQTT 队列已满（%1 条消息）：最早的读数让位于新读数（--mqtt-queue）</translation>
+    </message>
+    <message>
+        <source>%1 messages not published: the MQTT broker at %2 did not take them (%3)</source>
+        <translation>%1 条消息未发布：%2 的 MQTT 服务器未接收（%3）</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>%1 messages dropped while the MQTT queue was full</source>
+        <translation>MQTT 队列满时丢弃了 %1 条消息</translation>
+    </message>
+    <message>
+        <source>--%1 needs --mqtt URL</source>
+        <translation>--%1 须与 --mqtt URL 一起使用</translation>
+    </message>
+    <message>
+        <source>--mqtt: this kt9100ctl was built without MQTT</source>
+        <translation>--mqtt：此 kt9100ctl 构建时未含 MQTT</translation>
+    </message>
+    <message>
+        <source>--mqtt &apos;%1&apos; %2</source>
+        <translation>--mqtt“%1”%2</translation>
+    </message>
+    <message>
+        <source>--mqtt-password-file %1: %2</source>
+        <translation>--mqtt-password-file %1：%2</translation>
+    </message>
+    <message>
+        <source>--mqtt-password-file %1: its first line is empty</source>
+        <translation>--mqtt-password-file %1：其第一行为空</translation>
+    </message>
+    <message>
+        <source>--mqtt &apos;%1&apos; names no user for the password (mqtt://USER@HOST/PREFIX)</source>
+        <translation>--mqtt“%1”没有给出密码所属的用户（mqtt://USER@HOST/PREFIX）</translation>
+    </message>
+    <message>
+        <source>--mqtt-ca needs an mqtts:// URL, not &apos;%1&apos;</source>
+        <translation>--mqtt-ca 需要 mqtts:// URL，而不是“%1”</translation>
+    </message>
+    <message>
+        <source>--mqtt-ca %1: %2</source>
+        <translation>--mqtt-ca %1：%2</translation>
+    </message>
+    <message>
+        <source>--mqtt-ca %1 holds no PEM certificate</source>
+        <translation>--mqtt-ca %1 不含 PEM 证书</translation>
+    </message>
+    <message>
+        <source>%1 is gone: %2</source>
+        <translation>%1 已断开：%2</translation>
+    </message>
+    <message>
+        <source>; it begins with the request itself: RS-485 echo? (--echo)</source>
+        <translation>；它以请求本身开头：RS-485 回显？（--echo）</translation>
+    </message>
+    <message>
+        <source>again, ending now</source>
+        <translation>再次中断，立即结束</translation>
+    </message>
+    <message>
+        <source>interrupted: %1</source>
+        <translation>已中断：%1</translation>
     </message>
 </context>
 </TS>

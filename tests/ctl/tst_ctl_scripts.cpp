@@ -134,6 +134,10 @@ void TestCtlScripts::outputThatCannotBeWritten_data() {
         << full;
     QTest::newRow("help > /dev/full") << QStringList{"--help"} << "/dev/full" << full;
     QTest::newRow("read >&-") << QStringList{"read", "1", "-n", "2"} << "closed" << closed;
+    // The session's own words, in the run's language.
+    QTest::newRow("read > /dev/full, in Chinese")
+        << QStringList{"read", "1", "-n", "2", "--lang", "zh"} << "/dev/full"
+        << "kt9100ctl: read: 无法将输出写入标准输出：";
     QTest::newRow("watch >&-") << QStringList{"watch", "--cycles", "2"} << "closed" << closed;
     QTest::newRow("a log that cannot be written")
         << QStringList{"read", "1", "-n", "2", "--log"} << ""
