@@ -179,8 +179,9 @@ QList<CommandEntry> makeCommands() {
            QStringLiteral("save them to FILE in the window's serial-number file format")}},
          QStringLiteral("serial numbers the module stores for a channel"),
          QStringLiteral("Reads the serial numbers stored for a channel, as 读序列号; an\n"
-                        "implausible one is marked. --save writes the file 保存序列号 writes,\n"
-                        "which 从文件导入 and 'serials write' read.")},
+                        "implausible one is marked, and column check says whether byte 8 is\n"
+                        "the CRC-8 of the first seven. --save writes the file 保存序列号\n"
+                        "writes, which 从文件导入 and 'serials write' read.")},
         {CommandId::SerialsWrite,
          {QStringLiteral("serials"), QStringLiteral("write")},
          {{QStringLiteral("FILE"),
@@ -188,13 +189,17 @@ QList<CommandEntry> makeCommands() {
            QStringLiteral("a serial-number file, as the window saves it")},
           channelArgument()},
          {{QChar(), QStringLiteral("interval"), interval, kIntervalMs,
-           QStringLiteral("at least this long from one write to the next (default 0)")}},
+           QStringLiteral("at least this long from one write to the next (default 0)")},
+          flag(QStringLiteral("force"),
+               QStringLiteral("write entries whose check byte is wrong all the same"))},
          QStringLiteral("writes a file's serial numbers to a channel, each verified"),
          QStringLiteral(
              "Writes entry k of FILE to position k of CHANNEL, one after the other, as\n"
              "自动导入. A write counts only when the serial number the module then holds is\n"
              "the one written; every other entry is named on stderr. The whole file is\n"
-             "checked before the first write. Ctrl-C ends after the write under way.")},
+             "checked before the first write: an entry whose check byte (byte 8) is not the\n"
+             "CRC-8 of its first seven bytes is refused unless --force, and entries that\n"
+             "appear twice are named. Ctrl-C ends after the write under way.")},
         {CommandId::ReadIn,
          {QStringLiteral("readin")},
          {channelArgument(), {QStringLiteral("POSITION"), kSensors, QStringLiteral("1 to 160")}},

@@ -531,5 +531,21 @@
         <source>interrupted: %1</source>
         <translation>已中断：%1</translation>
     </message>
+    <message>
+        <source>entry %1 (should be %2)</source>
+        <translation>第 %1 项（应为 %2）</translation>
+    </message>
+    <message>
+        <source>wrong check byte (not the CRC-8 of the first seven bytes): %1</source>
+        <translation>校验字节错误（不是前七个字节的 CRC-8）：%1</translation>
+    </message>
+    <message>
+        <source>the same serial number: entries %1</source>
+        <translation>序列号相同：第 %1 项</translation>
+    </message>
+    <message>
+        <source>%1; nothing written (--force writes them all the same)</source>
+        <translation>%1；未写入（--force 照样全部写入）</translation>
+    </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@ using namespace ctltest;
 
 namespace {
 
+// The same serial number each time: written all the same with --force.
 QByteArray serialFile(int count) {
     QByteArray file = QByteArray::number(count) + "\r\n";
     for (int k = 0; k < count; ++k) file += "\"28 A1 B2 C3 D4 00 00 5F\"\r\n";
@@ -74,7 +75,7 @@ void TestCtlScripts::aSignalEndsWorkNotDone_data() {
             << QStringList{"scan", "--rates", "4800"} << QStringList{} << 2 << number << false
             << "^kt9100ctl: scan: interrupted: \\d+ of 247 probes done, 0 found$";
         QTest::newRow(qPrintable("serials write, " + s))
-            << QStringList{"serials", "write", "batch.txt", "1", "--interval", "200"}
+            << QStringList{"serials", "write", "batch.txt", "1", "--interval", "200", "--force"}
             << QStringList{} << 2 << number << false
             << "^kt9100ctl: serials write: interrupted: \\d+ of 20 entries sent, \\d+ verified$";
     }
