@@ -2,6 +2,7 @@
 // production lines; Qt Core and SerialPort only, so it runs with no display.
 #include "ctl/CommandLine.h"
 #include "ctl/ConfigFile.h"
+#include "ctl/Console.h"
 #include "ctl/Defaults.h"
 #include "ctl/Jobs.h"
 #include "ctl/LineOpen.h"
@@ -57,6 +58,7 @@ int main(int argc, char* argv[]) {
     // Before anything is opened, Qt's own descriptors included, so that
     // nothing opened takes stdout's place.
     const QString closedStdout = ctl::unusableStdout();
+    ctl::prepareConsole();
     QCoreApplication app(argc, argv);
     // The same per-user data folder as the window: ~/.local/share/kt9100.
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
