@@ -126,6 +126,8 @@ class Session : public QObject {
     mutable bool m_lossTold = false;
     bool m_outputFailed = false;
     bool m_finished = false;
+    bool m_echoNoted = false;
+    bool m_lateNoted = false;
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;
     Then m_onOutcome;

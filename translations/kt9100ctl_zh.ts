@@ -547,5 +547,21 @@
         <source>%1; nothing written (--force writes them all the same)</source>
         <translation>%1；未写入（--force 照样全部写入）</translation>
     </message>
+    <message>
+        <source>a reply came after its time-out and was not used; a longer --timeout may help</source>
+        <translation>一个应答在超时之后到达，未被采用；更长的 --timeout 或许有用</translation>
+    </message>
+    <message>
+        <source>a reply came %1 ms after its request, after the time-out, and was not used; a longer --timeout may help</source>
+        <translation>一个应答在请求后 %1 毫秒、超时之后到达，未被采用；更长的 --timeout 或许有用</translation>
+    </message>
+    <message>
+        <source>the line hands the request back (RS-485 echo): taken for no reply; give --echo</source>
+        <translation>线路把请求送回（RS-485 回显）：不当作应答；请给出 --echo</translation>
+    </message>
+    <message>
+        <source>the line does not seem to echo: the reply was judged as it came; try --no-echo</source>
+        <translation>线路似乎没有回显：应答按收到的样子判断；请试试 --no-echo</translation>
+    </message>
 </context>
 </TS>
