@@ -1,7 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/GridGeometry.h"
-#include "app/Language.h"
+#include "core/Language.h"
 #include "app/ModuleSettingsSave.h"
 #include "app/SerialPanel.h"
 #include "app/TrafficWindow.h"

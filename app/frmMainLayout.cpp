@@ -4,8 +4,8 @@
 
 #include "app/BuildInfo.h"
 #include "app/GridGeometry.h"
-#include "app/Language.h"
 #include "app/PortList.h"
+#include "core/Language.h"
 #include "core/SettingsFiles.h"
 #include "link/PortNames.h"
 #include "ui/BoxRules.h"

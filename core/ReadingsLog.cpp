@@ -34,15 +34,27 @@ void appendField(QByteArray& row, const QString& text) {
 
 } // namespace
 
+QString readingsTimeText(const QDateTime& time) {
+    const QDateTime local = time.toLocalTime();
+    const int offsetMin = local.offsetFromUtc() / 60;
+    const int away = offsetMin < 0 ? -offsetMin : offsetMin;
+    // Always +HH:MM, +00:00 included, so that every row has one width.
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           (offsetMin < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:%2")
+               .arg(away / 60, 2, 10, QLatin1Char('0'))
+               .arg(away % 60, 2, 10, QLatin1Char('0'));
+}
+
 QByteArray readingsCsvHeader() {
     return QByteArrayLiteral("time,address,channel,sensor,value,status\r\n");
 }
 
 QByteArray readingsCsvRows(const ShownReadings& shown) {
     // Everything before the sensor is the same on every row of a reply.
-    const QByteArray lead =
-        shown.time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() +
-        ',' + QByteArray::number(shown.address) + ',' + QByteArray::number(shown.channel) + ',';
+    const QByteArray lead = readingsTimeText(shown.time).toLatin1() + ',' +
+                            QByteArray::number(shown.address) + ',' +
+                            QByteArray::number(shown.channel) + ',';
     QByteArray rows;
     rows.reserve(shown.readings.size() * (lead.size() + 16));
     for (qsizetype k = 0; k < shown.readings.size(); ++k) {

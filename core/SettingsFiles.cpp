@@ -143,6 +143,11 @@ QString programFolder() {
     return folder;
 }
 
+QString findProgramFolder() {
+    if (decidedFolder) return *decidedFolder;
+    return chooseProgramFolder(givenSources ? *givenSources : systemFolderSources());
+}
+
 QString serialNumberFolder() {
     return programFolder() + QStringLiteral("/txt");
 }

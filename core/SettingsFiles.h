@@ -20,6 +20,9 @@ namespace settings {
 // (~/.local/share/kt9100), which is prepared at the first start. Decided
 // once per run; all paths of the program's files come from here.
 QString programFolder();
+// The folder programFolder() decides on, with nothing made or prepared in
+// it: for kt9100ctl, whose run refused for a missing file leaves no trace.
+QString findProgramFolder();
 QString serialNumberFolder(); // <program folder>/txt
 QString logFolder();          // <program folder>/logs
 

@@ -89,6 +89,11 @@ void ReadingsWalk::replied(const RequestEngine::Outcome& outcome) {
     // A port that closed under the request says nothing of the module: the
     // walk ends as for a request never written.
     if (outcome.end == RequestEngine::Outcome::End::NotWritten || !m_engine.portOpen()) {
+        if (outcome.end != RequestEngine::Outcome::End::NotWritten) {
+            const QByteArray& frame = m_step.request.frame;
+            emit closedUnder(m_modules[m_moduleAt], frame.isEmpty() ? 0 : std::uint8_t(frame[0]),
+                             m_channel, outcome);
+        }
         // At once: what send() returns ends the walk.
         if (!m_step.sending) finish(End::NotWritten);
         return;

@@ -58,6 +58,10 @@ class ReadingsWalk : public QObject {
     // `whole`: each of its channels was asked, or passed over; not when the
     // walk ended inside it.
     void moduleEnded(int module, bool whole);
+    // The port closed under the request of `channel`: the walk ends
+    // (finished(End::NotWritten) follows) and the outcome says nothing of
+    // the module, only of the line.
+    void closedUnder(int module, int station, int channel, const RequestEngine::Outcome& outcome);
     void finished(ReadingsWalk::End end);
 
   private:

@@ -5,9 +5,9 @@
 #include "EnglishWalk.h"
 #include "FakeWindow.h"
 
-#include "app/Language.h"
-#include "link/BusScan.h"
+#include "core/Language.h"
 #include "core/ScanPlan.h"
+#include "link/BusScan.h"
 #include "device/ScanWindow.h"
 #include "link/TrafficLog.h"
 #include "measure/ModulesWindow.h"

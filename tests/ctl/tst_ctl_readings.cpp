@@ -20,7 +20,7 @@ using namespace ctltest;
 namespace {
 
 const QRegularExpression
-    kTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    kTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
 const QRegularExpression kDegrees(QStringLiteral("^-?\\d+\\.\\d\\d$"));
 
 // Handles events until `p` has written `lines` lines to stdout, keeping them.
@@ -139,7 +139,7 @@ void TestCtlReadings::formats() {
         QVERIFY2(doc.isArray(), qPrintable(error.errorString()));
         for (const QJsonValue& v : doc.array()) {
             const QJsonObject o = v.toObject();
-            QCOMPARE(o.keys().size(), 6);
+            QCOMPARE(o.keys().size(), 7);
             QVERIFY(o.value("time").isString());
             QCOMPARE(o.value("address").toInt(-1), 1);
             QCOMPARE(o.value("channel").toInt(-1), 1);
@@ -148,7 +148,10 @@ void TestCtlReadings::formats() {
                                 o.value("value").isNull()
                                     ? QString()
                                     : QString::number(o.value("value").toDouble(), 'f', 2),
-                                o.value("status").toString()};
+                                o.value("status_text").toString()};
+            // The same code in every language.
+            QCOMPARE(o.value("status").toString(),
+                     o.value("value").isNull() ? QStringLiteral("no-wire") : QStringLiteral("ok"));
         }
     } else if (format == QLatin1String("csv")) {
         for (const QStringList& row : csvRows(r.out).mid(1)) rows << row.mid(3);
@@ -157,19 +160,22 @@ void TestCtlReadings::formats() {
         QVERIFY2(lines.first().contains(
                      QRegularExpression("^time +address +channel +sensor +value +status$")),
                  qPrintable(lines.first()));
+        // time, address, channel, sensor, then a value or a status.
+        const QRegularExpression cells(
+            QStringLiteral("^\\S+ +1 +1 +(\\d+) +(?:(-?\\d+\\.\\d\\d)|(\\S.*))$"));
         for (const QString& line : lines.mid(1)) {
-            const QStringList cells = line.split(' ', Qt::SkipEmptyParts);
-            QVERIFY2(cells.size() == 5, qPrintable(line));
-            QStringList row{cells[3], cells[4], QString()};
-            if (!kDegrees.match(cells[4]).hasMatch()) row = {cells[3], QString(), cells[4]};
-            rows << row;
+            const QRegularExpressionMatch m = cells.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable(line));
+            rows << QStringList{m.captured(1), m.captured(2), m.captured(3)};
         }
     }
     QCOMPARE(rows.size(), 3);
     for (int k = 0; k < 3; ++k) QCOMPARE(rows[k][0], QString::number(k + 1));
     QVERIFY2(kDegrees.match(rows[0][1]).hasMatch() || !rows[0][2].isEmpty(),
              qPrintable(rows[0].join('|')));
-    QCOMPARE(rows[2].mid(1), (QStringList{"", "未接线"}));
+    // CSV keeps the log's word; the others speak the run's language.
+    QCOMPARE(rows[2].mid(1),
+             (QStringList{"", format == QLatin1String("csv") ? "未接线" : "No wire"}));
 }
 
 void TestCtlReadings::theLogHoldsWhatWasPrinted() {
@@ -335,11 +341,11 @@ void TestCtlReadings::passOverOnlyAModuleThatGivesNoByte() {
 
 void TestCtlReadings::allModulesReachingPastTheLastAddress() {
     Ctl ctl;
-    ctl.put(QStringLiteral("ModSet.set"), "240,1,1,10\r\n");
+    ctl.put(QStringLiteral("ModSet.set"), "241,1,1,10\r\n");
     const Run r = ctl.run({"pass", "-p", "/dev/null", "-b", "9600", "--all-modules"});
     QCOMPARE(r.exit, 2);
     QCOMPARE(r.errLines().size(), 1);
-    QVERIFY2(r.err.contains("10 modules from address 240 on reach past address 247"), r.err);
+    QVERIFY2(r.err.contains("10 modules from address 241 on reach past address 249"), r.err);
     const Run lone = ctl.run({"pass", "-p", "/dev/null", "-b", "9600", "--modules", "2"});
     QCOMPARE(lone.exit, 2);
     QVERIFY2(lone.err.contains("--modules goes with --all-modules"), lone.err);
@@ -388,11 +394,11 @@ void TestCtlReadings::watchEndsOnASignal() {
     ::kill(pid_t(watch->processId()), signal);
     const Run r = Ctl::finish(*watch);
     out += r.out;
-    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.exit, 128 + signal);
     const QStringList err = r.errLines();
     QCOMPARE(err.size(), 1);
     const QRegularExpressionMatch said =
-        QRegularExpression(QStringLiteral("^kt9100ctl: watch: interrupted after (\\d+) pass(es)?: "
+        QRegularExpression(QStringLiteral("^kt9100ctl: watch: interrupted: (\\d+) pass(es)? done, "
                                           "(\\d+) readings$"))
             .match(err.first());
     QVERIFY2(said.hasMatch(), qPrintable(err.first()));
@@ -458,7 +464,7 @@ void TestCtlReadings::watchWaitsForTheLineToComeBack() {
     QVERIFY(waitForLines(*watch, out, before + 3));
     ::kill(pid_t(watch->processId()), SIGTERM);
     const Run r = Ctl::finish(*watch);
-    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.exit, 128 + SIGTERM); // a watch is never done
     out += r.out;
     err += r.err;
     QCOMPARE(err.count("is gone"), 1); // once, however many tries
@@ -485,15 +491,16 @@ void TestCtlReadings::watchInterruptedWhileTheLineIsGone() {
     ::kill(pid_t(watch->processId()), SIGTERM);
     const Run r = Ctl::finish(*watch);
     err += r.err;
-    // Ended at once, with the port still gone: no answer.
-    QCOMPARE(r.exit, 3);
+    // Ended at once, with the port still gone: the signal's status, and
+    // both said.
+    QCOMPARE(r.exit, 128 + SIGTERM);
     QVERIFY2(err.contains(QStringLiteral("COM4 (%1) did not come back").arg(sim.link()).toUtf8()),
              err.constData());
-    QVERIFY2(err.contains("interrupted after"), err.constData());
+    QVERIFY2(err.contains("interrupted: "), err.constData());
 }
 
-// A FIFO in place of the day's log is refused, naming it; the readings go
-// on, and nothing waits for a reader.
+// A FIFO in place of the day's log is refused, naming it, and nothing waits
+// for a reader; as for any log it cannot write, the command ends there.
 void TestCtlReadings::watchLogIntoAFifoIsRefused() {
     Sim sim;
     QVERIFY(sim.ready());
@@ -508,11 +515,10 @@ void TestCtlReadings::watchLogIntoAFifoIsRefused() {
                            "3", "--format", "csv", "--log"});
     QVERIFY(!fifo.waitedOut());
     QCOMPARE(r.exit, 2);
-    QCOMPARE(csvRows(r.out).size(), 1 + 3 * 2);
+    QCOMPARE(csvRows(r.out).size(), 1 + 2); // the first channel's, then the end
     const QStringList lines = r.errLines();
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0].contains(day) &&
-                 lines[0].endsWith(QStringLiteral("是命名管道（FIFO），不是普通文件")),
+    QVERIFY2(lines[0].contains(day) && lines[0].endsWith(QStringLiteral("a named pipe (FIFO), not a regular file")),
              qPrintable(lines[0]));
 }
 
