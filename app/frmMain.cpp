@@ -7,9 +7,11 @@
 #include "app/TrafficWindow.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowRules.h"
-#include "link/BusScan.h"
+#include "core/NumberText.h"
+#include "core/ShownField.h"
 #include "device/DeviceSettings.h"
 #include "device/ScanWindow.h"
+#include "link/BusScan.h"
 #include "link/LinePort.h"
 #include "link/RequestEngine.h"
 #include "measure/Measurement.h"
@@ -19,6 +21,7 @@
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
 #include "serials/SerialWriting.h"
+#include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
 #include "ui/StatusPanelView.h"
@@ -109,6 +112,8 @@ void frmMain::readSettingsFiles() {
     if (mod.values[1]) Settings.ChannelCount = *mod.values[1];
     if (mod.values[2]) Settings.SensorsPerChannel = *mod.values[2];
     if (mod.values[3]) Settings.ModuleCount = *mod.values[3];
+    m_walkFirst = Settings.DeviceAddress;
+    m_walkCount = Settings.ModuleCount;
     if (mod.values[4]) Settings.LineSpeed = *mod.values[4];
     if (mod.values[5]) Settings.LogInterval = *mod.values[5];
     problems += mod.problems;
@@ -307,19 +312,34 @@ void frmMain::holdOffSenders(bool scanning) {
 
 void frmMain::allModulesTicked(bool on) {
     if (on && m_scanned.isEmpty()) {
-        // The addresses the module settings give: the first and the count.
-        const int first = Settings.DeviceAddress, count = Settings.ModuleCount;
+        // The addresses the module settings' boxes give as the walk starts,
+        // the first and the count; what is saved serves the next start.
         QString problem;
-        if (count < 1)
+        const auto whole = [&problem](const QLineEdit* box) -> long long {
+            const std::optional<double> v = numtext::parseDecimal(box->text().toStdString());
+            if (v && std::abs(*v) < 1e9) return numtext::floorWhole(*v);
+            if (problem.isEmpty())
+                problem = tr("%1的内容“%2”不是数字，巡检全部模块未开始。")
+                              .arg(boxes::describe(box), shown::field(box->text()));
+            return 0;
+        };
+        const long long first = whole(txtDoADDress), count = whole(txtModuleNum);
+        if (!problem.isEmpty()) {
+            // named above
+        } else if (count < 1) {
             problem = tr("“模块总数”为 %1：巡检全部模块至少要有 1 个模块。"
-                         "请在“仪器设置”中修改并保存模块设置，或先搜索模块。")
+                         "请在“仪器设置”页修改“模块总数”，或先搜索模块。")
                           .arg(count);
-        else if (first < 1 || first + count - 1 > 247)
+        } else if (first < 1 || first + count - 1 > 247) {
             problem = tr("“设备地址”%1 起的 %2 个模块超出地址 1 到 247。"
-                         "请在“仪器设置”中修改并保存模块设置，或先搜索模块。")
+                         "请在“仪器设置”页修改“设备地址”或“模块总数”，或先搜索模块。")
                           .arg(first)
                           .arg(count);
-        if (!problem.isEmpty()) {
+        }
+        if (problem.isEmpty()) {
+            m_walkFirst = int(first);
+            m_walkCount = int(count);
+        } else {
             chkAllModules->setChecked(false);
             Dialogs::message(this, problem, tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
             return;
@@ -335,11 +355,9 @@ void frmMain::listModules() {
     QString source =
         tr("模块列表：搜索所得，%1 个（%2 bps）").arg(m_scanned.size()).arg(MSComm1->baudRate());
     if (modules.isEmpty()) {
-        for (int a = Settings.DeviceAddress; a < Settings.DeviceAddress + Settings.ModuleCount; ++a)
+        for (int a = m_walkFirst; a < m_walkFirst + m_walkCount; ++a)
             if (a >= 1 && a <= 247) modules << a;
-        source = tr("模块列表：模块设置所给，地址 %1 起 %2 个")
-                     .arg(Settings.DeviceAddress)
-                     .arg(Settings.ModuleCount);
+        source = tr("模块列表：模块设置所给，地址 %1 起 %2 个").arg(m_walkFirst).arg(m_walkCount);
     }
     measurement->setModuleList(modules, source);
     cboModule->clear();

@@ -201,6 +201,9 @@ class frmMain : public QWidget {
     void languageChosen(int index);
 
     QList<int> m_scanned;           // the modules the last scan found at the port's rate
+    // The walk's first address and module count: ModSet.set's at start,
+    // the boxes' from the moment "巡检全部模块" is ticked.
+    int m_walkFirst = 0, m_walkCount = 0;
     QList<QPair<int, int>> m_found; // address and rate, as the scan finds them
 
     QString m_language; // installed, or chosen since for the next start

@@ -5,6 +5,7 @@
 #include "app/BuildInfo.h"
 #include "app/GridGeometry.h"
 #include "app/Language.h"
+#include "app/PortList.h"
 #include "core/SettingsFiles.h"
 #include "link/PortNames.h"
 #include "ui/BoxRules.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -157,16 +159,38 @@ class TabControl : public QTabWidget {
 // frame.
 class PageScroll : public QScrollArea {
   public:
-    PageScroll(QWidget* page, const QSize& size) {
+    PageScroll(QWidget* page, const QSize& size) : m_page(page), m_holder(new QWidget) {
         setFrameShape(QFrame::NoFrame);
         // Lays the viewport out without the frame now, also on pages not
         // yet shown.
         setViewportMargins(0, 0, 0, 0);
         viewport()->setAutoFillBackground(false);
+        page->setParent(m_holder);
         page->resize(size);
-        setWidget(page);
+        m_holder->resize(size);
+        m_holder->setAutoFillBackground(false);
+        setWidget(m_holder);
         page->setAutoFillBackground(false);
     }
+
+    QWidget* page() const { return m_page; }
+
+    // The page's top strip lies under the tab bar: the view begins below
+    // it, with the page moved up by as much, so that everything keeps its
+    // design place and nothing scrolled shows beside the tabs.
+    void beginBelow(int tabBarBottom) {
+        int top = tabBarBottom;
+        for (const QWidget* c : m_page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            top = qMin(top, c->y());
+        top = qMax(0, top);
+        setViewportMargins(0, top, 0, 0);
+        m_holder->resize(m_page->width(), m_page->height() - top);
+        m_page->move(0, -top);
+    }
+
+  private:
+    QWidget* m_page;
+    QWidget* m_holder;
 };
 
 // Hex digits and readings need no text shaping; skipping it makes the
@@ -201,6 +225,34 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, double 
         l->move(px(x), px(y));
     }
     return l;
+}
+
+// A label whose gaps hold boxes set into it ("将地址 [ ] 改为 [ ]"): its
+// pieces are laid out anew for the font in use, each after the box before
+// it, with as many spaces as that takes; the label moves left when its
+// first piece would run under the first box. The gaps of the text as
+// written (two spaces or more, or typographic spaces) only say where the
+// boxes stand.
+void fitAroundBoxes(QLabel* label, const QList<QWidget*>& boxes) {
+    static const QRegularExpression gap(
+        QStringLiteral("\\s{2,}|[\\x{2000}-\\x{200A}\\x{3000}][\\s\\x{2000}-\\x{200A}\\x{3000}]*"));
+    const QStringList pieces = label->text().split(gap, Qt::SkipEmptyParts);
+    if (pieces.isEmpty() || boxes.isEmpty()) return;
+    const QFontMetrics fm = label->fontMetrics();
+    constexpr int kClearance = 3; // pixels between a box and the text beside it
+    const int firstEnd = boxes.first()->x() - kClearance;
+    const int first = fm.horizontalAdvance(pieces.first());
+    if (label->x() + first > firstEnd) label->move(firstEnd - first, label->y());
+    QString text = pieces.first();
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const int start = (i - 1 < boxes.size() ? boxes[i - 1]->geometry().right() + 1 : 0) +
+                          kClearance - label->x();
+        text += QStringLiteral("  ");
+        while (fm.horizontalAdvance(text) < start) text += QLatin1Char(' ');
+        text += pieces[i];
+    }
+    label->setText(text);
+    label->resize(fm.horizontalAdvance(text) + 2, label->height());
 }
 
 // A label standing just left of the control at `boxLeft`.
@@ -324,6 +376,9 @@ void frmMain::buildWindow() {
     buildSettingsPage(pages[2]);
     buildAboutPage(pages[3]);
     buildStatusPanel(SSTab1);
+    for (int i = 0; i < 4; ++i)
+        static_cast<PageScroll*>(SSTab1->widget(i))
+            ->beginBelow(SSTab1->tabBar()->sizeHint().height());
     captionUnlabelledBoxes(*this);
     tabs->setStatusPanel(
         SSTab1->findChild<QWidget*>(QStringLiteral("Frame1(0)"), Qt::FindDirectChildrenOnly));
@@ -404,6 +459,8 @@ void frmMain::buildDataPage(QWidget* page) {
     ImgYellow = lampImage(Picture2, QStringLiteral("ImgYellow"), QColor(240, 200, 0), 240, 240);
     lblCounter = label(f6, QStringLiteral("lblCounter"), QStringLiteral("0"), 1200, 360, 1215, 255);
     lblCounter->setAlignment(Qt::AlignCenter);
+    lblCounter->setToolTip(tr("单通道“循环”的请求数加一：按“循环”后为 1，此后每个请求发出前加 1"
+                              "（超过 65535 时从 0 重新开始）"));
     // Counts every request: painted on its own background, its change does
     // not repaint the group, the page and the window behind it.
     lblCounter->setAutoFillBackground(true);
@@ -458,7 +515,8 @@ void frmMain::buildDataPage(QWidget* page) {
     // which module the grid shows.
     chkAllModules = new QCheckBox(tr("巡检全部模块"), f18);
     chkAllModules->setObjectName(QStringLiteral("chkAllModules"));
-    chkAllModules->setGeometry(twipRect(1140, 720, 1350, 315));
+    // Below the interval box, where its caption has room in any font.
+    chkAllModules->setGeometry(twipRect(240, 885, 2250, 300));
     chkAllModules->setToolTip(tr("每一轮依次读取总线上的全部模块"));
     cboModule = new QComboBox(f18);
     cboModule->setObjectName(QStringLiteral("cboModule"));
@@ -565,7 +623,7 @@ void frmMain::buildSensorPage(QWidget* page) {
 void frmMain::buildSettingsPage(QWidget* page) {
     QGroupBox* f5 = panel(page, QStringLiteral("Frame5"), tr("串口设置"), 360, 600, 14655, 1215);
     label(f5, QStringLiteral("lblCombo1"), tr("串口号"), 240, 360);
-    Combo1 = new QComboBox(f5);
+    Combo1 = new PortList(f5);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
@@ -645,25 +703,29 @@ void frmMain::buildSettingsPage(QWidget* page) {
     chkService = new QCheckBox(tr("显示地址/波特率修改"), f12);
     chkService->setObjectName(QStringLiteral("chkService"));
     chkService->setGeometry(twipRect(4320, 1650, 2400, 315));
-    //: The old and the new address box stand in the label's gaps: the
-    //: text before the first gap ends by 40 pixels, the one after it starts
-    //: at 74 pixels and ends by 104 (em and en spaces keep a gap one width
-    //: in any font).
+    //: The old and the new address box stand in the label's gaps (two
+    //: spaces or more): the tool lays the pieces out around the boxes. The
+    //: text before the first gap should end by 40 pixels, the one after it
+    //: by 104.
     QLabel* changeLabel =
         label(f12, QStringLiteral("Label2(7)"), tr("将地址      改为"), 2640, 2160);
     txtSetID[0] = box(f12, QStringLiteral("txtSetID(0)"), QStringLiteral("1"), 3240, 2145);
     txtSetID[1] = box(f12, QStringLiteral("txtSetID(1)"), QStringLiteral("1"), 4200, 2145);
+    fitAroundBoxes(changeLabel, {txtSetID[0], txtSetID[1]});
     cmdChangeID = button(f12, QStringLiteral("cmdChangeID"), tr("修改"), 5280, 2040, 1215, 495);
 
     Frame7 = panel(page, QStringLiteral("Frame7"), tr("波特率"), 8280, 2040, 6735, 2775);
-    //: The current and the new code box stand in the label's gaps: the text
-    //: before the first gap ends by 72 pixels, the one after it starts at
-    //: 107 pixels and ends by 160.
-    label(Frame7, QStringLiteral("Label2(12)"), tr("当前波特率：       更改为"), 360, 480);
+    //: The current and the new code box stand in the label's gaps (two
+    //: spaces or more): the tool lays the pieces out around the boxes. The
+    //: text before the first gap should end by 72 pixels, the one after it
+    //: by 160.
+    QLabel* baudLabel =
+        label(Frame7, QStringLiteral("Label2(12)"), tr("当前波特率：       更改为"), 360, 480);
     txtCurrentBuad = box(Frame7, QStringLiteral("txtCurrentBuad"), QStringLiteral("2"), 1440, 465,
                          495, Qt::AlignHCenter);
     txtObjectBuad = box(Frame7, QStringLiteral("txtObjectBuad"), QStringLiteral("0"), 2760, 480,
                         495, Qt::AlignHCenter);
+    fitAroundBoxes(baudLabel, {txtCurrentBuad, txtObjectBuad});
     cmdBuadRate = button(Frame7, QStringLiteral("cmdBuadRate"), tr("修改"), 4440, 360, 1095, 495);
     label(Frame7, QStringLiteral("Label1"), tr("值对应波特率 1-4800 2-9600 3-19200 4-19200 "), 360,
           960);

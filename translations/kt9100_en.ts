@@ -109,7 +109,7 @@ The command goes to the wildcard address 250, so every module on the line takes 
     </message>
     <message>
         <source>波特率修改未得到模块确认：%1。本工具未作改动。模块若已改用 %2 bps，可用“搜索模块”在该速率下找到它。</source>
-        <translation>The module did not confirm the baud rate change: %1. The tool changed nothing. If the module now uses %2 bps, &quot;Find modules&quot; finds it at that rate.</translation>
+        <translation>The module did not confirm the baud rate change: %1. The tool changed nothing. If the module now uses %2 bps, &quot;Scan bus&quot; finds it at that rate.</translation>
     </message>
     <message>
         <source>波特率修改未得到模块确认：%1。本工具未作改动。</source>
@@ -123,7 +123,7 @@ Shall this tool follow? The device address boxes of every page (including &quot;
     </message>
     <message>
         <source>系统提示</source>
-        <translation>Notice</translation>
+        <translation>System message</translation>
     </message>
     <message>
         <source>模块已确认波特率代码 %1，但它不对应已知的波特率，本工具无法跟随。</source>
@@ -243,6 +243,50 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
         <source>无应答</source>
         <translation>No reply</translation>
     </message>
+    <message>
+        <source>模块的地址</source>
+        <translation>The module&apos;s address</translation>
+    </message>
+    <message>
+        <source>模块最后一次完整应答的时间</source>
+        <translation>When the module last sent a whole reply</translation>
+    </message>
+    <message>
+        <source>那次应答的用时：从请求写出到应答收全</source>
+        <translation>How long that reply took: from the request written to the reply complete</translation>
+    </message>
+    <message>
+        <source>本轮巡检中已应答的通道数（巡检进行中为到目前为止的）</source>
+        <translation>Channels that answered in the latest walk (while a walk runs, those so far)</translation>
+    </message>
+    <message>
+        <source>这些通道的应答中的传感器数</source>
+        <translation>Sensors in the replies of those channels</translation>
+    </message>
+    <message>
+        <source>这些传感器中未接线的个数 / 未识别的个数</source>
+        <translation>Of those sensors, how many are not wired / not identified</translation>
+    </message>
+    <message>
+        <source>各通道最近读数中的最低温度</source>
+        <translation>The lowest temperature of every channel&apos;s latest readings</translation>
+    </message>
+    <message>
+        <source>各通道最近读数中的最高温度</source>
+        <translation>The highest temperature of every channel&apos;s latest readings</translation>
+    </message>
+    <message>
+        <source>启动以来未按时应答的请求数</source>
+        <translation>Requests not answered in time since start</translation>
+    </message>
+    <message>
+        <source>启动以来 CRC 错误的应答数</source>
+        <translation>Replies with a CRC error since start</translation>
+    </message>
+    <message>
+        <source>启动以来的异常应答数</source>
+        <translation>Exception replies since start</translation>
+    </message>
 </context>
 <context>
     <name>ModulesWindow</name>
@@ -264,7 +308,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>系统提示</source>
-        <translation>Notice</translation>
+        <translation>System message</translation>
     </message>
     <message>
         <source>模块总览已保存到 %1</source>
@@ -487,7 +531,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>搜索模块</source>
-        <translation>Find modules</translation>
+        <translation>Scan bus</translation>
     </message>
     <message>
         <source>开始</source>
@@ -531,7 +575,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>系统提示</source>
-        <translation>Notice</translation>
+        <translation>System message</translation>
     </message>
     <message>
         <source>串口未打开，未开始搜索：请先在“串口设置”中打开端口。</source>
@@ -595,6 +639,26 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>&quot;%1&quot; [无效]</source>
         <translation>&quot;%1&quot; [invalid]</translation>
+    </message>
+    <message>
+        <source>第 %1 个（应为 %2）</source>
+        <translation>entry %1 (should be %2)</translation>
+    </message>
+    <message>
+        <source>校验字节错误（应为前七个字节的 CRC-8）：%1</source>
+        <translation>Wrong check byte (the CRC-8 of the first seven bytes): %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>重复：第 %1 个</source>
+        <translation>Same serial number: entries %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
 </context>
 <context>
@@ -700,6 +764,14 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>%1的内容“%2”不是 0 或以上的数字。</source>
         <translation>%1 holds &quot;%2&quot;, which is not a number of 0 or more.</translation>
+    </message>
+    <message>
+        <source>要写入的序列号“%1”的校验字节（第 8 字节）是 %2，按前七个字节应为 %3：模块得到这个序列号将找不到它的传感器。仍要写入吗？</source>
+        <translation>The check byte (byte 8) of serial number &quot;%1&quot; is %2; its first seven bytes give %3. A module given this serial number will not find its sensor. Write it all the same?</translation>
+    </message>
+    <message>
+        <source>导入的序列号中有校验字节错误的：%1。模块得到这样的序列号将找不到它的传感器。仍要开始“自动导入”吗？</source>
+        <translation>Imported serial numbers with a wrong check byte: %1. A module given such a serial number will not find its sensor. Start &quot;Auto import&quot; all the same?</translation>
     </message>
 </context>
 <context>

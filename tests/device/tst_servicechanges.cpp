@@ -297,6 +297,8 @@ class TestServiceChanges : public QObject {
         QCOMPARE(w.MSComm1->baudRate(), follow ? 19200 : 9600);
         QCOMPARE(w.Combo2->currentText(),
                  follow ? QStringLiteral("19200") : QStringLiteral("9600"));
+        // "当前波特率" shows the module's code, followed or not.
+        QCOMPARE(text(w, QStringLiteral("txtCurrentBuad")), QStringLiteral("3"));
         QVERIFY(w.MSComm1->isOpen());
 
         // The module answers a read at the rate the tool now talks at.
