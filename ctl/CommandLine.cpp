@@ -406,12 +406,20 @@ QString optionLines(const QList<OptionEntry>& options) {
 }
 
 QString filesText() {
+#ifdef Q_OS_WIN
+    return QStringLiteral(
+        "Defaults come from comm.set (port, baud rate, time-out, echo) and ModSet.set\n"
+        "(address, channels, sensors per channel) in the window's program folder: the\n"
+        "executable's folder while it is writable and not where the installer put it,\n"
+        "otherwise %APPDATA%\\kt9100. COMn is Windows' own port COMn.\n");
+#else
     return QStringLiteral(
         "Defaults come from comm.set (port, baud rate, time-out, echo) and ModSet.set\n"
         "(address, channels, sensors per channel) in the window's program folder: the\n"
         "executable's folder while it is writable and not where the package installs\n"
         "it, otherwise ~/.local/share/kt9100. COMn is the device named by the\n"
         "environment variable KT9100_COM<n>, otherwise /dev/ttyS<n-1>.\n");
+#endif
 }
 
 QString exitText() {
@@ -602,6 +610,12 @@ Parsed parseCommandLine(const QStringList& arguments) {
         if (!entry) return fail(QStringLiteral("%1: %2 is no option of %1").arg(name, g.spelling));
         if (inv.help) continue;
         if (!g.value) {
+            // Opposite flags: the last one given holds, as a script that
+            // appends its own choice to a default expects.
+            if (entry->longName == QLatin1String("echo"))
+                inv.flags.remove(QStringLiteral("no-echo"));
+            if (entry->longName == QLatin1String("no-echo"))
+                inv.flags.remove(QStringLiteral("echo"));
             inv.flags.insert(entry->longName);
             continue;
         }

@@ -1,42 +1,17 @@
 #include "ctl/Session.h"
 
 #include "core/Crc16.h"
+#include "ctl/Console.h"
 #include "link/Port.h"
 #include "link/TrafficLog.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ctl {
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-// Only the byte is written here; the event loop does the rest.
-void onSignalCaught(int signal) {
-    const int saved = errno;
-    const auto byte = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-bool installSignalPipe() {
-    if (signalPipe[0] >= 0) return true;
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    struct sigaction action {};
-    action.sa_handler = onSignalCaught;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : {SIGINT, SIGTERM}) ::sigaction(s, &action, nullptr);
-    return true;
-}
 
 int rank(int exit) {
     switch (exit) {
@@ -96,15 +71,27 @@ Judged judge(const RequestEngine::Outcome& o, int timeoutMs) {
 Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const QString& portName,
                  QObject* parent)
     : QObject(parent), m_invocation(invocation), m_command(commandName(*invocation.command)),
-      m_port(std::move(port)), m_portName(portName), m_terminal(::isatty(STDERR_FILENO) == 1) {
+      m_port(std::move(port)), m_portName(portName), m_terminal(stderrIsTerminal()) {
     m_engine = new RequestEngine(*m_port, Clock::system(), this);
-    if (installSignalPipe()) {
-        m_signals = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-        connect(m_signals, &QSocketNotifier::activated, this, &Session::onSignal);
-    }
+    connect(new StopRequests(this), &StopRequests::requested, this, &Session::onSignal);
     if (invocation.flags.contains(QStringLiteral("verbose")))
         connect(m_engine->traffic(), &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex&, int first, int last) { printTraffic(first, last); });
+    // A reply after its time-out is never used; the first one says why the
+    // module seemed silent, and what would help.
+    connect(m_engine->traffic(), &TrafficLog::countsChanged, this, [this] {
+        const TrafficLog& log = *m_engine->traffic();
+        if (m_lateNoted || log.counts().lateReplies == 0 || log.rowCount() == 0) return;
+        m_lateNoted = true;
+        const QString ms =
+            log.data(log.index(log.rowCount() - 1, TrafficLog::ColSinceRequest)).toString();
+        note(ms.isEmpty() ? QStringLiteral("a reply came after its time-out and was not used; a "
+                                           "longer --timeout may help")
+                          : QStringLiteral("a reply came %1 ms after its request, after the "
+                                           "time-out, and was not used; a longer --timeout may "
+                                           "help")
+                                .arg(ms));
+    });
     connect(m_port.get(), &Port::lost, this, [this](const QString& reason) {
         error(ExitNoAnswer, QStringLiteral("%1 is gone: %2").arg(m_portName, reason));
         finish();
@@ -166,11 +153,27 @@ void Session::printTraffic(int first, int last) {
     }
 }
 
+namespace {
+
+// What the engine found of the echo, as the window's state box says it.
+const char* const kEchoed =
+    "the line hands the request back (RS-485 echo): taken for no reply; give --echo";
+const char* const kNotEchoed =
+    "the line does not seem to echo: the reply was judged as it came; try --no-echo";
+
+} // namespace
+
 void Session::ask(const Request& request, Then then) {
     auto settled = std::make_shared<bool>(false);
     m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
-        if (*settled || o.late) return true;
+        if (*settled) return true;
         *settled = true;
+        // A reply taken in spite of the echo setting: said once a run, the
+        // command goes on. A request left unanswered says it in its error.
+        if (o.whole() && (o.echoed || o.notEchoed) && !m_echoNoted) {
+            m_echoNoted = true;
+            note(QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed));
+        }
         if (m_onOutcome) m_onOutcome(o);
         then(o);
         return true;
@@ -179,11 +182,12 @@ void Session::ask(const Request& request, Then then) {
 
 Judged Session::judged(const Request& request, const RequestEngine::Outcome& o) const {
     Judged j = judge(o, m_engine->timeoutMs(request));
+    if (j.exit == ExitDone) return j;
     const QByteArray& came = o.reply.bytes;
-    // What an adapter without receiver disable hands back.
-    if (j.exit != ExitDone && !m_engine->echo() && came.size() >= 3 &&
-        (came.startsWith(request.frame) ||
-         request.frame.startsWith(came.left(request.frame.size()))))
+    if (o.echoed || o.notEchoed)
+        j.problem += QStringLiteral("; ") + QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed);
+    // What came began as the request itself and never became all of it.
+    else if (!m_engine->echo() && came.size() >= 3 && request.frame.startsWith(came))
         j.problem += QStringLiteral("; it begins with the request itself: RS-485 echo? (--echo)");
     return j;
 }
@@ -199,18 +203,15 @@ void Session::askWhole(const Request& request, const QString& what,
     });
 }
 
-void Session::onSignal() {
-    unsigned char byte = 0;
-    while (::read(signalPipe[0], &byte, 1) == 1) {
-        if (m_interrupted) {
-            // A second one: no more waiting for the request under way.
-            note(QStringLiteral("interrupted again: ending now"));
-            finish();
-            return;
-        }
-        m_interrupted = true;
-        if (m_onInterrupt) m_onInterrupt();
+void Session::onSignal(int /*signal*/) {
+    if (m_interrupted) {
+        // A second one: no more waiting for the request under way.
+        note(QStringLiteral("interrupted again: ending now"));
+        finish();
+        return;
     }
+    m_interrupted = true;
+    if (m_onInterrupt) m_onInterrupt();
 }
 
 void Session::setColumns(QList<Column> columns, bool streamed) {

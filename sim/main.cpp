@@ -1,23 +1,19 @@
 // kt9100-sim: KT9100 modules on a pseudo-terminal or a TCP port, for trying the tool without
 // hardware.
+#include "sim/Control.h"
 #include "sim/PtyModule.h"
 #include "sim/TcpModule.h"
 
+#include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <getopt.h>
 #include <optional>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 namespace {
 
@@ -56,6 +52,14 @@ const char* const kUsage =
     "                the pause comes after N bytes of the reply (default: the middle)\n"
     "  --foreign-station ADDR\n"
     "                replies come under address ADDR (0..255), with a valid CRC\n"
+    "  --second-frame MS\n"
+    "                MS milliseconds (1..60000) after every reply, a second frame of the\n"
+    "                same station, function and length, other values, CRC right\n"
+    "  --noise-before HEX\n"
+    "                these bytes (e.g. 0103) come just before every reply\n"
+    "  --fragment-before N\n"
+    "                the reply's first N bytes come first, the whole reply after\n"
+    "                --fragment-gap MS (default 300)\n"
     "  --tcp PORT    listen on 127.0.0.1:PORT (0: any free port) for one client at a\n"
     "                time instead of a pseudo-terminal\n"
     "  --link PATH   make PATH a symbolic link to the device while running\n"
@@ -64,13 +68,6 @@ const char* const kUsage =
     "On the pseudo-terminal, SIGUSR1 makes the device vanish and SIGUSR2 brings it back;\n"
     "with --tcp, SIGUSR1 drops the client.\n";
 
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int signal) {
-    const auto byte = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
 // A decimal number from low to high, stored in out.
 template <class T> bool parse(const char* text, long long low, long long high, T& out) {
     errno = 0;
@@ -78,6 +75,21 @@ template <class T> bool parse(const char* text, long long low, long long high, T
     const long long value = std::strtoll(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || value < low || value > high) return false;
     out = static_cast<T>(value);
+    return true;
+}
+
+// Hexadecimal bytes, "0103" or "01 03", at least one and at most 1,024.
+bool parseHex(const char* text, sim::Bytes& out) {
+    out.clear();
+    std::string digits;
+    for (const char* c = text; *c; ++c) {
+        if (*c == ' ') continue;
+        if (!std::isxdigit(static_cast<unsigned char>(*c))) return false;
+        digits += *c;
+    }
+    if (digits.empty() || digits.size() % 2 != 0 || digits.size() > 2048) return false;
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
     return true;
 }
 
@@ -134,7 +146,11 @@ int main(int argc, char** argv) {
         Modules,
         Silent,
         Tcp,
-        Line
+        Line,
+        SecondFrame,
+        NoiseBefore,
+        FragmentBefore,
+        FragmentGap
     };
     static const option options[] = {
         {"address", required_argument, nullptr, Address},
@@ -160,6 +176,10 @@ int main(int argc, char** argv) {
         {"silent", required_argument, nullptr, Silent},
         {"tcp", required_argument, nullptr, Tcp},
         {"line", no_argument, nullptr, Line},
+        {"second-frame", required_argument, nullptr, SecondFrame},
+        {"noise-before", required_argument, nullptr, NoiseBefore},
+        {"fragment-before", required_argument, nullptr, FragmentBefore},
+        {"fragment-gap", required_argument, nullptr, FragmentGap},
         {nullptr, 0, nullptr, 0},
     };
     sim::ModuleConfig config;
@@ -172,6 +192,7 @@ int main(int argc, char** argv) {
     bool keepRate = false;
     bool verbose = false;
     bool byteGapAtGiven = false;
+    bool fragmentGapGiven = false;
     int modules = 1;
     std::vector<std::uint8_t> silent;
     std::optional<std::uint16_t> tcpPort;
@@ -258,6 +279,21 @@ int main(int argc, char** argv) {
             ok = parse(optarg, 0, 65535, number);
             tcpPort = static_cast<std::uint16_t>(number);
             break;
+        case SecondFrame:
+            ok = parse(optarg, 1, 60000, number);
+            faults.secondFrame = std::chrono::milliseconds(number);
+            break;
+        case NoiseBefore:
+            ok = parseHex(optarg, faults.strayBefore);
+            break;
+        case FragmentBefore:
+            ok = parse(optarg, 1, 1285, faults.fragmentBefore);
+            break;
+        case FragmentGap:
+            ok = parse(optarg, 0, 60000, number);
+            faults.fragmentGap = std::chrono::milliseconds(number);
+            fragmentGapGiven = true;
+            break;
         case ':':
             return badUsage(std::string(argv[optind - 1]) + " needs a value");
         default:
@@ -278,24 +314,12 @@ int main(int argc, char** argv) {
                             std::to_string(config.address) + ".." + std::to_string(last));
     if (byteGapAtGiven && faults.byteGap.count() == 0)
         return badUsage("--byte-gap-at needs --byte-gap");
+    if (fragmentGapGiven && faults.fragmentBefore == 0)
+        return badUsage("--fragment-gap needs --fragment-before");
     if (tcpPort && !link.empty()) return badUsage("--link needs a pseudo-terminal, not --tcp");
 
-    // End with the parent, so a test or script that dies leaves no simulator behind.
-    const pid_t parent = ::getppid();
-#ifdef __linux__
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-#endif
-    if (::getppid() != parent) return 0; // the parent went before prctl took hold
-
-    if (::pipe(signalPipe) != 0) {
-        std::perror("kt9100-sim: pipe");
-        return 1;
-    }
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) ::sigaction(signal, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    if (!sim::control::install()) return 1;
+    if (sim::control::parentGone()) return 0;
 
     try {
         std::optional<sim::PtyModule> pty;
@@ -320,6 +344,7 @@ int main(int argc, char** argv) {
                                          (reply.empty() ? std::string(" (no reply)") : hex(reply)) +
                                          "\n";
                 std::fputs(line.c_str(), stderr);
+                std::fflush(stderr); // Windows' C library buffers stderr in a file or pipe
             });
         auto ready = [&] {
             if (tcp) return "kt9100-sim ready on tcp://127.0.0.1:" + std::to_string(tcp->port());
@@ -335,33 +360,31 @@ int main(int argc, char** argv) {
                                              std::to_string(clientBaud) + " baud, module at " +
                                              std::to_string(baud) + ")\n";
                     std::fputs(line.c_str(), stderr);
+                    std::fflush(stderr);
                 });
             if (!link.empty()) pty->setLink(link);
         }
         say(ready());
 
-        // Wait for a signal; the periodic look at the parent covers systems without prctl.
-        pollfd signalled{signalPipe[0], POLLIN, 0};
+        // Wait for an event; the periodic look at the parent covers systems without prctl.
         for (;;) {
-            const int n = ::poll(&signalled, 1, 1000);
-            if (::getppid() != parent) break;
-            if (n <= 0) continue;
-            unsigned char signal = 0;
-            if (::read(signalPipe[0], &signal, 1) != 1) continue;
-            if (signal == SIGUSR1 && pty && pty->present()) {
+            using sim::control::Event;
+            const Event event = sim::control::next(1000);
+            if (sim::control::parentGone()) break;
+            if (event == Event::Vanish && pty && pty->present()) {
                 const std::string path = pty->devicePath();
                 pty->vanish();
                 say("kt9100-sim gone from " + path);
-            } else if (signal == SIGUSR1 && tcp) {
+            } else if (event == Event::Vanish && tcp) {
                 tcp->dropClient();
-            } else if (signal == SIGUSR2 && pty && !pty->present()) {
+            } else if (event == Event::Reappear && pty && !pty->present()) {
                 try {
                     pty->reappear();
                     say(ready());
                 } catch (const std::exception& error) { // stays away; a later SIGUSR2 tries again
                     std::fprintf(stderr, "kt9100-sim: cannot come back: %s\n", error.what());
                 }
-            } else if (signal == SIGINT || signal == SIGTERM) {
+            } else if (event == Event::Stop) {
                 break;
             }
         }
