@@ -35,8 +35,18 @@ bool WindowRules::standardGuardPasses() {
 
 void WindowRules::portLost() {
     // A batch's ticks would step through the rest of the list writing
-    // nothing while the operator reads the message; and once the adapter is
-    // back, nothing under way may start sending again by itself.
+    // nothing while the operator reads the message; it stays stopped where
+    // it was. An unattended cycle (and the log it feeds) goes on once the
+    // line is back.
     if (m_writing) m_writing->cmdStopWrite_Click();
-    stopCycles();
+    if (m_measurement) m_measurement->pauseCycles();
+}
+
+void WindowRules::portReturned() {
+    if (m_measurement) m_measurement->resumeCycles();
+}
+
+void WindowRules::returnAbandoned() {
+    // The operator took the port in hand: what runs next is theirs to start.
+    if (m_measurement) m_measurement->forgetPausedCycles();
 }

@@ -30,8 +30,10 @@ class WindowRules : public SubsystemRules, public StandardSteps {
     bool standardGuardPasses() override;
 
     // The port's device went away: a batch write stops where it was, and
-    // both measuring cycles stop.
+    // the measuring cycles stop, to run again once the same port is back.
     void portLost();
+    void portReturned();
+    void returnAbandoned();
 
   private:
     Measurement* m_measurement = nullptr;

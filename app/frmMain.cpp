@@ -415,6 +415,8 @@ void frmMain::Load() {
     serialPanel =
         new SerialPanel({Combo1, Combo2, cmdOpenComm, cmdCloseComm, cmdCom, txtTimeout, chkEcho},
                         *MSComm1, *engine, this);
+    connect(serialPanel, &SerialPanel::portReturned, this, [this] { rules.portReturned(); });
+    connect(serialPanel, &SerialPanel::returnAbandoned, this, [this] { rules.returnAbandoned(); });
     readSettingsFiles();
 
     const QString address = QString::number(Settings.DeviceAddress);

@@ -121,11 +121,12 @@ bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
     std::filesystem::create_directories(std::filesystem::path(m_folder.toStdU16String()), ec);
     if (ec) return fail(error, m_folder, QString::fromLocal8Bit(ec.message()));
 
-    QFile file(path);
     // Appending keeps the rows of one reply together even if a second
-    // instance of the tool logs into the same folder.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        return fail(error, path, file.errorString());
+    // instance of the tool logs into the same folder. Never a FIFO or a
+    // device: rows would vanish, and a full pipe would hold the tool.
+    QFile file;
+    QString why;
+    if (!settings::openRegularForAppend(file, path, &why)) return fail(error, path, why);
     const qint64 sizeBefore = file.size();
     QByteArray out;
     if (sizeBefore == 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,12 @@ bool writeRecord(const QString& path, const QList<long long>& values, QString* e
 // is opened, so that nothing waits; `error` then names what it is, or
 // gives the system's reason when the file cannot be read.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error);
+
+// Opens the file at `path` to append to it, made when missing, when it is a
+// regular file (or a symbolic link to one). A FIFO, a device or a folder is
+// refused before it is opened, and the opening never waits; `error` then
+// names what it is, or gives the system's reason.
+bool openRegularForAppend(QFile& file, const QString& path, QString* error);
 
 // Replaces the whole file with `bytes`, written aside and renamed into
 // place. On failure returns false and leaves the old file as it was;

@@ -50,8 +50,8 @@ OptionEntry channelsOption() {
 OptionEntry allModulesOption() {
     return flag(QStringLiteral("all-modules"),
                 QStringLiteral("every module of ModSet.set in turn: --address and the module "
-                               "count after it, as 巡检全部模块; one that does not answer its "
-                               "first channel is passed over"));
+                               "count after it, as 巡检全部模块; one that gives no byte to its "
+                               "first channel is passed over for the rest of the pass"));
 }
 
 OptionEntry modulesOption() {
@@ -138,7 +138,8 @@ QList<CommandEntry> makeCommands() {
          QStringLiteral(
              "Repeats the pass until Ctrl-C (SIGINT) or SIGTERM, printing one row a reading as\n"
              "it comes (--format json: one object a line). An interruption ends the pass after\n"
-             "the request under way and says on stderr what was read.")},
+             "the request under way and says on stderr what was read. A port that goes away\n"
+             "is waited for (said once on stderr) and the passes go on once it is back.")},
         {CommandId::Search,
          {QStringLiteral("search")},
          {channelArgument()},

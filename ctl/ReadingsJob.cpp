@@ -5,9 +5,11 @@
 #include "ctl/ReadingsSink.h"
 #include "ctl/Session.h"
 
-#include "core/SettingsFiles.h"
 #include "core/Readings.h"
 #include "core/ReadingsLog.h"
+#include "core/SettingsFiles.h"
+#include "link/Port.h"
+#include "link/ReadingsWalk.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -19,6 +21,8 @@ namespace {
 
 constexpr std::uint8_t kReadFunction = 0x03;
 constexpr int kDefaultWatchIntervalMs = 1000;
+// How often watch looks for a line that went away, as the window does.
+constexpr int kLineRetryMs = 500;
 
 QList<Column> readingColumns() {
     using T = Column::Type;
@@ -70,21 +74,53 @@ class ReadingsJob : public Job {
             m_log.emplace(settings::logFolder());
             m_log->setIntervalSeconds(m_plan.logIntervalSeconds);
         }
+        m_walk = std::make_unique<ReadingsWalk>(session.engine());
+        QObject::connect(m_walk.get(), &ReadingsWalk::channelEnded, m_walk.get(),
+                         [this](int, int station, int channel, const RequestEngine::Outcome& o) {
+                             channelEnded(station, channel, o);
+                         });
+        QObject::connect(m_walk.get(), &ReadingsWalk::passedOver, m_walk.get(),
+                         [this](int, int station, int channel, int skipped) {
+                             if (skipped > 0)
+                                 m_session->note(QStringLiteral("%1 gave no byte to channel %2: "
+                                                                "passed over for the rest of "
+                                                                "this pass")
+                                                     .arg(moduleText(station))
+                                                     .arg(channel));
+                         });
+        QObject::connect(m_walk.get(), &ReadingsWalk::moduleBegins, m_walk.get(),
+                         [this](int module) { moduleBegins(module); });
+        QObject::connect(m_walk.get(), &ReadingsWalk::moduleEnded, m_walk.get(),
+                         [this](int, bool whole) { moduleEnded(whole); });
+        QObject::connect(m_walk.get(), &ReadingsWalk::finished, m_walk.get(),
+                         [this](ReadingsWalk::End e) { passEnded(e); });
         session.setOnInterrupt([this] {
-            // Between passes nothing is under way.
-            if (m_between.isActive()) {
+            m_walk->stop();
+            // Between passes, or waiting for the line, nothing is under way.
+            if (m_between.isActive() || m_lineGone) {
                 m_between.stop();
+                m_retry.stop();
                 end();
             }
         });
         m_between.setSingleShot(true);
         QObject::connect(&m_between, &QTimer::timeout, [this] { startPass(); });
+        if (m_plan.watch) {
+            // An unattended watch outlives an adapter pulled or a server
+            // that drops: it waits for the line and goes on.
+            session.setOnLost([this](const QString& reason) { lineLost(reason); });
+            QObject::connect(&m_retry, &QTimer::timeout, [this] { tryLine(); });
+            QObject::connect(&session.port(), &Port::opened, m_walk.get(), [this] {
+                if (m_lineGone) lineBack();
+            });
+        }
         if (m_sink) {
-            session.setOnOutcome([this](const RequestEngine::Outcome& o) { count(o); });
             m_sink->start(session, [this] {
                 m_stopped = true;
-                if (m_between.isActive()) {
+                m_walk->stop();
+                if (m_between.isActive() || m_lineGone) {
                     m_between.stop();
+                    m_retry.stop();
                     end();
                 }
             });
@@ -94,58 +130,31 @@ class ReadingsJob : public Job {
 
   private:
     void startPass() {
-        m_passClock.start();
-        m_module = 0;
-        m_channel = m_plan.firstChannel;
-        readChannel();
-    }
-
-    int address() const { return m_plan.address + m_module; }
-
-    void readChannel() {
         Session& s = *m_session;
         if (s.interrupted() || m_stopped) return end();
-        if (m_channel == m_plan.firstChannel) {
-            m_modulePass = ModulePass{};
-            m_modulePass.address = address();
-            m_modulePass.time = s.engine().clock().wallTime();
-            m_moduleClock.start();
-        }
-        const QString what =
-            QStringLiteral("channel %1 of %2").arg(m_channel).arg(moduleText(address()));
-        const QByteArray frame =
-            readRequestFrame(std::uint8_t(address()), kReadFunction, std::uint8_t(m_channel), 1,
-                             std::uint8_t(m_plan.sensors));
-        s.askWhole(
-            {m_plan.kind, frame}, what,
-            [this](const QByteArray& reply) {
-                ShownReadings shown;
-                shown.time = m_session->engine().clock().wallTime();
-                shown.address = address(); // asked, as the log has it
-                shown.channel = m_channel;
-                shown.readings = decodeReadingValues(reply, m_plan.sensors);
-                m_readings += int(shown.readings.size());
-                for (const Row& r : readingRows(shown)) m_session->row(r);
-                if (m_sink) m_sink->channelRead(shown);
-                logReadings(shown);
-                nextChannel();
-            },
-            [this](int exit) {
-                // In a walk, a module silent on its first channel is passed
-                // over rather than waited out channel by channel.
-                if (m_plan.modules > 1 && exit == ExitNoAnswer && m_channel == m_plan.firstChannel)
-                    m_channel = m_plan.lastChannel;
-                nextChannel();
+        m_passClock.start();
+        QList<int> modules;
+        for (int m = 0; m < m_plan.modules; ++m) modules << m_plan.address + m;
+        m_walk->start(
+            modules, m_plan.firstChannel, m_plan.lastChannel, [this](int module, int channel) {
+                return Request{m_plan.kind, readRequestFrame(std::uint8_t(module), kReadFunction,
+                                                             std::uint8_t(channel), 1,
+                                                             std::uint8_t(m_plan.sensors))};
             });
     }
 
-    void logReadings(const ShownReadings& shown) {
-        if (!m_log) return;
-        QString why;
-        if (m_log->append(shown, &why)) return;
-        // Once: the readings go on without the log, as in the window.
-        m_session->error(ExitUsage, why);
-        m_log.reset();
+    void moduleBegins(int module) {
+        m_modulePass = ModulePass{};
+        m_modulePass.address = module;
+        m_modulePass.time = m_session->engine().clock().wallTime();
+        m_moduleClock.start();
+    }
+
+    // `whole`: its channels were all asked, or passed over.
+    void moduleEnded(bool whole) {
+        if (!m_sink || !whole) return;
+        m_modulePass.durationMs = m_moduleClock.elapsed();
+        m_sink->modulePassed(m_modulePass);
     }
 
     void count(const RequestEngine::Outcome& o) {
@@ -158,15 +167,51 @@ class ReadingsJob : public Job {
             ++m_modulePass.crcErrors;
     }
 
-    void nextChannel() {
-        if (++m_channel <= m_plan.lastChannel) return readChannel();
-        if (m_sink) {
-            m_modulePass.durationMs = m_moduleClock.elapsed();
-            m_sink->modulePassed(m_modulePass);
+    void channelEnded(int station, int channel, const RequestEngine::Outcome& outcome) {
+        Session& s = *m_session;
+        count(outcome);
+        s.noteEcho(outcome);
+        const QByteArray frame =
+            readRequestFrame(std::uint8_t(station), kReadFunction, std::uint8_t(channel), 1,
+                             std::uint8_t(m_plan.sensors));
+        const Judged j = s.judged({m_plan.kind, frame}, outcome);
+        if (j.exit != ExitDone) {
+            s.error(j.exit, QStringLiteral("channel %1 of %2 on %3: %4")
+                                .arg(channel)
+                                .arg(moduleText(station), s.portName(), j.problem));
+            return;
         }
-        if (++m_module < m_plan.modules) {
-            m_channel = m_plan.firstChannel;
-            return readChannel();
+        ShownReadings shown;
+        shown.time = s.engine().clock().wallTime();
+        shown.address = station; // asked, as the log has it
+        shown.channel = channel;
+        shown.readings = decodeReadingValues(outcome.reply.bytes, m_plan.sensors);
+        m_readings += int(shown.readings.size());
+        for (const Row& r : readingRows(shown)) s.row(r);
+        if (m_sink) m_sink->channelRead(shown);
+        logReadings(shown);
+    }
+
+    void logReadings(const ShownReadings& shown) {
+        if (!m_log) return;
+        QString why;
+        if (m_log->append(shown, &why)) return;
+        // Once: the readings go on without the log, as in the window.
+        m_session->error(ExitUsage, why);
+        m_log.reset();
+    }
+
+    void passEnded(ReadingsWalk::End how) {
+        // Stopped: interrupted inside the pass, which then is no pass.
+        if (how == ReadingsWalk::End::Stopped) return end();
+        if (how == ReadingsWalk::End::NotWritten && m_plan.watch && !m_stopped) {
+            // The port closed under the pass: its loss, with the reason,
+            // comes right after; a port closed without one is waited for
+            // all the same.
+            QTimer::singleShot(0, m_walk.get(), [this] {
+                if (!m_lineGone) lineLost(QStringLiteral("the port closed"));
+            });
+            return;
         }
         ++m_passes;
         if (!m_plan.watch || m_session->interrupted() || m_stopped ||
@@ -176,8 +221,36 @@ class ReadingsJob : public Job {
         m_between.start(int(qMax<qint64>(0, left)));
     }
 
+    void lineLost(const QString& reason) {
+        if (m_lineGone) return;
+        m_lineGone = true;
+        // A pass under way ends at its next request, which the closed
+        // port does not take.
+        m_between.stop();
+        // Once an outage, not once a try.
+        m_session->note(QStringLiteral("%1 is gone: %2; waiting for it to come back")
+                            .arg(m_session->portName(), reason));
+        m_retry.start(kLineRetryMs);
+    }
+
+    void tryLine() {
+        Port& port = m_session->port();
+        if (port.isOpening()) return; // its outcome first
+        if (port.open(port.device(), port.baudRate()) == Port::Opening::Open) lineBack();
+    }
+
+    void lineBack() {
+        m_lineGone = false;
+        m_retry.stop();
+        m_session->engine().discardInput();
+        m_session->note(QStringLiteral("%1 is back: watching again").arg(m_session->portName()));
+        if (!m_walk->running()) startPass();
+    }
+
     void end() {
         Session& s = *m_session;
+        if (m_lineGone)
+            s.error(ExitNoAnswer, QStringLiteral("%1 did not come back").arg(s.portName()));
         if (s.interrupted())
             s.note(QStringLiteral("interrupted after %1 %2: %3 readings")
                        .arg(m_passes)
@@ -197,10 +270,13 @@ class ReadingsJob : public Job {
     QElapsedTimer m_moduleClock;
     Session* m_session = nullptr;
     std::optional<ReadingsLog> m_log;
+    // The job's own: it goes before the session's engine, which may hold a
+    // handler of its last request.
+    std::unique_ptr<ReadingsWalk> m_walk;
     QTimer m_between;
     QElapsedTimer m_passClock;
-    int m_module = 0; // of the walk, from 0
-    int m_channel = 0;
+    QTimer m_retry; // the line, while it is gone
+    bool m_lineGone = false;
     long long m_passes = 0;
     long long m_readings = 0;
 };

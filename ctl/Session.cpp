@@ -93,6 +93,7 @@ Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const
                                 .arg(ms));
     });
     connect(m_port.get(), &Port::lost, this, [this](const QString& reason) {
+        if (m_onLost) return m_onLost(reason);
         error(ExitNoAnswer, QStringLiteral("%1 is gone: %2").arg(m_portName, reason));
         finish();
     });
@@ -168,16 +169,19 @@ void Session::ask(const Request& request, Then then) {
     m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
         if (*settled) return true;
         *settled = true;
-        // A reply taken in spite of the echo setting: said once a run, the
-        // command goes on. A request left unanswered says it in its error.
-        if (o.whole() && (o.echoed || o.notEchoed) && !m_echoNoted) {
-            m_echoNoted = true;
-            note(QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed));
-        }
-        if (m_onOutcome) m_onOutcome(o);
+        noteEcho(o);
         then(o);
         return true;
     });
+}
+
+void Session::noteEcho(const RequestEngine::Outcome& o) {
+    // A reply taken in spite of the echo setting: said once a run, the
+    // command goes on. A request left unanswered says it in its error.
+    if (o.whole() && (o.echoed || o.notEchoed) && !m_echoNoted) {
+        m_echoNoted = true;
+        note(QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed));
+    }
 }
 
 Judged Session::judged(const Request& request, const RequestEngine::Outcome& o) const {

@@ -45,6 +45,7 @@ class Session : public QObject {
     ~Session() override;
 
     RequestEngine& engine() { return *m_engine; }
+    Port& port() { return *m_port; }
     const QString& portName() const { return m_portName; }
     const Invocation& invocation() const { return m_invocation; }
 
@@ -66,18 +67,22 @@ class Session : public QObject {
     // judge(), with the time-out the request had and, when the echo setting
     // is off and the reply begins with the request's own bytes, the hint.
     Judged judged(const Request& request, const RequestEngine::Outcome& outcome) const;
+    // What the engine found of the echo, said once a run of a reply taken.
+    void noteEcho(const RequestEngine::Outcome& outcome);
     // ask(), and a message naming `what` for anything but a whole reply;
     // `then` gets only whole replies, `failed` the rest.
     void askWhole(const Request& request, const QString& what,
                   std::function<void(const QByteArray& reply)> then,
                   std::function<void(int exit)> failed);
 
+    // While set, a port that goes away does not end the command: `f` gets
+    // the reason.
+    void setOnLost(std::function<void(const QString& reason)> f) { m_onLost = std::move(f); }
+
     // SIGINT or SIGTERM (on Windows Ctrl-C, Ctrl-Break, a closed console) came: the command ends
     // after the request under way.
     bool interrupted() const { return m_interrupted; }
     void setOnInterrupt(std::function<void()> f) { m_onInterrupt = std::move(f); }
-    // Sees every outcome ask() hands on, before its `then` (a pass's counts).
-    void setOnOutcome(Then f) { m_onOutcome = std::move(f); }
 
     // The rows: collected and printed at the end, or printed as they come.
     void setColumns(QList<Column> columns, bool streamed = false);
@@ -107,7 +112,7 @@ class Session : public QObject {
     bool m_lateNoted = false;
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;
-    Then m_onOutcome;
+    std::function<void(const QString&)> m_onLost;
     QList<Column> m_columns;
     QList<Row> m_rows;
     std::optional<RowStream> m_stream;

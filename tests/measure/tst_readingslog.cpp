@@ -1,3 +1,4 @@
+#include "Fifo.h"
 #include "ReadingValues.h"
 #include "core/ReadingsLog.h"
 
@@ -115,6 +116,48 @@ class TestReadingsLog : public QObject {
         QVERIFY(
             ReadingsLog(nested).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, readingsOf({"3.00"})}));
         QVERIFY(QFile::exists(nested + "/readings-2024-05-01.csv"));
+    }
+
+    // Rows into a FIFO vanish, and a full one would hold the tool for good;
+    // /dev/null swallows them. Each is refused before it is opened, naming
+    // the file and what it is, and nothing waits.
+    void onlyARegularFileIsWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("FIFO") << "fifo"
+                              << "是命名管道（FIFO），不是普通文件";
+        QTest::newRow("/dev/null behind a link") << "/dev/null"
+                                                 << "是设备，不是普通文件";
+        QTest::newRow("/dev/full behind a link") << "/dev/full"
+                                                 << "是设备，不是普通文件";
+        QTest::newRow("folder") << "folder"
+                                << "是文件夹，不是普通文件";
+    }
+    void onlyARegularFileIsWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QVERIFY(QDir().mkpath(folder));
+        const QString dayFile = folder + "/readings-2024-05-01.csv";
+        std::unique_ptr<Fifo> fifo;
+        if (kind == "fifo") {
+            fifo = std::make_unique<Fifo>(dayFile);
+            QVERIFY(fifo->isValid());
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(dayFile));
+        } else {
+            if (!QFile::exists(kind)) QSKIP("no such device here");
+            QVERIFY(QFile::link(kind, dayFile));
+        }
+        QString error;
+        QVERIFY(!ReadingsLog(folder).append(
+            {at(2024, 5, 1, 8, 0, 0, 0), 1, 1, readingsOf({"3.00"})}, &error));
+        QCOMPARE(
+            error,
+            QStringLiteral("无法写入读数记录 %1：%2").arg(QDir::toNativeSeparators(dayFile), said));
+        if (fifo) QVERIFY(!fifo->waitedOut());
+        fifo.reset();
+        QDir(folder).removeRecursively();
+        QFile::remove(dayFile);
     }
 
     // Root writes into read-only folders, so the failures are made with
