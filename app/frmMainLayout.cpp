@@ -764,7 +764,11 @@ void frmMain::buildAboutPage(QWidget* page) {
     auto* picture = new QLabel(page);
     picture->setObjectName(QStringLiteral("picLogo"));
     picture->setGeometry(twipRect(3120, 3840, 6375, 1215));
-    picture->setPixmap(logo(picture->width(), picture->height()));
+    // Drawing the logo's text costs a tenth of start-up and the page is not
+    // the first in view: drawn once the window is first painted.
+    afterFirstPaint(this, picture, [picture] {
+        picture->setPixmap(logo(picture->width(), picture->height()));
+    });
     auto* about = label(page, QStringLiteral("lblAbout"),
                         tr("本软件配合KT9100B多通道温度采集模块使用。软件基于标准MODBUS-RTU协议，"
                            "也可用于其他采用该协议的模块和仪表。"),
