@@ -2,26 +2,32 @@
 // from the next start on.
 #pragma once
 
-#include <QObject>
+#include "core/SettingsFiles.h"
 
-class QCheckBox;
+#include <QObject>
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
-
-struct ModuleSettingsControls {
-    // Address, module count, channels, sensors per channel.
-    QLineEdit *txtDoADDress{}, *txtModuleNum{}, *txtChnnelNum{}, *txtMaxofSensor{};
-    QPushButton* cmdSaveSet{};
-    QCheckBox* chkLineSpeed{}; // saved after the four fields, when ticked
-};
+class QWidget;
 
 class ModuleSettingsSave : public QObject {
     Q_OBJECT
   public:
-    explicit ModuleSettingsSave(const ModuleSettingsControls& controls, QObject* parent = nullptr);
+    // Builds its panel on `page`, showing the settings read at start-up;
+    // `lineSpeed` says whether the cycles go at the line's pace, saved
+    // after the four fields when on.
+    ModuleSettingsSave(QWidget* page, const settings::ModuleSettings& settings,
+                       std::function<bool()> lineSpeed, QObject* parent = nullptr);
+
+    // The module settings' address, in the default address box.
+    void showStartAddress(const QString& address);
 
     void cmdSaveSet_Click();
 
   private:
-    ModuleSettingsControls m_c;
+    // Address, module count, channels, sensors per channel.
+    QLineEdit *txtDoADDress{}, *txtModuleNum{}, *txtChnnelNum{}, *txtMaxofSensor{};
+    QPushButton* cmdSaveSet{};
+    std::function<bool()> m_lineSpeed;
 };

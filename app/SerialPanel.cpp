@@ -38,6 +38,9 @@ constexpr int kServerField = 4;
 
 } // namespace
 
+SerialPanel::SerialPanel(QWidget* page, Port& port, RequestEngine& engine, QObject* parent)
+    : SerialPanel(buildPanel(page), port, engine, parent) {}
+
 SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
                          QObject* parent)
     : QObject(parent), m_c(controls), MSComm1(port), m_engine(engine),

@@ -5,6 +5,7 @@
 
 #include "link/PortNames.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ class Port;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 class RequestEngine;
 
 struct SerialPanelControls {
@@ -33,10 +35,12 @@ class SerialPanel : public QObject {
     // How many servers the list offers, newest first.
     static constexpr int kRecentServers = 5;
 
-    // `port` is the line the engine speaks on; the panel opens, closes and
-    // sets it up.
-    SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
-                QObject* parent = nullptr);
+    // Builds its panel on `page`. `port` is the line the engine speaks on;
+    // the panel opens, closes and sets it up.
+    SerialPanel(QWidget* page, Port& port, RequestEngine& engine, QObject* parent = nullptr);
+
+    // The lists and buttons that change the port or send.
+    QList<QWidget*> senders() const;
 
     // Start-up: the saved port (the server, when one was saved) and rate,
     // selected in the lists and opened.
@@ -88,6 +92,10 @@ class SerialPanel : public QObject {
     void portReturned();
 
   private:
+    SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
+                QObject* parent);
+    static SerialPanelControls buildPanel(QWidget* page);
+
     // What an opening was for, to be finished when its outcome is known.
     enum class After { Nothing, Start, Open, Pick, Save, Return };
     // A COM number, or a server.

@@ -64,22 +64,22 @@ int main(int argc, char* argv[]) {
         FakeWindow fw("1,10,160,1\r\n", sim::ModuleConfig{1, 10, 160});
         fw.line.setPacing(true);
         frmMain& w = *fw.window;
-        w.SSTab1->setCurrentIndex(0);
+        w.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
         if (shown) {
             w.show();
             waitExposed(w);
         }
-        w.chkLineSpeed->setChecked(true);
-        w.chkLogReadings->setChecked(true);
-        w.cmdTrend->click();
-        waitExposed(*w.frmTrend);
-        QObject::connect(w.measurement, &Measurement::measurementEnded, [&] { ++passes; });
-        QObject::connect(w.measurement, &Measurement::readingsShown, [&] { ++replies; });
-        w.txtTimerSet[1]->setText(QStringLiteral("1000"));
+        w.findChild<QCheckBox*>(QStringLiteral("chkLineSpeed"))->setChecked(true);
+        w.findChild<QCheckBox*>(QStringLiteral("chkLogReadings"))->setChecked(true);
+        w.findChild<QPushButton*>(QStringLiteral("cmdTrend"))->click();
+        waitExposed(*w.findChild<TrendWindow*>(QStringLiteral("frmTrend")));
+        QObject::connect(w.measurement(), &Measurement::measurementEnded, [&] { ++passes; });
+        QObject::connect(w.measurement(), &Measurement::readingsShown, [&] { ++replies; });
+        w.findChild<QLineEdit*>(QStringLiteral("txtTimerSet(1)"))->setText(QStringLiteral("1000"));
         startKiB = statusKiB("VmRSS");
         QElapsedTimer wall;
         wall.start();
-        w.CmdReadDataCircle->click();
+        w.findChild<QPushButton*>(QStringLiteral("CmdReadDataCircle"))->click();
         const qint64 end = fw.clock.nowMs() + qint64(hours) * 3'600'000;
         qint64 nextHour = fw.clock.nowMs() + 3'600'000;
         while (fw.clock.nowMs() < end) {
@@ -94,12 +94,12 @@ int main(int argc, char* argv[]) {
                              double(wall.elapsed()) / 1000);
             }
         }
-        w.cmdStopCircle->click();
+        w.findChild<QPushButton*>(QStringLiteral("cmdStopCircle"))->click();
         fw.settle();
         wallSeconds = double(wall.elapsed()) / 1000;
         logBytes = folderBytes(logs, &files);
-        points = w.trendStore->pointCount();
-        trafficRows = w.engine->traffic()->rowCount();
+        points = w.trendStore()->pointCount();
+        trafficRows = w.engine()->traffic()->rowCount();
     }
     const long rss = statusKiB("VmRSS"), hwm = statusKiB("VmHWM");
     QDir(logs).removeRecursively();

@@ -44,13 +44,13 @@ double medianPassMs(const Layout& l, int passes, int* paintsPerPass) {
     ProgramFolder::put(QStringLiteral("ModSet.set"),
                        QStringLiteral("1,%1,%2,1\r\n").arg(l.channels).arg(l.sensors).toLatin1());
     frmMain w;
-    w.SSTab1->setCurrentIndex(0);
+    w.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
     w.show();
-    if (!waitExposed(w) || !w.serialPanel->PortIsOpen) {
+    if (!waitExposed(w) || !w.serialPanel()->PortIsOpen) {
         std::fprintf(stderr, "the window did not show, or the port did not open\n");
         return -1;
     }
-    w.chkLineSpeed->setChecked(true);
+    w.findChild<QCheckBox*>(QStringLiteral("chkLineSpeed"))->setChecked(true);
     PaintCounter paints;
     paints.byWidget = true;
     qApp->installEventFilter(&paints);
@@ -58,12 +58,12 @@ double medianPassMs(const Layout& l, int passes, int* paintsPerPass) {
     for (int i = 0; i <= passes; ++i) { // the first is a warm-up
         waitMs(30);                     // a quiet line, as after a user's pause
         QEventLoop ended;
-        const auto c = QObject::connect(w.measurement, &Measurement::measurementEnded, &ended,
+        const auto c = QObject::connect(w.measurement(), &Measurement::measurementEnded, &ended,
                                         &QEventLoop::quit, Qt::QueuedConnection);
         QElapsedTimer t;
         t.start();
-        w.cmdOnceDo1->click();
-        if (w.measurement->busy()) ended.exec();
+        w.findChild<QPushButton*>(QStringLiteral("cmdOnceDo1"))->click();
+        if (w.measurement()->busy()) ended.exec();
         QObject::disconnect(c);
         // The last group's paint belongs to the wait.
         QCoreApplication::processEvents();

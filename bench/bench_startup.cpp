@@ -220,11 +220,11 @@ __attribute__((noinline)) double toolMs(int page, bool* portOpen) {
     QElapsedTimer t;
     t.start();
     auto w = std::make_unique<frmMain>();
-    if (page >= 0) w->SSTab1->setCurrentIndex(page);
+    if (page >= 0) w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(page);
     g_madeMs = double(t.nsecsElapsed()) / 1e6;
     const bool painted = toolShown(*w);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    *portOpen = w->serialPanel->PortIsOpen && painted;
+    *portOpen = w->serialPanel()->PortIsOpen && painted;
     w.reset();
     QCoreApplication::processEvents(); // what the window left to delete later
     return ms;
@@ -269,7 +269,7 @@ int main(int argc, char* argv[]) {
         frmMain w;
         shape = describe(&w);
         size = w.size();
-        startPage = w.SSTab1->currentIndex();
+        startPage = w.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex();
         showAndPaint(w);
     }
     QCoreApplication::processEvents();

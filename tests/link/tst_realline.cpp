@@ -56,11 +56,11 @@ void importList(frmMain& w, const QTemporaryDir& dir, int n) {
     file.write(content);
     file.close();
     Dialogs::setNextFileName(path);
-    w.cmdOpenFile->click();
+    WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
 }
 
 QStringList resultLines(const frmMain& w) {
-    return w.observation->text().split(QStringLiteral("\r\n")).filter(QStringLiteral("导入到 "));
+    return w.observation()->text().split(QStringLiteral("\r\n")).filter(QStringLiteral("导入到 "));
 }
 
 } // namespace
@@ -88,21 +88,21 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         f.module.answerDelay = std::chrono::milliseconds(delayMs);
         QList<int> shownChannels;
-        connect(w.measurement, &Measurement::readingsShown, this,
+        connect(w.measurement(), &Measurement::readingsShown, this,
                 [&](const ShownReadings& s) { shownChannels << s.channel; });
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(shownChannels, (QList<int>{1, 2, 3, 4}));
         for (int c = 1; c <= 4; ++c)
             QCOMPARE(cells(w, c, 16), moduleReadings(f, f.line.written()[c - 1], 16));
-        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        QCOMPARE(w.engine()->traffic()->counts().timeouts, 0);
     }
 
     void readAgainstALateModuleIsTaken() {
         FakeWindow f("1,1,16,1\r\n", sim::ModuleConfig{1, 4, 16, 3});
         frmMain& w = *f.window;
         f.module.answerDelay = std::chrono::milliseconds(1200);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(f.settle());
         QCOMPARE(cells(w, 4, 16), moduleReadings(f, f.line.written()[0], 16));
     }
@@ -123,18 +123,18 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         if (station >= 0) f.module.faults.foreignStation = std::uint8_t(station);
         if (function >= 0) f.module.faults.foreignFunction = std::uint8_t(function);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(f.settle());
         QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
         QVERIFY2(state(w).contains(QStringLiteral("不是本请求的应答")), qPrintable(state(w)));
         QVERIFY(state(w).contains(QStringLiteral("未收到完整应答")));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         // In the monitor as bytes no request asked for, not as a reply.
-        const TrafficCounts& counts = w.engine->traffic()->counts();
+        const TrafficCounts& counts = w.engine()->traffic()->counts();
         QCOMPARE(counts.replies, 0);
         QCOMPARE(counts.stray, 1);
         QCOMPARE(counts.timeouts, 1);
-        QVERIFY(notes(*w.engine->traffic())
+        QVERIFY(notes(*w.engine()->traffic())
                     .join(QLatin1Char('|'))
                     .contains(QStringLiteral("站号或功能码不符")));
     }
@@ -145,16 +145,18 @@ class TestRealLine : public QObject {
         // and the module's own reply is taken.
         FakeWindow f("1,1,1,1\r\n");
         frmMain& w = *f.window;
-        w.txtStationID->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtStationID"))
+            ->setText(QStringLiteral("1"));
         const QByteArray lateAddress = QByteArray::fromHex("0525020500419C");
         const QByteArray reading = frameWithCrc({0x01, 0x03, 0x02, 0x00, 0x64});
         f.playModule([&](const QByteArray& request, int) {
             if (request[1] == 0x25) return Pieces{{lateAddress, 3100}};
             return Pieces{{reading, 50}};
         });
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         f.run(3000);
-        w.comDoOnce->click(); // waits for the address read's time-out
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))
+            ->click(); // waits for the address read's time-out
         QVERIFY(f.settle());
         QCOMPARE(f.line.written().size(), 2);
         QCOMPARE(cells(w, 4, 1), QStringList{QStringLiteral("1.00")});
@@ -169,13 +171,14 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         f.line.setPacing(true);
         int shown = 0;
-        connect(w.measurement, &Measurement::readingsShown, this, [&] { ++shown; });
-        w.txtTimerSet[0]->setText(QStringLiteral("100"));
-        w.cmdOneM->click();
+        connect(w.measurement(), &Measurement::readingsShown, this, [&] { ++shown; });
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("100"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
         f.run(8000);
-        w.cmdStopOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))->click();
         QVERIFY(f.settle());
-        const TrafficCounts& counts = w.engine->traffic()->counts();
+        const TrafficCounts& counts = w.engine()->traffic()->counts();
         QVERIFY2(counts.requests >= 20, qPrintable(QString::number(counts.requests)));
         QCOMPARE(counts.timeouts, 0);
         QCOMPARE(counts.stray, 0);
@@ -193,24 +196,25 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         f.module.answerDelay = std::chrono::milliseconds(30);
         importList(w, dir, 10);
-        w.txtTimer5->setText(QStringLiteral("20"));
-        w.cmdWriteAllSn->click();
-        QVERIFY(f.runUntil([&] { return !w.serialWriting->batchRunning(); }, 10000));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("20"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
+        QVERIFY(f.runUntil([&] { return !w.serialWriting()->batchRunning(); }, 10000));
         f.run(200);
         QStringList expected;
         for (int p = 1; p <= 10; ++p)
             expected << QStringLiteral("导入到 01通道 %1#位置 [成功]")
                             .arg(QString::number(p).rightJustified(2, QLatin1Char('0')));
         QCOMPARE(resultLines(w), expected);
-        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        QCOMPARE(w.engine()->traffic()->counts().timeouts, 0);
     }
 
     void intervalOfZeroIsRefused() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.txtTimerSet[0]->setText(QStringLiteral("0"));
-        w.cmdOneM->click();
-        QVERIFY(!w.Timer2->isOn());
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("0"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("“0”")));
@@ -231,13 +235,13 @@ class TestRealLine : public QObject {
         FakeWindow f("1,1,40,1\r\n", config);
         frmMain& w = *f.window;
         importList(w, dir, 2);
-        w.cmdFirst->click();
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
-        w.cmdWriteNext->click();
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 5000));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteNext"))->click();
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 5000));
         QCOMPARE(resultLines(w), (QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]"),
                                               QStringLiteral("导入到 01通道 02#位置 [成功]")}));
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         QCOMPARE(log.data(log.index(1, TrafficLog::ColLength)).toInt(), length);
         QCOMPARE(log.counts().timeouts, 0);
     }
@@ -254,13 +258,15 @@ class TestRealLine : public QObject {
         config.settingReplyLength = length;
         FakeWindow f("1,1,40,1\r\n", config);
         frmMain& w = *f.window;
-        w.txtSetID[0]->setText(QStringLiteral("1"));
-        w.txtSetID[1]->setText(QStringLiteral("5"));
-        w.cmdChangeID->click();
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(0))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(1))
+            ->setText(QStringLiteral("5"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdChangeID"))->click();
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 5000));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         QCOMPARE(log.data(log.index(1, TrafficLog::ColLength)).toInt(), length);
     }
 
@@ -283,35 +289,38 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         f.module.faults.echo = true;
         f.module.answerDelay = std::chrono::milliseconds(5);
-        w.chkEcho->setChecked(echoSetting);
-        QCOMPARE(w.engine->echo(), echoSetting);
-        const auto done = [&] { return !w.engine->busy() && !w.measurement->busy(); };
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkEcho"))->setChecked(echoSetting);
+        QCOMPARE(w.engine()->echo(), echoSetting);
+        const auto done = [&] { return !w.engine()->busy() && !w.measurement()->busy(); };
         switch (kind) {
         case 0:
-            w.comDoOnce->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
             break;
         case 1:
-            w.cmdOnceDo1->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
             break;
         case 2:
-            w.cmdReadAdd->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
             break;
         case 3:
-            w.txtSetID[0]->setText(QStringLiteral("1"));
-            w.txtSetID[1]->setText(QStringLiteral("5"));
-            w.cmdChangeID->click();
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(0))
+                ->setText(QStringLiteral("1"));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(1))
+                ->setText(QStringLiteral("5"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdChangeID"))->click();
             break;
         case 4:
-            w.TXTsensorID->setText(QStringLiteral("2"));
-            w.cmdReadSensorID->click();
+            WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))
+                ->setText(QStringLiteral("2"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
             break;
         case 5:
-            w.cmdAutoInput->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
             break;
         }
         QVERIFY(f.runUntil(done, 10000));
         f.run(200); // what the module sends behind a reply judged already
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         const QString allNotes = notes(log).join(QLatin1Char('|'));
         if (echoSetting) {
             // The request's own bytes are taken off and shown as echo; the
@@ -345,7 +354,7 @@ class TestRealLine : public QObject {
             break;
         case 4:
         case 5:
-            QCOMPARE(w.observation->text().isEmpty(), !echoSetting);
+            QCOMPARE(w.observation()->text().isEmpty(), !echoSetting);
             break;
         }
     }
@@ -366,7 +375,7 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         f.line.setPacing(true);
         f.module.faults.byteGap = std::chrono::milliseconds(gapMs);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(f.settle());
         if (taken) {
             QCOMPARE(cells(w, 4, 16), moduleReadings(f, f.line.written()[0], 16));
@@ -384,33 +393,34 @@ class TestRealLine : public QObject {
     void adapterPulledDuringACycleComesBack() {
         FakeWindow f("1,4,4,1\r\n", sim::ModuleConfig{1, 4, 4, 1});
         frmMain& w = *f.window;
-        w.txtTimerSet[0]->setText(QStringLiteral("300"));
-        w.cmdOneM->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("300"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
         f.run(1000);
         const int sent = int(f.line.written().size());
         QVERIFY(sent >= 2);
         f.line.hangUp(QStringLiteral("设备已从系统中移除"));
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.serialPanel()->PortIsOpen);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("设备已从系统中移除")));
         // Away: the port stays closed; the cycle has stopped with it.
         f.run(5000);
-        QVERIFY(!w.MSComm1->isOpen());
-        QVERIFY(!w.Timer2->isOn());
+        QVERIFY(!w.line()->isOpen());
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         // Back: the same device opens again at the same rate, and the state
         // box says so; nothing under way starts sending by itself.
         f.line.plugIn();
         f.run(500);
-        QVERIFY(w.MSComm1->isOpen());
-        QVERIFY(w.serialPanel->PortIsOpen);
-        QCOMPARE(w.MSComm1->baudRate(), 9600);
+        QVERIFY(w.line()->isOpen());
+        QVERIFY(w.serialPanel()->PortIsOpen);
+        QCOMPARE(w.line()->baudRate(), 9600);
         QVERIFY2(state(w).contains(QStringLiteral("已重新接入")), qPrintable(state(w)));
         f.run(2000);
         QCOMPARE(int(f.line.written().size()), sent);
         QVERIFY(Dialogs::takeShown().isEmpty());
         // And it works.
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(f.settle());
         QVERIFY(!cells(w, 4, 4).contains(QString()));
     }
@@ -421,25 +431,25 @@ class TestRealLine : public QObject {
         FakeWindow f("1,4,4,1\r\n");
         frmMain& w = *f.window;
         f.module.faults.silent = true;
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(250);
-        QVERIFY(w.engine->awaiting());
-        w.cmdCloseComm->click();
-        QVERIFY(!w.engine->awaiting());
+        QVERIFY(w.engine()->awaiting());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+        QVERIFY(!w.engine()->awaiting());
         // The reply cut short, then what the button did.
         QVERIFY2(state(w).endsWith(
                      QStringLiteral("端口已关闭，未等到完整应答。\n已关闭串口 COM4（%1）。")
-                         .arg(w.MSComm1->device())),
+                         .arg(w.line()->device())),
                  qPrintable(state(w)));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
-        w.cmdOpenComm->click();
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(f.line.writeTimes(), (QList<qint64>{0, 250}));
         // Ended by the closing, not timed out: the monitor counts it so.
-        const TrafficCounts& counts = w.engine->traffic()->counts();
+        const TrafficCounts& counts = w.engine()->traffic()->counts();
         QCOMPARE(counts.timeouts, 0);
         QCOMPARE(counts.otherEnds, 1);
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         QCOMPARE(log.data(log.index(1, TrafficLog::ColNote)).toString(),
                  QStringLiteral("端口已关闭：无应答"));
     }
@@ -448,11 +458,11 @@ class TestRealLine : public QObject {
         FakeWindow f("1,4,4,1\r\n");
         frmMain& w = *f.window;
         f.line.hangUp(QStringLiteral("设备已从系统中移除"));
-        w.cmdCloseComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
         f.line.plugIn();
         f.run(2000);
-        QVERIFY(!w.MSComm1->isOpen());
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.line()->isOpen());
+        QVERIFY(!w.serialPanel()->PortIsOpen);
     }
 };
 

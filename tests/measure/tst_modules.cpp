@@ -60,20 +60,21 @@ class TestModules : public QObject {
     void passWalksEveryModule() {
         FakeWindow f("1,2,4,3\r\n", sim::ModuleConfig{1, 2, 4, 11}, 3);
         frmMain& w = *f.window;
-        w.chkAllModules->setChecked(true);
-        QCOMPARE(w.cboModule->count(), 3);
-        QVERIFY(w.cboModule->isEnabled());
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->count(), 3);
+        QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->isEnabled());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(stationsAndChannels(f),
                  (QList<QPair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}));
         // The grid shows the first module; the others are kept for it.
-        QCOMPARE(w.cboModule->currentText(), QStringLiteral("1"));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->currentText(),
+                 QStringLiteral("1"));
         for (int c = 1; c <= 2; ++c) QCOMPARE(cells(w, c, 4), moduleReadings(f, 1, c, 4));
         // Another module shown at once, from what the walk gathered.
         const int requests = int(f.line.written().size());
-        w.cboModule->setCurrentIndex(2);
-        emit w.cboModule->activated(2);
+        WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->setCurrentIndex(2);
+        emit WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->activated(2);
         for (int c = 1; c <= 2; ++c) QCOMPARE(cells(w, c, 4), moduleReadings(f, 3, c, 4));
         QCOMPARE(int(f.line.written().size()), requests);
         // The modules differ, so the grid really changed.
@@ -84,13 +85,13 @@ class TestModules : public QObject {
         FakeWindow f("1,3,4,3\r\n", sim::ModuleConfig{1, 3, 4, 12}, 3);
         frmMain& w = *f.window;
         f.module.bus.setSilent(2, true);
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         // Module 2 is asked its first channel only.
         QCOMPARE(stationsAndChannels(f),
                  (QList<QPair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}));
-        w.cmdModules->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdModules"))->click();
         auto* overview = w.findChild<ModulesWindow*>(QStringLiteral("frmModules"));
         QVERIFY(overview && overview->isVisible());
         auto* table = overview->findChild<QTableView*>(QStringLiteral("lstModules"));
@@ -110,7 +111,8 @@ class TestModules : public QObject {
         QVERIFY(table->model()->data(table->model()->index(1, 0), Qt::BackgroundRole).isValid());
         // A double-click on a row shows that module in the grid.
         emit table->doubleClicked(table->model()->index(2, 0));
-        QCOMPARE(w.cboModule->currentText(), QStringLiteral("3"));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->currentText(),
+                 QStringLiteral("3"));
         QCOMPARE(cells(w, 1, 4), moduleReadings(f, 3, 1, 4));
     }
 
@@ -118,10 +120,10 @@ class TestModules : public QObject {
         QTemporaryDir dir;
         FakeWindow f("1,1,2,2\r\n", sim::ModuleConfig{1, 1, 2, 13}, 2);
         frmMain& w = *f.window;
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
-        w.cmdModules->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdModules"))->click();
         auto* overview = w.findChild<ModulesWindow*>(QStringLiteral("frmModules"));
         const QString path = dir.filePath(QStringLiteral("modules.csv"));
         Dialogs::setNextFileName(path);
@@ -141,9 +143,9 @@ class TestModules : public QObject {
         FakeWindow f("1,1,2,3\r\n", sim::ModuleConfig{1, 1, 2, 14}, 3);
         frmMain& w = *f.window;
         QDir(ProgramFolder::path(QStringLiteral("logs"))).removeRecursively();
-        w.chkLogReadings->setChecked(true);
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QFile log(ProgramFolder::path(QStringLiteral("logs/readings-2026-01-05.csv")));
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -154,7 +156,7 @@ class TestModules : public QObject {
             for (int k = 0; k < 2; ++k)
                 QCOMPARE(lines[1 + m * 2 + k].split(',')[1], QByteArray::number(m + 1));
         // The chart's list, grouped by module under a heading each.
-        w.cmdTrend->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdTrend"))->click();
         auto* list = w.findChild<QListWidget*>(QStringLiteral("lstTrendSensors"));
         QStringList rows;
         for (int r = 0; r < list->count(); ++r) rows << list->item(r)->text();
@@ -176,12 +178,12 @@ class TestModules : public QObject {
         QFETCH(QString, named);
         FakeWindow f(modset);
         frmMain& w = *f.window;
-        w.chkAllModules->setChecked(true);
-        QVERIFY(!w.chkAllModules->isChecked());
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        QVERIFY(!WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->isChecked());
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(named), qPrintable(shown[0].text));
-        QVERIFY(!w.measurement->allModules());
+        QVERIFY(!w.measurement()->allModules());
         QVERIFY(f.line.written().isEmpty());
     }
 
@@ -190,19 +192,21 @@ class TestModules : public QObject {
         FakeWindow f("1,1,2,1\r\n", sim::ModuleConfig{1, 1, 2, 15}, 5);
         frmMain& w = *f.window;
         for (int a : {1, 2, 4}) f.module.bus.setSilent(std::uint8_t(a), true);
-        w.cmdScan->click();
-        for (QCheckBox* c : w.scanWindow->chkScan)
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))->click();
+        for (QCheckBox* c : WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"))->chkScan)
             c->setChecked(c->text() == QStringLiteral("9600"));
-        w.scanWindow->txtScanFrom->setText(QStringLiteral("1"));
-        w.scanWindow->txtScanTo->setText(QStringLiteral("6"));
-        w.scanWindow->cmdScanStart->click();
-        QVERIFY(f.runUntil([&] { return !w.busScanner->running(); }, 10000));
-        w.chkAllModules->setChecked(true);
+        WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"))
+            ->txtScanFrom->setText(QStringLiteral("1"));
+        WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"))
+            ->txtScanTo->setText(QStringLiteral("6"));
+        WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"))->cmdScanStart->click();
+        QVERIFY(f.runUntil([&] { return !w.busScanner()->running(); }, 10000));
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QCOMPARE(w.cboModule->count(), 2);
-        QVERIFY(w.measurement->moduleReadings().source().contains(QStringLiteral("搜索所得")));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->count(), 2);
+        QVERIFY(w.measurement()->moduleReadings().source().contains(QStringLiteral("搜索所得")));
         f.line.clearWritten();
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(stationsAndChannels(f), (QList<QPair<int, int>>{{3, 1}, {5, 1}}));
     }

@@ -18,4 +18,8 @@ QRect beside(const QRect& main, const QSize& size, const QRect& screen);
 // `main` on the screen `main` is on.
 void placeBeside(QWidget* window, const QWidget* main);
 
+// A window of its own, shown and in front; opened beside the main window,
+// so that it covers nothing the operator is working with.
+void bringUp(QWidget* window, const QWidget* main);
+
 } // namespace placement

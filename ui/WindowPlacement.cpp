@@ -1,4 +1,4 @@
-#include "app/WindowPlacement.h"
+#include "ui/WindowPlacement.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -54,6 +54,13 @@ void placeBeside(QWidget* window, const QWidget* main) {
     const QRect r = beside(main->frameGeometry(), size, screen->availableGeometry());
     if (r.size() != size) window->resize(r.size() - frame);
     window->move(r.topLeft()); // a window's position is its frame's
+}
+
+void bringUp(QWidget* window, const QWidget* main) {
+    if (!window->isVisible()) placeBeside(window, main);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace placement

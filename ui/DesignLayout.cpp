@@ -1,0 +1,89 @@
+#include "ui/DesignLayout.h"
+
+#include "ui/BoxRules.h"
+
+#include <QColor>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace design {
+
+namespace {
+
+// A control of the design: its text, its name, its place.
+template <class W>
+W* placed(QWidget* parent, const QString& name, const QString& text, const QRect& where) {
+    auto* w = new W(text, parent);
+    w->setObjectName(name);
+    w->setGeometry(where);
+    return w;
+}
+
+} // namespace
+
+QFont unshapedFont(QFont f) {
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
+QGroupBox* panel(QWidget* parent, const QString& name, const QString& caption, double x, double y,
+                 double w, double h) {
+    return placed<QGroupBox>(parent, name, caption, twipRect(x, y, w, h));
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, double x, double y,
+              double w, double h) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (w > 0) {
+        l->setGeometry(twipRect(x, y, w, h > 0 ? h : 255));
+    } else {
+        l->adjustSize();
+        l->move(px(x), px(y));
+    }
+    return l;
+}
+
+QLabel* labelBefore(QWidget* parent, const QString& name, const QString& text, double boxLeft,
+                    double y) {
+    auto* l = label(parent, name, text, 0, y);
+    l->move(px(boxLeft) - l->width() - 4, px(y) + 2);
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const QString& name, const QString& text, double x, double y,
+               double w, Qt::Alignment align, double h) {
+    auto* b = placed<QLineEdit>(parent, name, text, twipRect(x, y, w, h));
+    b->setAlignment(align | Qt::AlignVCenter);
+    return b;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, double x, double y,
+                    double w, double h) {
+    return placed<QPushButton>(parent, name, text, twipRect(x, y, w, h));
+}
+
+QPixmap lamp(const QColor& colour, int w, int h) {
+    QPixmap pm(w, h);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(w * 0.35, h * 0.35, w * 0.7);
+    g.setColorAt(0, colour.lighter(170));
+    g.setColorAt(1, colour.darker(130));
+    p.setBrush(g);
+    p.setPen(QPen(colour.darker(200), 1));
+    p.drawEllipse(QRectF(0.5, 0.5, w - 1.0, h - 1.0));
+    return pm;
+}
+
+void caption(QLineEdit* box, const QString& text) {
+    box->setProperty(boxes::kCaptionProperty, text);
+}
+
+} // namespace design

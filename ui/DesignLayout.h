@@ -1,0 +1,54 @@
+// The pages' controls at their design places. Positions are twips (15 to a
+// pixel at 96 dpi) relative to the containing panel; each subsystem builds
+// its own panels with these.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+
+class QColor;
+class QFont;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPixmap;
+class QPushButton;
+class QWidget;
+
+namespace design {
+
+inline int px(double twips) {
+    return qRound(twips / 15.0);
+}
+
+inline QRect twipRect(double x, double y, double w, double h) {
+    return {px(x), px(y), px(w), px(h)};
+}
+
+// Where the pages end: the status panel stands below, on every page.
+constexpr double kStatusPanelTop = 9120;
+
+// Hex digits and readings need no text shaping; skipping it makes the
+// texts that change with every reply several times cheaper to lay out.
+QFont unshapedFont(QFont f);
+
+QGroupBox* panel(QWidget* parent, const QString& name, const QString& caption, double x, double y,
+                 double w, double h);
+// Sized to its text when no width is given.
+QLabel* label(QWidget* parent, const QString& name, const QString& text, double x, double y,
+              double w = 0, double h = 0);
+// A label standing just left of the control at `boxLeft`.
+QLabel* labelBefore(QWidget* parent, const QString& name, const QString& text, double boxLeft,
+                    double y);
+QLineEdit* box(QWidget* parent, const QString& name, const QString& text, double x, double y,
+               double w = 495, Qt::Alignment align = Qt::AlignLeft, double h = 270);
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, double x, double y,
+                    double w, double h);
+// A round lamp of `colour`, lit from the upper left.
+QPixmap lamp(const QColor& colour, int w, int h);
+// Names a box with no label left of it, in messages, by the nearest label
+// the operator sees.
+void caption(QLineEdit* box, const QString& text);
+
+} // namespace design
