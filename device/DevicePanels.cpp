@@ -19,11 +19,10 @@ DevicePanels::DevicePanels(QWidget* page, RequestEngine& engine, BusScanner& sca
     buildAddressPanel(page);
     buildBaudPanel(page);
 
-    DeviceControls dc;
-    dc.txtSetID = txtSetID;
-    dc.txtCurrentBuad = txtCurrentBuad;
-    dc.txtObjectBuad = txtObjectBuad;
-    dc.txtCurrentAdd = txtCurrentAdd;
+    const DeviceControls dc{.txtSetID = txtSetID,
+                            .txtCurrentBuad = txtCurrentBuad,
+                            .txtObjectBuad = txtObjectBuad,
+                            .txtCurrentAdd = txtCurrentAdd};
     m_settings = new DeviceSettings(dc, engine, this);
     connect(cmdReadAdd, &QPushButton::clicked, m_settings, &DeviceSettings::cmdReadAdd_Click);
     connect(cmdChangeID, &QPushButton::clicked, m_settings, &DeviceSettings::cmdChangeID_Click);

@@ -56,17 +56,18 @@ DataPage::DataPage(QWidget* page, const settings::ModuleSettings& settings, Requ
     showAddress(QString::number(settings.DeviceAddress));
     txtDataLength->setText(QString::number(settings.SensorsPerChannel));
 
-    MeasureControls mc;
-    mc.txtStationID = txtStationID;
-    mc.txtStartID = txtStartID;
-    mc.txtFunID = txtFunID;
-    mc.txtChannel = txtChannel;
-    mc.txtDataLength = txtDataLength;
-    mc.txtTimerSet = txtTimerSet;
-    mc.lblCounter = lblCounter;
-    mc.Timer2 = cycleTimer(engine.clock(), QStringLiteral("Timer2"), 3000, this);
-    mc.Timer7 = cycleTimer(engine.clock(), QStringLiteral("Timer7"), 1000, this);
-    mc.txtValue = &txtValue;
+    const MeasureControls mc{
+        .txtStationID = txtStationID,
+        .txtStartID = txtStartID,
+        .txtFunID = txtFunID,
+        .txtChannel = txtChannel,
+        .txtDataLength = txtDataLength,
+        .txtTimerSet = txtTimerSet,
+        .lblCounter = lblCounter,
+        .Timer2 = cycleTimer(engine.clock(), QStringLiteral("Timer2"), 3000, this),
+        .Timer7 = cycleTimer(engine.clock(), QStringLiteral("Timer7"), 1000, this),
+        .txtValue = &txtValue,
+    };
     m_measurement =
         new Measurement(mc, engine, rules, settings.ChannelCount, settings.SensorsPerChannel, this);
     // Takes effect at once; saved with the module settings.

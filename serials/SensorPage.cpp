@@ -30,27 +30,30 @@ SensorPage::SensorPage(QWidget* page, const settings::ModuleSettings& settings,
     }
 
     m_observation = std::make_unique<ObservationWindow>(txtSn, txtShowID);
-    SerialReadingControls rc;
-    rc.txtSearchAdd = txtSearchAdd;
-    rc.txtSearchChannel = txtSearchChannel;
-    rc.txtSearchNum = txtSearchNum;
-    rc.txtSta = txtSta;
-    rc.txtChnId = txtChnId;
-    rc.TXTsensorID = TXTsensorID;
-    rc.txtSenseSn = txtSenseSn;
+    const SerialReadingControls rc{
+        .txtSearchAdd = txtSearchAdd,
+        .txtSearchChannel = txtSearchChannel,
+        .txtSearchNum = txtSearchNum,
+        .txtSta = txtSta,
+        .txtChnId = txtChnId,
+        .TXTsensorID = TXTsensorID,
+        .txtSenseSn = txtSenseSn,
+    };
     m_reading = new SerialReading(rc, *m_observation, engine, rules, this);
-    SerialWritingControls wc;
-    wc.txtObjStationID = txtObjStationID;
-    wc.txtObjChnid = txtObjChnid;
-    wc.txtSensorReadID = txtSensorReadID;
-    wc.txtInputAddid = txtInputAddid;
-    wc.txtObjChannelID = txtObjChannelID;
-    wc.txtObjSensorid = txtObjSensorid;
-    wc.txtTimer5 = txtTimer5;
-    wc.txtSenseSn = txtSenseSn;
-    wc.Timer5 = new CycleTimer(engine.clock(), this);
-    wc.Timer5->setObjectName(QStringLiteral("Timer5"));
-    wc.Timer5->setOn(true); // ticks as soon as it is given an interval
+    auto* timer5 = new CycleTimer(engine.clock(), this);
+    timer5->setObjectName(QStringLiteral("Timer5"));
+    timer5->setOn(true); // ticks as soon as it is given an interval
+    const SerialWritingControls wc{
+        .txtObjStationID = txtObjStationID,
+        .txtObjChnid = txtObjChnid,
+        .txtSensorReadID = txtSensorReadID,
+        .txtInputAddid = txtInputAddid,
+        .txtObjChannelID = txtObjChannelID,
+        .txtObjSensorid = txtObjSensorid,
+        .txtTimer5 = txtTimer5,
+        .txtSenseSn = txtSenseSn,
+        .Timer5 = timer5,
+    };
     m_writing = new SerialWriting(wc, *m_observation, engine, m_reading->importState(),
                                   settings.SensorsPerChannel, rules, this);
 
