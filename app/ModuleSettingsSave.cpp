@@ -31,17 +31,44 @@ ModuleSettingsSave::ModuleSettingsSave(QWidget* page, const settings::ModuleSett
     label(f17, QStringLiteral("lblMaxofSensor"), tr("每个通道支持传感器数"), 240, 2400);
     txtMaxofSensor =
         box(f17, QStringLiteral("txtMaxofSensor"), QStringLiteral("40"), 2520, 2400, 675);
+    // Free space of the panel: how often the readings log takes a pass.
+    label(f17, QStringLiteral("lblLogInterval"), tr("记录间隔"), 3600, 2400);
+    txtLogInterval =
+        box(f17, QStringLiteral("txtLogInterval"), QStringLiteral("0"), 4680, 2400, 675);
+    label(f17, QStringLiteral("lblLogIntervalHint"), tr("秒，读数记录每隔多久记一遍；0 为每遍都记"),
+          5460, 2400);
     cmdSaveSet = button(f17, QStringLiteral("cmdSaveSet"), tr("保存设置"), 11640, 2160, 1455, 675);
 
     showStartAddress(QString::number(settings.DeviceAddress));
     txtChnnelNum->setText(QString::number(settings.ChannelCount));
     txtMaxofSensor->setText(QString::number(settings.SensorsPerChannel));
     txtModuleNum->setText(QString::number(settings.ModuleCount));
+    m_logInterval = settings.LogInterval;
+    txtLogInterval->setText(QString::number(m_logInterval));
+    // The log interval too takes effect at once, once the box holds one.
+    connect(txtLogInterval, &QLineEdit::editingFinished, this, [this] {
+        if (const std::optional<int> s = logInterval(txtLogInterval)) {
+            m_logInterval = *s;
+            emit logIntervalTaken(*s);
+        } else {
+            txtLogInterval->setText(QString::number(m_logInterval));
+        }
+    });
     connect(cmdSaveSet, &QPushButton::clicked, this, &ModuleSettingsSave::cmdSaveSet_Click);
 }
 
 void ModuleSettingsSave::showStartAddress(const QString& address) {
     txtDoADDress->setText(address);
+}
+
+std::optional<int> ModuleSettingsSave::logInterval(QLineEdit* box) {
+    const std::optional<double> v = numtext::parseDecimal(box->text().toStdString());
+    if (v && *v >= 0 && *v <= 32767 && *v == double(numtext::floorWhole(*v))) return int(*v);
+    Dialogs::message(box->window(),
+                     tr("%1的内容“%2”不是 0 到 32767 之间的整数（秒），请检查。")
+                         .arg(boxes::describe(box), shown::field(box->text())),
+                     QString(), QMessageBox::Ok, QMessageBox::Warning);
+    return std::nullopt;
 }
 
 void ModuleSettingsSave::cmdSaveSet_Click() {
@@ -88,6 +115,8 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
                              .arg(boxes::describe(modulesBox), shown::field(modulesBox->text())));
         failed = true;
     }
+    const std::optional<int> interval = logInterval(txtLogInterval);
+    failed = failed || !interval;
     if (failed) return;
 
     auto whole = [](const QLineEdit* b) {
@@ -97,7 +126,10 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
     // when the line-speed setting is on, so the file stays as it was without.
     QList<long long> record{whole(txtDoADDress), whole(txtChnnelNum), whole(txtMaxofSensor),
                             whole(modulesBox)};
-    if (m_lineSpeed && m_lineSpeed()) record << 1;
+    const bool lineSpeed = m_lineSpeed && m_lineSpeed();
+    // The log interval after it, only when not 0.
+    if (lineSpeed || *interval != 0) record << (lineSpeed ? 1 : 0);
+    if (*interval != 0) record << *interval;
     QString error;
     if (!settings::writeRecord(settings::modulePath(), record, &error)) {
         Dialogs::message(window, tr("模块设置无法保存到 ModSet.set：%1").arg(error), tr("系统提示"),

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -25,9 +26,19 @@ class ModuleSettingsSave : public QObject {
 
     void cmdSaveSet_Click();
 
+    // The log interval box's seconds, 0 to 32767; empty, after a message
+    // naming the box and what it holds, when it holds anything else.
+    static std::optional<int> logInterval(QLineEdit* box);
+
+  signals:
+    // The log interval box holds new seconds: they take effect at once.
+    void logIntervalTaken(int seconds);
+
   private:
     // Address, module count, channels, sensors per channel.
     QLineEdit *txtDoADDress{}, *txtModuleNum{}, *txtChnnelNum{}, *txtMaxofSensor{};
+    QLineEdit* txtLogInterval{}; // seconds, saved after the line speed when not 0
     QPushButton* cmdSaveSet{};
     std::function<bool()> m_lineSpeed;
+    int m_logInterval = 0; // the seconds last taken
 };

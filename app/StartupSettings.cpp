@@ -18,6 +18,7 @@ settings::ModuleSettings StartupSettings::read(QWidget* window, SerialPanel& pan
     if (mod.values[2]) module.SensorsPerChannel = *mod.values[2];
     if (mod.values[3]) module.ModuleCount = *mod.values[3];
     if (mod.values[4]) module.LineSpeed = *mod.values[4];
+    if (mod.values[5]) module.LogInterval = *mod.values[5];
     problems += mod.problems;
 
     if (!problems.isEmpty())

@@ -9,6 +9,7 @@
 #include "measure/DataPage.h"
 #include "measure/Measurement.h"
 #include "measure/ModuleList.h"
+#include "measure/ReadingsKeeping.h"
 #include "serials/SensorPage.h"
 #include "serials/SerialWriting.h"
 
@@ -37,6 +38,8 @@ void WindowRules::setParts(const Parts& parts) {
         m_p.data->showAddress(text);
         m_p.sensors->showAddress(text);
     });
+    connect(m_p.moduleSettings, &ModuleSettingsSave::logIntervalTaken, &m_p.data->readings(),
+            &ReadingsKeeping::setLogInterval);
     connect(m_p.device, &DevicePanels::useScanResult, this, &WindowRules::useScanResult);
     m_p.scanner->setHoldOff([this](bool scanning) { holdOffSenders(scanning); });
     // Once a scan has run, the pass over every module walks what it found

@@ -87,3 +87,7 @@ ObservationWindow* frmMain::observation() const {
 const TrendSeries* frmMain::trendStore() const {
     return &m_data->readings().store();
 }
+
+const ReadingsLog* frmMain::readingsLog() const {
+    return &m_data->readings().log();
+}

@@ -19,6 +19,7 @@ class ModuleSettingsSave;
 class ObservationWindow;
 class Port;
 class QTabWidget;
+class ReadingsLog;
 class RequestEngine;
 class SensorPage;
 class SerialPanel;
@@ -49,8 +50,10 @@ class frmMain : public QWidget {
     SerialReading* serialReading() const;
     SerialWriting* serialWriting() const;
     ObservationWindow* observation() const;
-    // Every reading shown, kept for the trend chart.
+    // Every reading shown, kept for the trend chart and, while "记录数据"
+    // is ticked, the readings log.
     const TrendSeries* trendStore() const;
+    const ReadingsLog* readingsLog() const;
     // The module settings read at start-up; they take effect once per start.
     const settings::ModuleSettings& moduleSettings() const { return m_settings; }
 

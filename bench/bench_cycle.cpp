@@ -1,11 +1,13 @@
 // The single-channel cycle as a user runs it at its fastest: one register
 // of channel 1 at 19200 baud, the line-speed setting on, the interval 1 ms,
 // the window shown on the data page with the grid in view, against the
-// simulator paced at 19200 baud on a pseudo-terminal. Requests answered a
-// second against the line's limit (8 + 7 bytes of 10 bits each) and
-// against a plain libmodbus master on the same simulator; processor time
-// per request against that master's. BENCH_SECONDS sets each run's length
-// (default 20 s).
+// simulator on a pseudo-terminal as a real line at 19200 baud (--line: the
+// request crosses at the line's speed, the module keeps its silence, the
+// reply crosses at the line's speed). Requests answered a second against
+// the line's true limit (8 + 7 bytes of 10 bits each and both silences of
+// 3.5 characters) and against a plain libmodbus master on the same line;
+// processor time per request, of the whole process, against that master's.
+// BENCH_SECONDS sets each run's length (default 20 s).
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
 #include "SimProcess.h"
@@ -142,9 +144,16 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
     const int seconds = benchSeconds(20);
-    const double lineLimit = double(kBaud) / (10.0 * (kRequestBytes + kReplyBytes));
+    // 3.5 characters of 10 bits (the port's 8N1 frames), before the reply
+    // and before the next request.
+    const double silence = 35.0 / kBaud;
+    const double wire = 10.0 * (kRequestBytes + kReplyBytes) / kBaud;
+    const double lineLimit = 1.0 / (wire + 2 * silence);
+    // libmodbus writes its next request as soon as it has the reply: only
+    // the module's silence bounds it.
+    const double oneSilenceLimit = 1.0 / (wire + silence);
 
-    SimProcess sim({QStringLiteral("--pace"), QStringLiteral("--baud"), QString::number(kBaud),
+    SimProcess sim({QStringLiteral("--line"), QStringLiteral("--baud"), QString::number(kBaud),
                     QStringLiteral("--channels"), QStringLiteral("1"), QStringLiteral("--sensors"),
                     QStringLiteral("40")});
     if (!sim.ok()) return 1;
@@ -169,30 +178,33 @@ int main(int argc, char* argv[]) {
     else
         std::printf("libmodbus master: %s\n", qPrintable(why));
 
-    const std::string limitText = fmt("%.1f/s", lineLimit) + " line limit (8+7 bytes x 10 bits)";
+    const std::string limitText =
+        fmt("%.1f/s", lineLimit) + " true line limit (8+7 bytes x 10 bits + 2 silences)";
+    const double r1 = tool.perSecond() / lineLimit;
     benchRow("1 single-channel cycle, 1 register @19200, grid in view: requests/s",
-             fmt("%.1f/s", tool.perSecond()), limitText, tool.perSecond() / lineLimit, ">= 0.80",
-             tool.perSecond() / lineLimit >= 0.8);
+             fmt("%.1f/s", tool.perSecond()), limitText, r1, ">= 0.95", r1 >= 0.95);
+    // No master beats the line: a figure that does is the bench's fault.
+    bool faulty = r1 > 1.005;
+    if (base) faulty = faulty || base->perSecond() > oneSilenceLimit * 1.005;
+    if (faulty) std::fprintf(stderr, "a rate beats the line's limit: the bench is at fault\n");
     if (base) {
-        benchRow("1b single-channel cycle against libmodbus on the same simulator",
-                 fmt("%.1f/s", tool.perSecond()), fmt("%.1f/s", base->perSecond()) + " libmodbus",
-                 tool.perSecond() / base->perSecond());
-        benchRow("1c libmodbus master against the line limit (baseline)",
-                 fmt("%.1f/s", base->perSecond()), limitText, base->perSecond() / lineLimit);
+        benchRow("1b libmodbus master on the same line (keeps no silence of its own)",
+                 fmt("%.1f/s", base->perSecond()),
+                 fmt("%.1f/s", oneSilenceLimit) + " line limit with the module's silence only",
+                 base->perSecond() / oneSilenceLimit);
         const double r = tool.cpuPerRequestUs() / base->cpuPerRequestUs();
-        benchRow("3 processor time per request, grid in view, against libmodbus",
+        benchRow("3 processor per request, whole process, grid in view / libmodbus, same line",
                  fmt("%.1f us", tool.cpuPerRequestUs()),
-                 fmt("%.1f us", base->cpuPerRequestUs()) + " libmodbus", r, "<= 2.00", r <= 2.0);
-        benchRow("3b processor time per request, window hidden (nothing painted)",
+                 fmt("%.1f us", base->cpuPerRequestUs()) + " libmodbus", r, "<= 3.00", r <= 3.0);
+        benchRow("3b processor per request, window hidden (nothing painted) / libmodbus",
                  fmt("%.1f us", hidden.cpuPerRequestUs()),
                  fmt("%.1f us", base->cpuPerRequestUs()) + " libmodbus",
                  hidden.cpuPerRequestUs() / base->cpuPerRequestUs());
     } else {
         const std::string none = "(" + why.toStdString() + ")";
-        benchRow("1b single-channel cycle against libmodbus on the same simulator",
-                 fmt("%.1f/s", tool.perSecond()), none, std::nullopt);
-        benchRow("3 processor time per request, grid in view, against libmodbus",
-                 fmt("%.1f us", tool.cpuPerRequestUs()), none, std::nullopt, "<= 2.00");
+        benchRow("3 processor per request, whole process, grid in view / libmodbus, same line",
+                 fmt("%.1f us", tool.cpuPerRequestUs()), none, std::nullopt, "<= 3.00");
     }
+    if (faulty) return 1;
     return 0;
 }

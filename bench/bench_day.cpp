@@ -3,8 +3,9 @@
 // readings log ticked and the trend chart open, the window shown on the
 // data page, on the fake line at the line's pace and a manual clock (a
 // pass takes its 3.5 s of line time on that clock, none of real time).
-// VmRSS at the end and its peak VmHWM, against 200 MB. BENCH_DAY_HOURS
-// shortens the day (default 24).
+// VmRSS sampled every 10 simulated minutes while the window lives: its
+// slope after the first hour (least squares), the last sample and the peak
+// VmHWM against 200 MB. BENCH_DAY_HOURS shortens the day (default 24).
 #include "BenchSupport.h"
 #include "FakeWindow.h"
 
@@ -42,6 +43,21 @@ double mb(long kib) {
     return double(kib) * 1024 / 1e6;
 }
 
+// The least-squares slope of (hours, MB) samples, in MB an hour.
+double slope(const std::vector<std::pair<double, double>>& samples) {
+    const double n = double(samples.size());
+    if (n < 2) return 0;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto& [x, y] : samples) {
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double d = n * sxx - sx * sx;
+    return d == 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -60,6 +76,8 @@ int main(int argc, char* argv[]) {
     qint64 logBytes = 0, points = 0, trafficRows = 0;
     double wallSeconds = 0;
     std::vector<long> hourlyKiB;
+    std::vector<std::pair<double, double>> afterHour1; // (hour, MB)
+    long lastKiB = 0;
     {
         FakeWindow fw("1,10,160,1\r\n", sim::ModuleConfig{1, 10, 160});
         fw.line.setPacing(true);
@@ -81,11 +99,19 @@ int main(int argc, char* argv[]) {
         wall.start();
         w.findChild<QPushButton*>(QStringLiteral("CmdReadDataCircle"))->click();
         const qint64 end = fw.clock.nowMs() + qint64(hours) * 3'600'000;
-        qint64 nextHour = fw.clock.nowMs() + 3'600'000;
+        const qint64 begin = fw.clock.nowMs();
+        qint64 nextHour = begin + 3'600'000;
+        qint64 nextSample = begin + 600'000;
         while (fw.clock.nowMs() < end) {
             fw.run(10'000);
             // The chart's coalesced redraws and what waits to be deleted.
             QCoreApplication::processEvents();
+            if (fw.clock.nowMs() >= nextSample) {
+                lastKiB = statusKiB("VmRSS");
+                const double hour = double(fw.clock.nowMs() - begin) / 3'600'000;
+                if (hour > 1.0) afterHour1.push_back({hour, mb(lastKiB)});
+                nextSample += 600'000;
+            }
             if (fw.clock.nowMs() >= nextHour) {
                 hourlyKiB.push_back(statusKiB("VmRSS"));
                 nextHour += 3'600'000;
@@ -107,22 +133,31 @@ int main(int argc, char* argv[]) {
     std::printf("a simulated day of %d h: %d passes of 10 x 160 at 9600 baud (%ld replies, %ld "
                 "readings) in %.0f s of real time; main window %s, chart open, log ticked\n",
                 hours, passes, replies, replies * 160, wallSeconds, shown ? "shown" : "hidden");
-    std::printf("  VmRSS %.1f MB at the start of the cycle, %.1f MB at the end, peak VmHWM %.1f "
-                "MB; trend store %lld points (cap %lld); traffic rows %lld; log %.0f MB in %d "
-                "files\n",
-                mb(startKiB), mb(rss), mb(hwm), qint64(points),
+    std::printf("  VmRSS %.1f MB at the start of the cycle, %.1f MB at the last sample with the "
+                "window alive, %.1f MB after it was gone; peak VmHWM %.1f MB; trend store %lld "
+                "points (cap %lld); traffic rows %lld; log %.0f MB in %d files\n",
+                mb(startKiB), mb(lastKiB), mb(rss), mb(hwm), qint64(points),
                 qint64(TrendSeries::kMaxPointsInAll), qint64(trafficRows), double(logBytes) / 1e6,
                 files);
-    // From hour 4 on the chart's store is at its bound (kMaxPointsInAll
-    // shared by all sensors seen); what still grows after that would grow
-    // without end.
-    if (hourlyKiB.size() >= 5)
-        std::printf("  growth from hour 4 to the end: %.2f MB an hour\n",
-                    (mb(hourlyKiB.back()) - mb(hourlyKiB[3])) / double(hourlyKiB.size() - 4));
     const std::string day = fmt("%.0f h", hours);
-    benchRow("6 resident memory after a simulated day (" + day + ", 10 x 160, log + chart)",
-             fmt("%.1f MB VmRSS", mb(rss)), "200 MB", mb(rss) / 200, "< 1.00", mb(rss) < 200);
-    benchRow("6b peak resident memory over that day", fmt("%.1f MB VmHWM", mb(hwm)), "200 MB",
+    const double perHour = slope(afterHour1);
+    std::printf("  slope after hour 1: %+.3f MB an hour, least squares over %zu samples\n", perHour,
+                afterHour1.size());
+    // Apart from the first hours, when the chart's store and the traffic
+    // log fill fastest.
+    std::vector<std::pair<double, double>> afterHour4;
+    for (const auto& sample : afterHour1)
+        if (sample.first > 4.0) afterHour4.push_back(sample);
+    benchRow("6 resident memory, 10 x 160, log + chart, window alive: slope after hour 1 of " + day,
+             fmt("%+.3f MB/h", perHour), "0.050 MB/h goal", perHour / 0.05, "<= 1.00",
+             afterHour1.size() >= 2 ? std::optional(perHour <= 0.05) : std::nullopt);
+    if (afterHour4.size() >= 2)
+        benchRow("6a the same slope after hour 4", fmt("%+.3f MB/h", slope(afterHour4)),
+                 "0.050 MB/h goal", slope(afterHour4) / 0.05);
+    benchRow("6b resident memory at the end of that day, window alive",
+             fmt("%.1f MB VmRSS", mb(lastKiB)), "200 MB", mb(lastKiB) / 200, "< 1.00",
+             mb(lastKiB) < 200);
+    benchRow("6c peak resident memory over that day", fmt("%.1f MB VmHWM", mb(hwm)), "200 MB",
              mb(hwm) / 200, "< 1.00", mb(hwm) < 200);
     return 0;
 }

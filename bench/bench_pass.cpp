@@ -1,9 +1,12 @@
 // The all-channel pass ("10通道操作" → "单次") as a user waits for it: from
 // the click until the last group is painted, the line-speed setting on, the
 // window shown on the data page with the grid in view, against the
-// simulator paced at the line's rate on a pseudo-terminal. Against the
-// pass's wire time: per channel the request and its reply, 10 bits a byte,
-// summed. BENCH_PASSES sets how many passes are timed for each layout
+// simulator on a pseudo-terminal as a real line (--line). Against the
+// pass's wire time with its silences: per channel the request and its
+// reply, 10 bits a byte, the module's silence before each reply and the
+// tool's before each request but the first, 3.5 characters each. And the
+// processor time of the whole process per reply, against that reply's time
+// on the line. BENCH_PASSES sets how many passes are timed for each layout
 // (default 7; the median counts).
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
@@ -27,12 +30,13 @@ namespace {
 
 struct Layout {
     int baud, channels, sensors;
-    bool withGoal;
+    bool passGoal, cpuGoal;
 };
 
-// The median pass in ms, or -1 when the window could not run one.
-double medianPassMs(const Layout& l, int passes, int* paintsPerPass) {
-    const QStringList args = {QStringLiteral("--pace"),    QStringLiteral("--baud"),
+// The median pass in ms, or -1 when the window could not run one; the
+// processor time of the whole process per reply, in ms.
+double medianPassMs(const Layout& l, int passes, int* paintsPerPass, double* cpuPerReplyMs) {
+    const QStringList args = {QStringLiteral("--line"),    QStringLiteral("--baud"),
                               QString::number(l.baud),     QStringLiteral("--channels"),
                               QString::number(l.channels), QStringLiteral("--sensors"),
                               QString::number(l.sensors)};
@@ -55,12 +59,14 @@ double medianPassMs(const Layout& l, int passes, int* paintsPerPass) {
     paints.byWidget = true;
     qApp->installEventFilter(&paints);
     std::vector<double> times;
+    double cpu = 0;
     for (int i = 0; i <= passes; ++i) { // the first is a warm-up
         waitMs(30);                     // a quiet line, as after a user's pause
         QEventLoop ended;
         const auto c = QObject::connect(w.measurement(), &Measurement::measurementEnded, &ended,
                                         &QEventLoop::quit, Qt::QueuedConnection);
         QElapsedTimer t;
+        const double cpu0 = processCpuSeconds();
         t.start();
         w.findChild<QPushButton*>(QStringLiteral("cmdOnceDo1"))->click();
         if (w.measurement()->busy()) ended.exec();
@@ -68,7 +74,9 @@ double medianPassMs(const Layout& l, int passes, int* paintsPerPass) {
         // The last group's paint belongs to the wait.
         QCoreApplication::processEvents();
         if (i > 0) times.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (i > 0) cpu += processCpuSeconds() - cpu0;
     }
+    *cpuPerReplyMs = 1000.0 * cpu / (passes * l.channels);
     qApp->removeEventFilter(&paints);
     int cells = 0;
     for (const auto& [name, count] : paints.widgets)
@@ -84,27 +92,47 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
     const int passes = benchSetting("BENCH_PASSES", 7);
-    const Layout layouts[] = {
-        {19200, 10, 40, true}, {9600, 10, 40, false}, {9600, 3, 160, true}, {19200, 3, 160, false}};
+    const Layout layouts[] = {{19200, 10, 40, true, false},
+                              {9600, 10, 40, true, false},
+                              {9600, 3, 160, false, true},
+                              {19200, 3, 160, false, true}};
+    bool faulty = false;
     for (const Layout& l : layouts) {
         int paints = 0;
-        const double ms = medianPassMs(l, passes, &paints);
-        const double wireMs = 1000.0 * l.channels * (8 + 2 * l.sensors + 5) * 10 / l.baud;
+        double cpuMs = 0;
+        const double ms = medianPassMs(l, passes, &paints, &cpuMs);
+        const double replyBytes = 5 + 2 * l.sensors;
+        const double silenceMs = 1000.0 * 35 / l.baud;
+        const double wireMs =
+            1000.0 * l.channels * (8 + replyBytes) * 10 / l.baud + (2 * l.channels - 1) * silenceMs;
         const std::string name = fmt("2 all-channel pass %.0f", l.channels) +
                                  fmt(" x %.0f", l.sensors) + fmt(" @%.0f, grid in view", l.baud);
+        const char* goal = l.passGoal ? "<= 1.03" : "-";
         if (ms < 0) {
-            benchRow(name, "failed", fmt("%.0f ms wire", wireMs), std::nullopt,
-                     l.withGoal ? "<= 1.15" : "-",
-                     l.withGoal ? std::optional(false) : std::nullopt);
+            benchRow(name, "failed", fmt("%.1f ms wire", wireMs), std::nullopt, goal,
+                     l.passGoal ? std::optional(false) : std::nullopt);
             continue;
         }
-        std::printf("%s: median %.1f ms of %d passes, wire time %.1f ms; value cells painted "
-                    "%d times a pass\n",
-                    name.c_str() + 2, ms, passes, wireMs, paints);
+        std::printf("%s: median %.1f ms of %d passes, wire time with silences %.1f ms; value "
+                    "cells painted %d times a pass; processor %.2f ms a reply\n",
+                    name.c_str() + 2, ms, passes, wireMs, paints, cpuMs);
         const double r = ms / wireMs;
-        benchRow(name, fmt("%.0f ms", ms), fmt("%.0f ms wire", wireMs), r,
-                 l.withGoal ? "<= 1.15" : "-",
-                 l.withGoal ? std::optional(r <= 1.15) : std::nullopt);
+        faulty = faulty || r < 0.995;
+        benchRow(name, fmt("%.1f ms", ms), fmt("%.1f ms wire with silences", wireMs), r, goal,
+                 l.passGoal ? std::optional(r <= 1.03) : std::nullopt);
+        if (l.cpuGoal) {
+            const double lineMs = 1000.0 * replyBytes * 10 / l.baud;
+            const double c = cpuMs / lineMs;
+            benchRow(fmt("4 processor per %.0f-value reply, whole process, pass", l.sensors) +
+                         fmt(" @%.0f / its line time", l.baud),
+                     fmt("%.2f ms", cpuMs), fmt("%.1f ms on the line", lineMs), c, "<= 0.010",
+                     c <= 0.01);
+        }
+    }
+    // No pass beats the line: a figure that does is the bench's fault.
+    if (faulty) {
+        std::fprintf(stderr, "a pass beats its wire time: the bench is at fault\n");
+        return 1;
     }
     return 0;
 }

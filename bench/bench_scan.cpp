@@ -43,9 +43,9 @@ void rows(const char* what, const busscan::Plan& p, double elapsedMs) {
                 what, p.first, p.last, busscan::probeCount(p), elapsedMs / 1000, waits / 1000,
                 line / 1000);
     const std::string range = fmt("1..%.0f x 4 rates", p.last);
-    benchRow(std::string("5 bus scan, empty line, ") + what + ", " + range + ": against its waits",
+    benchRow(std::string("7 bus scan, empty line, ") + what + ", " + range + ": against its waits",
              fmt("%.2f s", elapsedMs / 1000), fmt("%.2f s waits", waits / 1000), elapsedMs / waits);
-    benchRow(std::string("5 bus scan, empty line, ") + what + ", " + range + ": against line time",
+    benchRow(std::string("7 bus scan, empty line, ") + what + ", " + range + ": against line time",
              fmt("%.2f s", elapsedMs / 1000), fmt("%.2f s line", line / 1000), elapsedMs / line);
 }
 

@@ -1,14 +1,18 @@
-// Start-up as a user waits for it: the window with the largest grid (10
-// channels of 160 sensors) made, its port opened on a pseudo-terminal with
-// the simulator behind it, shown, until its first frame has been painted.
-// Against the same widgets with no logic: a bare window with as many
-// widgets of the same kinds, sizes, texts and places (line edits for the
-// value cells, labels, group boxes, buttons...), on the same page, shown
-// and painted. Median of BENCH_STARTUP_RUNS runs each (default 9).
+// Start-up as a user waits for it: from the exec of a fresh process until
+// the first frame of the window with the largest grid (10 channels of 160
+// sensors) has been painted, its port opened on a pseudo-terminal with the
+// simulator behind it, as the tool's main() does it. Against the same
+// widgets with no logic: a fresh process of the same program that makes a
+// bare window with as many widgets of the same kinds, sizes, texts and
+// places (line edits for the value cells, labels, group boxes, buttons...),
+// on the same page, shown and painted. Median of BENCH_STARTUP_RUNS runs
+// each (default 9). Inside one process, as before, the making and the
+// showing apart.
 #include "BenchSupport.h"
 #include "ProgramFolder.h"
 #include "SimProcess.h"
 
+#include "app/Language.h"
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
 #include "link/PortNames.h"
@@ -18,16 +22,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -45,6 +55,30 @@ struct Shape {
     QStringList tabTexts;    // of tabs; their pages are the first children
     std::vector<Shape> kids; // in creation order
 };
+
+QDataStream& operator<<(QDataStream& out, const Shape& s) {
+    out << int(s.kind) << s.geometry << s.text << s.pixmap << s.hidden << s.current << s.tabTexts
+        << qint32(s.kids.size());
+    for (const Shape& k : s.kids) out << k;
+    return out;
+}
+
+QDataStream& operator>>(QDataStream& in, Shape& s) {
+    int kind = 0;
+    qint32 kids = 0;
+    in >> kind >> s.geometry >> s.text >> s.pixmap >> s.hidden >> s.current >> s.tabTexts >> kids;
+    s.kind = Shape::Kind(kind);
+    s.kids.resize(size_t(qMax(0, kids)));
+    for (Shape& k : s.kids) in >> k;
+    return in;
+}
+
+// CLOCK_MONOTONIC, the clock both sides of an exec share, in ns.
+qint64 monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 Shape describe(QWidget* w);
 
@@ -245,9 +279,70 @@ __attribute__((noinline)) double bareMs(const Shape& shape, const QSize& size, i
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The child: `--first-frame tool|bare SHAPEFILE PAGE`. Builds the window
+// as the tool's main() does (or the bare copy from the shape file), shows
+// it and prints "frame NS" once its first frame is painted.
+int firstFrameChild(int argc, char* argv[]) {
+    const bool tool = std::strcmp(argv[2], "tool") == 0;
+    const int page = std::atoi(argv[4]);
+    QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
+    QApplication app(argc, argv);
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    std::unique_ptr<QWidget> window;
+    if (tool) {
+        Dialogs::interceptForTests();
+        installLanguage(rememberedLanguage());
+        auto w = std::make_unique<frmMain>();
+        if (page >= 0) w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(page);
+        window = std::move(w);
+    } else {
+        QFile file(QString::fromLocal8Bit(argv[3]));
+        if (!file.open(QIODevice::ReadOnly)) return 1;
+        QDataStream in(&file);
+        Shape shape;
+        QSize size;
+        in >> size >> shape;
+        window = std::make_unique<QWidget>();
+        window->setFixedSize(size);
+        for (const Shape& k : shape.kids) {
+            QWidget* c = make(k, window.get());
+            if (page >= 0)
+                if (auto* tabs = qobject_cast<QTabWidget*>(c)) tabs->setCurrentIndex(page);
+        }
+    }
+    if (!showAndPaint(*window)) return 1;
+    const qint64 frame = monotonicNs();
+    if (tool && !static_cast<frmMain*>(window.get())->serialPanel()->PortIsOpen) {
+        std::fprintf(stderr, "the port did not open\n");
+        return 1;
+    }
+    std::printf("frame %lld\n", static_cast<long long>(frame));
+    std::fflush(stdout);
+    return 0;
+}
+
+// From the exec of a child to its first frame, in ms; -1 when it failed.
+double execToFrameMs(const char* self, const char* what, const QString& shapeFile, int page) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 start = monotonicNs();
+    child.start(QString::fromLocal8Bit(self),
+                {QStringLiteral("--first-frame"), QString::fromLatin1(what), shapeFile,
+                 QString::number(page)});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0) return -1;
+    long long frame = 0;
+    if (std::sscanf(child.readAllStandardOutput().constData(), "frame %lld", &frame) != 1)
+        return -1;
+    return double(frame - start) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 5 && std::strcmp(argv[1], "--first-frame") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return firstFrameChild(argc, argv);
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Dialogs::interceptForTests();
@@ -274,6 +369,42 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication::processEvents();
     bareMs(shape, size, -1);
+    QTemporaryDir scratch;
+    const QString shapeFile = scratch.filePath(QStringLiteral("shape"));
+    {
+        QFile file(shapeFile);
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        QDataStream out(&file);
+        out << size << shape;
+    }
+
+    // From exec to the first frame, as a person starting it waits, taking
+    // turns so that both see the same machine; one of each first to warm
+    // the system's caches up.
+    for (const int page : {-1, 0}) {
+        std::vector<double> tool, bare;
+        execToFrameMs(argv[0], "tool", shapeFile, page);
+        execToFrameMs(argv[0], "bare", shapeFile, page);
+        for (int i = 0; i < runs; ++i) {
+            tool.push_back(execToFrameMs(argv[0], "tool", shapeFile, page));
+            bare.push_back(execToFrameMs(argv[0], "bare", shapeFile, page));
+        }
+        const bool failed = std::count(tool.begin(), tool.end(), -1.0) > 0 ||
+                            std::count(bare.begin(), bare.end(), -1.0) > 0;
+        const double r = median(tool) / median(bare);
+        const bool gridPage = page == 0;
+        std::printf("start-up from exec to the first painted frame, 10 x 160 grid, %s: tool %.1f "
+                    "ms, bare copy of its %d widgets %.1f ms, medians of %d fresh processes%s\n",
+                    gridPage ? "grid page in view" : "its own start page", median(tool),
+                    count(shape), median(bare), runs, failed ? " (A RUN FAILED)" : "");
+        benchRow(gridPage
+                     ? "5b start-up, exec to first frame, 10 x 160, grid page in view"
+                     : fmt("5 start-up, exec to first frame, 10 x 160, port opened (page %.0f)",
+                           startPage),
+                 fmt("%.1f ms", median(tool)), fmt("%.1f ms same widgets, no logic", median(bare)),
+                 r, gridPage ? "-" : "<= 1.10",
+                 gridPage ? std::nullopt : std::optional(r <= 1.10 && !failed));
+    }
 
     // What start-up asks the system of its serial ports, alone.
     std::vector<double> ports;
@@ -311,12 +442,10 @@ int main(int argc, char* argv[]) {
         std::printf("  of the tool's, describing the 25 ports for the port list (describePorts, "
                     "QSerialPortInfo::availablePorts) takes %.1f ms alone\n",
                     median(ports));
-        benchRow(gridPage ? "4b start-up to first paint, 10 x 160, grid page in view"
-                          : fmt("4 start-up to first paint, 10 x 160, port opened (page %.0f)",
-                                startPage),
-                 fmt("%.1f ms", median(tool)), fmt("%.1f ms bare widgets", median(bare)), r,
-                 gridPage ? "-" : "<= 1.10",
-                 gridPage ? std::nullopt : std::optional(r <= 1.10 && allOpen));
+        benchRow(gridPage
+                     ? "5d inside the process: made, shown, painted, grid page in view"
+                     : fmt("5c inside the process: made, shown, painted (page %.0f)", startPage),
+                 fmt("%.1f ms", median(tool)), fmt("%.1f ms bare widgets", median(bare)), r);
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -59,7 +61,32 @@ QByteArray readingsCsvRows(const ShownReadings& shown) {
     return rows;
 }
 
-ReadingsLog::ReadingsLog(const QString& folder) : m_folder(folder) {}
+ReadingsLog::ReadingsLog(const QString& folder)
+    : m_folder(folder), m_freeSpace([](const QString& f) {
+          const QStorageInfo disk(f);
+          return disk.isValid() ? disk.bytesAvailable() : qint64(-1);
+      }) {}
+
+bool ReadingsLog::enoughSpace(const QString& path, const QDateTime& at, QString* error) {
+    // Before each day's file, and every 10 minutes: a look at the disk costs
+    // more than a reply's rows.
+    const bool due = !m_spaceCheckedAt.isValid() ||
+                     qAbs(m_spaceCheckedAt.msecsTo(at)) >= kFreeSpaceCheckMs ||
+                     !QFileInfo::exists(path);
+    if (!due) return true;
+    m_spaceCheckedAt = at;
+    const qint64 free = m_freeSpace(m_folder);
+    if (free < 0 || free >= kMinFreeBytes) return true;
+    m_spaceCheckedAt = QDateTime(); // started again, it looks again
+    if (error)
+        *error = QCoreApplication::translate(
+                     "ReadingsLog",
+                     "读数记录已停止：文件夹 %1 所在磁盘仅剩 %2 MB 可用空间（不足 %3 MB）。")
+                     .arg(QDir::toNativeSeparators(m_folder))
+                     .arg(double(free) / 1e6, 0, 'f', 1)
+                     .arg(kMinFreeBytes / 1000 / 1000);
+    return false;
+}
 
 QString ReadingsLog::defaultFolder() {
     return settings::logFolder();
@@ -78,6 +105,15 @@ bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
     if (!shown.time.isValid())
         return fail(error, m_folder, QCoreApplication::translate("ReadingsLog", "读数没有时间"));
     const QString path = filePath(shown.time.toLocalTime().date());
+    const int key = shown.address * 16 + shown.channel;
+    if (m_intervalSeconds > 0) {
+        const auto last = m_lastWritten.constFind(key);
+        // Either way: a wall clock set back does not stop the log.
+        if (last != m_lastWritten.cend() &&
+            qAbs(last->msecsTo(shown.time)) < qint64(m_intervalSeconds) * 1000)
+            return true;
+    }
+    if (!enoughSpace(path, shown.time, error)) return false;
 
     // Made anew whenever it is missing, e.g. removed while logging.
     std::error_code ec;
@@ -111,5 +147,6 @@ bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
         if (!file.isSequential()) file.resize(sizeBefore);
         return fail(error, path, reason);
     }
+    if (m_intervalSeconds > 0) m_lastWritten.insert(key, shown.time);
     return true;
 }

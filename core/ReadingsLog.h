@@ -6,7 +6,11 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 // The first line of every day's file.
 QByteArray readingsCsvHeader();
@@ -34,6 +38,28 @@ class ReadingsLog {
     // and the system's reason.
     bool append(const ShownReadings& shown, QString* error = nullptr);
 
+    // How often the log takes a pass, in seconds: a channel's reply is
+    // written once this long has gone since the last one written of that
+    // module and channel; 0 (the default) writes every reply.
+    void setIntervalSeconds(int seconds) { m_intervalSeconds = seconds < 0 ? 0 : seconds; }
+    int intervalSeconds() const { return m_intervalSeconds; }
+
+    // Below this free space on the log's disk the log stops: an unattended
+    // run must not fill the disk.
+    static constexpr qint64 kMinFreeBytes = 200LL * 1000 * 1000;
+    // How often the free space is looked at, besides before each day's file.
+    static constexpr qint64 kFreeSpaceCheckMs = 10 * 60 * 1000;
+    // Bytes free for the folder's disk, -1 when the system does not tell;
+    // tests give a fixture.
+    using FreeSpace = std::function<qint64(const QString& folder)>;
+    void setFreeSpace(FreeSpace freeSpace) { m_freeSpace = std::move(freeSpace); }
+
   private:
+    bool enoughSpace(const QString& path, const QDateTime& at, QString* error);
+
     QString m_folder;
+    int m_intervalSeconds = 0;
+    QHash<int, QDateTime> m_lastWritten; // by address * 16 + channel
+    FreeSpace m_freeSpace;
+    QDateTime m_spaceCheckedAt;
 };

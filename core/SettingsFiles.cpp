@@ -39,6 +39,7 @@ const QList<Field> moduleFields = {
     {QT_TRANSLATE_NOOP("SettingsFiles", "每个通道支持传感器数"), 1, 160},
     {QT_TRANSLATE_NOOP("SettingsFiles", "模块总数"), -32768, 32767},
     {QT_TRANSLATE_NOOP("SettingsFiles", "按线路速度"), 0, 1, true},
+    {QT_TRANSLATE_NOOP("SettingsFiles", "记录间隔"), 0, 32767, true},
 };
 
 namespace {
@@ -181,6 +182,14 @@ Record readRecord(const QString& path, const QString& fileName, const QList<Fiel
 Record parseRecord(const QByteArray& content, const QString& fileName, const QList<Field>& fields) {
     Record record = noValues(fields);
     const QList<QByteArray> parts = recordFields(content);
+    // The fields of later versions come from the first line only: what
+    // follows it (a second line an earlier version left) is none of theirs.
+    const qsizetype lineEnd = content.indexOf('\n') < 0 ? content.indexOf('\r')
+                              : content.indexOf('\r') < 0
+                                  ? content.indexOf('\n')
+                                  : qMin(content.indexOf('\n'), content.indexOf('\r'));
+    const qsizetype onFirstLine =
+        lineEnd < 0 ? parts.size() : recordFields(content.left(lineEnd)).size();
 
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
@@ -195,6 +204,7 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
                         .arg(fileName, number, name));
             continue;
         }
+        if (f.optional && i >= onFirstLine) continue;
         const QByteArray text = parts[i];
         const std::optional<long long> v = numtext::parseWhole(text.toStdString());
         // A field of the whole file's 4 KiB, NULs and all, would make a

@@ -69,6 +69,9 @@ struct ModuleSettings {
     // After the four fields of earlier versions: the cycles and the pass at
     // the line's pace (0 or 1), written only when on.
     qint16 LineSpeed = 0;
+    // Then how often the readings log takes a pass, in seconds (0: every
+    // pass), written only when not 0, the line speed before it then as 0 or 1.
+    qint16 LogInterval = 0;
 };
 
 QString commPath();   // <program folder>/comm.set

@@ -29,6 +29,14 @@ OptionEntry logOption() {
                                "folder (logs/readings-YYYY-MM-DD.csv), as the window's 记录数据"));
 }
 
+OptionEntry logIntervalOption() {
+    return {QChar(), QStringLiteral("log-interval"), QStringLiteral("SECONDS"), whole(0, 32767),
+            QStringLiteral("with --log: a channel's readings go into the log once so many seconds "
+                           "have gone since its last ones there, as the window's 记录间隔 "
+                           "(default: ModSet.set, else 0: every pass); below 200 MB free on "
+                           "its disk the log stops")};
+}
+
 OptionEntry sensorsOption() {
     return {QLatin1Char('n'), QStringLiteral("sensors"), QStringLiteral("SENSORS"), kSensors,
             QStringLiteral("sensors a channel, from the first (default: ModSet.set)")};
@@ -73,7 +81,7 @@ QList<CommandEntry> makeCommands() {
         {CommandId::Read,
          {QStringLiteral("read")},
          {channelArgument()},
-         {sensorsOption(), logOption()},
+         {sensorsOption(), logOption(), logIntervalOption()},
          QStringLiteral("temperatures of one channel"),
          QStringLiteral(
              "Reads the temperatures of one channel, one row a sensor in the readings log's\n"
@@ -81,7 +89,8 @@ QList<CommandEntry> makeCommands() {
         {CommandId::Pass,
          {QStringLiteral("pass")},
          {},
-         {channelsOption(), sensorsOption(), allModulesOption(), modulesOption(), logOption()},
+         {channelsOption(), sensorsOption(), allModulesOption(), modulesOption(), logOption(),
+          logIntervalOption()},
          QStringLiteral("temperatures of every channel in use, once"),
          QStringLiteral("Reads channels 1 to N one after the other, as the window's all-channel\n"
                         "pass, one row a sensor.")},
@@ -97,7 +106,8 @@ QList<CommandEntry> makeCommands() {
            QStringLiteral("end after so many passes (default: until interrupted)")},
           allModulesOption(),
           modulesOption(),
-          logOption()},
+          logOption(),
+          logIntervalOption()},
          QStringLiteral("passes over the channels until interrupted"),
          QStringLiteral(
              "Repeats the pass until Ctrl-C (SIGINT) or SIGTERM, printing one row a reading as\n"

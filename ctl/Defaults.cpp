@@ -184,6 +184,16 @@ Defaults resolveDefaults(const Invocation& inv) {
         !take(modset, 2, QStringLiteral("--sensors"), inv.number(QStringLiteral("sensors")), 1, 160,
               module.sensors))
         return d;
+    if (inv.flags.contains(QStringLiteral("log"))) {
+        // As the window reads it: what an earlier version left there, or
+        // none, leaves every pass logged.
+        QString ignored;
+        if (const std::optional<long long> given = inv.number(QStringLiteral("log-interval")))
+            module.logIntervalSeconds = int(*given);
+        else if (const std::optional<int> v =
+                     modset.value(5, QStringLiteral("--log-interval"), &ignored))
+            module.logIntervalSeconds = *v;
+    }
     if (inv.flags.contains(QStringLiteral("all-modules"))) {
         // The last address a module may have; 248 and up are the line's own.
         constexpr int kLastAddress = 247;

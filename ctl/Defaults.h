@@ -23,6 +23,8 @@ struct ModuleSettings {
     int sensors = 40;
     // --all-modules: the modules from `address` on; otherwise 1.
     int modules = 1;
+    // --log: seconds between the passes the readings log keeps; 0: every one.
+    int logIntervalSeconds = 0;
 };
 
 struct Defaults {

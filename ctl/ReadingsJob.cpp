@@ -56,13 +56,17 @@ class ReadingsJob : public Job {
         std::optional<long long> cycles; // watch: passes before the end
         int intervalMs = 0;
         bool log = false;
+        int logIntervalSeconds = 0;
     };
     explicit ReadingsJob(const Plan& plan) : m_plan(plan) {}
 
     void start(Session& session) override {
         m_session = &session;
         session.setColumns(readingColumns(), m_plan.watch);
-        if (m_plan.log) m_log.emplace(settings::logFolder());
+        if (m_plan.log) {
+            m_log.emplace(settings::logFolder());
+            m_log->setIntervalSeconds(m_plan.logIntervalSeconds);
+        }
         session.setOnInterrupt([this] {
             // Between passes nothing is under way.
             if (m_between.isActive()) {
@@ -167,6 +171,9 @@ Prepared prepareReadings(const Invocation& inv, const Defaults& d) {
     plan.modules = d.module.modules;
     plan.sensors = d.module.sensors;
     plan.log = inv.flags.contains(QStringLiteral("log"));
+    if (!plan.log && inv.number(QStringLiteral("log-interval")))
+        return {nullptr, QStringLiteral("--log-interval needs --log")};
+    plan.logIntervalSeconds = d.module.logIntervalSeconds;
     switch (inv.command->id) {
     case CommandId::Read:
         plan.firstChannel = plan.lastChannel = int(*inv.number(QStringLiteral("CHANNEL")));

@@ -2,16 +2,83 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
+
+#ifdef Q_OS_LINUX
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
+
+// A timer to the microsecond: Qt's timers count whole milliseconds, and a
+// silence of 1.8 ms rounded to 2 or 3 costs a fast cycle a fifth of its
+// rate. On Linux a timerfd the event loop watches; elsewhere none (the
+// millisecond timer, rounded up, serves).
+class FineTimer {
+  public:
+    explicit FineTimer(ClockTimer& owner) {
+#ifdef Q_OS_LINUX
+        m_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (m_fd < 0) return;
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &owner, [this, &owner] {
+            quint64 expirations = 0;
+            [[maybe_unused]] const auto n = ::read(m_fd, &expirations, sizeof expirations);
+            m_armed = false;
+            owner.fired();
+        });
+#else
+        Q_UNUSED(owner);
+#endif
+    }
+    ~FineTimer() {
+#ifdef Q_OS_LINUX
+        m_notifier.reset();
+        if (m_fd >= 0) ::close(m_fd);
+#endif
+    }
+    FineTimer(const FineTimer&) = delete;
+    FineTimer& operator=(const FineTimer&) = delete;
+
+    bool usable() const {
+        return m_fd >= 0;
+    }
+
+    void start(qint64 us) {
+#ifdef Q_OS_LINUX
+        us = qMax<qint64>(us, 1); // zero would disarm it
+        itimerspec when{};
+        when.it_value.tv_sec = time_t(us / 1'000'000);
+        when.it_value.tv_nsec = long(us % 1'000'000) * 1000;
+        m_armed = ::timerfd_settime(m_fd, 0, &when, nullptr) == 0;
+#else
+        Q_UNUSED(us);
+#endif
+    }
+    void stop() {
+#ifdef Q_OS_LINUX
+        if (!m_armed) return;
+        const itimerspec never{};
+        ::timerfd_settime(m_fd, 0, &never, nullptr);
+        m_armed = false;
+#endif
+    }
+
+  private:
+    int m_fd = -1;
+    bool m_armed = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
 
 // Named outside an anonymous namespace: ClockTimer lets it arm its QTimer.
 class SystemClock : public Clock {
   public:
     SystemClock() { m_elapsed.start(); }
     qint64 nowMs() const override { return m_elapsed.elapsed(); }
+    qint64 nowUs() const override { return m_elapsed.nsecsElapsed() / 1000; }
     QDateTime wallTime() const override { return QDateTime::currentDateTime(); }
 
   protected:
-    void arm(ClockTimer& timer, qint64 dueMs) override;
+    void arm(ClockTimer& timer, qint64 dueUs) override;
     void disarm(ClockTimer& timer) override;
 
   private:
@@ -19,13 +86,25 @@ class SystemClock : public Clock {
 };
 
 // The system clock arms the timer's own QTimer, a precise one: a cycle of
-// 200 ms must not come 10 ms early or late.
-void SystemClock::arm(ClockTimer& timer, qint64 dueMs) {
-    timer.m_systemTimer.start(int(qBound<qint64>(0, dueMs - nowMs(), qint64(INT_MAX))));
+// 200 ms must not come 10 ms early or late. A timer started to the
+// microsecond gets the fine timer, where there is one.
+void SystemClock::arm(ClockTimer& timer, qint64 dueUs) {
+    const qint64 inUs = qMax<qint64>(0, dueUs - nowUs());
+    if (timer.m_fine) {
+        if (!timer.m_fineTimer) timer.m_fineTimer = std::make_unique<FineTimer>(timer);
+        if (timer.m_fineTimer->usable()) {
+            timer.m_systemTimer.stop();
+            timer.m_fineTimer->start(inUs);
+            return;
+        }
+    }
+    if (timer.m_fineTimer) timer.m_fineTimer->stop();
+    timer.m_systemTimer.start(int(qBound<qint64>(0, (inUs + 999) / 1000, qint64(INT_MAX))));
 }
 
 void SystemClock::disarm(ClockTimer& timer) {
     timer.m_systemTimer.stop();
+    if (timer.m_fineTimer) timer.m_fineTimer->stop();
 }
 
 Clock& Clock::system() {
@@ -50,20 +129,60 @@ ClockTimer::~ClockTimer() {
 }
 
 void ClockTimer::start(int ms) {
+    m_held = false;
     m_interval = ms < 0 ? 0 : ms;
     m_active = true;
-    m_due = m_clock.nowMs() + m_interval;
-    m_clock.arm(*this, m_due);
+    m_fine = false;
+    m_dueUs = m_clock.nowUs() + qint64(m_interval) * 1000;
+    m_clock.arm(*this, m_dueUs);
+}
+
+void ClockTimer::startUs(qint64 us) {
+    m_held = false;
+    m_active = true;
+    m_fine = true;
+    m_dueUs = m_clock.nowUs() + qMax<qint64>(0, us);
+    m_clock.arm(*this, m_dueUs);
 }
 
 void ClockTimer::stop() {
+    m_held = false;
     if (!m_active) return;
     m_active = false;
     m_clock.disarm(*this);
 }
 
+void ClockTimer::hold() {
+    if (!m_active || m_held) return;
+    m_held = true;
+    m_clock.disarm(*this);
+}
+
+bool ClockTimer::release() {
+    if (!m_held) return false;
+    m_held = false;
+    if (!m_active) return false;
+    const qint64 now = m_clock.nowUs();
+    const bool passed = m_dueUs <= now;
+    if (passed && !m_singleShot) {
+        // The ticks missed are one tick, acted on by the caller: the next
+        // one comes on the phase, after now.
+        const qint64 step = qint64(qMax(m_interval, 1)) * 1000;
+        m_dueUs += ((now - m_dueUs) / step + 1) * step;
+    } else if (passed) {
+        m_active = false;
+        return true;
+    }
+    m_clock.arm(*this, m_dueUs);
+    return passed;
+}
+
+qint64 ClockTimer::remainingUs() const {
+    return m_active ? qMax<qint64>(0, m_dueUs - m_clock.nowUs()) : -1;
+}
+
 qint64 ClockTimer::remainingMs() const {
-    return m_active ? qMax<qint64>(0, m_due - m_clock.nowMs()) : -1;
+    return m_active ? qMax<qint64>(0, (m_dueUs - m_clock.nowUs() + 999) / 1000) : -1;
 }
 
 void ClockTimer::fired() {
@@ -73,8 +192,9 @@ void ClockTimer::fired() {
     } else {
         // The next tick one interval after this one's due time, so the
         // cycle keeps its phase; never in the past, never at once.
-        m_due = qMax(m_due + qMax(m_interval, 1), m_clock.nowMs());
-        m_clock.arm(*this, m_due);
+        m_fine = false;
+        m_dueUs = qMax(m_dueUs + qint64(qMax(m_interval, 1)) * 1000, m_clock.nowUs());
+        m_clock.arm(*this, m_dueUs);
     }
     emit timeout();
 }

@@ -56,11 +56,10 @@ int RequestEngine::timeoutMs(const Request& request) const {
     return replyTimeoutMs(request, baudRate(), m_responseMs);
 }
 
-int RequestEngine::frameGapMs(int baud) {
-    if (baud <= 0) return 2;
-    // 3.5 x 11 bits in microseconds, rounded up to whole milliseconds.
-    const long long us = qMax(1750LL, (38'500'000LL + baud - 1) / baud);
-    return int((us + 999) / 1000);
+qint64 RequestEngine::frameGapUs(int baud) {
+    if (baud <= 0) return 2000;
+    if (baud > 19200) return 1750;
+    return (35'000'000LL + baud - 1) / baud; // 3.5 x 10 bits, rounded up
 }
 
 // --- sending ----------------------------------------------------------------------
@@ -113,11 +112,12 @@ void RequestEngine::pump() {
         // No frame within 3.5 characters of the last byte on the line,
         // ours or the module's; bytes that never stop coming (noise) hold
         // a request back no longer than a module has to answer.
-        const qint64 now = m_clock.nowMs();
+        const qint64 nowUs = m_clock.nowUs();
+        const qint64 now = nowUs / 1000;
         if (m_quietSinceMs < 0) m_quietSinceMs = now;
-        const qint64 freeAt = m_lastByteAtMs + frameGapMs(baudRate());
-        if (now < freeAt && now - m_quietSinceMs < m_responseMs) {
-            m_lineFree.start(int(freeAt - now));
+        const qint64 freeAtUs = m_lastByteAtUs + frameGapUs(baudRate());
+        if (nowUs < freeAtUs && now - m_quietSinceMs < m_responseMs) {
+            m_lineFree.startUs(freeAtUs - nowUs);
             break;
         }
         Queued item = std::move(m_queue.front());
@@ -160,17 +160,18 @@ void RequestEngine::write(Queued item) {
     }
     m_lastSent = {item.id, Sent::Written};
     // Its last byte is with the port now: reply times count from here.
-    const qint64 now = m_clock.nowMs();
+    const qint64 nowUs = m_clock.nowUs();
     m_traffic->recordRequest(request.frame, probe);
     Awaited a;
     a.request = request;
     a.rule = rule;
     a.handler = std::move(item.handler);
-    a.writtenAtMs = now;
+    a.writtenAtUs = nowUs;
     a.timeoutMs = timeoutMs(request);
     if (m_echo) a.echoLeft = request.frame;
     m_awaited = std::move(a);
-    m_lastByteAtMs = now + lineTimeMs(int(request.frame.size()), baudRate());
+    const int baud = baudRate();
+    m_lastByteAtUs = nowUs + (baud > 0 ? 10'000'000LL * request.frame.size() / baud : 0);
     m_timeout.start(m_awaited->timeoutMs);
     if (rule.shown == Presentation::Standard) m_status.showLamp(Lamp::Connected);
     if (shown) m_status.setStateText(waitingText());
@@ -281,7 +282,8 @@ void RequestEngine::recordReply(const CheckedReply& reply, const QString& hint, 
 }
 
 int RequestEngine::heardMs(const Awaited& awaited) const {
-    return int(m_lastHeardAtMs - awaited.writtenAtMs);
+    // In whole milliseconds begun, as line times are counted.
+    return int((m_lastHeardAtUs - awaited.writtenAtUs + 999) / 1000);
 }
 
 bool RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
@@ -291,7 +293,7 @@ bool RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
 void RequestEngine::onReadyRead() {
     const QByteArray bytes = m_port.readAll();
     if (bytes.isEmpty()) return;
-    m_lastByteAtMs = m_lastHeardAtMs = m_clock.nowMs();
+    m_lastByteAtUs = m_lastHeardAtUs = m_clock.nowUs();
     if (m_awaited && !m_awaited->answered) {
         const qsizetype room = m_awaited->request.frame.size() + 1 - m_awaited->heard.size();
         if (room > 0) m_awaited->heard += bytes.left(room);

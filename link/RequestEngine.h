@@ -128,9 +128,10 @@ class RequestEngine : public QObject {
     void holdLine(bool held);
     bool lineHeld() const { return m_lineHeld; }
 
-    // The silence MODBUS-RTU wants between frames: 3.5 characters of 11
-    // bits, and at least 1.75 ms, in whole milliseconds rounded up.
-    static int frameGapMs(int baud);
+    // The silence MODBUS-RTU wants between frames, in microseconds: 3.5
+    // characters of the port's 8N1 frames (10 bits), a fixed 1.75 ms above
+    // 19200 baud.
+    static qint64 frameGapUs(int baud);
 
     // The longest a state text shows of a flood of bytes: the longest reply
     // of any request is 1,285 bytes.
@@ -152,7 +153,7 @@ class RequestEngine : public QObject {
         Request request;
         RequestRule rule;
         Handler handler;
-        qint64 writtenAtMs = 0; // the frame handed to the port
+        qint64 writtenAtUs = 0; // the frame handed to the port
         int timeoutMs = 0;
         bool answered = false;
         bool timedOut = false;        // and recorded so
@@ -207,8 +208,8 @@ class RequestEngine : public QObject {
     // for a request that timed out.
     qsizetype m_rxRecorded = 0;
     QByteArray m_stray;                 // come while a reply is awaited, no part of it
-    qint64 m_lastByteAtMs = -1'000'000; // the last byte on the line, either way
-    qint64 m_lastHeardAtMs = 0;         // when bytes last came
+    qint64 m_lastByteAtUs = -1'000'000'000; // the last byte on the line, either way
+    qint64 m_lastHeardAtUs = 0;             // when bytes last came
     std::deque<Queued> m_queue;
     std::uint64_t m_nextId = 0;
     // What became of the last request taken off the queue.

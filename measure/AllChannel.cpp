@@ -130,7 +130,10 @@ void Measurement::cmdOnceDo1_Click() {
 }
 
 void Measurement::Timer7_Timer() {
-    if (deferIfMeasuring(Deferred::PassTick)) return;
+    if (deferIfMeasuring(Deferred::PassTick)) {
+        m_c.Timer7->hold();
+        return;
+    }
     runPass();
 }
 

@@ -83,7 +83,7 @@ DataPage::DataPage(QWidget* page, const settings::ModuleSettings& settings, Requ
             &Measurement::CmdReadDataCircle_Click);
     connect(cmdStopCircle, &QPushButton::clicked, m_measurement, &Measurement::cmdStopCircle_Click);
 
-    m_readings = new ReadingsKeeping({chkLogReadings, cmdTrend}, this);
+    m_readings = new ReadingsKeeping({chkLogReadings, cmdTrend}, settings.LogInterval, this);
     connect(m_measurement, &Measurement::readingsShown, m_readings, &ReadingsKeeping::keep);
     m_modules = new ModuleList({chkAllModules, cboModule, cmdModules}, *m_measurement, line,
                                settings.DeviceAddress, settings.ModuleCount, this);

@@ -35,7 +35,7 @@ class DataPage : public QObject {
 
     Measurement& measurement() const { return *m_measurement; }
     ModuleList& moduleList() const { return *m_modules; }
-    const ReadingsKeeping& readings() const { return *m_readings; }
+    ReadingsKeeping& readings() const { return *m_readings; }
     // "运行状态指示", where the status panel's lamps stand.
     QWidget* lampPanel() const;
     // A module's address, in the request row.

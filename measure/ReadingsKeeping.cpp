@@ -9,14 +9,20 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-ReadingsKeeping::ReadingsKeeping(const ReadingsKeepingControls& controls, QObject* parent)
+ReadingsKeeping::ReadingsKeeping(const ReadingsKeepingControls& controls, int logIntervalSeconds,
+                                 QObject* parent)
     : QObject(parent), m_c(controls), m_log(std::make_unique<ReadingsLog>()),
       m_store(std::make_unique<TrendSeries>()) {
+    m_log->setIntervalSeconds(logIntervalSeconds);
     connect(m_c.cmdTrend, &QPushButton::clicked, this, &ReadingsKeeping::openChart);
 }
 
 ReadingsKeeping::~ReadingsKeeping() {
     delete m_chart; // before the store it draws
+}
+
+void ReadingsKeeping::setLogInterval(int seconds) {
+    m_log->setIntervalSeconds(seconds);
 }
 
 void ReadingsKeeping::keep(const ShownReadings& shown) {

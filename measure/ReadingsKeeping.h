@@ -22,11 +22,15 @@ struct ReadingsKeepingControls {
 class ReadingsKeeping : public QObject {
     Q_OBJECT
   public:
-    explicit ReadingsKeeping(const ReadingsKeepingControls& controls, QObject* parent = nullptr);
+    // The log takes a pass every `logIntervalSeconds` (0: every pass).
+    ReadingsKeeping(const ReadingsKeepingControls& controls, int logIntervalSeconds,
+                    QObject* parent = nullptr);
     ~ReadingsKeeping() override;
 
     void keep(const ShownReadings& shown);
+    void setLogInterval(int seconds);
     const TrendSeries& store() const { return *m_store; }
+    const ReadingsLog& log() const { return *m_log; }
 
   private:
     void openChart();

@@ -72,6 +72,10 @@ bool Measurement::deferIfMeasuring(Deferred kind) {
 
 void Measurement::endMeasurement() {
     m_measuring = false;
+    // The cycles held since a tick was kept for later tick on their phase
+    // again; the tick kept goes first.
+    m_c.Timer2->release();
+    m_c.Timer7->release();
     if (!m_deferred.isEmpty()) m_deferredRun.start(0);
     emit measurementEnded();
 }
@@ -167,7 +171,12 @@ void Measurement::cmdStopOnce_Click() {
 }
 
 void Measurement::Timer2_Timer() {
-    if (deferIfMeasuring(Deferred::SingleTick)) return;
+    // A tick while a read is under way is kept, and the cycle held: a fast
+    // cycle does not tick in vain while the line is busy.
+    if (deferIfMeasuring(Deferred::SingleTick)) {
+        m_c.Timer2->hold();
+        return;
+    }
     // One message, not one a tick.
     if (!readRequestBoxes(numtext::Rounding::Down, [this] { m_c.Timer2->setOn(false); })) return;
     if (counterValue() > 65535) m_c.lblCounter->setText(QStringLiteral("0"));

@@ -28,7 +28,8 @@ if [ -n "$tcp" ]; then
 else
   line=(--link "$demo/ttyKT9100")
 fi
-coproc SIM { exec "$build/sim/kt9100-sim" --channels 4 --sensors 16 "${line[@]}" "${sim_args[@]}"; }
+# --line: the module answers as on a real line at its rate, silences and all.
+coproc SIM { exec "$build/sim/kt9100-sim" --line --channels 4 --sensors 16 "${line[@]}" "${sim_args[@]}"; }
 sim_pid=$SIM_PID
 trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
 if ! read -r -t 10 -u "${SIM[0]}" ready; then

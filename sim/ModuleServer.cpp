@@ -1,11 +1,14 @@
 #include "sim/ModuleServer.h"
 
+#include "sim/LineTiming.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 
 namespace sim {
@@ -53,7 +56,7 @@ ModuleServer::~ModuleServer() {
 }
 
 void ModuleServer::start() {
-    lastRequest_ = lastReceived_ = Clock::now();
+    lastRequest_ = lastReceived_ = heardUntil_ = Clock::now();
     worker_ = std::thread(&ModuleServer::run, this);
 }
 
@@ -94,7 +97,7 @@ void ModuleServer::runCommands() {
 void ModuleServer::lineReplaced() {
     framer_.clear();
     queue_.clear();
-    lastReceived_ = Clock::now();
+    lastReceived_ = heardUntil_ = Clock::now();
     ++lineGeneration_;
 }
 
@@ -115,6 +118,11 @@ void ModuleServer::setAnswerDelay(std::chrono::milliseconds delay) {
 void ModuleServer::setPacing(bool on) {
     std::lock_guard lock(mutex_);
     pacing_ = on;
+}
+
+void ModuleServer::setLineTiming(bool on) {
+    std::lock_guard lock(mutex_);
+    lineTiming_ = on;
 }
 
 void ModuleServer::setBaudRate(int baud) {
@@ -180,17 +188,37 @@ void ModuleServer::wake() const {
     [[maybe_unused]] const auto written = ::write(wakeWrite_.get(), &byte, 1);
 }
 
-int ModuleServer::pollTimeout(Clock::time_point now) const {
+std::optional<ModuleServer::Clock::duration>
+ModuleServer::pollTimeout(Clock::time_point now) const {
     std::optional<Clock::time_point> wakeAt;
     if (!queue_.empty() && queue_.front().due > now) wakeAt = queue_.front().due;
     if (framer_.pending() > 0) {
         const auto expiry = lastReceived_ + kPartialRequestExpiry;
         wakeAt = wakeAt ? std::min(*wakeAt, expiry) : expiry;
     }
-    if (!wakeAt) return -1;
-    return static_cast<int>(std::max<std::int64_t>(
-        0, std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - now).count()));
+    if (!wakeAt) return std::nullopt;
+    return std::max(Clock::duration::zero(), *wakeAt - now);
 }
+
+namespace {
+
+// poll() to the microsecond where the system can: a paced byte or a silence in whole
+// milliseconds would be up to a millisecond late each time.
+int waitForFds(pollfd* fds, nfds_t count, std::optional<std::chrono::nanoseconds> timeout) {
+#ifdef __linux__
+    if (!timeout) return ::ppoll(fds, count, nullptr, nullptr);
+    const auto ns = timeout->count();
+    const timespec wait{static_cast<time_t>(ns / 1'000'000'000),
+                        static_cast<long>(ns % 1'000'000'000)};
+    return ::ppoll(fds, count, &wait, nullptr);
+#else
+    if (!timeout) return ::poll(fds, count, -1);
+    return ::poll(fds, count,
+                  static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*timeout).count()));
+#endif
+}
+
+} // namespace
 
 void ModuleServer::run() {
     for (;;) {
@@ -204,7 +232,7 @@ void ModuleServer::run() {
         pollfd fds[] = {{wakeRead_.get(), POLLIN, 0},
                         {line, events, 0},
                         {line < 0 ? listenFd() : -1, POLLIN, 0}};
-        if (::poll(fds, 3, pollTimeout(now)) < 0) {
+        if (waitForFds(fds, 3, pollTimeout(now)) < 0) {
             if (errno == EINTR) continue;
             return;
         }
@@ -259,6 +287,7 @@ void ModuleServer::receive(Clock::time_point now) {
         // there can change its rate without changing what became of them.
         const std::optional<int> clientBaud = lineBaud();
         bool check;
+        bool line;
         int baud;
         RateTrace rateTrace;
         {
@@ -266,6 +295,7 @@ void ModuleServer::receive(Clock::time_point now) {
             received_.insert(received_.end(), bytes.begin(), bytes.end());
             trim(received_, kMaxReceived);
             check = baudCheck_;
+            line = lineTiming_;
             baud = baud_;
             rateTrace = rateTrace_;
         }
@@ -276,7 +306,9 @@ void ModuleServer::receive(Clock::time_point now) {
             continue;
         }
         framer_.append(bytes);
-        lastReceived_ = now;
+        // Bytes written at once cross the line one after the other, behind those still crossing.
+        if (line) heardUntil_ = std::max(now, heardUntil_) + byteTime(baud) * bytes.size();
+        lastReceived_ = line ? heardUntil_ : now;
     }
     frameAndServe(now);
 }
@@ -288,8 +320,16 @@ void ModuleServer::frameAndServe(Clock::time_point now) {
 void ModuleServer::serve(const Bytes& request, Clock::time_point now) {
     std::vector<Segment> segments;
     Trace trace;
+    bool line;
+    bool echo;
+    int baud;
     {
         std::lock_guard lock(mutex_);
+        line = lineTiming_;
+        echo = faults_.echo;
+        baud = baud_;
+        // With line timing the request is whole only once its last byte has crossed.
+        if (line) now = std::max(now, heardUntil_);
         requests_.push_back(request);
         trim(requests_, kMaxRequests);
         ++requestCount_;
@@ -303,25 +343,38 @@ void ModuleServer::serve(const Bytes& request, Clock::time_point now) {
         for (const Segment& s : segments) sent.insert(sent.end(), s.bytes.begin(), s.bytes.end());
         trace(request, sent);
     }
-    for (std::size_t i = 0; i < segments.size(); ++i)
-        queue_.push_back({std::move(segments[i].bytes), 0, now + segments[i].pauseBefore, i > 0,
-                          segments[i].pauseBefore});
+    const auto byte = byteTime(baud);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        Clock::duration pause = segments[i].pauseBefore;
+        Clock::time_point due = now + pause;
+        if (line) {
+            // The echo crosses with the request; the reply waits for the silence after it. A
+            // byte is handed out once it has crossed, one byte time after it began.
+            const bool echoed = echo && i == 0;
+            if (echoed)
+                due = now - byte * request.size() + pause + byte;
+            else if (i == (echo ? 1u : 0u))
+                pause += frameSilence(baud);
+            if (!echoed && i == 0) due = now + pause + byte;
+        }
+        queue_.push_back({std::move(segments[i].bytes), 0, due, i > 0, pause});
+    }
 }
 
 void ModuleServer::transmit(Clock::time_point now) {
     if (lineFd() < 0) return;
     bool pacing;
-    std::chrono::nanoseconds byteTime;
+    std::chrono::nanoseconds byte;
     {
         std::lock_guard lock(mutex_);
-        pacing = pacing_;
-        byteTime = std::chrono::nanoseconds(std::chrono::seconds(10)) / baud_;
+        pacing = pacing_ || lineTiming_;
+        byte = byteTime(baud_);
     }
     while (!queue_.empty() && queue_.front().due <= now) {
         Outgoing& out = queue_.front();
         std::size_t n = out.bytes.size() - out.sent;
         if (pacing) // every byte whose time has come, so a late wake-up catches up
-            n = std::min(n, static_cast<std::size_t>((now - out.due) / byteTime) + 1);
+            n = std::min(n, static_cast<std::size_t>((now - out.due) / byte) + 1);
         const ssize_t written = writeLine(out.bytes.data() + out.sent, n);
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             lineLost();
@@ -329,7 +382,7 @@ void ModuleServer::transmit(Clock::time_point now) {
         }
         if (written <= 0) return; // full: poll() waits for room
         out.sent += static_cast<std::size_t>(written);
-        if (pacing) out.due += byteTime * written;
+        if (pacing) out.due += byte * written;
         if (out.sent < out.bytes.size()) continue;
         const auto lineFree = pacing ? out.due : now;
         queue_.pop_front();

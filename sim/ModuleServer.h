@@ -56,6 +56,10 @@ class ModuleServer {
     void setAnswerDelay(std::chrono::milliseconds delay);
     // Paced replies leave at the line speed: 10 bits a byte at the module's baud rate.
     void setPacing(bool on);
+    // The line as a real one: a request is heard only as fast as its bytes cross the line, the
+    // reply starts 3.5 characters of silence after its last byte and leaves paced, each byte
+    // handed out once it has crossed. The echo comes back as the request's bytes cross.
+    void setLineTiming(bool on);
     // The module's line speed (default 9600): the pace of its replies and, with the baud check
     // on, the one rate at which it hears a client.
     void setBaudRate(int baud);
@@ -120,12 +124,12 @@ class ModuleServer {
         Clock::time_point due; // when the next byte may go
         // Set once the segment before it is out: it follows that one after `pause`.
         bool chained = false;
-        std::chrono::milliseconds pause{0};
+        Clock::duration pause{0};
     };
 
     void run();
     void runCommands();
-    int pollTimeout(Clock::time_point now) const;
+    std::optional<Clock::duration> pollTimeout(Clock::time_point now) const;
     void receive(Clock::time_point now);
     void frameAndServe(Clock::time_point now);
     void serve(const Bytes& request, Clock::time_point now);
@@ -140,6 +144,7 @@ class ModuleServer {
     RateTrace rateTrace_;
     std::chrono::milliseconds delay_{0};
     bool pacing_ = false;
+    bool lineTiming_ = false;
     int baud_ = 9600;
     bool baudCheck_ = false;
     std::vector<Bytes> requests_;
@@ -153,7 +158,8 @@ class ModuleServer {
     RequestFramer framer_;
     std::deque<Outgoing> queue_;
     Clock::time_point lastRequest_;
-    Clock::time_point lastReceived_; // of the bytes the framer holds
+    Clock::time_point lastReceived_; // of the bytes the framer holds; with line timing, heard
+    Clock::time_point heardUntil_;   // line timing: when the last byte read has crossed the line
     unsigned lineGeneration_ = 0;    // counts lineReplaced(), so a reused fd number is no match
 
     UniqueFd wakeRead_;

@@ -35,6 +35,9 @@ const char* const kUsage =
     "                is set to another rate\n"
     "  --any-baud    hear a client at whatever rate its port is set to\n"
     "  --pace        send replies at the line speed of --baud\n"
+    "  --line        behave as on a real line at --baud: hear a request only as fast\n"
+    "                as its bytes cross the line, answer 3.5 characters after its\n"
+    "                last byte, send the reply at the line speed\n"
     "  --corrupt-write\n"
     "                serial-number writes store the serial with one bit of byte 4\n"
     "                inverted; the reply shows what was stored\n"
@@ -127,7 +130,8 @@ int main(int argc, char** argv) {
         ForeignStation,
         Modules,
         Silent,
-        Tcp
+        Tcp,
+        Line
     };
     static const option options[] = {
         {"address", required_argument, nullptr, Address},
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
         {"modules", required_argument, nullptr, Modules},
         {"silent", required_argument, nullptr, Silent},
         {"tcp", required_argument, nullptr, Tcp},
+        {"line", no_argument, nullptr, Line},
         {nullptr, 0, nullptr, 0},
     };
     sim::ModuleConfig config;
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
     long delay = 0;
     long baud = 9600;
     bool pace = false;
+    bool lineTiming = false;
     bool anyBaud = false;
     bool verbose = false;
     bool byteGapAtGiven = false;
@@ -193,6 +199,9 @@ int main(int argc, char** argv) {
             break;
         case Pace:
             pace = true;
+            break;
+        case Line:
+            lineTiming = true;
             break;
         case AnyBaud:
             anyBaud = true;
@@ -291,6 +300,7 @@ int main(int argc, char** argv) {
         module.setAnswerDelay(std::chrono::milliseconds(delay));
         module.setBaudRate(static_cast<int>(baud));
         module.setPacing(pace);
+        module.setLineTiming(lineTiming);
         module.setFaults(faults);
         module.withBus([&silent](sim::ModuleBus& bus) {
             for (std::uint8_t address : silent) bus.setSilent(address, true);

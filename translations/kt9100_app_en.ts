@@ -87,6 +87,10 @@
         <translation>The module defaults have been saved.</translation>
     </message>
     <message>
+        <source>%1的内容“%2”不是 0 到 32767 之间的整数（秒），请检查。</source>
+        <translation>%1 holds “%2”, not a whole number of seconds from 0 to 32767: please check it.</translation>
+    </message>
+    <message>
         <source>模块设置</source>
         <translation>Module settings</translation>
     </message>
@@ -113,6 +117,14 @@
     <message>
         <source>每个通道支持传感器数</source>
         <translation>Sensors per channel</translation>
+    </message>
+    <message>
+        <source>记录间隔</source>
+        <translation>Log interval</translation>
+    </message>
+    <message>
+        <source>秒，读数记录每隔多久记一遍；0 为每遍都记</source>
+        <translation>s between the passes the readings log keeps; 0: every pass</translation>
     </message>
     <message>
         <source>保存设置</source>

@@ -521,6 +521,10 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
         <source>读数没有时间</source>
         <translation>the reading has no time</translation>
     </message>
+    <message>
+        <source>读数记录已停止：文件夹 %1 所在磁盘仅剩 %2 MB 可用空间（不足 %3 MB）。</source>
+        <translation>The readings log has stopped: the disk of folder %1 has only %2 MB free (less than %3 MB).</translation>
+    </message>
 </context>
 <context>
     <name>ReplyCheck</name>
@@ -1092,6 +1096,10 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>不是普通文件</source>
         <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>记录间隔</source>
+        <translation>Log interval</translation>
     </message>
 </context>
 <context>

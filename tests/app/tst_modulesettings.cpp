@@ -3,8 +3,10 @@
 #include "Pty.h"
 #include "WindowTest.h"
 
+#include "core/ReadingsLog.h"
 #include "ui/Dialogs.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 
 using namespace WindowTest;
@@ -112,6 +114,50 @@ class TestModuleSettings : public QObject {
         // The running program keeps what it read at start-up.
         QCOMPARE(w.moduleSettings().ChannelCount, qint16(1));
         QCOMPARE(w.moduleSettings().SensorsPerChannel, qint16(40));
+    }
+
+    void logIntervalIsSavedAfterTheLineSpeed_data() {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<bool>("lineSpeed");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("0, line speed off: the design's file")
+            << "0" << false << QByteArray("1,1,40,1\r\n");
+        QTest::newRow("0, line speed on") << "0" << true << QByteArray("1,1,40,1,1\r\n");
+        QTest::newRow("60, line speed off") << "60" << false << QByteArray("1,1,40,1,0,60\r\n");
+        QTest::newRow("600, line speed on") << "600" << true << QByteArray("1,1,40,1,1,600\r\n");
+        QTest::newRow("not a whole number") << "1.5" << false << original;
+        QTest::newRow("negative") << "-1" << false << original;
+        QTest::newRow("above 32767") << "32768" << false << original;
+    }
+    void logIntervalIsSavedAfterTheLineSpeed() {
+        QFETCH(QString, interval);
+        QFETCH(bool, lineSpeed);
+        QFETCH(QByteArray, file);
+        ProgramFolder::put(QStringLiteral("ModSet.set"), original);
+        {
+            frmMain w;
+            Dialogs::takeShown();
+            WindowTest::find<QCheckBox>(w, QStringLiteral("chkLineSpeed"))->setChecked(lineSpeed);
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtLogInterval"))->setText(interval);
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSet"))->click();
+            const auto shown = Dialogs::takeShown();
+            QCOMPARE(shown.size(), 1);
+            if (file == original && interval != QLatin1String("0"))
+                QCOMPARE(
+                    shown[0].text,
+                    QStringLiteral("“记录间隔”的内容“%1”不是 0 到 32767 之间的整数（秒），请检查。")
+                        .arg(interval));
+            QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), file);
+        }
+        // The next start reads it back, and the log keeps to it.
+        frmMain again;
+        Dialogs::takeShown();
+        const int seconds = file == original ? 0 : interval.toInt();
+        QCOMPARE(WindowTest::text(again, QStringLiteral("txtLogInterval")),
+                 QString::number(seconds));
+        QCOMPARE(again.readingsLog()->intervalSeconds(), seconds);
+        QCOMPARE(WindowTest::find<QCheckBox>(again, QStringLiteral("chkLineSpeed"))->isChecked(),
+                 file != original && lineSpeed);
     }
 
     void boxThatHoldsNoNumber_data() {

@@ -64,25 +64,43 @@ class TestSettingsFiles : public QObject {
     void fieldsOfLaterVersions_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QList<settings::Field>>("fields");
-        QTest::addColumn<int>("value"); // of the last field, -1: none
+        QTest::addColumn<int>("field"); // from 0; -1: the last
+        QTest::addColumn<int>("value"); // -1: none
         QTest::addColumn<int>("problems");
         const QList<settings::Field> mod = settings::moduleFields, comm = settings::commFields;
-        QTest::newRow("earlier ModSet.set") << QByteArray("1,1,40,1\r\n") << mod << -1 << 0;
-        QTest::newRow("line speed on") << QByteArray("1,1,40,1,1\r\n") << mod << 1 << 0;
+        const int lineSpeed = 4, logInterval = 5;
+        QTest::newRow("earlier ModSet.set")
+            << QByteArray("1,1,40,1\r\n") << mod << lineSpeed << -1 << 0;
+        QTest::newRow("line speed on")
+            << QByteArray("1,1,40,1,1\r\n") << mod << lineSpeed << 1 << 0;
         // What an earlier version holds there it ignores: the default stays.
-        QTest::newRow("line speed 7") << QByteArray("1,1,40,1,7\r\n") << mod << -1 << 0;
-        QTest::newRow("a second line") << QByteArray("1,1,40,1\r\n9,9\r\n") << mod << -1 << 0;
-        QTest::newRow("earlier comm.set") << QByteArray("4,9600\r\n") << comm << -1 << 0;
-        QTest::newRow("echo on") << QByteArray("4,9600,3000,1\r\n") << comm << 1 << 0;
-        QTest::newRow("time-out 0") << QByteArray("4,9600,0,1\r\n") << comm << 1 << 0;
+        QTest::newRow("line speed 7")
+            << QByteArray("1,1,40,1,7\r\n") << mod << lineSpeed << -1 << 0;
+        QTest::newRow("a second line")
+            << QByteArray("1,1,40,1\r\n9,9\r\n") << mod << lineSpeed << -1 << 0;
+        QTest::newRow("log interval, line speed off")
+            << QByteArray("1,1,40,1,0,60\r\n") << mod << logInterval << 60 << 0;
+        QTest::newRow("log interval, line speed on")
+            << QByteArray("1,1,40,1,1,600\r\n") << mod << logInterval << 600 << 0;
+        QTest::newRow("log interval not from a second line")
+            << QByteArray("1,1,40,1,1\r\n60\r\n") << mod << logInterval << -1 << 0;
+        QTest::newRow("log interval not from a second line, LF")
+            << QByteArray("1,1,40,1\n1,60\n") << mod << logInterval << -1 << 0;
+        QTest::newRow("log interval negative")
+            << QByteArray("1,1,40,1,0,-5\r\n") << mod << logInterval << -1 << 0;
+        QTest::newRow("earlier comm.set") << QByteArray("4,9600\r\n") << comm << -1 << -1 << 0;
+        QTest::newRow("echo on") << QByteArray("4,9600,3000,1\r\n") << comm << -1 << 1 << 0;
+        QTest::newRow("time-out 0") << QByteArray("4,9600,0,1\r\n") << comm << -1 << 1 << 0;
     }
     void fieldsOfLaterVersions() {
         QFETCH(QByteArray, content);
         QFETCH(QList<settings::Field>, fields);
+        QFETCH(int, field);
         QFETCH(int, value);
         QFETCH(int, problems);
         const Record r = settings::parseRecord(content, QStringLiteral("x.set"), fields);
-        QCOMPARE(r.values.last() ? int(*r.values.last()) : -1, value);
+        const std::optional<qint16> got = field < 0 ? r.values.last() : r.values.value(field);
+        QCOMPARE(got ? int(*got) : -1, value);
         QCOMPARE(r.problems.size(), problems);
     }
 

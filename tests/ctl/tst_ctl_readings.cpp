@@ -40,6 +40,8 @@ class TestCtlReadings : public QObject {
     void formats_data();
     void formats();
     void theLogHoldsWhatWasPrinted();
+    void logIntervalKeepsOnePassOfSeveral_data();
+    void logIntervalKeepsOnePassOfSeveral();
     void passTakesChannelsAndSensorsFromModSet();
     void passOfTenChannels();
     void silentModule();
@@ -169,6 +171,38 @@ void TestCtlReadings::theLogHoldsWhatWasPrinted() {
         QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
     QCOMPARE(log, QByteArray("time,address,channel,sensor,value,status\r\n") + printed);
     QCOMPARE(printed.count("\r\n"), 8);
+}
+
+void TestCtlReadings::logIntervalKeepsOnePassOfSeveral_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("modset");
+    QTest::addColumn<int>("rows"); // in the log, of 3 passes over 2 channels of 2 sensors
+    QTest::newRow("every pass") << QStringList{} << QByteArray("1,2,2,1\r\n") << 12;
+    QTest::newRow("--log-interval 3600")
+        << QStringList{"--log-interval", "3600"} << QByteArray("1,2,2,1\r\n") << 4;
+    QTest::newRow("ModSet.set's interval")
+        << QStringList{} << QByteArray("1,2,2,1,0,3600\r\n") << 4;
+    QTest::newRow("--log-interval 0 over ModSet.set's")
+        << QStringList{"--log-interval", "0"} << QByteArray("1,2,2,1,0,3600\r\n") << 12;
+}
+
+void TestCtlReadings::logIntervalKeepsOnePassOfSeveral() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, modset);
+    QFETCH(int, rows);
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    ctl.put(QStringLiteral("ModSet.set"), modset);
+    const Run r = ctl.run(
+        QStringList{"watch", "--cycles", "3", "--interval", "0", "--format", "csv", "--log"} +
+        options);
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(csvRows(r.out).size(), 1 + 12); // every pass printed
+    const QByteArray log = ctl.get(
+        QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    QCOMPARE(int(log.count("\r\n")), 1 + rows);
 }
 
 void TestCtlReadings::passTakesChannelsAndSensorsFromModSet() {

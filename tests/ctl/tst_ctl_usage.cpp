@@ -88,8 +88,9 @@ void TestCtlUsage::helpNamesEveryCommand() {
 void TestCtlUsage::commandHelp_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("usage");
-    QTest::newRow("read") << QStringList{"read", "--help"}
-                          << "Usage: kt9100ctl read CHANNEL [-n SENSORS] [--log]";
+    QTest::newRow("read")
+        << QStringList{"read", "--help"}
+        << "Usage: kt9100ctl read CHANNEL [-n SENSORS] [--log] [--log-interval SECONDS]";
     // Arguments missing or wrong do not stand in the way of the help.
     QTest::newRow("serials write, -h first")
         << QStringList{"-h", "serials", "write"}
@@ -142,6 +143,10 @@ void TestCtlUsage::badUsageSendsNothing_data() {
     row("another command's option", {"read", "1", "--interval", "5"},
         "read: --interval is no option of read");
     row("a flag with a value", {"read", "1", "--log=yes"}, "option '--log=yes' takes no value");
+    row("log interval without the log", {"read", "1", "--log-interval", "60"},
+        "read: --log-interval needs --log");
+    row("log interval above 32767", {"read", "1", "--log", "--log-interval", "32768"},
+        "read: --log-interval '32768' is out of range 0 to 32767");
     row("extra argument", {"readin", "1", "2", "3"}, "readin: unexpected argument '3'");
     row("position above 160", {"readin", "1", "161"}, "POSITION '161' is out of range 1 to 160");
     row("new address above 247", {"address", "set", "248"}, "NEW '248' is out of range 1 to 247");

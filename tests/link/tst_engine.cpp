@@ -172,29 +172,30 @@ class TestEngine : public QObject {
         }
     }
 
-    // The next frame waits 3.5 characters of 11 bits after the last byte on
-    // the line, at least 1.75 ms, in whole milliseconds.
+    // The next frame waits 3.5 characters of the port's 10 bits after the
+    // last byte on the line, a fixed 1.75 ms above 19200 baud, to the
+    // microsecond (rounded up).
     void silenceBetweenFramesPerRate_data() {
         QTest::addColumn<int>("baud");
-        QTest::addColumn<int>("silenceMs");
-        QTest::newRow("4800") << 4800 << 9;
-        QTest::newRow("9600") << 9600 << 5;
-        QTest::newRow("19200") << 19200 << 3;
-        QTest::newRow("115200") << 115200 << 2;
+        QTest::addColumn<qint64>("silenceUs");
+        QTest::newRow("4800") << 4800 << qint64(7292);
+        QTest::newRow("9600") << 9600 << qint64(3646);
+        QTest::newRow("19200") << 19200 << qint64(1823);
+        QTest::newRow("115200") << 115200 << qint64(1750);
     }
     void silenceBetweenFramesPerRate() {
         QFETCH(int, baud);
-        QFETCH(int, silenceMs);
+        QFETCH(qint64, silenceUs);
         Line line(baud);
         line.answer(kChannelReply, 100);
         line.send(RequestKind::ChannelRead, kChannelRead);
         QCOMPARE(line.send(RequestKind::ChannelRead, kChannelRead), RequestEngine::Sent::Queued);
-        line.clock.advance(100 + silenceMs - 1);
+        line.clock.advanceUs(100'000 + silenceUs - 1);
         QCOMPARE(line.outcomes.size(), 1);
         QCOMPARE(line.port.written().size(), 1);
-        line.clock.advance(1);
+        line.clock.advanceUs(1);
         QCOMPARE(line.port.written().size(), 2);
-        QCOMPARE(line.port.writeTimes()[1] - line.port.writeTimes()[0], 100 + silenceMs);
+        QCOMPARE(line.port.writeTimesUs()[1] - line.port.writeTimesUs()[0], 100'000 + silenceUs);
     }
 
     // Holding the line for the bus scan drops what waits to go out, its

@@ -117,6 +117,74 @@ class TestReadingsLog : public QObject {
 
     // Root writes into read-only folders, so the failures are made with
     // paths that cannot be written by anyone.
+    void intervalKeepsAPassEverySoManySeconds_data() {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QList<int>>("kept"); // seconds after 09:00 of channel 1's replies
+        // Channel 1 replies at 0, 10, 59.9, 60, 61 and 125 s; channel 2 at 1 s.
+        QTest::newRow("0: every pass") << 0 << QList<int>{0, 10, 59, 60, 61, 125};
+        QTest::newRow("60 s") << 60 << QList<int>{0, 60, 125};
+        QTest::newRow("1 s") << 1 << QList<int>{0, 10, 59, 61, 125};
+    }
+    void intervalKeepsAPassEverySoManySeconds() {
+        QFETCH(int, interval);
+        QFETCH(QList<int>, kept);
+        ReadingsLog log(folder);
+        log.setIntervalSeconds(interval);
+        const QDateTime start = at(2024, 5, 1, 9, 0, 0, 0);
+        for (int ms : {0, 10'000, 59'900, 60'000, 61'000, 125'000}) {
+            QVERIFY(log.append({start.addMSecs(ms), 1, 1, readingsOf({"1.00"})}));
+            if (ms == 0) QVERIFY(log.append({start.addMSecs(1000), 1, 2, readingsOf({"2.00"})}));
+        }
+        QByteArray expected = kHeader;
+        for (int s : kept) {
+            const QByteArray time = start.addMSecs(s == 59 ? 59'900 : s * 1000)
+                                        .toString("yyyy-MM-ddTHH:mm:ss.zzz")
+                                        .toLatin1();
+            expected += time + ",1,1,1,1.00,\r\n";
+            if (s == 0) expected += "2024-05-01T09:00:01.000,1,2,1,2.00,\r\n";
+        }
+        QCOMPARE(contents(folder + "/readings-2024-05-01.csv"), expected);
+    }
+
+    void logStopsBelow200MBFree() {
+        ReadingsLog log(folder);
+        qint64 free = 5'000'000'000;
+        int looks = 0;
+        log.setFreeSpace([&](const QString& f) {
+            ++looks;
+            return f == folder ? free : -1;
+        });
+        const QDateTime start = at(2024, 5, 1, 9, 0, 0, 0);
+        const auto reply = [&](qint64 ms, const char* value) {
+            QString error;
+            const bool ok = log.append(
+                {start.addMSecs(ms), 1, 1, readingsOf({QString::fromLatin1(value)})}, &error);
+            return std::make_pair(ok, error);
+        };
+        QVERIFY(reply(0, "1.00").first);
+        QCOMPARE(looks, 1); // before the day's file
+        free = 150'000'000;
+        // Within 10 minutes of the last look the disk is not looked at.
+        QVERIFY(reply(9 * 60'000, "2.00").first);
+        QCOMPARE(looks, 1);
+        const QByteArray before = contents(folder + "/readings-2024-05-01.csv");
+        const auto [ok, error] = reply(10 * 60'000, "3.00");
+        QVERIFY(!ok);
+        QCOMPARE(looks, 2);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(folder)), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("150.0 MB")), qPrintable(error));
+        // Nothing of the reply, no half row.
+        QCOMPARE(contents(folder + "/readings-2024-05-01.csv"), before);
+        // Started again, it looks again at once; a new day's file is looked
+        // at before it is made.
+        QVERIFY(!reply(10 * 60'000 + 1000, "4.00").first);
+        free = 300'000'000;
+        QVERIFY(reply(10 * 60'000 + 2000, "5.00").first);
+        free = 100'000'000;
+        QVERIFY(!reply(15 * 3'600'000, "6.00").first);
+        QVERIFY(!QFile::exists(folder + "/readings-2024-05-02.csv"));
+    }
+
     void failedWriteIsReported_data() {
         QTest::addColumn<QString>("setup");
         QTest::newRow("folder below a regular file") << "file as parent";

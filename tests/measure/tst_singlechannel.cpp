@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace WindowTest;
 
@@ -318,6 +319,37 @@ class TestSingleChannel : public QObject {
                  false);
     }
 
+    void cycleHoldsItsTicksWhileAReadIsUnderWay_data() {
+        QTest::addColumn<bool>("allChannels");
+        QTest::newRow("single-channel cycle") << false;
+        QTest::newRow("all-channel cycle") << true;
+    }
+    void cycleHoldsItsTicksWhileAReadIsUnderWay() {
+        // A cycle of 1 ms against a module that takes 100 ms: the tick that
+        // finds the read under way is kept and the cycle held, not ticking
+        // in vain a thousand times a second; the kept tick sends next.
+        QFETCH(bool, allChannels);
+        FakeWindow f("1,1,2,1\r\n", fourChannels(2, 1));
+        frmMain& w = *f.window;
+        f.module.answerDelay = std::chrono::milliseconds(100);
+        CycleTimer* cycle = allChannels ? WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))
+                                        : WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"));
+        QSignalSpy ticks(cycle, &ClockTimer::timeout);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(allChannels ? 1 : 0))
+            ->setText(QStringLiteral("1"));
+        (allChannels ? WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))
+                     : WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM")))
+            ->click();
+        f.run(1);
+        QCOMPARE(f.line.written().size(), 1);
+        f.run(90);
+        QCOMPARE(ticks.size(), 2); // the one that sent, the one kept
+        QVERIFY(cycle->isActive());
+        QVERIFY(f.runUntil([&] { return f.line.written().size() == 2; }, 1000));
+        QCOMPARE(ticks.size(), 2);
+        cycle->setOn(false);
+    }
+
     void cyclesExcludeEachOther() {
         FakeWindow f;
         frmMain& w = *f.window;
@@ -391,8 +423,9 @@ class TestSingleChannel : public QObject {
         QVERIFY(w.measurement()->measuring());
         QCOMPARE(WindowTest::valueCell(w, 3, 159)->text(), QString());
         f.settle();
-        // The request's and the reply's bytes at 10 bits each: 347 ms.
-        QCOMPARE(f.clock.nowMs(), 347);
+        // The request's and the reply's 333 bytes at 10 bits each (1,042 us
+        // at 9600 baud): 347 ms.
+        QCOMPARE(f.clock.nowUs(), 346'986);
         QVERIFY(!WindowTest::valueCell(w, 3, 159)->text().isEmpty());
         QCOMPARE(
             WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText().size(),

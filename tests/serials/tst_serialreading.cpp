@@ -230,14 +230,15 @@ class TestSerialReading : public QObject {
             ->setText(QStringLiteral("160"));
         WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         QVERIFY(f.runUntil([&] { return f.line.written().size() == 2; }));
-        const qint64 written = f.line.writeTimes().last();
+        const qint64 written = f.line.writeTimesUs().last();
         QVERIFY(f.runUntil([&] {
             return WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))
                 ->toPlainText()
                 .contains(QStringLiteral("160"));
         }));
-        // The request's 8 and the reply's 1,285 bytes at 10 bits each, 9600 baud.
-        QCOMPARE(f.clock.nowMs() - written, 1348);
+        // The request's 8 and the reply's 1,285 bytes at 10 bits each, 9600
+        // baud (1,042 us a byte).
+        QCOMPARE(f.clock.nowUs() - written, 1'347'306);
         QCOMPARE(w.engine()->traffic()->counts().timeouts, 0);
         QCOMPARE(snText(w).count(QStringLiteral("\r\n")), 2 + 160);
         for (int k = 1; k <= 160; k += 53) {

@@ -545,9 +545,9 @@ class TestSerialWriting : public QObject {
         f.line.inject(QByteArray::fromHex("01220C28A1B2C3D400005F018729"));
         QVERIFY(f.runUntil([&] { return !resultLines(w).isEmpty(); }));
         QCOMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
-        // Once the line has been quiet for 3.5 characters: 5 ms at 9600 baud.
+        // Once the line has been quiet for 3.5 characters: 3.646 ms at 9600 baud.
         QVERIFY(f.runUntil([&] { return f.line.written().size() == 2; }));
-        QCOMPARE(f.line.writeTimes()[1], 305);
+        QCOMPARE(f.line.writeTimesUs()[1], 303'646);
         QCOMPARE(f.line.written()[1].size(), 15);
         QCOMPARE(f.line.written()[1].left(13),
                  writeFrame(1, 1, 2, QStringLiteral("28 11 22 33 44 00 00 55")));

@@ -70,6 +70,8 @@ class TestSimPty : public QObject {
     void answerDelay();
     void pacing_data();
     void pacing();
+    void lineTimingPacesBothWaysAndKeepsTheSilence_data();
+    void lineTimingPacesBothWaysAndKeepsTheSilence();
     void modelStateFollowsRequests();
     void standardMasterReadsRegisters();
 
@@ -370,6 +372,41 @@ void TestSimPty::pacing() {
     QCOMPARE(spaced(reply.left(3)), QByteArray("01 03 40"));
     QVERIFY(hasValidCrc(toBytes(reply)));
     QVERIFY2(took >= atLeastMs && took <= atMostMs, qPrintable(QString::number(took)));
+}
+
+void TestSimPty::lineTimingPacesBothWaysAndKeepsTheSilence_data() {
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<int>("firstAtLeastMs");
+    QTest::addColumn<int>("replyAtLeastMs");
+    // At 1200 baud a byte is 8.33 ms, the silence 29.17 ms: the request's 8 bytes are heard after
+    // 66.7 ms, the reply's first byte has crossed 29.2 + 8.3 ms later, its 9th 66.7 ms after that.
+    // An echo crosses with the request, its first byte after 8.3 ms.
+    QTest::newRow("reply") << false << 104 << 170;
+    QTest::newRow("echo, then the reply") << true << 8 << 170;
+}
+
+void TestSimPty::lineTimingPacesBothWaysAndKeepsTheSilence() {
+    QFETCH(bool, echo);
+    QFETCH(int, firstAtLeastMs);
+    QFETCH(int, replyAtLeastMs);
+    PtyModule module;
+    module.setLineTiming(true);
+    module.setBaudRate(1200);
+    Faults faults;
+    faults.echo = echo;
+    module.setFaults(faults);
+    PtyClient client(module.devicePath(), PtyClient::Mode::Raw, B1200);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(client.write(kUnwiredRead));
+    const QByteArray first = client.read(1);
+    const qint64 firstMs = timer.elapsed();
+    const qsizetype rest = (echo ? kUnwiredRead.size() : 0) + kUnwiredReply.size() - 1;
+    const QByteArray all = first + client.read(rest);
+    const qint64 lastMs = timer.elapsed();
+    QCOMPARE(spaced(all), spaced((echo ? kUnwiredRead : QByteArray()) + kUnwiredReply));
+    QVERIFY2(firstMs >= firstAtLeastMs, qPrintable(QString::number(firstMs)));
+    QVERIFY2(lastMs >= replyAtLeastMs, qPrintable(QString::number(lastMs)));
 }
 
 void TestSimPty::modelStateFollowsRequests() {

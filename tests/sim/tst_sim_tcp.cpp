@@ -45,6 +45,7 @@ class TestSimTcp : public QObject {
 
   private slots:
     void readsRegisters();
+    void lineTimingHoldsOnTheConnectionToo();
     void servesTheBusAndItsFaults();
     void byteGapIsAPauseOnTheConnection();
     void dropClientIsADisconnect();
@@ -74,6 +75,26 @@ void TestSimTcp::readsRegisters() {
     QCOMPARE(spaced(reply.left(3)), QByteArray("01 03 40"));
     QVERIFY(hasValidCrc(toBytes(reply)));
     QCOMPARE(module.requestCount(), std::size_t{3});
+}
+
+void TestSimTcp::lineTimingHoldsOnTheConnectionToo() {
+    // As on the pseudo-terminal: at 1200 baud the request's 8 bytes cross in 66.7 ms, the silence
+    // is 29.2 ms, the reply's 9 bytes cross in 75 ms.
+    TcpModule module;
+    module.setLineTiming(true);
+    module.setBaudRate(1200);
+    QTcpSocket socket;
+    QVERIFY(connectTo(socket, module));
+    QElapsedTimer timer;
+    timer.start();
+    socket.write(kUnwiredRead);
+    const QByteArray first = readFrom(socket, 1);
+    const qint64 firstMs = timer.elapsed();
+    const QByteArray reply = first + readFrom(socket, kUnwiredReply.size() - 1);
+    const qint64 lastMs = timer.elapsed();
+    QCOMPARE(spaced(reply), spaced(kUnwiredReply));
+    QVERIFY2(firstMs >= 104, qPrintable(QString::number(firstMs)));
+    QVERIFY2(lastMs >= 170, qPrintable(QString::number(lastMs)));
 }
 
 void TestSimTcp::servesTheBusAndItsFaults() {

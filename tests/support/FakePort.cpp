@@ -51,8 +51,9 @@ bool FakePort::write(const QByteArray& bytes) {
     if (!m_open) return false;
     m_written.append(bytes);
     m_writeTimes.append(m_clock.nowMs());
+    m_writeTimesUs.append(m_clock.nowUs());
     if (!m_responder) return true;
-    const qint64 nowUs = m_clock.nowMs() * 1000;
+    const qint64 nowUs = m_clock.nowUs();
     // The request is heard once its last byte has crossed the line.
     qint64 atUs = nowUs + byteUs() * bytes.size();
     for (const Piece& piece : m_responder(bytes, m_baud)) {
@@ -64,7 +65,7 @@ bool FakePort::write(const QByteArray& bytes) {
 }
 
 void FakePort::inject(const QByteArray& bytes) {
-    queue(bytes, m_clock.nowMs() * 1000);
+    queue(bytes, m_clock.nowUs());
 }
 
 void FakePort::queue(const QByteArray& bytes, qint64 fromUs) {
@@ -80,13 +81,13 @@ void FakePort::queue(const QByteArray& bytes, qint64 fromUs) {
 
 void FakePort::armDelivery() {
     if (m_incoming.empty()) return;
-    const qint64 dueMs = (m_incoming.front().dueUs + 999) / 1000;
-    if (!m_delivery.isActive() || m_delivery.remainingMs() > dueMs - m_clock.nowMs())
-        m_delivery.start(int(qMax<qint64>(0, dueMs - m_clock.nowMs())));
+    // To the microsecond, as bytes come off a line.
+    const qint64 inUs = qMax<qint64>(0, m_incoming.front().dueUs - m_clock.nowUs());
+    if (!m_delivery.isActive() || m_delivery.remainingUs() > inUs) m_delivery.startUs(inUs);
 }
 
 void FakePort::deliver() {
-    const qint64 nowUs = m_clock.nowMs() * 1000;
+    const qint64 nowUs = m_clock.nowUs();
     QByteArray come;
     while (!m_incoming.empty() && m_incoming.front().dueUs <= nowUs) {
         come.append(m_incoming.front().byte);

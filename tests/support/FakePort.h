@@ -45,9 +45,12 @@ class FakePort : public Port {
     const QList<QByteArray>& written() const { return m_written; }
     // When each of them was written, on the clock.
     const QList<qint64>& writeTimes() const { return m_writeTimes; }
+    // The same to the microsecond, for the silences between frames.
+    const QList<qint64>& writeTimesUs() const { return m_writeTimesUs; }
     void clearWritten() {
         m_written.clear();
         m_writeTimes.clear();
+        m_writeTimesUs.clear();
     }
 
     Opening open(const QString& device, int baud) override;
@@ -85,6 +88,7 @@ class FakePort : public Port {
     QString m_lastError;
     QList<QByteArray> m_written;
     QList<qint64> m_writeTimes;
+    QList<qint64> m_writeTimesUs;
     QByteArray m_received;           // come, not yet read
     std::deque<Incoming> m_incoming; // on their way, in order
     qint64 m_lineFreeUs = 0;         // when the last byte queued has come

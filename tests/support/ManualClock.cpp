@@ -6,9 +6,9 @@ ManualClock::ManualClock(const QDateTime& wallStart) : m_wallStart(wallStart) {}
 
 ManualClock::~ManualClock() = default;
 
-void ManualClock::arm(ClockTimer& timer, qint64 dueMs) {
+void ManualClock::arm(ClockTimer& timer, qint64 dueUs) {
     disarm(timer);
-    const auto key = std::make_pair(qMax(dueMs, m_now), m_sequence++);
+    const auto key = std::make_pair(qMax(dueUs, m_nowUs), m_sequence++);
     m_armed.emplace(key, &timer);
     m_keyOf.emplace(&timer, key);
 }
@@ -20,12 +20,12 @@ void ManualClock::disarm(ClockTimer& timer) {
     m_keyOf.erase(it);
 }
 
-bool ManualClock::fireNext(qint64 limit) {
+bool ManualClock::fireNext(qint64 limitUs) {
     QCoreApplication::sendPostedEvents();
-    if (m_armed.empty() || m_armed.begin()->first.first > limit) return false;
+    if (m_armed.empty() || m_armed.begin()->first.first > limitUs) return false;
     const auto first = m_armed.begin();
     ClockTimer* timer = first->second;
-    m_now = first->first.first;
+    m_nowUs = first->first.first;
     m_keyOf.erase(timer);
     m_armed.erase(first);
     fire(*timer);
@@ -33,20 +33,20 @@ bool ManualClock::fireNext(qint64 limit) {
     return true;
 }
 
-void ManualClock::advance(qint64 ms) {
-    const qint64 target = m_now + qMax<qint64>(0, ms);
+void ManualClock::advanceUs(qint64 us) {
+    const qint64 target = m_nowUs + qMax<qint64>(0, us);
     while (fireNext(target)) {
     }
-    m_now = target;
+    m_nowUs = target;
     QCoreApplication::sendPostedEvents();
 }
 
 bool ManualClock::advanceUntil(const std::function<bool()>& done, qint64 limitMs) {
-    const qint64 limit = m_now + qMax<qint64>(0, limitMs);
+    const qint64 limit = m_nowUs + qMax<qint64>(0, limitMs) * 1000;
     QCoreApplication::sendPostedEvents();
     while (!done()) {
         if (!fireNext(limit)) {
-            m_now = limit;
+            m_nowUs = limit;
             return done();
         }
     }

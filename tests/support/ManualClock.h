@@ -17,27 +17,29 @@ class ManualClock : public Clock {
     explicit ManualClock(const QDateTime& wallStart = QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
     ~ManualClock() override;
 
-    qint64 nowMs() const override { return m_now; }
-    QDateTime wallTime() const override { return m_wallStart.addMSecs(m_now); }
+    qint64 nowMs() const override { return m_nowUs / 1000; }
+    qint64 nowUs() const override { return m_nowUs; }
+    QDateTime wallTime() const override { return m_wallStart.addMSecs(nowMs()); }
 
     // Moves time on by `ms`, firing every timer that falls due meanwhile.
-    void advance(qint64 ms);
+    void advance(qint64 ms) { advanceUs(ms * 1000); }
+    void advanceUs(qint64 us);
     // Moves on from one due time to the next until `done()` holds, but not
     // beyond `limitMs` from now; whether `done()` held.
     bool advanceUntil(const std::function<bool()>& done, qint64 limitMs = 60'000);
 
   protected:
-    void arm(ClockTimer& timer, qint64 dueMs) override;
+    void arm(ClockTimer& timer, qint64 dueUs) override;
     void disarm(ClockTimer& timer) override;
 
   private:
-    // Fires the earliest timer due at or before `limit`; false when none is.
-    bool fireNext(qint64 limit);
+    // Fires the earliest timer due at or before `limitUs`; false when none is.
+    bool fireNext(qint64 limitUs);
 
     QDateTime m_wallStart;
-    qint64 m_now = 0;
+    qint64 m_nowUs = 0;
     std::uint64_t m_sequence = 0;
-    // (due, arming order) -> timer
+    // (due in us, arming order) -> timer
     std::map<std::pair<qint64, std::uint64_t>, ClockTimer*> m_armed;
     std::map<ClockTimer*, std::pair<qint64, std::uint64_t>> m_keyOf;
 };
