@@ -45,8 +45,7 @@ void frmMain::build() {
     m_data = new DataPage(m_pages[0], m_settings, *m_engine, *m_line, m_rules, this);
     m_sensors = new SensorPage(m_pages[1], m_settings, *m_engine, m_rules, this);
     m_scanner = new BusScanner(*m_engine, this);
-    m_device = new DevicePanels(m_pages[2], *m_engine, *m_scanner, this);
-    m_device->showStartAddress(QString::number(m_settings.DeviceAddress));
+    m_device = new DevicePanels(m_pages[2], m_settings.DeviceAddress, *m_engine, *m_scanner, this);
     m_moduleSettings = new ModuleSettingsSave(
         m_pages[2], m_settings, [this] { return m_data->measurement().lineSpeed(); }, this);
     m_about = new AboutPage(m_pages[3], this);

@@ -13,11 +13,12 @@
 
 using namespace design;
 
-DevicePanels::DevicePanels(QWidget* page, RequestEngine& engine, BusScanner& scanner,
-                           QObject* parent)
+DevicePanels::DevicePanels(QWidget* page, int startAddress, RequestEngine& engine,
+                           BusScanner& scanner, QObject* parent)
     : QObject(parent), m_scanner(scanner) {
     buildAddressPanel(page);
     buildBaudPanel(page);
+    showStartAddress(QString::number(startAddress));
 
     const DeviceControls dc{.txtSetID = txtSetID,
                             .txtCurrentBuad = txtCurrentBuad,

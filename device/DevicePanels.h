@@ -21,7 +21,9 @@ class ScanWindow;
 class DevicePanels : public QObject {
     Q_OBJECT
   public:
-    DevicePanels(QWidget* page, RequestEngine& engine, BusScanner& scanner,
+    // `startAddress`: the module settings', in the address change's old
+    // address.
+    DevicePanels(QWidget* page, int startAddress, RequestEngine& engine, BusScanner& scanner,
                  QObject* parent = nullptr);
 
     DeviceSettings& settings() const { return *m_settings; }
