@@ -136,5 +136,11 @@ void ModuleSettingsSave::cmdSaveSet_Click() {
                          QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    Dialogs::message(window, tr("设备初始设置保存成功"), tr("系统提示"));
+    // The running tool keeps what it read at start; the walk over the
+    // modules takes the boxes as it starts.
+    Dialogs::message(window,
+                     tr("设备初始设置保存成功") + QLatin1Char('\n') +
+                         tr("保存的设置在下次启动时生效；“巡检全部模块”勾选时即取用“设备地址”"
+                            "和“模块总数”框中的值。"),
+                     tr("系统提示"));
 }

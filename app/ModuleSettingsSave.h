@@ -23,6 +23,10 @@ class ModuleSettingsSave : public QObject {
 
     // The module settings' address, in the default address box.
     void showStartAddress(const QString& address);
+    // The default address and module count boxes, which the pass over
+    // every module starts from.
+    const QLineEdit* addressBox() const { return txtDoADDress; }
+    const QLineEdit* moduleCountBox() const { return txtModuleNum; }
 
     void cmdSaveSet_Click();
 

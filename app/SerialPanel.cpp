@@ -1,5 +1,6 @@
 #include "app/SerialPanel.h"
 
+#include "app/PortList.h"
 #include "core/NumberText.h"
 #include "core/SettingsFiles.h"
 #include "core/ShownField.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,8 +35,7 @@ QString serversPath() {
     return settings::programFolder() + QStringLiteral("/servers.set");
 }
 
-// comm.set's fields before the server's.
-constexpr int kServerField = 4;
+constexpr int kServerField = int(settings::kCommServerField);
 
 } // namespace
 
@@ -48,7 +49,17 @@ SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, Reques
     connect(m_return, &ClockTimer::timeout, this, &SerialPanel::tryReturn);
     connect(m_c.cmdOpenComm, &QPushButton::clicked, this, &SerialPanel::cmdOpenComm_Click);
     connect(m_c.cmdCloseComm, &QPushButton::clicked, this, &SerialPanel::cmdCloseComm_Click);
-    connect(m_c.Combo1, &QComboBox::activated, this, &SerialPanel::Combo1_Click);
+    // The entry picked, also when it is the one the list held before a
+    // text was typed over it.
+    connect(m_c.Combo1, &QComboBox::activated, this, [this](int index) {
+        selectEntry(m_c.Combo1, index);
+        Combo1_Click();
+    });
+    if (auto* list = qobject_cast<PortList*>(m_c.Combo1))
+        connect(list, &PortList::aboutToShowPopup, this, [this] {
+            m_devices = serialDevices();
+            showRecentServers();
+        });
     connect(m_c.cmdCom, &QPushButton::clicked, this, &SerialPanel::cmdCom_Click);
     connect(&MSComm1, &Port::lost, this, &SerialPanel::portLost);
     connect(&MSComm1, &Port::opened, this,
@@ -73,16 +84,21 @@ bool SerialPanel::setCommPort(int number) {
 }
 
 QString SerialPanel::deviceName() const {
-    return onServer() ? m_server : deviceForPort(m_commPort);
+    if (onServer()) return m_server;
+    return onDevice() ? m_device : deviceForPort(m_commPort);
 }
 
 QString SerialPanel::portText() const {
-    return onServer() ? m_server : tr("COM%1（%2）").arg(m_commPort).arg(deviceName());
+    return onServer() ? m_server : namedPort(deviceName());
+}
+
+QString SerialPanel::namedPort(const QString& device) const {
+    return onDevice() ? device : tr("COM%1（%2）").arg(commPort()).arg(device);
 }
 
 QString SerialPanel::openPortText() const {
     if (!MSComm1.setsLineRate()) return MSComm1.device();
-    return tr("COM%1（%2）").arg(commPort()).arg(MSComm1.device());
+    return namedPort(MSComm1.device());
 }
 
 void SerialPanel::showPortState() {
@@ -108,12 +124,10 @@ void SerialPanel::showPortState() {
                                       .arg(m_lostDevice));
             return;
         }
-        status.setPortState(
-            tr("端口未打开：COM%1（%2）已断开，等待重新接入").arg(commPort()).arg(m_lostDevice));
-        status.setNotOpenText(tr("端口未打开：COM%1（%2）已断开，接回后自动重新打开；"
+        status.setPortState(tr("端口未打开：%1已断开，等待重新接入").arg(namedPort(m_lostDevice)));
+        status.setNotOpenText(tr("端口未打开：%1已断开，接回后自动重新打开；"
                                  "也可在“仪器设置”页点击“打开端口”。")
-                                  .arg(commPort())
-                                  .arg(m_lostDevice));
+                                  .arg(namedPort(m_lostDevice)));
         return;
     }
     status.setPortState(tr("端口未打开"));
@@ -165,12 +179,11 @@ void SerialPanel::returned(const QString& device) {
     PortIsOpen = true;
     showWhoSetsTheRate();
     // Said where the operator looks; nothing under way starts again.
-    m_engine.status().setStateText(
-        MSComm1.setsLineRate() ? tr("串口 COM%1（%2）已重新接入，端口已按 %3 bps 重新打开。")
-                                     .arg(commPort())
-                                     .arg(device)
-                                     .arg(MSComm1.baudRate())
-                               : tr("串口服务器 %1 已重新接入，连接已恢复。").arg(device));
+    m_engine.status().setStateText(MSComm1.setsLineRate()
+                                       ? tr("串口 %1已重新接入，端口已按 %2 bps 重新打开。")
+                                             .arg(namedPort(device))
+                                             .arg(MSComm1.baudRate())
+                                       : tr("串口服务器 %1 已重新接入，连接已恢复。").arg(device));
     showPortState();
     emit portReturned();
 }
@@ -195,10 +208,11 @@ void SerialPanel::openAtStart(qint16 portNumber, qint16 baudRate) {
     MSComm1.setBaudRate(BaudRate);
     showBaudInUse();
     loadRecentServers();
-    if (!Server.isEmpty()) {
+    if (!Server.isEmpty() || !Device.isEmpty()) {
         m_server = Server;
+        m_device = Server.isEmpty() ? Device : QString();
         showRecentServers();
-        beginOpen(m_server, After::Start);
+        beginOpen(deviceName(), After::Start);
         return;
     }
     showRecentServers();
@@ -246,14 +260,16 @@ void SerialPanel::OpenOnComm() {
 }
 
 QString SerialPanel::portOpenFailureText() const {
-    return tr("串口 COM%1（%2）无法打开：%3")
-        .arg(commPort())
-        .arg(deviceName(), MSComm1.lastError());
+    return tr("串口 %1无法打开：%2").arg(portText(), MSComm1.lastError());
 }
 
 QString SerialPanel::startFailureText() const {
     // One line each: the design's sentence, then the device, the cause and
     // what to do.
+    if (onDevice())
+        return QStringList{portOpenFailureText(), tr("请在“仪器设置”页的端口列表中选择串口，"
+                                                     "点击“打开端口”，再点击“保存设置”。")}
+            .join(QLatin1Char('\n'));
     QStringList lines{tr("请检查串口端口,串口端口%1无法打开!").arg(CommPortNumber)};
     // Start-up opens only a port the list offers.
     if (CommPortNumber < 1 || CommPortNumber > kComEntries || commPort() != CommPortNumber) {
@@ -269,19 +285,14 @@ QString SerialPanel::startFailureText() const {
         cause = tr("设备不存在（%1）").arg(cause);
     lines << tr("COM%1 即设备 %2，无法打开：%3").arg(CommPortNumber).arg(device, cause);
 #ifndef Q_OS_WIN
-    const QString variable = portVariable(CommPortNumber);
-    const QString example = QStringLiteral("%1=/dev/ttyUSB0").arg(variable);
-    lines << (qEnvironmentVariableIsEmpty(variable.toLatin1().constData())
-                  ? tr("COM%1 未由环境变量 %2 指定，默认即 %3；模块接在其他设备上"
-                       "（如 USB 转串口）时，请设置 %2 指向该设备后重新启动，例如 %4。")
-                        .arg(CommPortNumber)
-                        .arg(variable, device, example)
-                  : tr("COM%1 由环境变量 %2 指向 %3；设备不对时，请改设 %2 "
-                       "后重新启动，例如 %4。")
-                        .arg(CommPortNumber)
-                        .arg(variable, device, example));
-#endif
+    // What a menu user can do in the window: USB adapters are offered by
+    // their device names.
+    lines << tr("模块接在其他设备上（如 USB 转串口）时，请在“仪器设置”页的端口列表中选择它"
+                "（列在 COM25 之后，如 /dev/ttyUSB0），或输入设备路径，点击“打开端口”，"
+                "再点击“保存设置”。");
+#else
     lines << tr("也可在“仪器设置”页选择其他串口，点击“打开端口”。");
+#endif
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -325,25 +336,36 @@ std::optional<qint16> SerialPanel::takeLineSettings() {
     return rate;
 }
 
+std::optional<SerialPanel::Choice> SerialPanel::entryChoice(int index) const {
+    if (index < 0 || index >= m_c.Combo1->count()) return std::nullopt;
+    if (index < kComEntries) return Choice{index + 1, {}, {}};
+    const QString target = m_c.Combo1->itemData(index, Qt::UserRole).toString();
+    if (m_c.Combo1->itemData(index, Qt::UserRole + 1).toString() == QLatin1String("device"))
+        return Choice{0, {}, target};
+    return Choice{0, target, {}};
+}
+
 std::optional<SerialPanel::Choice> SerialPanel::portFromList() {
     const QString text = m_c.Combo1->currentText();
     int entry = selectedPortEntry();
     if (entry < 0) entry = m_c.Combo1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (entry >= 0 && entry < kComEntries) return Choice{entry + 1, {}};
-    if (entry >= kComEntries) return Choice{0, m_c.Combo1->itemText(entry)};
+    if (const std::optional<Choice> picked = entryChoice(entry)) return picked;
     QString problem;
     if (const std::optional<TcpAddress> address = parseTcpAddress(text, &problem))
-        return Choice{0, address->text()};
+        return Choice{0, address->text(), {}};
+    // A device typed by its path; comm.set keeps it in a field of its own.
+    if (looksLikeDevicePath(text.trimmed())) return Choice{0, {}, text.trimmed()};
     const QString held = shown::field(text);
     Dialogs::message(window(),
                      looksLikeTcpAddress(text)
                          ? tr("“串口号”的内容“%1”不是有效的串口服务器地址：%2。"
                               "请按 tcp://主机:端口 输入，如 tcp://192.168.1.20:4001 或 "
-                              "tcp://[::1]:4001。端口未打开，设置未保存。")
+                              "tcp://[::1]:4001。端口未改动，设置未保存。")
                                .arg(held, problem)
                          : tr("“串口号”的内容“%1”不在列表中：请选择 COM1 到 COM25 "
-                              "中的一个或列表中的串口服务器，或输入 tcp://主机:端口（如 "
-                              "tcp://192.168.1.20:4001）。端口未打开，设置未保存。")
+                              "中的一个或列表中的串口设备、串口服务器，或输入设备路径（如 "
+                              "/dev/ttyUSB0）或 tcp://主机:端口（如 "
+                              "tcp://192.168.1.20:4001）。端口未改动，设置未保存。")
                                .arg(held),
                      tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
     return std::nullopt;
@@ -352,15 +374,21 @@ std::optional<SerialPanel::Choice> SerialPanel::portFromList() {
 bool SerialPanel::takeChosenPort() {
     const std::optional<qint16> rate = takeLineSettings();
     if (!rate) return false;
-    closeLine();
+    // A text that names no port leaves the port in use as it is.
     const std::optional<Choice> choice = portFromList();
     if (!choice) return false;
-    m_server = choice->server;
-    if (!onServer()) {
-        setCommPort(choice->comPort);
+    closeLine();
+    take(*choice);
+    return takeBaud(*rate);
+}
+
+void SerialPanel::take(const Choice& choice) {
+    m_server = choice.server;
+    m_device = choice.device;
+    if (choice.comPort > 0) {
+        setCommPort(choice.comPort);
         CommPortNumber = qint16(commPort());
     }
-    return takeBaud(*rate);
 }
 
 bool SerialPanel::takeBaud(qint16 rate) {
@@ -486,11 +514,16 @@ void SerialPanel::cmdCloseComm_Click() {
 
 void SerialPanel::Combo1_Click() {
     closeLine();
-    const int entry = selectedPortEntry();
-    if (entry >= kComEntries)
-        m_server = m_c.Combo1->itemText(entry);
-    else if (setCommPort(entry + 1))
-        m_server.clear();
+    // A pick changes what is opened, not what is saved.
+    if (const std::optional<Choice> picked = entryChoice(selectedPortEntry())) {
+        if (picked->comPort > 0 && setCommPort(picked->comPort)) {
+            m_server.clear();
+            m_device.clear();
+        } else if (picked->comPort == 0) {
+            m_server = picked->server;
+            m_device = picked->device;
+        }
+    }
     beginOpen(deviceName(), After::Pick);
 }
 
@@ -504,6 +537,7 @@ void SerialPanel::saveSettings() {
     QByteArray record =
         settings::recordText({CommPortNumber, BaudRate, ResponseTimeMs, Echo ? 1 : 0});
     if (onServer()) record.insert(record.size() - 2, ',' + m_server.toLatin1());
+    if (onDevice()) record.insert(record.size() - 2, ',' + QFile::encodeName(m_device));
     QString error;
     if (!settings::replaceFile(settings::commPath(), record, &error)) {
         Dialogs::message(window(), tr("串口设置无法保存到 comm.set：%1").arg(error), tr("系统提示"),
@@ -511,6 +545,7 @@ void SerialPanel::saveSettings() {
         return;
     }
     Server = m_server;
+    Device = m_device;
     Dialogs::message(window(), tr("串口设置保存成功"), tr("系统提示"));
 }
 
@@ -521,9 +556,7 @@ void SerialPanel::portLost(const QString& reason) {
     Dialogs::message(window(),
                      onServer()
                          ? tr("与串口服务器 %1 的连接已断开，端口已关闭：%2").arg(m_server, reason)
-                         : tr("串口 COM%1（%2）已断开，端口已关闭：%3")
-                               .arg(commPort())
-                               .arg(deviceName(), reason),
+                         : tr("串口 %1已断开，端口已关闭：%2").arg(portText(), reason),
                      tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
 }
 
@@ -535,13 +568,17 @@ QStringList SerialPanel::readSavedServer() {
         settings::readRegularFile(settings::commPath(), settings::kRecordBytesRead, &error);
     // An unreadable file is named by the record's own problems.
     if (!content) return {};
-    const QList<QByteArray> fields = settings::recordFields(*content);
+    const QList<QByteArray> fields = settings::commRecordFields(*content);
     // Earlier versions write no server: a serial port.
     if (fields.size() <= kServerField || fields[kServerField].trimmed().isEmpty()) return {};
     const QString text = QString::fromUtf8(fields[kServerField]);
     QString problem;
     if (const std::optional<TcpAddress> address = parseTcpAddress(text, &problem)) {
         Server = address->text();
+        return {};
+    }
+    if (looksLikeDevicePath(text.trimmed())) {
+        Device = QFile::decodeName(fields[kServerField].trimmed());
         return {};
     }
     return {tr("comm.set 第%1项（串口服务器） 的内容“%2”不是串口服务器地址（%3）")
@@ -584,8 +621,21 @@ void SerialPanel::showRecentServers() {
     const int entry = selectedPortEntry();
     const bool onEntry = combo->currentIndex() >= 0 && combo->currentIndex() < kComEntries;
     while (combo->count() > kComEntries) combo->removeItem(combo->count() - 1);
+    for (const SerialDevice& device : std::as_const(m_devices)) {
+        combo->addItem(device.description.isEmpty()
+                           ? device.path
+                           : tr("%1（%2）").arg(device.path, device.description),
+                       device.path);
+        combo->setItemData(combo->count() - 1, QStringLiteral("device"), Qt::UserRole + 1);
+        combo->setItemData(combo->count() - 1,
+                           device.description.isEmpty()
+                               ? device.path
+                               : device.path + QLatin1Char('\n') + device.description,
+                           Qt::ToolTipRole);
+    }
     for (const QString& server : std::as_const(m_recent)) {
-        combo->addItem(server);
+        combo->addItem(server, server);
+        combo->setItemData(combo->count() - 1, QStringLiteral("server"), Qt::UserRole + 1);
         combo->setItemData(combo->count() - 1, tr("串口服务器（RTU over TCP）：%1").arg(server),
                            Qt::ToolTipRole);
     }
@@ -595,10 +645,13 @@ void SerialPanel::showRecentServers() {
         widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
     combo->view()->setMinimumWidth(widest + 2 * combo->fontMetrics().averageCharWidth());
     // The chosen server stays shown; otherwise the list shows what it did.
-    if (onServer()) {
-        const int now = combo->findText(m_server, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (onServer() || onDevice()) {
+        const QString target = deviceName();
+        int now = -1;
+        for (int i = kComEntries; i < combo->count() && now < 0; ++i)
+            if (combo->itemData(i, Qt::UserRole).toString() == target) now = i;
         selectEntry(combo, now);
-        if (now < 0) combo->setEditText(m_server);
+        if (now < 0) combo->setEditText(target);
         return;
     }
     if (!onEntry) combo->setCurrentIndex(-1);

@@ -1,6 +1,8 @@
 // The serial panel of page "仪器设置": port and baud-rate lists, open,
-// close, and save to comm.set. The port list holds COM1 to COM25 and the
-// serial device servers used last; a server is typed as tcp://HOST:PORT.
+// close, and save to comm.set. The port list holds COM1 to COM25, the
+// serial devices present (USB adapters, by-id names) and the serial device
+// servers used last; a server is typed as tcp://HOST:PORT, a device by its
+// path.
 #pragma once
 
 #include "link/PortNames.h"
@@ -67,12 +69,15 @@ class SerialPanel : public QObject {
     // ignore.
     qint16 ResponseTimeMs = 3000;
     bool Echo = false;
-    // The server saved after them (tcp://HOST:PORT), empty for a serial
-    // port. CommPortNumber stays in the first field for earlier versions.
+    // The server (tcp://HOST:PORT) or the device path saved after them,
+    // empty for COMn. CommPortNumber stays in the first field for earlier
+    // versions.
     QString Server;
+    QString Device;
 
-    // Reads comm.set's server field into `Server`; what start-up cannot
-    // use, one line each, for its message.
+    // Reads comm.set's server field into `Server` or, when it holds a
+    // device path, `Device`; what start-up cannot use, one line each, for
+    // its message.
     QStringList readSavedServer();
 
     // `CommPort` of the serial control: the port number it opens next.
@@ -84,6 +89,8 @@ class SerialPanel : public QObject {
     // The port as messages name it: "COM4（/dev/ttyS3）" or the server.
     QString portText() const;
     bool onServer() const { return !m_server.isEmpty(); }
+    // A device chosen by its path rather than as COMn.
+    bool onDevice() const { return !m_device.isEmpty(); }
     // The servers the port list offers, newest first; kept in servers.set.
     const QStringList& recentServers() const { return m_recent; }
 
@@ -98,11 +105,17 @@ class SerialPanel : public QObject {
 
     // What an opening was for, to be finished when its outcome is known.
     enum class After { Nothing, Start, Open, Pick, Save, Return };
-    // A COM number, or a server.
+    // A COM number, a device path or a server.
     struct Choice {
         int comPort = 0;
         QString server;
+        QString device;
     };
+    void take(const Choice& choice);
+    // The list's entry `index` as a choice; nothing for no entry.
+    std::optional<Choice> entryChoice(int index) const;
+    // The port as the state texts name it, for `device` it was opened on.
+    QString namedPort(const QString& device) const;
 
     void portLost(const QString& reason);
     int selectedPortEntry() const;
@@ -160,18 +173,21 @@ class SerialPanel : public QObject {
 
     void loadRecentServers();
     void serverUsed(const QString& server);
+    // The entries after COM25: the devices present, then the servers.
     void showRecentServers();
 
     SerialPanelControls m_c;
     Port& MSComm1;
     RequestEngine& m_engine;
     int m_commPort = 1;
-    QString m_server; // the server chosen; empty: COM m_commPort
+    QString m_server; // the server chosen; empty: COM m_commPort or m_device
+    QString m_device; // the device path chosen; empty: COM m_commPort or m_server
     ClockTimer* m_return;
     QString m_openedById; // the by-id name of the device last opened
     QString m_lostDevice, m_lostById;
     After m_after = After::Nothing;
     QStringList m_recent;
+    QList<SerialDevice> m_devices; // as the list last found them when it opened
     bool m_rateHeld = false;
     QString m_baudToolTip;
 };

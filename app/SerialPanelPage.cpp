@@ -1,6 +1,7 @@
 // The serial panel's controls at their design places on page "仪器设置".
 #include "app/SerialPanel.h"
 
+#include "app/PortList.h"
 #include "ui/DesignLayout.h"
 
 #include <QCheckBox>
@@ -62,7 +63,7 @@ SerialPanelControls SerialPanel::buildPanel(QWidget* page) {
     SerialPanelControls c;
     QGroupBox* f5 = panel(page, QStringLiteral("Frame5"), tr("串口设置"), 360, 600, 14655, 1215);
     label(f5, QStringLiteral("lblCombo1"), tr("串口号"), 240, 360);
-    c.Combo1 = new QComboBox(f5);
+    c.Combo1 = new PortList(f5);
     c.Combo1->setObjectName(QStringLiteral("Combo1"));
     c.Combo1->setEditable(true);
     c.Combo1->setInsertPolicy(QComboBox::NoInsert);

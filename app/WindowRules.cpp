@@ -38,6 +38,8 @@ void WindowRules::setParts(const Parts& parts) {
         m_p.data->showAddress(text);
         m_p.sensors->showAddress(text);
     });
+    m_p.data->moduleList().setWalkBoxes(m_p.moduleSettings->addressBox(),
+                                        m_p.moduleSettings->moduleCountBox());
     connect(m_p.moduleSettings, &ModuleSettingsSave::logIntervalTaken, &m_p.data->readings(),
             &ReadingsKeeping::setLogInterval);
     connect(m_p.device, &DevicePanels::useScanResult, this, &WindowRules::useScanResult);

@@ -51,7 +51,7 @@ void frmMain::build() {
     m_about = new AboutPage(m_pages[3], this);
     // Last, so that it follows each page's controls in the focus chain.
     m_status = new StatusPanelView(m_engine->status(), SSTab1, m_data->lampPanel(), this);
-    placeStatusPanel(m_status->panel());
+    finishPages(m_status->panel());
 
     m_rules.setParts({m_serialPanel, m_data, m_sensors, m_device, m_moduleSettings, m_scanner});
     m_engine->setStandardSteps(&m_rules);

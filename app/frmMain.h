@@ -60,7 +60,9 @@ class frmMain : public QWidget {
   private:
     void build();
     void buildPages();
-    void placeStatusPanel(QWidget* panel);
+    // Once every page is built: each page's view begins below the tab bar,
+    // and the status panel stands below the pages.
+    void finishPages(QWidget* statusPanel);
     void openTraffic();
 
     Port* m_line = nullptr;

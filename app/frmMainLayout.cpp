@@ -88,16 +88,38 @@ class TabControl : public QTabWidget {
 // frame.
 class PageScroll : public QScrollArea {
   public:
-    PageScroll(QWidget* page, const QSize& size) {
+    PageScroll(QWidget* page, const QSize& size) : m_page(page), m_holder(new QWidget) {
         setFrameShape(QFrame::NoFrame);
         // Lays the viewport out without the frame now, also on pages not
         // yet shown.
         setViewportMargins(0, 0, 0, 0);
         viewport()->setAutoFillBackground(false);
+        page->setParent(m_holder);
         page->resize(size);
-        setWidget(page);
+        m_holder->resize(size);
+        m_holder->setAutoFillBackground(false);
+        setWidget(m_holder);
         page->setAutoFillBackground(false);
     }
+
+    QWidget* page() const { return m_page; }
+
+    // The page's top strip lies under the tab bar: the view begins below
+    // it, with the page moved up by as much, so that everything keeps its
+    // design place and nothing scrolled shows beside the tabs.
+    void beginBelow(int tabBarBottom) {
+        int top = tabBarBottom;
+        for (const QWidget* c : m_page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            top = qMin(top, c->y());
+        top = qMax(0, top);
+        setViewportMargins(0, top, 0, 0);
+        m_holder->resize(m_page->width(), m_page->height() - top);
+        m_page->move(0, -top);
+    }
+
+  private:
+    QWidget* m_page;
+    QWidget* m_holder;
 };
 
 } // namespace
@@ -131,6 +153,9 @@ void frmMain::buildPages() {
     }
 }
 
-void frmMain::placeStatusPanel(QWidget* panel) {
-    static_cast<TabControl*>(SSTab1)->setStatusPanel(panel);
+void frmMain::finishPages(QWidget* statusPanel) {
+    for (int i = 0; i < SSTab1->count(); ++i)
+        static_cast<PageScroll*>(SSTab1->widget(i))
+            ->beginBelow(SSTab1->tabBar()->sizeHint().height());
+    static_cast<TabControl*>(SSTab1)->setStatusPanel(statusPanel);
 }

@@ -1,7 +1,7 @@
 # The layers: each source folder and the folders below it whose headers its
 # code may include. The one list the build's include folders and the
 # include check (cmake/CheckIncludes.cmake) both read.
-set(KT9100_LAYER_FOLDERS core link ui measure device serials app ctl sim)
+set(KT9100_LAYER_FOLDERS core link ui measure device serials app mqtt ctl sim)
 set(KT9100_LAYER_BELOW_core)
 set(KT9100_LAYER_BELOW_link core)
 set(KT9100_LAYER_BELOW_ui core link)
@@ -9,7 +9,9 @@ set(KT9100_LAYER_BELOW_measure core link ui)
 set(KT9100_LAYER_BELOW_device core link ui)
 set(KT9100_LAYER_BELOW_serials core link ui)
 set(KT9100_LAYER_BELOW_app core link ui measure device serials)
-set(KT9100_LAYER_BELOW_ctl core link)
+# The MQTT client knows nothing of the bus: Qt Core and libmosquitto only.
+set(KT9100_LAYER_BELOW_mqtt)
+set(KT9100_LAYER_BELOW_ctl core link mqtt)
 set(KT9100_LAYER_BELOW_sim)
 
 # Gives `target` an include folder in the build tree that holds only

@@ -1,5 +1,6 @@
 #include "core/ReadingsLog.h"
 
+#include "core/CsvText.h"
 #include "core/SettingsFiles.h"
 
 #include <QCoreApplication>
@@ -128,7 +129,7 @@ bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
     const qint64 sizeBefore = file.size();
     QByteArray out;
     if (sizeBefore == 0) {
-        out = readingsCsvHeader();
+        out = QByteArray(kCsvByteOrderMark) + readingsCsvHeader();
     } else {
         // A file cut off mid-row (power lost while writing) must not glue
         // that row to the next one.

@@ -63,7 +63,7 @@ SaveText readSaveText(std::string_view countBox, const WholeRead& read) {
                       .toStdString();
         return r;
     }
-    r.text = fileText(returned, read.serials.data());
+    r.text = fileText(*count, read.serials.data());
     return r;
 }
 

@@ -36,10 +36,10 @@ struct WholeRead {
     std::vector<std::string> serials; // position 1 first, as many as were asked
 };
 
-// The file of one whole read, in the format of saveFileText: the read's
-// own count and serial numbers, never entries of an earlier read. The
-// count box is checked as there, and may ask for no more than the read
-// returned; the error then names both numbers and the read.
+// The file of one whole read, in the format of saveFileText: the first
+// entries of that read, as many as the count box asks, never entries of an
+// earlier read. The count box is checked as there, and may ask for no more
+// than the read returned; the error then names both numbers and the read.
 SaveText readSaveText(std::string_view countBox, const WholeRead& read);
 
 // ".txt" appended unless the name already ends in exactly that:

@@ -4,6 +4,8 @@
 #include "core/ShownText.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace serials {
@@ -68,7 +70,75 @@ std::string quotedSerial(const std::string& text, bool plausible, const char* in
     return utf8(QCoreApplication::translate("SerialLog", invalidForm).arg(qt(text)));
 }
 
+// The check's line at the end of `log`, in red.
+void appendCheck(LogText& log, const EntryCheck& check) {
+    const std::string line = checkLine(check);
+    if (line.empty()) return;
+    const std::size_t from = textLength(log.text);
+    log.text += line;
+    formatToEnd(log, from, LogColour::Red, false);
+}
+
 } // namespace
+
+EntryCheck checkEntries(const std::vector<std::optional<SerialNumber>>& entries,
+                        std::size_t firstPosition, bool findRepeats) {
+    EntryCheck check;
+    std::vector<bool> grouped(entries.size(), false);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]) continue;
+        const SerialNumber& s = *entries[i];
+        if (!checkByteRight(s))
+            check.wrongCheckBytes.push_back({firstPosition + i, oneWireCrc8(s.data(), 7)});
+        if (!findRepeats || grouped[i]) continue;
+        std::vector<std::size_t> same{firstPosition + i};
+        for (std::size_t j = i + 1; j < entries.size(); ++j) {
+            if (entries[j] && *entries[j] == s) {
+                same.push_back(firstPosition + j);
+                grouped[j] = true;
+            }
+        }
+        if (same.size() > 1) check.repeats.push_back(std::move(same));
+    }
+    return check;
+}
+
+std::string checkLine(const EntryCheck& check) {
+    QStringList parts;
+    if (!check.wrongCheckBytes.empty()) {
+        QStringList wrong;
+        for (const EntryCheck::Wrong& w : check.wrongCheckBytes)
+            wrong << QCoreApplication::translate("SerialLog", "第 %1 个（应为 %2）")
+                         .arg(QString::number(w.position), qt(hexPair(w.expected)));
+        parts << QCoreApplication::translate("SerialLog",
+                                             "校验字节错误（应为前七个字节的 CRC-8）：%1")
+                     .arg(wrong.join(QCoreApplication::translate("SerialLog", "、")));
+    }
+    for (const std::vector<std::size_t>& same : check.repeats) {
+        QStringList numbers;
+        for (std::size_t position : same) numbers << QString::number(position);
+        parts << QCoreApplication::translate("SerialLog", "重复：第 %1 个")
+                     .arg(numbers.join(QCoreApplication::translate("SerialLog", "、")));
+    }
+    if (parts.isEmpty()) return {};
+    return utf8(parts.join(QCoreApplication::translate("SerialLog", "；"))) + kLineEnd;
+}
+
+std::vector<std::optional<SerialNumber>> importedSerials(const ImportResult& result) {
+    std::vector<std::optional<SerialNumber>> serials;
+    for (const ImportEntry& e : result.entries) serials.push_back(serialFromText(e.text));
+    return serials;
+}
+
+EntryCheck checkImport(const ImportResult& result) {
+    std::vector<std::optional<SerialNumber>> serials = importedSerials(result);
+    EntryCheck check = checkEntries(serials, 1, true);
+    // An implausible entry is marked " [无效]" already.
+    std::erase_if(check.wrongCheckBytes, [&](const EntryCheck::Wrong& w) {
+        return !result.entries[w.position - 1].plausible;
+    });
+    return check;
+}
 
 std::size_t textLength(std::string_view utf8) {
     std::size_t n = 0;
@@ -145,7 +215,15 @@ std::optional<ReadLog> readLog(std::string_view stationBox, std::string_view cha
             text += i == 0 ? '"' : ' ';
             text += hexPair(r.read.begun[i]);
         }
+        return r;
     }
+    // An implausible entry is marked already; an empty position reads so.
+    std::vector<std::optional<SerialNumber>> checked;
+    for (const ReadSerial& s : r.read.serials)
+        checked.push_back(s.plausible ? std::optional(s.serial) : std::nullopt);
+    const std::size_t before = text.size();
+    appendCheck(r.serials, checkEntries(checked, 1, false));
+    if (text.size() != before) r.lineNumbers += kLineEnd;
     return r;
 }
 
@@ -167,6 +245,8 @@ std::optional<LogText> readInLog(std::string_view stationBox, std::string_view c
         kLineEnd;
     log.text += "\"" + serialText(result->serial) + "\"" + kLineEnd;
     formatToEnd(log, headerKeeps(), result->success ? LogColour::Blue : LogColour::Red, true);
+    if (result->success)
+        appendCheck(log, checkEntries({result->serial}, std::size_t(std::max(position, 0)), false));
     return log;
 }
 
@@ -217,6 +297,9 @@ ImportLog importLog(const ImportResult& result) {
                 kLineEnd;
     }
     if (listed) formatToEnd(r.serials, 1, LogColour::Black, false);
+    const std::size_t before = text.size();
+    appendCheck(r.serials, checkImport(result));
+    if (text.size() != before) r.lineNumbers += kLineEnd;
     return r;
 }
 

@@ -42,6 +42,33 @@ std::size_t textLength(std::string_view utf8);
 // CR LF as one line break, as Qt's text documents do.
 std::size_t foldedIndex(std::string_view utf8, std::size_t index);
 
+// What the serial numbers' check finds, by position (1 first): entries
+// whose check byte is not the CRC-8 of their first seven bytes, with the
+// byte that belongs there, and groups of entries that are the same serial
+// number. An entry without eight bytes is left to the other rules.
+struct EntryCheck {
+    struct Wrong {
+        std::size_t position = 0;
+        std::uint8_t expected = 0;
+    };
+    std::vector<Wrong> wrongCheckBytes;
+    std::vector<std::vector<std::size_t>> repeats;
+    bool empty() const { return wrongCheckBytes.empty() && repeats.empty(); }
+};
+EntryCheck checkEntries(const std::vector<std::optional<SerialNumber>>& entries,
+                        std::size_t firstPosition, bool findRepeats);
+
+// One line naming what the check found ("校验字节错误（应为前七个字节的
+// CRC-8）：第 2 个（应为 36）；重复：第 1、4 个"), with its line end; empty when
+// it found nothing.
+std::string checkLine(const EntryCheck& check);
+
+// The import's entries as the check takes them: the eight bytes of each.
+std::vector<std::optional<SerialNumber>> importedSerials(const ImportResult& result);
+// The import's check: repeats, and wrong check bytes of the plausible entries
+// (the others are marked already).
+EntryCheck checkImport(const ImportResult& result);
+
 // The boxes are passed as their texts; a box holding no number shows as
 // typed. A result is unset when the reply or a box that steers the lines
 // cannot give them: the window then stays as it was. The lines are in the
@@ -61,13 +88,13 @@ struct ReadLog {
 
 // "01#设备,通道01下：", the count box as typed, then one quoted serial-number
 // text per line, implausible ones marked "  [无效]". A cut-short reply ends
-// with the line it began.
+// with the line it began; a whole one with the check's line, in red.
 std::optional<ReadLog> readLog(std::string_view stationBox, std::string_view channelBox,
                                std::string_view countBox, std::span<const std::uint8_t> reply);
 
 // Header, "通道 01 编号05 ->序列号：识别  [成功]" (or "[失败]"), the quoted
 // serial number; bold on, from the header's line break (index 8) blue on
-// success, red otherwise.
+// success, red otherwise; then the check's line, in red.
 std::optional<LogText> readInLog(std::string_view stationBox, std::string_view channelBox,
                                  int position, std::span<const std::uint8_t> reply);
 
@@ -83,7 +110,8 @@ struct ImportLog {
 };
 
 // "本次共导入2个序列号", then the listed entries quoted, implausible ones marked
-// " [无效]"; bold off, all black. Before the count was read: both boxes
+// " [无效]"; bold off, all black; then the check's line (repeats included),
+// in red. Before the count was read: both boxes
 // emptied, txtShowID a line of one space. An entry of more than
 // kLongestListedEntry characters is listed by that many, then "…".
 constexpr std::size_t kLongestListedEntry = 100;

@@ -2,6 +2,8 @@
 
 #include "core/NumberText.h"
 
+#include <algorithm>
+
 namespace serials {
 
 std::string serialText(const SerialNumber& serial) {
@@ -14,6 +16,33 @@ std::string serialText(const SerialNumber& serial) {
         text += digits[serial[i] & 0xF];
     }
     return text;
+}
+
+std::uint8_t oneWireCrc8(const std::uint8_t* bytes, std::size_t size) {
+    std::uint8_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        std::uint8_t b = bytes[i];
+        for (int bit = 0; bit < 8; ++bit, b >>= 1) {
+            const bool mix = ((crc ^ b) & 1) != 0;
+            crc >>= 1;
+            if (mix) crc ^= 0x8C; // the polynomial reflected, x^8 left out
+        }
+    }
+    return crc;
+}
+
+bool checkByteRight(const SerialNumber& serial) {
+    return oneWireCrc8(serial.data(), 7) == serial[7];
+}
+
+std::optional<SerialNumber> serialFromText(std::string_view text) {
+    const std::vector<std::string> parts = byteBoxTexts(text);
+    if (parts.size() != 8 || partCount(text) != 8) return std::nullopt;
+    std::array<std::string, 8> boxes;
+    std::copy(parts.begin(), parts.end(), boxes.begin());
+    const BoxBytes bytes = bytesFromBoxes(boxes);
+    if (!bytes) return std::nullopt;
+    return bytes.serial;
 }
 
 bool isPlausible(const SerialNumber& s) {

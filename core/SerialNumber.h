@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +14,25 @@
 namespace serials {
 
 // Byte 0 (family code) first, bytes 1..6 the sensor's own number, byte 7
-// its check byte, which nothing here computes or tests.
+// its check byte: the 1-wire CRC-8 of bytes 0..6.
 using SerialNumber = std::array<std::uint8_t, 8>;
 
 constexpr std::uint8_t kFamilyCode = 0x28;
 
 // "28 A1 B2 C3 D4 00 00 5F": upper-case pairs, single spaces, 23 characters.
 std::string serialText(const SerialNumber& serial);
+
+// The 1-wire CRC-8 (polynomial x^8 + x^5 + x^4 + 1, bits taken lowest
+// first, starting from 0) of `bytes`.
+std::uint8_t oneWireCrc8(const std::uint8_t* bytes, std::size_t size);
+
+// Byte 7 is the CRC-8 of bytes 0..6. A module given a serial number whose
+// check byte is wrong never finds its sensor.
+bool checkByteRight(const SerialNumber& serial);
+
+// The entry's eight bytes when its text is eight hexadecimal bytes split by
+// single spaces, as the byte boxes would take them; nothing otherwise.
+std::optional<SerialNumber> serialFromText(std::string_view text);
 
 // Family code 0x28, bytes 5 and 6 zero, bytes 1 and 2 not both zero.
 bool isPlausible(const SerialNumber& serial);

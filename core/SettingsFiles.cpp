@@ -138,16 +138,20 @@ QString modulePath() {
     return programFolder() + QStringLiteral("/ModSet.set");
 }
 
-QList<QByteArray> recordFields(QByteArray text) {
+QList<QByteArray> recordFields(QByteArray text, qsizetype lineFields) {
     if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3); // a UTF-8 byte-order mark
     // A field ends at a comma or at a line end (CR LF, LF or CR).
     QList<QByteArray> fields;
     QByteArray field;
+    bool pastFirstLine = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ',' || c == '\n' || c == '\r') {
             fields.append(field);
             field.clear();
+            // The later fields only from the file's first line.
+            if (fields.size() >= lineFields && (c != ',' || pastFirstLine)) return fields;
+            pastFirstLine = pastFirstLine || c != ',';
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         } else {
             field += c;
@@ -155,6 +159,16 @@ QList<QByteArray> recordFields(QByteArray text) {
     }
     if (!field.isEmpty()) fields.append(field);
     return fields;
+}
+
+qsizetype requiredFieldCount(const QList<Field>& fields) {
+    qsizetype n = 0;
+    while (n < fields.size() && !fields[n].optional) ++n;
+    return n;
+}
+
+QList<QByteArray> commRecordFields(const QByteArray& text) {
+    return recordFields(text, requiredFieldCount(commFields));
 }
 
 namespace {
@@ -181,7 +195,7 @@ Record readRecord(const QString& path, const QString& fileName, const QList<Fiel
 
 Record parseRecord(const QByteArray& content, const QString& fileName, const QList<Field>& fields) {
     Record record = noValues(fields);
-    const QList<QByteArray> parts = recordFields(content);
+    const QList<QByteArray> parts = recordFields(content, requiredFieldCount(fields));
     // The fields of later versions come from the first line only: what
     // follows it (a second line an earlier version left) is none of theirs.
     const qsizetype lineEnd = content.indexOf('\n') < 0 ? content.indexOf('\r')
@@ -189,7 +203,8 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
                                   ? content.indexOf('\n')
                                   : qMin(content.indexOf('\n'), content.indexOf('\r'));
     const qsizetype onFirstLine =
-        lineEnd < 0 ? parts.size() : recordFields(content.left(lineEnd)).size();
+        lineEnd < 0 ? parts.size()
+                    : recordFields(content.left(lineEnd), requiredFieldCount(fields)).size();
 
     for (int i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
@@ -211,8 +226,8 @@ Record parseRecord(const QByteArray& content, const QString& fileName, const QLi
         // message larger than the screen.
         const QString held = shown::field(text.trimmed());
         // Where a file of an earlier version holds something after its last
-        // field (the next line, say), a field of a later version is left at
-        // its default, as that version ignores it.
+        // field on its line, a field of a later version is left at its
+        // default, as that version ignores it.
         if (f.optional && (!v || *v < f.min || *v > f.max)) continue;
         if (!v) {
             record.problems.append(

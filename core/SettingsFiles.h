@@ -86,8 +86,20 @@ struct Record {
 };
 
 // The fields of a settings file's text: each ends at a comma or a line
-// end; a UTF-8 byte-order mark at the start is skipped.
-QList<QByteArray> recordFields(QByteArray text);
+// end; a UTF-8 byte-order mark at the start is skipped. The first
+// `lineFields` fields may run over line ends, as the first versions read
+// them; what follows them is taken only from the file's first line, so
+// that a field of a later version never comes from a line that follows.
+QList<QByteArray> recordFields(QByteArray text, qsizetype lineFields);
+
+// How many fields of `fields` every version reads: those before the first
+// optional one.
+qsizetype requiredFieldCount(const QList<Field>& fields);
+
+// comm.set's fields before the server's, and the record's fields with the
+// server's: what start-up and kt9100ctl read of the file.
+constexpr qsizetype kCommServerField = 4;
+QList<QByteArray> commRecordFields(const QByteArray& text);
 
 // Reads the first fields.size() fields of the file at `path`; `fileName` is
 // how the messages name it.

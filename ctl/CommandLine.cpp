@@ -60,6 +60,41 @@ OptionEntry modulesOption() {
                            "(default: ModSet.set)")};
 }
 
+// The gateway's: pass and watch publish to an MQTT broker.
+QList<OptionEntry> mqttOptions() {
+    return {
+        {QChar(),
+         QStringLiteral("mqtt"),
+         QStringLiteral("URL"),
+         {},
+         QStringLiteral("also publish every reading to an MQTT broker, retained, QoS 1: "
+                        "mqtt://[USER@]HOST[:PORT]/PREFIX, or mqtts:// for TLS; topics "
+                        "PREFIX/ADDRESS/CHANNEL/SENSOR, PREFIX/ADDRESS/pass and PREFIX/status")},
+        {QChar(),
+         QStringLiteral("mqtt-ca"),
+         QStringLiteral("FILE"),
+         {},
+         QStringLiteral("with mqtts://: the certificate authority (PEM) that signed the broker's "
+                        "certificate (default: the system's)")},
+        {QChar(),
+         QStringLiteral("mqtt-password-file"),
+         QStringLiteral("FILE"),
+         {},
+         QStringLiteral("the login's password, the file's first line (default: the environment "
+                        "variable KT9100_MQTT_PASSWORD)")},
+        {QChar(), QStringLiteral("mqtt-queue"), QStringLiteral("MESSAGES"), whole(1, 100'000'000),
+         QStringLiteral("messages kept while the broker is away; when full the oldest make way "
+                        "(default: a day's at one pass a minute)")},
+    };
+}
+
+// pass and watch also publish to MQTT brokers.
+QList<CommandEntry> withMqttOptions(QList<CommandEntry> table) {
+    for (CommandEntry& c : table)
+        if (c.id == CommandId::Pass || c.id == CommandId::Watch) c.options += mqttOptions();
+    return table;
+}
+
 ArgumentEntry channelArgument() {
     return {QStringLiteral("CHANNEL"), kChannel, QStringLiteral("channel 1 to 10")};
 }
@@ -134,8 +169,9 @@ QList<CommandEntry> makeCommands() {
            QStringLiteral("save them to FILE in the window's serial-number file format")}},
          QStringLiteral("serial numbers the module stores for a channel"),
          QStringLiteral("Reads the serial numbers stored for a channel, as 读序列号; an\n"
-                        "implausible one is marked. --save writes the file 保存序列号 writes,\n"
-                        "which 从文件导入 and 'serials write' read.")},
+                        "implausible one is marked, and column check says whether byte 8 is\n"
+                        "the CRC-8 of the first seven. --save writes the file 保存序列号\n"
+                        "writes, which 从文件导入 and 'serials write' read.")},
         {CommandId::SerialsWrite,
          {QStringLiteral("serials"), QStringLiteral("write")},
          {{QStringLiteral("FILE"),
@@ -143,13 +179,17 @@ QList<CommandEntry> makeCommands() {
            QStringLiteral("a serial-number file, as the window saves it")},
           channelArgument()},
          {{QChar(), QStringLiteral("interval"), interval, kIntervalMs,
-           QStringLiteral("at least this long from one write to the next (default 0)")}},
+           QStringLiteral("at least this long from one write to the next (default 0)")},
+          flag(QStringLiteral("force"),
+               QStringLiteral("write entries whose check byte is wrong all the same"))},
          QStringLiteral("writes a file's serial numbers to a channel, each verified"),
          QStringLiteral(
              "Writes entry k of FILE to position k of CHANNEL, one after the other, as\n"
              "自动导入. A write counts only when the serial number the module then holds is\n"
              "the one written; every other entry is named on stderr. The whole file is\n"
-             "checked before the first write. Ctrl-C ends after the write under way.")},
+             "checked before the first write: an entry whose check byte (byte 8) is not the\n"
+             "CRC-8 of its first seven bytes is refused unless --force, and entries that\n"
+             "appear twice are named. Ctrl-C ends after the write under way.")},
         {CommandId::ReadIn,
          {QStringLiteral("readin")},
          {channelArgument(), {QStringLiteral("POSITION"), kSensors, QStringLiteral("1 to 160")}},
@@ -232,6 +272,12 @@ QList<OptionEntry> makeLineOptions() {
          QStringLiteral("FORMAT"),
          {ValueKind::Choice, 0, 0, {"table", "csv", "json"}},
          QStringLiteral("table (default), csv or json")},
+        {QChar(),
+         QStringLiteral("config"),
+         QStringLiteral("FILE"),
+         {},
+         QStringLiteral("options from FILE, one 'NAME = VALUE' a line (a gateway's "
+                        "/etc/kt9100/gateway-NAME.conf); the command line's own win")},
         {QLatin1Char('h'), QStringLiteral("help"), QString(), {}, QStringLiteral("this help")},
     };
 }
@@ -381,8 +427,10 @@ QString filesText() {
 }
 
 QString exitText() {
-    return QStringLiteral("Exit status: 0 done; 1 the module answered with a fault or a check "
-                          "failed;\n2 bad usage or a bad file; 3 no answer or no port.\n");
+    return QStringLiteral(
+        "Exit status: 0 done; 1 the module answered with a fault or a check "
+        "failed;\n2 bad usage or a bad file; 3 no answer or no port, or the MQTT broker refused\n"
+        "the login or did not take every reading.\n");
 }
 
 // The options of every command that this one takes: a command without a
@@ -399,7 +447,7 @@ QList<OptionEntry> lineOptionsOf(const CommandEntry& command) {
 } // namespace
 
 const QList<CommandEntry>& commands() {
-    static const QList<CommandEntry> table = makeCommands();
+    static const QList<CommandEntry> table = withMqttOptions(makeCommands());
     return table;
 }
 

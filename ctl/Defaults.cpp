@@ -1,9 +1,11 @@
 #include "ctl/Defaults.h"
 
 #include "core/SettingsFiles.h"
+#include "link/PortNames.h"
 #include "link/TcpAddress.h"
 
 #include <QDir>
+#include <QFile>
 #include <functional>
 #include <optional>
 
@@ -58,7 +60,8 @@ class SettingsFile {
             settings::readRegularFile(m_file, settings::kRecordBytesRead, &why);
         m_record = content ? settings::parseRecord(*content, m_name, m_fields)
                            : settings::readRecord(m_file, m_name, m_fields);
-        if (content) m_written = settings::recordFields(*content);
+        if (content)
+            m_written = settings::recordFields(*content, settings::requiredFieldCount(m_fields));
     }
 
     QString m_name;
@@ -81,6 +84,8 @@ std::optional<QString> savedServer(SettingsFile& comm, QString* error) {
     QString problem;
     if (const std::optional<TcpAddress> address = parseTcpAddress(text, &problem))
         return address->text();
+    // The window keeps a device chosen by its path there too.
+    if (looksLikeDevicePath(text)) return QFile::decodeName(fields[kServerField].trimmed());
     *error = QStringLiteral("comm.set (%1): field %2 (server) \"%3\" is no server address (%4); "
                             "give --port")
                  .arg(QDir::toNativeSeparators(comm.file()))

@@ -1,6 +1,8 @@
 // read, pass and watch: channels read one after the other, each row a
 // sensor in the readings log's columns.
 #include "ctl/Jobs.h"
+#include "ctl/MqttPublisher.h"
+#include "ctl/ReadingsSink.h"
 #include "ctl/Session.h"
 
 #include "core/SettingsFiles.h"
@@ -58,7 +60,8 @@ class ReadingsJob : public Job {
         bool log = false;
         int logIntervalSeconds = 0;
     };
-    explicit ReadingsJob(const Plan& plan) : m_plan(plan) {}
+    ReadingsJob(const Plan& plan, std::unique_ptr<ReadingsSink> sink)
+        : m_plan(plan), m_sink(std::move(sink)) {}
 
     void start(Session& session) override {
         m_session = &session;
@@ -76,6 +79,16 @@ class ReadingsJob : public Job {
         });
         m_between.setSingleShot(true);
         QObject::connect(&m_between, &QTimer::timeout, [this] { startPass(); });
+        if (m_sink) {
+            session.setOnOutcome([this](const RequestEngine::Outcome& o) { count(o); });
+            m_sink->start(session, [this] {
+                m_stopped = true;
+                if (m_between.isActive()) {
+                    m_between.stop();
+                    end();
+                }
+            });
+        }
         startPass();
     }
 
@@ -91,7 +104,13 @@ class ReadingsJob : public Job {
 
     void readChannel() {
         Session& s = *m_session;
-        if (s.interrupted()) return end();
+        if (s.interrupted() || m_stopped) return end();
+        if (m_channel == m_plan.firstChannel) {
+            m_modulePass = ModulePass{};
+            m_modulePass.address = address();
+            m_modulePass.time = s.engine().clock().wallTime();
+            m_moduleClock.start();
+        }
         const QString what =
             QStringLiteral("channel %1 of %2").arg(m_channel).arg(moduleText(address()));
         const QByteArray frame =
@@ -107,6 +126,7 @@ class ReadingsJob : public Job {
                 shown.readings = decodeReadingValues(reply, m_plan.sensors);
                 m_readings += int(shown.readings.size());
                 for (const Row& r : readingRows(shown)) m_session->row(r);
+                if (m_sink) m_sink->channelRead(shown);
                 logReadings(shown);
                 nextChannel();
             },
@@ -128,14 +148,28 @@ class ReadingsJob : public Job {
         m_log.reset();
     }
 
+    void count(const RequestEngine::Outcome& o) {
+        using End = RequestEngine::Outcome::End;
+        if (o.whole())
+            ++m_modulePass.answered;
+        else if (o.end != End::Answered)
+            ++m_modulePass.timedOut;
+        else if (o.reply.verdict == ReplyVerdict::CrcError)
+            ++m_modulePass.crcErrors;
+    }
+
     void nextChannel() {
         if (++m_channel <= m_plan.lastChannel) return readChannel();
+        if (m_sink) {
+            m_modulePass.durationMs = m_moduleClock.elapsed();
+            m_sink->modulePassed(m_modulePass);
+        }
         if (++m_module < m_plan.modules) {
             m_channel = m_plan.firstChannel;
             return readChannel();
         }
         ++m_passes;
-        if (!m_plan.watch || m_session->interrupted() ||
+        if (!m_plan.watch || m_session->interrupted() || m_stopped ||
             (m_plan.cycles && m_passes >= *m_plan.cycles))
             return end();
         const qint64 left = m_plan.intervalMs - m_passClock.elapsed();
@@ -149,10 +183,18 @@ class ReadingsJob : public Job {
                        .arg(m_passes)
                        .arg(m_passes == 1 ? QStringLiteral("pass") : QStringLiteral("passes"))
                        .arg(m_readings));
-        s.finish();
+        if (!m_sink) return s.finish();
+        if (m_ending) return;
+        m_ending = true;
+        m_sink->close([&s] { s.finish(); });
     }
 
     Plan m_plan;
+    std::unique_ptr<ReadingsSink> m_sink;
+    bool m_stopped = false; // the sink cannot go on
+    bool m_ending = false;
+    ModulePass m_modulePass;
+    QElapsedTimer m_moduleClock;
     Session* m_session = nullptr;
     std::optional<ReadingsLog> m_log;
     QTimer m_between;
@@ -189,7 +231,11 @@ Prepared prepareReadings(const Invocation& inv, const Defaults& d) {
         plan.lastChannel = d.module.channels;
         break;
     }
-    return {std::make_unique<ReadingsJob>(plan), {}};
+    const int messagesPerPass =
+        plan.modules * ((plan.lastChannel - plan.firstChannel + 1) * plan.sensors + 1);
+    SinkPrepared sink = prepareMqtt(inv, messagesPerPass);
+    if (!sink.error.isEmpty()) return {nullptr, sink.error};
+    return {std::make_unique<ReadingsJob>(plan, std::move(sink.sink)), {}};
 }
 
 } // namespace ctl

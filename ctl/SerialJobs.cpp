@@ -7,6 +7,7 @@
 #include "core/ImportFile.h"
 #include "core/SaveFile.h"
 #include "core/SerialFrames.h"
+#include "core/SerialLog.h"
 #include "core/SerialReplies.h"
 #include "core/SettingsFiles.h"
 #include "core/ShownField.h"
@@ -88,11 +89,33 @@ class SearchJob : public Job {
 
 QList<Column> serialColumns() {
     using T = Column::Type;
-    return {{QStringLiteral("address"), T::Number},
-            {QStringLiteral("channel"), T::Number},
-            {QStringLiteral("position"), T::Number},
-            {QStringLiteral("serial"), T::Text},
-            {QStringLiteral("plausible"), T::Flag}};
+    return {{QStringLiteral("address"), T::Number},  {QStringLiteral("channel"), T::Number},
+            {QStringLiteral("position"), T::Number}, {QStringLiteral("serial"), T::Text},
+            {QStringLiteral("plausible"), T::Flag},  {QStringLiteral("check"), T::Flag}};
+}
+
+// What the check found, as a sentence for stderr, naming what the
+// window's line names.
+QString checkText(const serials::EntryCheck& check) {
+    QStringList parts;
+    if (!check.wrongCheckBytes.empty()) {
+        QStringList wrong;
+        for (const serials::EntryCheck::Wrong& w : check.wrongCheckBytes)
+            wrong << QStringLiteral("entry %1 (should be %2)")
+                         .arg(w.position)
+                         .arg(QString::number(w.expected, 16)
+                                  .rightJustified(2, QLatin1Char('0'))
+                                  .toUpper());
+        parts << QStringLiteral("wrong check byte (not the CRC-8 of the first seven bytes): ") +
+                     wrong.join(QStringLiteral(", "));
+    }
+    for (const std::vector<std::size_t>& same : check.repeats) {
+        QStringList numbers;
+        for (std::size_t position : same) numbers << QString::number(position);
+        parts << QStringLiteral("the same serial number: entries ") +
+                     numbers.join(QStringLiteral(", "));
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 class SerialsReadJob : public Job {
@@ -109,12 +132,18 @@ class SerialsReadJob : public Job {
             [this, &s](const QByteArray& reply) {
                 const serials::ReadReply read = serials::decodeReadReply(bytesOf(reply), m_count);
                 serials::WholeRead whole{std::uint8_t(m_address), std::uint8_t(m_channel), {}};
+                std::vector<std::optional<serials::SerialNumber>> checked;
                 for (std::size_t k = 0; k < read.serials.size(); ++k) {
                     const serials::ReadSerial& r = read.serials[k];
                     s.row({QString::number(m_address), QString::number(m_channel),
-                           QString::number(k + 1), serialText(r.serial), flagText(r.plausible)});
+                           QString::number(k + 1), serialText(r.serial), flagText(r.plausible),
+                           flagText(serials::checkByteRight(r.serial))});
                     whole.serials.push_back(serials::serialText(r.serial));
+                    checked.push_back(r.plausible ? std::optional(r.serial) : std::nullopt);
                 }
+                // As the window's line: the implausible ones are marked already.
+                const serials::EntryCheck check = serials::checkEntries(checked, 1, false);
+                if (!check.empty()) s.note(checkText(check));
                 if (!m_saveTo.isEmpty()) save(s, whole);
                 s.finish();
             },
@@ -137,12 +166,14 @@ class SerialsReadJob : public Job {
 
 class SerialsWriteJob : public Job {
   public:
-    SerialsWriteJob(int address, int channel, QList<serials::SerialNumber> entries, int intervalMs)
+    SerialsWriteJob(int address, int channel, QList<serials::SerialNumber> entries, int intervalMs,
+                    QString warning)
         : m_address(address), m_channel(channel), m_entries(std::move(entries)),
-          m_intervalMs(intervalMs) {}
+          m_intervalMs(intervalMs), m_warning(std::move(warning)) {}
 
     void start(Session& s) override {
         m_session = &s;
+        if (!m_warning.isEmpty()) s.note(m_warning);
         using T = Column::Type;
         s.setColumns({{QStringLiteral("address"), T::Number},
                       {QStringLiteral("channel"), T::Number},
@@ -246,6 +277,7 @@ class SerialsWriteJob : public Job {
     int m_address, m_channel;
     QList<serials::SerialNumber> m_entries;
     int m_intervalMs;
+    QString m_warning;
     qsizetype m_next = 0;
     qsizetype m_verified = 0;
     QElapsedTimer m_sinceWrite;
@@ -360,12 +392,25 @@ Prepared prepareSerials(const Invocation& inv, const Defaults& d) {
                 {}};
     case CommandId::SerialsWrite: {
         QString error;
-        std::optional<QList<serials::SerialNumber>> entries =
-            loadSerialFile(inv.texts.value(QStringLiteral("FILE")), &error);
+        const QString file = inv.texts.value(QStringLiteral("FILE"));
+        std::optional<QList<serials::SerialNumber>> entries = loadSerialFile(file, &error);
         if (!entries) return {nullptr, error};
+        // A module given a serial number whose check byte is wrong never
+        // finds its sensor: such a file is written only when told so.
+        std::vector<std::optional<serials::SerialNumber>> checked(entries->begin(), entries->end());
+        const serials::EntryCheck check = serials::checkEntries(checked, 1, true);
+        QString warning;
+        if (!check.empty()) {
+            warning =
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), checkText(check));
+            if (!check.wrongCheckBytes.empty() && !inv.flags.contains(QStringLiteral("force")))
+                return {nullptr,
+                        warning + QStringLiteral("; nothing written (--force writes them all the "
+                                                 "same)")};
+        }
         return {std::make_unique<SerialsWriteJob>(
                     address, channel, std::move(*entries),
-                    int(inv.number(QStringLiteral("interval")).value_or(0))),
+                    int(inv.number(QStringLiteral("interval")).value_or(0)), warning),
                 {}};
     }
     case CommandId::ReadIn:

@@ -168,9 +168,10 @@ void Session::printTraffic(int first, int last) {
 
 void Session::ask(const Request& request, Then then) {
     auto settled = std::make_shared<bool>(false);
-    m_engine->send(request, [settled, then](const RequestEngine::Outcome& o) {
+    m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
         if (*settled || o.late) return true;
         *settled = true;
+        if (m_onOutcome) m_onOutcome(o);
         then(o);
         return true;
     });

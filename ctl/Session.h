@@ -76,6 +76,8 @@ class Session : public QObject {
     // SIGINT or SIGTERM came: the command ends after the request under way.
     bool interrupted() const { return m_interrupted; }
     void setOnInterrupt(std::function<void()> f) { m_onInterrupt = std::move(f); }
+    // Sees every outcome ask() hands on, before its `then` (a pass's counts).
+    void setOnOutcome(Then f) { m_onOutcome = std::move(f); }
 
     // The rows: collected and printed at the end, or printed as they come.
     void setColumns(QList<Column> columns, bool streamed = false);
@@ -103,6 +105,7 @@ class Session : public QObject {
     bool m_finished = false;
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;
+    Then m_onOutcome;
     QSocketNotifier* m_signals = nullptr;
     QList<Column> m_columns;
     QList<Row> m_rows;

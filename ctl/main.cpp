@@ -1,6 +1,7 @@
 // kt9100ctl: the window's functions on the command line, for scripts and
 // production lines; Qt Core and SerialPort only, so it runs with no display.
 #include "ctl/CommandLine.h"
+#include "ctl/ConfigFile.h"
 #include "ctl/Defaults.h"
 #include "ctl/Jobs.h"
 #include "ctl/LineOpen.h"
@@ -41,7 +42,12 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT9100_VERSION));
 
-    const ctl::Parsed parsed = ctl::parseCommandLine(app.arguments().mid(1));
+    const ctl::ConfigExpansion expanded = ctl::expandConfig(app.arguments().mid(1));
+    if (!expanded.error.isEmpty()) {
+        std::fprintf(stderr, "kt9100ctl: %s\n", expanded.error.toUtf8().constData());
+        return ctl::ExitUsage;
+    }
+    const ctl::Parsed parsed = ctl::parseCommandLine(expanded.arguments);
     const ctl::Invocation& inv = parsed.invocation;
     if (!parsed.ok()) {
         const QString help =
@@ -84,5 +90,6 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, &session, [&session, &prepared] { prepared.job->start(session); });
     const int exit = app.exec();
     prepared.job.reset(); // before the line it works on
-    return exit;
+    // What the job told on its way out counts too.
+    return ctl::worseExit(exit, session.exitStatus());
 }

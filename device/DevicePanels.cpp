@@ -70,14 +70,15 @@ void DevicePanels::buildAddressPanel(QWidget* page) {
     chkService = new QCheckBox(tr("显示地址/波特率修改"), f12);
     chkService->setObjectName(QStringLiteral("chkService"));
     chkService->setGeometry(twipRect(4320, 1650, 2400, 315));
-    //: The old and the new address box stand in the label's gaps: the
-    //: text before the first gap ends by 40 pixels, the one after it starts
-    //: at 74 pixels and ends by 104 (em and en spaces keep a gap one width
-    //: in any font).
+    //: The old and the new address box stand in the label's gaps (two
+    //: spaces or more): the tool lays the pieces out around the boxes. The
+    //: text before the first gap should end by 40 pixels, the one after it
+    //: by 104.
     QLabel* changeLabel =
         label(f12, QStringLiteral("Label2(7)"), tr("将地址      改为"), 2640, 2160);
     txtSetID[0] = box(f12, QStringLiteral("txtSetID(0)"), QStringLiteral("1"), 3240, 2145);
     txtSetID[1] = box(f12, QStringLiteral("txtSetID(1)"), QStringLiteral("1"), 4200, 2145);
+    fitAroundBoxes(changeLabel, {txtSetID[0], txtSetID[1]});
     cmdChangeID = button(f12, QStringLiteral("cmdChangeID"), tr("修改"), 5280, 2040, 1215, 495);
     for (QWidget* w :
          std::initializer_list<QWidget*>{changeLabel, txtSetID[0], txtSetID[1], cmdChangeID})
@@ -95,14 +96,17 @@ void DevicePanels::buildAddressPanel(QWidget* page) {
 
 void DevicePanels::buildBaudPanel(QWidget* page) {
     Frame7 = panel(page, QStringLiteral("Frame7"), tr("波特率"), 8280, 2040, 6735, 2775);
-    //: The current and the new code box stand in the label's gaps: the text
-    //: before the first gap ends by 72 pixels, the one after it starts at
-    //: 107 pixels and ends by 160.
-    label(Frame7, QStringLiteral("Label2(12)"), tr("当前波特率：       更改为"), 360, 480);
+    //: The current and the new code box stand in the label's gaps (two
+    //: spaces or more): the tool lays the pieces out around the boxes. The
+    //: text before the first gap should end by 72 pixels, the one after it
+    //: by 160.
+    QLabel* baudLabel =
+        label(Frame7, QStringLiteral("Label2(12)"), tr("当前波特率：       更改为"), 360, 480);
     txtCurrentBuad = box(Frame7, QStringLiteral("txtCurrentBuad"), QStringLiteral("2"), 1440, 465,
                          495, Qt::AlignHCenter);
     txtObjectBuad = box(Frame7, QStringLiteral("txtObjectBuad"), QStringLiteral("0"), 2760, 480,
                         495, Qt::AlignHCenter);
+    fitAroundBoxes(baudLabel, {txtCurrentBuad, txtObjectBuad});
     cmdBuadRate = button(Frame7, QStringLiteral("cmdBuadRate"), tr("修改"), 4440, 360, 1095, 495);
     label(Frame7, QStringLiteral("Label1"), tr("值对应波特率 1-4800 2-9600 3-19200 4-19200 "), 360,
           960);

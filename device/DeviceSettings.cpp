@@ -80,6 +80,8 @@ void DeviceSettings::cmdBuadRate_Click() {
     change->request = {RequestKind::BaudChange, baudChangeFrame(*current, *newCode)};
     change->setting = kBaudCodeSetting;
     change->value = *newCode;
+    // The module's code from now on, followed or not.
+    change->taken = [this, code = *newCode] { m_c.txtCurrentBuad->setText(QString::number(code)); };
     change->offer = [this, code = int(*newCode)] { offerBaud(code); };
     m_engine.sendStandard(change->request, [this, change](const RequestEngine::Outcome& o) {
         judge(*change, o);

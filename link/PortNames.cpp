@@ -117,3 +117,51 @@ bool portExists(int portNumber) {
     return QFileInfo::exists(deviceForPort(portNumber)); // false for a dangling link
 #endif
 }
+
+QList<SerialDevice> serialDevices(const QString& devFolder, const QString& byIdFolder) {
+    QList<SerialDevice> devices;
+#ifdef Q_OS_WIN
+    Q_UNUSED(devFolder);
+    Q_UNUSED(byIdFolder);
+#else
+    const QList<QSerialPortInfo> known = QSerialPortInfo::availablePorts();
+    const auto describe = [&known](const QString& path) {
+        const QString real = realPath(path);
+        QStringList parts;
+        for (const QSerialPortInfo& info : known) {
+            if (realPath(info.systemLocation()) != real) continue;
+            for (const QString& part : {info.description(), info.manufacturer()})
+                if (!part.isEmpty() && !parts.contains(part)) parts << part;
+            break;
+        }
+        return parts.join(QStringLiteral(", "));
+    };
+    const QDir dev(devFolder);
+    for (const QString& name : dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
+                                             QDir::System | QDir::Files, QDir::Name)) {
+        const QString path = dev.filePath(name);
+        devices.append({path, describe(path)});
+    }
+    const QDir byId(byIdFolder);
+    for (const QString& name :
+         byId.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = byId.filePath(name);
+        if (realPath(path).isEmpty()) continue; // a link whose device has gone
+        QString description = describe(path);
+        const QString leadsTo = QFileInfo(realPath(path)).fileName();
+        description =
+            description.isEmpty() ? leadsTo : leadsTo + QStringLiteral(", ") + description;
+        devices.append({path, description});
+    }
+#endif
+    return devices;
+}
+
+bool looksLikeDevicePath(const QString& text) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(text);
+    return false;
+#else
+    return text.startsWith(QLatin1Char('/')) && !text.contains(QLatin1Char('\0'));
+#endif
+}

@@ -41,3 +41,19 @@ PortDescription describePort(int portNumber, const QString& byIdFolder = default
 QString portToolTip(const PortDescription& port);
 QString portToolTip(int portNumber);
 bool portExists(int portNumber);
+
+// A serial device the system has beyond COM1 to COM25: a USB adapter
+// (/dev/ttyUSB*, /dev/ttyACM*) or its /dev/serial/by-id name.
+struct SerialDevice {
+    QString path;
+    QString description; // what the system says of the adapter, where it knows it
+};
+
+// The serial devices present, by-id names after the device names, each
+// group by name; none on Windows, whose ports are COMn.
+QList<SerialDevice> serialDevices(const QString& devFolder = QStringLiteral("/dev"),
+                                  const QString& byIdFolder = defaultByIdFolder);
+
+// Whether `text` names a serial device by its path (absolute, on Unix):
+// what the port list takes besides COMn and servers.
+bool looksLikeDevicePath(const QString& text);

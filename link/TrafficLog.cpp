@@ -1,6 +1,7 @@
 #include "link/TrafficLog.h"
 
 #include "core/Crc16.h"
+#include "core/CsvText.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -155,7 +156,7 @@ void TrafficLog::recordTimeout(const QByteArray& partial, const QString& hint, b
 }
 
 void TrafficLog::recordStray(const QByteArray& bytes, const QString& note) {
-    ++counts_.stray;
+    counts_.stray += bytes.size(); // bytes, as the counter's name says
     append(received(bytes, clock_(), false, bothWays([&note](bool shown) {
                         return note.isEmpty()
                                    ? say(shown, QT_TRANSLATE_NOOP("TrafficLog",
@@ -218,7 +219,7 @@ bool TrafficLog::writeCsv(QIODevice& out) const {
         line += QString::fromUtf8(kHeaders[c]); // as the CSV always had them
     }
     line += QLatin1String("\r\n");
-    if (out.write("\xEF\xBB\xBF") < 0 || out.write(line.toUtf8()) < 0) return false;
+    if (out.write(kCsvByteOrderMark) < 0 || out.write(line.toUtf8()) < 0) return false;
     for (const Row& row : rows_) {
         line.clear();
         line += csvField(row.wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
@@ -248,9 +249,12 @@ QVariant TrafficLog::data(const QModelIndex& index, int role) const {
     const bool number = index.column() == ColLength || index.column() == ColSinceRequest;
     if (role == Qt::TextAlignmentRole)
         return number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    // The whole frame, where the column is too narrow for it.
+    // The whole frame, and the whole note (a hint runs long), where the
+    // column is too narrow for it.
     if (role == Qt::ToolTipRole && index.column() == ColBytes && !row.bytes.isEmpty())
         return row.bytes;
+    if (role == Qt::ToolTipRole && index.column() == ColNote && !row.note.shown.isEmpty())
+        return row.note.shown;
     if (role != Qt::DisplayRole) return QVariant();
     switch (index.column()) {
     case ColTime:

@@ -54,7 +54,7 @@ struct TrafficCounts {
     qint64 timeouts = 0;
     qint64 otherEnds = 0;   // not written whole, or the port closed before a reply
     qint64 lateReplies = 0; // after the time-out or after the reply: no request's end
-    qint64 stray = 0;
+    qint64 stray = 0;       // bytes no request asked for
     qint64 echoes = 0;       // requests handed back by the line itself
     qint64 probes = 0;       // the bus scan's
     qint64 probeReplies = 0; // probes answered in time

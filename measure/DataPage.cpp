@@ -135,6 +135,8 @@ void DataPage::buildRunState(QWidget* page) {
     lblCounter =
         label(Frame6, QStringLiteral("lblCounter"), QStringLiteral("0"), 1200, 360, 1215, 255);
     lblCounter->setAlignment(Qt::AlignCenter);
+    lblCounter->setToolTip(tr("单通道“循环”的请求数加一：按“循环”后为 1，此后每个请求发出前加 1"
+                              "（超过 65535 时从 0 重新开始）"));
     // Counts every request: painted on its own background, its change does
     // not repaint the group, the page and the window behind it.
     lblCounter->setAutoFillBackground(true);
@@ -193,7 +195,8 @@ void DataPage::buildPanels(QWidget* page) {
     // which module the grid shows.
     chkAllModules = new QCheckBox(tr("巡检全部模块"), f18);
     chkAllModules->setObjectName(QStringLiteral("chkAllModules"));
-    chkAllModules->setGeometry(twipRect(1140, 720, 1350, 315));
+    // Below the interval box, where its caption has room in any font.
+    chkAllModules->setGeometry(twipRect(240, 885, 2250, 300));
     chkAllModules->setToolTip(tr("每一轮依次读取总线上的全部模块"));
     cboModule = new QComboBox(f18);
     cboModule->setObjectName(QStringLiteral("cboModule"));

@@ -1,14 +1,19 @@
 #include "measure/ModuleList.h"
 
+#include "core/NumberText.h"
+#include "core/ShownField.h"
 #include "link/Port.h"
 #include "measure/Measurement.h"
 #include "measure/ModulesWindow.h"
+#include "ui/BoxRules.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 ModuleList::ModuleList(const ModuleListControls& controls, Measurement& measurement,
                        const Port& line, int firstAddress, int count, QObject* parent)
@@ -32,19 +37,42 @@ void ModuleList::useScanned(const QList<int>& addresses) {
     listModules();
 }
 
+void ModuleList::setWalkBoxes(const QLineEdit* first, const QLineEdit* count) {
+    m_firstBox = first;
+    m_countBox = count;
+}
+
 void ModuleList::allModulesTicked(bool on) {
     if (on && m_scanned.isEmpty()) {
+        // The addresses the module settings' boxes give as the walk starts,
+        // the first and the count.
         QString problem;
-        if (m_count < 1)
-            problem = tr("“模块总数”为 %1：巡检全部模块至少要有 1 个模块。"
-                         "请在“仪器设置”中修改并保存模块设置，或先搜索模块。")
-                          .arg(m_count);
-        else if (m_first < 1 || m_first + m_count - 1 > 247)
-            problem = tr("“设备地址”%1 起的 %2 个模块超出地址 1 到 247。"
-                         "请在“仪器设置”中修改并保存模块设置，或先搜索模块。")
-                          .arg(m_first)
-                          .arg(m_count);
+        const auto whole = [&problem](const QLineEdit* box, int otherwise) -> long long {
+            if (!box) return otherwise;
+            const std::optional<double> v = numtext::parseDecimal(box->text().toStdString());
+            if (v && std::abs(*v) < 1e9) return numtext::floorWhole(*v);
+            if (problem.isEmpty())
+                problem = tr("%1的内容“%2”不是数字，巡检全部模块未开始。")
+                              .arg(boxes::describe(box), shown::field(box->text()));
+            return 0;
+        };
+        const long long first = whole(m_firstBox, m_first), count = whole(m_countBox, m_count);
         if (!problem.isEmpty()) {
+            // named above
+        } else if (count < 1) {
+            problem = tr("“模块总数”为 %1：巡检全部模块至少要有 1 个模块。"
+                         "请在“仪器设置”页修改“模块总数”，或先搜索模块。")
+                          .arg(count);
+        } else if (first < 1 || first + count - 1 > 247) {
+            problem = tr("“设备地址”%1 起的 %2 个模块超出地址 1 到 247。"
+                         "请在“仪器设置”页修改“设备地址”或“模块总数”，或先搜索模块。")
+                          .arg(first)
+                          .arg(count);
+        }
+        if (problem.isEmpty()) {
+            m_first = int(first);
+            m_count = int(count);
+        } else {
             m_c.chkAllModules->setChecked(false);
             Dialogs::message(m_c.chkAllModules->window(), problem, tr("系统提示"), QMessageBox::Ok,
                              QMessageBox::Warning);

@@ -13,6 +13,7 @@ class ModulesWindow;
 class Port;
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -33,6 +34,9 @@ class ModuleList : public QObject {
     // The modules a scan found at the port's rate, in order; none leaves the
     // list as it is.
     void useScanned(const QList<int>& addresses);
+    // The boxes of the first address and the module count the walk takes
+    // when "巡检全部模块" is ticked (what is saved serves the next start).
+    void setWalkBoxes(const QLineEdit* first, const QLineEdit* count);
 
   private:
     void allModulesTicked(bool on);
@@ -42,7 +46,10 @@ class ModuleList : public QObject {
     ModuleListControls m_c;
     Measurement& m_measurement;
     const Port& m_line;
-    const int m_first, m_count;
+    // The walk's first address and module count: the module settings' at
+    // start, the boxes' from the moment "巡检全部模块" is ticked.
+    int m_first, m_count;
+    const QLineEdit *m_firstBox = nullptr, *m_countBox = nullptr;
     QList<int> m_scanned;
     QPointer<ModulesWindow> m_overview; // made when first opened
 };

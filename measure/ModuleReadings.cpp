@@ -15,6 +15,8 @@ void ModuleReadings::walkBegins(int address) {
     Entry& e = entry(address);
     e.answeredThisWalk.fill(false);
     e.status.channelsAnswering = 0;
+    // Counted with the channels: mid-pass, what this walk has read so far.
+    e.status.sensorsRead = e.status.notWired = e.status.notIdentified = 0;
     e.status.silent = false;
 }
 
@@ -28,17 +30,21 @@ void ModuleReadings::answered(int address, int channel, const QList<Reading>& re
     e.status.lastWholeReply = at;
     e.status.replyMs = replyMs;
     e.status.silent = false;
-    // Counted from the latest readings, so that they match what the grid
-    // shows of the module; here, not for every cell of the overview.
+    // The sensors of the channels that answered this walk, as the channels
+    // answering are counted; the lowest and highest of the latest readings
+    // of every channel, as the grid shows the module. Here, not for every
+    // cell of the overview.
     ModuleStatus& s = e.status;
     s.sensorsRead = s.notWired = s.notIdentified = 0;
     s.lowest.reset();
     s.highest.reset();
-    for (const QList<Reading>& latest : e.channels) {
-        for (const Reading& r : latest) {
-            ++s.sensorsRead;
-            if (r.status == Reading::Status::NotWired) ++s.notWired;
-            if (r.status == Reading::Status::NotIdentified) ++s.notIdentified;
+    for (std::size_t c = 0; c < e.channels.size(); ++c) {
+        for (const Reading& r : e.channels[c]) {
+            if (e.answeredThisWalk[c]) {
+                ++s.sensorsRead;
+                if (r.status == Reading::Status::NotWired) ++s.notWired;
+                if (r.status == Reading::Status::NotIdentified) ++s.notIdentified;
+            }
             if (!r.isDegrees()) continue;
             s.lowest = s.lowest ? std::min(*s.lowest, r.degrees()) : r.degrees();
             s.highest = s.highest ? std::max(*s.highest, r.degrees()) : r.degrees();

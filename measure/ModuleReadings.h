@@ -16,9 +16,9 @@ struct ModuleStatus {
     int address = 0;
     QDateTime lastWholeReply;  // invalid: none yet
     int replyMs = -1;          // of that reply
-    int channelsAnswering = 0; // in its latest walk
-    int sensorsRead = 0;       // of its latest readings, every channel
-    int notWired = 0, notIdentified = 0;
+    int channelsAnswering = 0; // in its latest walk (so far, mid-pass)
+    int sensorsRead = 0;       // of those channels' readings
+    int notWired = 0, notIdentified = 0;             // of those
     std::optional<double> lowest, highest;           // degrees, of its latest readings
     int timeouts = 0, crcErrors = 0, exceptions = 0; // since start
     bool silent = false;                             // its latest walk found it not answering

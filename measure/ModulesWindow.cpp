@@ -1,5 +1,6 @@
 #include "measure/ModulesWindow.h"
 
+#include "core/CsvText.h"
 #include "core/SettingsFiles.h"
 #include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
@@ -29,6 +30,19 @@ const char* const kHeaders[ModulesTable::ColCount] = {
     QT_TRANSLATE_NOOP("ModulesTable", "超时"),
     QT_TRANSLATE_NOOP("ModulesTable", "CRC 错误"),
     QT_TRANSLATE_NOOP("ModulesTable", "异常")};
+// What each column counts, one thing each.
+const char* const kHeaderTips[ModulesTable::ColCount] = {
+    QT_TRANSLATE_NOOP("ModulesTable", "模块的地址"),
+    QT_TRANSLATE_NOOP("ModulesTable", "模块最后一次完整应答的时间"),
+    QT_TRANSLATE_NOOP("ModulesTable", "那次应答的用时：从请求写出到应答收全"),
+    QT_TRANSLATE_NOOP("ModulesTable", "本轮巡检中已应答的通道数（巡检进行中为到目前为止的）"),
+    QT_TRANSLATE_NOOP("ModulesTable", "这些通道的应答中的传感器数"),
+    QT_TRANSLATE_NOOP("ModulesTable", "这些传感器中未接线的个数 / 未识别的个数"),
+    QT_TRANSLATE_NOOP("ModulesTable", "各通道最近读数中的最低温度"),
+    QT_TRANSLATE_NOOP("ModulesTable", "各通道最近读数中的最高温度"),
+    QT_TRANSLATE_NOOP("ModulesTable", "启动以来未按时应答的请求数"),
+    QT_TRANSLATE_NOOP("ModulesTable", "启动以来 CRC 错误的应答数"),
+    QT_TRANSLATE_NOOP("ModulesTable", "启动以来的异常应答数")};
 const char* const kSilent = QT_TRANSLATE_NOOP("ModulesTable", "无应答");
 
 QString degrees(const std::optional<double>& v) {
@@ -99,7 +113,8 @@ QByteArray ModulesTable::csv() const {
         for (int c = 0; c < ColCount; ++c) fields << csvField(cell(s, c, false));
         lines << fields.join(QLatin1Char(','));
     }
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return kCsvByteOrderMark +
+           (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 int ModulesTable::rowCount(const QModelIndex& parent) const {
@@ -122,9 +137,9 @@ QVariant ModulesTable::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ModulesTable::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= ColCount)
-        return QVariant();
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColCount) return QVariant();
+    if (role == Qt::ToolTipRole) return tr(kHeaderTips[section]);
+    if (role != Qt::DisplayRole) return QVariant();
     return tr(kHeaders[section]);
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineSeries>
@@ -54,8 +55,16 @@ double niceStep(double range) {
     return 10 * power;
 }
 
-QColor colourOf(const TrendKey& key) {
-    return kColours[(key.channel - 1 + key.sensor - 1 + 100) % 10];
+// Once every colour is taken, the lines go on in these styles.
+const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                Qt::DashDotDotLine};
+constexpr int kLooks = int(std::size(kColours) * std::size(kStyles));
+
+QPen lookPen(int look) {
+    QPen pen(kColours[look % std::size(kColours)]);
+    pen.setStyle(kStyles[(look / std::size(kColours)) % std::size(kStyles)]);
+    pen.setWidthF(1.5);
+    return pen;
 }
 
 } // namespace
@@ -209,6 +218,7 @@ void TrendWindow::chartItem(QListWidgetItem* item) {
         m_chart->removeSeries(it->second);
         delete it->second;
         m_charted.erase(it);
+        m_looks.erase(key);
         return;
     }
     auto* series = new QLineSeries;
@@ -216,9 +226,14 @@ void TrendWindow::chartItem(QListWidgetItem* item) {
     m_chart->addSeries(series);
     series->attachAxis(m_timeAxis);
     series->attachAxis(m_degreeAxis);
-    QPen pen(colourOf(key));
-    pen.setWidthF(1.5);
-    series->setPen(pen);
+    // The first colour (then colour and style) no line shown has: every
+    // line its own, the same sensor of two modules included.
+    std::vector<bool> taken(kLooks, false);
+    for (const auto& [other, look] : m_looks) taken[std::size_t(look % kLooks)] = true;
+    int look = 0;
+    while (look < kLooks && taken[std::size_t(look)]) ++look;
+    m_looks[key] = look;
+    series->setPen(lookPen(look));
     m_charted.emplace(key, series);
     scheduleRedraw(0);
 }
@@ -281,6 +296,13 @@ bool TrendWindow::eventFilter(QObject* watched, QEvent* event) {
             hoverAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         else if (event->type() == QEvent::Leave)
             QToolTip::hideText();
+        // The help event of a mouse at rest would reach the chart's scene,
+        // which has no tips of its own and hides ours: the tip stays while
+        // the mouse rests on the line.
+        else if (event->type() == QEvent::ToolTip) {
+            hoverAt(static_cast<QHelpEvent*>(event)->pos());
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -87,6 +87,7 @@ class TrendWindow : public QWidget {
     QList<Row> m_rows;
     void insertRow(const Row& row);
     std::map<TrendKey, QLineSeries*> m_charted;
+    std::map<TrendKey, int> m_looks; // each charted line's colour and style
     bool m_labelsWithAddress = false;
     QTimer m_redrawTimer;
     QString m_saveFolder; // of the last save; the program folder until then

@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-microhei
   mbpoll
   libmodbus-dev
+  libmosquitto-dev libssl-dev pkg-config mosquitto mosquitto-clients openssl
   dpkg-dev file librsvg2-bin
 )
 

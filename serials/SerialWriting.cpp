@@ -113,6 +113,8 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
                          QString(), QMessageBox::Ok, QMessageBox::Warning);
         return false;
     }
+    // The batch asked once, at its start, for all it writes.
+    if (!batchRunning() && !checkByteAccepted(serial.serial)) return false;
 
     // No timer stop, no red cells, no guard. The engine shows the green or
     // red lamp over the yellow one.
@@ -132,6 +134,20 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
     if (sent == RequestEngine::Sent::PortClosed || sent == RequestEngine::Sent::LineHeld)
         m_stepAwaited = false;
     return true;
+}
+
+bool SerialWriting::checkByteAccepted(const serials::SerialNumber& serial) {
+    if (serials::checkByteRight(serial)) return true;
+    const QString text =
+        tr("要写入的序列号“%1”的校验字节（第 8 字节）是 %2，按前七个字节应为 %3："
+           "模块得到这个序列号将找不到它的传感器。仍要写入吗？")
+            .arg(QString::fromStdString(serials::serialText(serial)),
+                 QString::number(serial[7], 16).rightJustified(2, QLatin1Char('0')).toUpper(),
+                 QString::number(serials::oneWireCrc8(serial.data(), 7), 16)
+                     .rightJustified(2, QLatin1Char('0'))
+                     .toUpper());
+    return Dialogs::message(window(), text, QString(), QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::Warning) == QMessageBox::Yes;
 }
 
 void SerialWriting::writeReply(const WrittenStep& step, const QByteArray& reply) {
@@ -243,6 +259,22 @@ void SerialWriting::cmdWriteAllSn_Click() {
                 .arg(boxes::describe(m_c.txtTimer5), shown::field(m_c.txtTimer5->text())),
             QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
+    }
+    // Asked once for every entry the batch may write, before the first.
+    std::vector<std::optional<serials::SerialNumber>> entries;
+    for (int p = 1; p <= std::min<int>(m_import.count, serials::kImportListSize); ++p)
+        entries.push_back(serials::serialFromText(m_import.list[std::size_t(p)]));
+    const serials::EntryCheck check = serials::checkEntries(entries, 1, false);
+    if (!check.wrongCheckBytes.empty()) {
+        const QString named = QString::fromStdString(serials::checkLine(check)).trimmed();
+        if (Dialogs::message(window(),
+                             tr("导入的序列号中有校验字节错误的：%1。模块得到这样的序列号将找不到"
+                                "它的传感器。仍要开始“自动导入”吗？")
+                                 .arg(named),
+                             QString(), QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::Warning) != QMessageBox::Yes) {
+            return; // nothing changes, a running batch included
+        }
     }
     m_c.txtObjSensorid->setText(QStringLiteral("0"));
     m_window.clear();

@@ -80,6 +80,10 @@ class SerialWriting : public QObject {
     void endBatch();
     QWidget* window() const;
 
+    // Whether a serial number whose check byte is wrong is to be written
+    // all the same: the operator is asked; a right one passes.
+    bool checkByteAccepted(const serials::SerialNumber& serial);
+
     SerialWritingControls m_c;
     ObservationWindow& m_window;
     RequestEngine& m_engine;

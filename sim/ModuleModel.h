@@ -36,6 +36,11 @@ struct ModuleConfig {
     int settingReplyLength = 8; // 6, 7 or 8: the replies to a new address and a baud code
 };
 
+// The line speed a baud-rate code stands for: 1 4800, 2 9600, 3 and 4 19200.
+constexpr int rateOfCode(std::uint8_t code) {
+    return code == 1 ? 4800 : code == 2 ? 9600 : 19200;
+}
+
 class ModuleModel {
   public:
     static constexpr int kChannels = 10;

@@ -131,6 +131,11 @@ void ModuleServer::setBaudRate(int baud) {
     baud_ = baud;
 }
 
+void ModuleServer::setFollowsBaudChange(bool on) {
+    std::lock_guard lock(mutex_);
+    followsBaudChange_ = on;
+}
+
 void ModuleServer::setBaudCheck(bool on) {
     std::lock_guard lock(mutex_);
     baudCheck_ = on;
@@ -335,8 +340,15 @@ void ModuleServer::serve(const Bytes& request, Clock::time_point now) {
         ++requestCount_;
         bus_.advanceTime(std::chrono::duration<double>(now - lastRequest_).count());
         lastRequest_ = now;
+        std::vector<std::uint8_t> codes;
+        for (std::size_t i = 0; i < bus_.size(); ++i) codes.push_back(bus_.at(i).baudCode());
         segments = lineResponse(request, bus_.handle(request), faults_, delay_);
         trace = trace_;
+        // A module takes a new rate once its reply is out, as the real one does.
+        for (std::size_t i = 0; i < bus_.size(); ++i)
+            if (followsBaudChange_ && bus_.at(i).baudCode() != codes[i])
+                nextBaud_ = rateOfCode(bus_.at(i).baudCode());
+        if (nextBaud_ && segments.empty()) baud_ = *std::exchange(nextBaud_, std::nullopt);
     }
     if (trace) {
         Bytes sent;
@@ -386,7 +398,11 @@ void ModuleServer::transmit(Clock::time_point now) {
         if (out.sent < out.bytes.size()) continue;
         const auto lineFree = pacing ? out.due : now;
         queue_.pop_front();
-        if (queue_.empty()) break;
+        if (queue_.empty()) {
+            std::lock_guard lock(mutex_);
+            if (nextBaud_) baud_ = *std::exchange(nextBaud_, std::nullopt);
+            break;
+        }
         Outgoing& next = queue_.front();
         if (next.chained)
             next.due = lineFree + next.pause;

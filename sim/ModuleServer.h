@@ -63,6 +63,9 @@ class ModuleServer {
     // The module's line speed (default 9600): the pace of its replies and, with the baud check
     // on, the one rate at which it hears a client.
     void setBaudRate(int baud);
+    // On (the default): a baud-code change sets the module's rate to the new code's once its
+    // reply is out. Off: the module goes on at its rate, as one whose change did not take.
+    void setFollowsBaudChange(bool on);
     void setFaults(Faults faults);
     void setTrace(Trace trace);
     // Queues bytes for the line as if the module sent them, after what is already queued; lost
@@ -146,6 +149,9 @@ class ModuleServer {
     bool pacing_ = false;
     bool lineTiming_ = false;
     int baud_ = 9600;
+    // The rate a baud-code change asked for, taken once its reply is out.
+    std::optional<int> nextBaud_;
+    bool followsBaudChange_ = true;
     bool baudCheck_ = false;
     std::vector<Bytes> requests_;
     std::size_t requestCount_ = 0;

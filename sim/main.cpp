@@ -34,6 +34,8 @@ const char* const kUsage =
     "  --baud N      the module's line speed (default 9600): it ignores a client whose port\n"
     "                is set to another rate\n"
     "  --any-baud    hear a client at whatever rate its port is set to\n"
+    "  --keep-rate   take a baud-code change but go on at --baud (a module whose change\n"
+    "                did not take); otherwise the new rate holds once the reply is out\n"
     "  --pace        send replies at the line speed of --baud\n"
     "  --line        behave as on a real line at --baud: hear a request only as fast\n"
     "                as its bytes cross the line, answer 3.5 characters after its\n"
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
         Pace,
         Baud,
         AnyBaud,
+        KeepRate,
         CorruptWrite,
         Link,
         Verbose,
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
         {"pace", no_argument, nullptr, Pace},
         {"baud", required_argument, nullptr, Baud},
         {"any-baud", no_argument, nullptr, AnyBaud},
+        {"keep-rate", no_argument, nullptr, KeepRate},
         {"corrupt-write", no_argument, nullptr, CorruptWrite},
         {"link", required_argument, nullptr, Link},
         {"verbose", no_argument, nullptr, Verbose},
@@ -165,6 +169,7 @@ int main(int argc, char** argv) {
     bool pace = false;
     bool lineTiming = false;
     bool anyBaud = false;
+    bool keepRate = false;
     bool verbose = false;
     bool byteGapAtGiven = false;
     int modules = 1;
@@ -205,6 +210,9 @@ int main(int argc, char** argv) {
             break;
         case AnyBaud:
             anyBaud = true;
+            break;
+        case KeepRate:
+            keepRate = true;
             break;
         case CorruptWrite:
             faults.corruptWrite = true;
@@ -299,6 +307,7 @@ int main(int argc, char** argv) {
         sim::ModuleServer& module = tcp ? static_cast<sim::ModuleServer&>(*tcp) : *pty;
         module.setAnswerDelay(std::chrono::milliseconds(delay));
         module.setBaudRate(static_cast<int>(baud));
+        module.setFollowsBaudChange(!keepRate);
         module.setPacing(pace);
         module.setLineTiming(lineTiming);
         module.setFaults(faults);

@@ -87,6 +87,10 @@
         <translation>The module defaults have been saved.</translation>
     </message>
     <message>
+        <source>保存的设置在下次启动时生效；“巡检全部模块”勾选时即取用“设备地址”和“模块总数”框中的值。</source>
+        <translation>The saved settings take effect at the next start; &quot;Poll all&quot; takes the values of &quot;Address&quot; and &quot;Module count&quot; as soon as it is ticked.</translation>
+    </message>
+    <message>
         <source>%1的内容“%2”不是 0 到 32767 之间的整数（秒），请检查。</source>
         <translation>%1 holds “%2”, not a whole number of seconds from 0 to 32767: please check it.</translation>
     </message>
@@ -158,14 +162,6 @@
         <translation>Port not open: the serial device server %1 was disconnected. The connection is made again as soon as it returns; or click &quot;Open port&quot; on page &quot;Instrument settings&quot;.</translation>
     </message>
     <message>
-        <source>端口未打开：COM%1（%2）已断开，等待重新接入</source>
-        <translation>Port not open: COM%1 (%2) lost, awaiting its return</translation>
-    </message>
-    <message>
-        <source>端口未打开：COM%1（%2）已断开，接回后自动重新打开；也可在“仪器设置”页点击“打开端口”。</source>
-        <translation>Port not open: COM%1 (%2) was disconnected. The port opens again by itself once the device is back; or click &quot;Open port&quot; on page &quot;Instrument settings&quot;.</translation>
-    </message>
-    <message>
         <source>端口未打开</source>
         <translation>Port not open</translation>
     </message>
@@ -174,20 +170,12 @@
         <translation>The port is not open. First click &quot;Open port&quot; on page &quot;Instrument settings&quot;.</translation>
     </message>
     <message>
-        <source>串口 COM%1（%2）已重新接入，端口已按 %3 bps 重新打开。</source>
-        <translation>The serial port COM%1 (%2) is back; the port has been opened again at %3 bps.</translation>
-    </message>
-    <message>
         <source>串口服务器 %1 已重新接入，连接已恢复。</source>
         <translation>The serial device server %1 is back; the connection has been made again.</translation>
     </message>
     <message>
         <source>波特率由串口服务器设定</source>
         <translation>The serial device server sets the baud rate</translation>
-    </message>
-    <message>
-        <source>串口 COM%1（%2）无法打开：%3</source>
-        <translation>The serial port COM%1 (%2) cannot be opened: %3</translation>
     </message>
     <message>
         <source>请检查串口端口,串口端口%1无法打开!</source>
@@ -204,14 +192,6 @@
     <message>
         <source>COM%1 即设备 %2，无法打开：%3</source>
         <translation>COM%1 is the device %2, which cannot be opened: %3</translation>
-    </message>
-    <message>
-        <source>COM%1 未由环境变量 %2 指定，默认即 %3；模块接在其他设备上（如 USB 转串口）时，请设置 %2 指向该设备后重新启动，例如 %4。</source>
-        <translation>COM%1 is not set by the environment variable %2 and so is %3. When the module is on another device (such as a USB serial adapter), set %2 to that device and start again, for example %4.</translation>
-    </message>
-    <message>
-        <source>COM%1 由环境变量 %2 指向 %3；设备不对时，请改设 %2 后重新启动，例如 %4。</source>
-        <translation>COM%1 is set to %3 by the environment variable %2. If that is the wrong device, set %2 to another one and start again, for example %4.</translation>
     </message>
     <message>
         <source>也可在“仪器设置”页选择其他串口，点击“打开端口”。</source>
@@ -232,14 +212,6 @@
     <message>
         <source>“应答超时”的内容“%1”不是 1 到 32767 之间的整数（毫秒），端口未改动，设置未保存。</source>
         <translation>&quot;Timeout&quot; holds &quot;%1&quot;, which is not a whole number of milliseconds from 1 to 32767. The port was not changed and the settings were not saved.</translation>
-    </message>
-    <message>
-        <source>“串口号”的内容“%1”不是有效的串口服务器地址：%2。请按 tcp://主机:端口 输入，如 tcp://192.168.1.20:4001 或 tcp://[::1]:4001。端口未打开，设置未保存。</source>
-        <translation>&quot;Port&quot; holds &quot;%1&quot;, which is not a valid serial device server address: %2. Type it as tcp://host:port, such as tcp://192.168.1.20:4001 or tcp://[::1]:4001. The port was not opened and the settings were not saved.</translation>
-    </message>
-    <message>
-        <source>“串口号”的内容“%1”不在列表中：请选择 COM1 到 COM25 中的一个或列表中的串口服务器，或输入 tcp://主机:端口（如 tcp://192.168.1.20:4001）。端口未打开，设置未保存。</source>
-        <translation>&quot;Port&quot; holds &quot;%1&quot;, which is not in the list: choose one of COM1 to COM25 or a serial device server of the list, or type tcp://host:port (such as tcp://192.168.1.20:4001). The port was not opened and the settings were not saved.</translation>
     </message>
     <message>
         <source>串口不接受波特率 %1，端口未打开，设置未保存。</source>
@@ -294,16 +266,52 @@
         <translation>The connection to the serial device server %1 was lost and the port has been closed: %2</translation>
     </message>
     <message>
-        <source>串口 COM%1（%2）已断开，端口已关闭：%3</source>
-        <translation>The serial port COM%1 (%2) was disconnected and the port has been closed: %3</translation>
-    </message>
-    <message>
         <source>comm.set 第%1项（串口服务器） 的内容“%2”不是串口服务器地址（%3）</source>
         <translation>comm.set field %1 (Serial device server) holds &quot;%2&quot;, which is not a serial device server address (%3)</translation>
     </message>
     <message>
         <source>串口服务器（RTU over TCP）：%1</source>
         <translation>Serial device server (RTU over TCP): %1</translation>
+    </message>
+    <message>
+        <source>端口未打开：%1已断开，等待重新接入</source>
+        <translation>Port not open: %1 lost, awaiting its return</translation>
+    </message>
+    <message>
+        <source>端口未打开：%1已断开，接回后自动重新打开；也可在“仪器设置”页点击“打开端口”。</source>
+        <translation>Port not open: %1 was disconnected. The port opens again by itself once the device is back; or click &quot;Open port&quot; on page &quot;Instrument settings&quot;.</translation>
+    </message>
+    <message>
+        <source>串口 %1已重新接入，端口已按 %2 bps 重新打开。</source>
+        <translation>The serial port %1 is back; the port has been opened again at %2 bps.</translation>
+    </message>
+    <message>
+        <source>串口 %1无法打开：%2</source>
+        <translation>The serial port %1 cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>请在“仪器设置”页的端口列表中选择串口，点击“打开端口”，再点击“保存设置”。</source>
+        <translation>Choose a port in the port list of page &quot;Instrument settings&quot;, click &quot;Open port&quot;, then &quot;Save settings&quot;.</translation>
+    </message>
+    <message>
+        <source>模块接在其他设备上（如 USB 转串口）时，请在“仪器设置”页的端口列表中选择它（列在 COM25 之后，如 /dev/ttyUSB0），或输入设备路径，点击“打开端口”，再点击“保存设置”。</source>
+        <translation>When the module is on another device (such as a USB serial adapter), choose it in the port list of page &quot;Instrument settings&quot; (listed after COM25, such as /dev/ttyUSB0) or type its path, click &quot;Open port&quot;, then &quot;Save settings&quot;.</translation>
+    </message>
+    <message>
+        <source>“串口号”的内容“%1”不是有效的串口服务器地址：%2。请按 tcp://主机:端口 输入，如 tcp://192.168.1.20:4001 或 tcp://[::1]:4001。端口未改动，设置未保存。</source>
+        <translation>&quot;Port&quot; holds &quot;%1&quot;, which is not a valid serial device server address: %2. Type it as tcp://host:port, such as tcp://192.168.1.20:4001 or tcp://[::1]:4001. The port was left as it was and the settings were not saved.</translation>
+    </message>
+    <message>
+        <source>“串口号”的内容“%1”不在列表中：请选择 COM1 到 COM25 中的一个或列表中的串口设备、串口服务器，或输入设备路径（如 /dev/ttyUSB0）或 tcp://主机:端口（如 tcp://192.168.1.20:4001）。端口未改动，设置未保存。</source>
+        <translation>&quot;Port&quot; holds &quot;%1&quot;, which is not in the list: choose one of COM1 to COM25, a serial device or a serial device server of the list, or type a device path (such as /dev/ttyUSB0) or tcp://host:port (such as tcp://192.168.1.20:4001). The port was left as it was and the settings were not saved.</translation>
+    </message>
+    <message>
+        <source>串口 %1已断开，端口已关闭：%2</source>
+        <translation>The serial port %1 was disconnected and the port has been closed: %2</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>串口设置</source>
@@ -406,28 +414,6 @@
         <translation>Stray bytes: %1</translation>
     </message>
     <message>
-        <source>请求：发出的请求（不含扫描探测），每个请求只以下面一种方式结束一次：
-&#x3000;应答：在超时之前收到并判定的应答，不论完整、异常、CRC 错误或不完整；
-&#x3000;&#x3000;CRC 错误、异常：应答中的这两种，已计入“应答”；
-&#x3000;超时：超时之前未收到完整应答；
-&#x3000;其他结束：端口未接受全部字节，或等待应答时端口关闭。
-请求 = 应答 + 超时 + 其他结束；正在等待应答的请求尚未计入右边。
-迟到应答：请求已超时或已应答之后又来的应答，不计入上式。
-扫描探测：搜索模块时发出的探测，单独计数，括号内为按时应答的个数。
-多余字节：不属于任何请求的字节。
-线路回显（RS-485 回显）照常记录在列表中，不计入以上各项。</source>
-        <translation>Requests: the requests sent (scan probes not included); each ends once, in one of these ways:
-    Replies: a reply received and judged before the time-out, whether whole, an exception, a CRC error or incomplete;
-        CRC errors, Exceptions: these two kinds of reply, counted among the replies too;
-    Time-outs: no whole reply before the time-out;
-    Other ends: the port did not take all bytes, or the port closed while a reply was awaited.
-Requests = Replies + Time-outs + Other ends; a request whose reply is awaited is not yet counted on the right.
-Late replies: replies that came after their request had timed out or been answered; not in the sum.
-Scan probes: the probes of the module scan, counted apart; in brackets how many were answered in time.
-Stray bytes: bytes that belong to no request.
-The line echo (RS-485 echo) is listed as usual and counted in none of these.</translation>
-    </message>
-    <message>
         <source>CSV 文件 (*.csv);;所有文件 (*)</source>
         <translation>CSV files (*.csv);;All files (*)</translation>
     </message>
@@ -442,6 +428,28 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     <message>
         <source>通信记录已保存到 %1</source>
         <translation>The traffic record has been saved to %1</translation>
+    </message>
+    <message>
+        <source>请求：发出的请求（不含扫描探测），每个请求只以下面一种方式结束一次：
+&#x3000;应答：在超时之前收到并判定的应答，不论完整、异常、CRC 错误或不完整；
+&#x3000;&#x3000;CRC 错误、异常：应答中的这两种，已计入“应答”；
+&#x3000;超时：超时之前未收到完整应答；
+&#x3000;其他结束：端口未接受全部字节，或等待应答时端口关闭。
+请求 = 应答 + 超时 + 其他结束；正在等待应答的请求尚未计入右边。
+迟到应答：请求已超时或已应答之后又来的应答，不计入上式。
+扫描探测：搜索模块时发出的探测，单独计数，括号内为按时应答的个数。
+多余字节：不属于任何请求的字节数（每个字节计一次）。
+线路回显（RS-485 回显）照常记录在列表中，不计入以上各项。</source>
+        <translation>Requests: the requests sent (scan probes not included); each ends once, in one of these ways:
+    Replies: a reply received and judged before the time-out, whether whole, an exception, a CRC error or incomplete;
+        CRC errors, Exceptions: these two kinds of reply, counted among the replies too;
+    Time-outs: no whole reply before the time-out;
+    Other ends: the port did not take all bytes, or the port closed while a reply was awaited.
+Requests = Replies + Time-outs + Other ends; a request whose reply is awaited is not yet counted on the right.
+Late replies: replies that came after their request had timed out or been answered; not in the sum.
+Scan probes: the probes of the module scan, counted apart; in brackets how many were answered in time.
+Stray bytes: how many bytes belong to no request (each byte counted once).
+The line echo (RS-485 echo) is listed as usual and counted in none of these.</translation>
     </message>
 </context>
 <context>

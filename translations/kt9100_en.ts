@@ -137,6 +137,10 @@
         <source>“定时时长(ms)”（10通道操作）</source>
         <translation>&quot;Interval (ms)&quot; (10 channels)</translation>
     </message>
+    <message>
+        <source>单通道“循环”的请求数加一：按“循环”后为 1，此后每个请求发出前加 1（超过 65535 时从 0 重新开始）</source>
+        <translation>The single-channel cycle&apos;s requests plus one: 1 after &quot;Cycle&quot;, then one more before each request (after 65535 it starts again from 0)</translation>
+    </message>
 </context>
 <context>
     <name>DevicePanels</name>
@@ -174,7 +178,7 @@
     </message>
     <message>
         <source>将地址      改为</source>
-        <extracomment>The old and the new address box stand in the label&apos;s gaps: the text before the first gap ends by 40 pixels, the one after it starts at 74 pixels and ends by 104 (em and en spaces keep a gap one width in any font).</extracomment>
+        <extracomment>The old and the new address box stand in the label&apos;s gaps (two spaces or more): the tool lays the pieces out around the boxes. The text before the first gap should end by 40 pixels, the one after it by 104.</extracomment>
         <translation>From&#x2003;&#x2003;&#x2003;&#x2003;&#x2002;to</translation>
     </message>
     <message>
@@ -195,7 +199,7 @@
     </message>
     <message>
         <source>当前波特率：       更改为</source>
-        <extracomment>The current and the new code box stand in the label&apos;s gaps: the text before the first gap ends by 72 pixels, the one after it starts at 107 pixels and ends by 160.</extracomment>
+        <extracomment>The current and the new code box stand in the label&apos;s gaps (two spaces or more): the tool lays the pieces out around the boxes. The text before the first gap should end by 72 pixels, the one after it by 160.</extracomment>
         <translation>Baud code:&#x2003;&#x2003;&#x2003;&#x2003;&#x2003;to</translation>
     </message>
     <message>
@@ -281,7 +285,7 @@ The command goes to the wildcard address 250, so every module on the line takes 
     </message>
     <message>
         <source>波特率修改未得到模块确认：%1。本工具未作改动。模块若已改用 %2 bps，可用“搜索模块”在该速率下找到它。</source>
-        <translation>The module did not confirm the baud rate change: %1. The tool changed nothing. If the module now uses %2 bps, &quot;Find modules&quot; finds it at that rate.</translation>
+        <translation>The module did not confirm the baud rate change: %1. The tool changed nothing. If the module now uses %2 bps, &quot;Scan bus&quot; finds it at that rate.</translation>
     </message>
     <message>
         <source>波特率修改未得到模块确认：%1。本工具未作改动。</source>
@@ -295,7 +299,7 @@ Shall this tool follow? The device address boxes of every page (including &quot;
     </message>
     <message>
         <source>系统提示</source>
-        <translation>Notice</translation>
+        <translation>System message</translation>
     </message>
     <message>
         <source>模块已确认波特率代码 %1，但它不对应已知的波特率，本工具无法跟随。</source>
@@ -368,14 +372,6 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
 <context>
     <name>ModuleList</name>
     <message>
-        <source>“模块总数”为 %1：巡检全部模块至少要有 1 个模块。请在“仪器设置”中修改并保存模块设置，或先搜索模块。</source>
-        <translation>&quot;Module count&quot; is %1: polling all modules needs at least 1 module. Change and save the module settings on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
-    </message>
-    <message>
-        <source>“设备地址”%1 起的 %2 个模块超出地址 1 到 247。请在“仪器设置”中修改并保存模块设置，或先搜索模块。</source>
-        <translation>%2 modules from &quot;Address&quot; %1 on go beyond the addresses 1 to 247. Change and save the module settings on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
-    </message>
-    <message>
         <source>系统提示</source>
         <translation>System message</translation>
     </message>
@@ -386,6 +382,18 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>模块列表：模块设置所给，地址 %1 起 %2 个</source>
         <translation>Module list: from the module settings, %2 from address %1 on</translation>
+    </message>
+    <message>
+        <source>%1的内容“%2”不是数字，巡检全部模块未开始。</source>
+        <translation>%1 holds &quot;%2&quot;, which is not a number; polling all modules has not started.</translation>
+    </message>
+    <message>
+        <source>“模块总数”为 %1：巡检全部模块至少要有 1 个模块。请在“仪器设置”页修改“模块总数”，或先搜索模块。</source>
+        <translation>&quot;Module count&quot; is %1: polling all modules needs at least 1 module. Change &quot;Module count&quot; on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
+    </message>
+    <message>
+        <source>“设备地址”%1 起的 %2 个模块超出地址 1 到 247。请在“仪器设置”页修改“设备地址”或“模块总数”，或先搜索模块。</source>
+        <translation>%2 modules from &quot;Address&quot; %1 on go beyond the addresses 1 to 247. Change &quot;Address&quot; or &quot;Module count&quot; on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
     </message>
 </context>
 <context>
@@ -438,6 +446,50 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
         <source>无应答</source>
         <translation>No reply</translation>
     </message>
+    <message>
+        <source>模块的地址</source>
+        <translation>The module&apos;s address</translation>
+    </message>
+    <message>
+        <source>模块最后一次完整应答的时间</source>
+        <translation>When the module last sent a whole reply</translation>
+    </message>
+    <message>
+        <source>那次应答的用时：从请求写出到应答收全</source>
+        <translation>How long that reply took: from the request written to the reply complete</translation>
+    </message>
+    <message>
+        <source>本轮巡检中已应答的通道数（巡检进行中为到目前为止的）</source>
+        <translation>Channels that answered in the latest walk (while a walk runs, those so far)</translation>
+    </message>
+    <message>
+        <source>这些通道的应答中的传感器数</source>
+        <translation>Sensors in the replies of those channels</translation>
+    </message>
+    <message>
+        <source>这些传感器中未接线的个数 / 未识别的个数</source>
+        <translation>Of those sensors, how many are not wired / not identified</translation>
+    </message>
+    <message>
+        <source>各通道最近读数中的最低温度</source>
+        <translation>The lowest temperature of every channel&apos;s latest readings</translation>
+    </message>
+    <message>
+        <source>各通道最近读数中的最高温度</source>
+        <translation>The highest temperature of every channel&apos;s latest readings</translation>
+    </message>
+    <message>
+        <source>启动以来未按时应答的请求数</source>
+        <translation>Requests not answered in time since start</translation>
+    </message>
+    <message>
+        <source>启动以来 CRC 错误的应答数</source>
+        <translation>Replies with a CRC error since start</translation>
+    </message>
+    <message>
+        <source>启动以来的异常应答数</source>
+        <translation>Exception replies since start</translation>
+    </message>
 </context>
 <context>
     <name>ModulesWindow</name>
@@ -459,7 +511,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>系统提示</source>
-        <translation>Notice</translation>
+        <translation>System message</translation>
     </message>
     <message>
         <source>模块总览已保存到 %1</source>
@@ -689,7 +741,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>搜索模块</source>
-        <translation>Find modules</translation>
+        <translation>Scan bus</translation>
     </message>
     <message>
         <source>开始</source>
@@ -733,7 +785,7 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
     <message>
         <source>系统提示</source>
-        <translation>Notice</translation>
+        <translation>System message</translation>
     </message>
     <message>
         <source>串口未打开，未开始搜索：请先在“串口设置”中打开端口。</source>
@@ -909,6 +961,26 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
         <source>&quot;%1&quot; [无效]</source>
         <translation>&quot;%1&quot; [invalid]</translation>
     </message>
+    <message>
+        <source>第 %1 个（应为 %2）</source>
+        <translation>entry %1 (should be %2)</translation>
+    </message>
+    <message>
+        <source>校验字节错误（应为前七个字节的 CRC-8）：%1</source>
+        <translation>Wrong check byte (the CRC-8 of the first seven bytes): %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>重复：第 %1 个</source>
+        <translation>Same serial number: entries %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>SerialPort</name>
@@ -1013,6 +1085,14 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>%1的内容“%2”不是 0 或以上的数字。</source>
         <translation>%1 holds &quot;%2&quot;, which is not a number of 0 or more.</translation>
+    </message>
+    <message>
+        <source>要写入的序列号“%1”的校验字节（第 8 字节）是 %2，按前七个字节应为 %3：模块得到这个序列号将找不到它的传感器。仍要写入吗？</source>
+        <translation>The check byte (byte 8) of serial number &quot;%1&quot; is %2; its first seven bytes give %3. A module given this serial number will not find its sensor. Write it all the same?</translation>
+    </message>
+    <message>
+        <source>导入的序列号中有校验字节错误的：%1。模块得到这样的序列号将找不到它的传感器。仍要开始“自动导入”吗？</source>
+        <translation>Imported serial numbers with a wrong check byte: %1. A module given such a serial number will not find its sensor. Start &quot;Auto import&quot; all the same?</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace design {
 
@@ -66,6 +67,28 @@ QLineEdit* box(QWidget* parent, const QString& name, const QString& text, double
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, double x, double y,
                     double w, double h) {
     return placed<QPushButton>(parent, name, text, twipRect(x, y, w, h));
+}
+
+void fitAroundBoxes(QLabel* label, const QList<QWidget*>& boxes) {
+    static const QRegularExpression gap(
+        QStringLiteral("\\s{2,}|[\\x{2000}-\\x{200A}\\x{3000}][\\s\\x{2000}-\\x{200A}\\x{3000}]*"));
+    const QStringList pieces = label->text().split(gap, Qt::SkipEmptyParts);
+    if (pieces.isEmpty() || boxes.isEmpty()) return;
+    const QFontMetrics fm = label->fontMetrics();
+    constexpr int kClearance = 3; // pixels between a box and the text beside it
+    const int firstEnd = boxes.first()->x() - kClearance;
+    const int first = fm.horizontalAdvance(pieces.first());
+    if (label->x() + first > firstEnd) label->move(firstEnd - first, label->y());
+    QString text = pieces.first();
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const int start = (i - 1 < boxes.size() ? boxes[i - 1]->geometry().right() + 1 : 0) +
+                          kClearance - label->x();
+        text += QStringLiteral("  ");
+        while (fm.horizontalAdvance(text) < start) text += QLatin1Char(' ');
+        text += pieces[i];
+    }
+    label->setText(text);
+    label->resize(fm.horizontalAdvance(text) + 2, label->height());
 }
 
 QPixmap lamp(const QColor& colour, int w, int h) {

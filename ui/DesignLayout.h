@@ -3,6 +3,7 @@
 // its own panels with these.
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -45,6 +46,13 @@ QLineEdit* box(QWidget* parent, const QString& name, const QString& text, double
                double w = 495, Qt::Alignment align = Qt::AlignLeft, double h = 270);
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, double x, double y,
                     double w, double h);
+// A label whose gaps hold boxes set into it ("将地址 [ ] 改为 [ ]"): its
+// pieces are laid out anew for the font in use, each after the box before
+// it, with as many spaces as that takes; the label moves left when its
+// first piece would run under the first box. The gaps of the text as
+// written (two spaces or more, or typographic spaces) only say where the
+// boxes stand.
+void fitAroundBoxes(QLabel* label, const QList<QWidget*>& boxes);
 // A round lamp of `colour`, lit from the upper left.
 QPixmap lamp(const QColor& colour, int w, int h);
 // Names a box with no label left of it, in messages, by the nearest label

@@ -1,6 +1,8 @@
 #include "ui/WindowPlacement.h"
 
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <initializer_list>
 
@@ -44,6 +46,52 @@ QRect beside(const QRect& main, const QSize& size, const QRect& screen) {
     return best;
 }
 
+bool keepOnScreen(QWidget* window, const QRect& screen) {
+    const QRect frame = window->frameGeometry();
+    const int x = qBound(screen.left(), frame.x(), screen.x() + screen.width() - frame.width());
+    const int y = qBound(screen.top(), frame.y(), screen.y() + screen.height() - frame.height());
+    // Too large to fit: its top left on the screen, the title bar first.
+    const QPoint to(qMax(x, screen.left()), qMax(y, screen.top()));
+    if (to == frame.topLeft()) return false;
+    window->move(to);
+    return true;
+}
+
+namespace {
+
+// Checks a window against the screen once it has been shown, when the
+// window manager has framed it, and once more when it has settled.
+class OnScreenGuard : public QObject {
+  public:
+    static constexpr const char* kName = "onScreenGuard";
+
+    OnScreenGuard(QWidget* window, const QRect& screen)
+        : QObject(window), m_window(window), m_screen(screen) {
+        setObjectName(QString::fromLatin1(kName));
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        m_window->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { keepOnScreen(m_window, m_screen); });
+        QTimer::singleShot(kSettleMs, this, [this] {
+            keepOnScreen(m_window, m_screen);
+            deleteLater();
+        });
+        return false;
+    }
+
+  private:
+    // Long enough for a window manager to frame and place it.
+    static constexpr int kSettleMs = 500;
+    QWidget* m_window;
+    QRect m_screen;
+};
+
+} // namespace
+
 void placeBeside(QWidget* window, const QWidget* main) {
     const QScreen* screen = main->screen();
     if (!screen) return;
@@ -51,9 +99,15 @@ void placeBeside(QWidget* window, const QWidget* main) {
     // gets the main window's.
     const QSize frame = main->frameGeometry().size() - main->geometry().size();
     const QSize size = window->size() + frame;
-    const QRect r = beside(main->frameGeometry(), size, screen->availableGeometry());
+    const QRect available = screen->availableGeometry();
+    const QRect r = beside(main->frameGeometry(), size, available);
     if (r.size() != size) window->resize(r.size() - frame);
     window->move(r.topLeft()); // a window's position is its frame's
+    // One guard a showing: an earlier one's checks are over.
+    for (QObject* old : window->findChildren<QObject*>(QString::fromLatin1(OnScreenGuard::kName),
+                                                       Qt::FindDirectChildrenOnly))
+        delete old;
+    new OnScreenGuard(window, available);
 }
 
 void bringUp(QWidget* window, const QWidget* main) {

@@ -32,7 +32,8 @@ const QString kLanguageFile = QStringLiteral("language.set");
 // Every page in turn, the service panels shown, and the traffic monitor
 // after a reading, so that the state box, the port's state and the monitor's
 // rows hold what a working window shows.
-QStringList walkEverything(FakeWindow& f) {
+QStringList walkEverything(FakeWindow& f,
+                           QStringList (*walk)(const QWidget*) = untranslatedOrClipped) {
     frmMain& w = *f.window;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w)) return {QStringLiteral("window not shown")};
@@ -44,18 +45,17 @@ QStringList walkEverything(FakeWindow& f) {
     for (int page = 0; page < WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->count();
          ++page) {
         WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(page);
-        findings += untranslatedOrClipped(&w);
+        findings += walk(&w);
     }
     WindowTest::find<QPushButton>(w, QStringLiteral("cmdTraffic"))->click();
     if (!WindowTest::find<TrafficWindow>(w, QStringLiteral("frmTraffic")) ||
         !QTest::qWaitForWindowExposed(
             WindowTest::find<TrafficWindow>(w, QStringLiteral("frmTraffic"))))
         return findings << QStringLiteral("traffic monitor not shown");
-    findings +=
-        untranslatedOrClipped(WindowTest::find<TrafficWindow>(w, QStringLiteral("frmTraffic")));
+    findings += walk(WindowTest::find<TrafficWindow>(w, QStringLiteral("frmTraffic")));
     // The port's state while a pulled adapter is awaited: the longest.
     f.line.hangUp(QStringLiteral("gone"));
-    findings += untranslatedOrClipped(&w);
+    findings += walk(&w);
     findings.removeDuplicates();
     return findings;
 }
@@ -87,6 +87,29 @@ class TestEnglish : public QObject {
         FakeWindow f("1,10,20,1\r\n");
         QVERIFY(Dialogs::takeShown().isEmpty());
         const QStringList findings = walkEverything(f);
+        for (const QString& finding : findings) qInfo("%s", qPrintable(finding));
+        QVERIFY2(findings.isEmpty(),
+                 qPrintable(QStringLiteral("%1 findings, listed above").arg(findings.size())));
+    }
+
+    // Every caption whole in both languages, at the design size and at the
+    // smallest the window allows.
+    void everyCaptionIsWholeInBothLanguages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size"); // empty: the design size
+        QTest::newRow("Chinese, design size") << "zh" << QSize();
+        QTest::newRow("Chinese, 1024 x 700") << "zh" << QSize(1024, 700);
+        QTest::newRow("English, 1024 x 700") << "en" << QSize(1024, 700);
+    }
+    void everyCaptionIsWholeInBothLanguages() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QVERIFY(installLanguage(language));
+        FakeWindow f("1,10,20,1\r\n");
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        if (size.isValid()) f.window->resize(size);
+        const QStringList findings = walkEverything(
+            f, language == QLatin1String("en") ? untranslatedOrClipped : clippedTexts);
         for (const QString& finding : findings) qInfo("%s", qPrintable(finding));
         QVERIFY2(findings.isEmpty(),
                  qPrintable(QStringLiteral("%1 findings, listed above").arg(findings.size())));
@@ -236,8 +259,9 @@ class TestEnglish : public QObject {
         QVERIFY(w.windowTitle().startsWith(QStringLiteral("KT9100多通道温度采集模块工具软件-")));
         QCOMPARE(find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->text(),
                  QStringLiteral("循 坏"));
-        QCOMPARE(find<QLabel>(w, QStringLiteral("Label2(7)"))->text(),
-                 QStringLiteral("将地址      改为"));
+        // The design's words; the gaps hold the boxes in whatever font.
+        QCOMPARE(find<QLabel>(w, QStringLiteral("Label2(7)"))->text().simplified(),
+                 QStringLiteral("将地址 改为"));
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblStartID"))->text(), QStringLiteral("超始地址"));
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblLanguage"))->text(), QStringLiteral("语言："));
         QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboLanguage"))->currentText(),
@@ -295,8 +319,8 @@ class TestEnglish : public QObject {
                  return Dialogs::takeShown().value(0).text;
              },
              QStringLiteral("\"Module count\" is 0: polling all modules needs at least 1 module. "
-                            "Change and save the module settings on page \"Instrument "
-                            "settings\", or scan for modules first.")},
+                            "Change \"Module count\" on page \"Instrument settings\", or scan "
+                            "for modules first.")},
             {"the port closed", "1,1,40,1\r\n",
              [](frmMain& w) {
                  WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();

@@ -179,7 +179,10 @@ class TestEnglishLayers : public QObject {
         ScanWindow* scan = WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"));
         QVERIFY(scan && scan->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(scan));
-        QCOMPARE(scan->windowTitle(), QStringLiteral("Find modules"));
+        // The window has the name of the button that opens it.
+        QCOMPARE(scan->windowTitle(), QStringLiteral("Scan bus"));
+        QCOMPARE(WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))->text(),
+                 scan->windowTitle());
         VERIFY_NONE(untranslatedOrClipped(scan));
 
         // A box that holds no address.
@@ -189,7 +192,7 @@ class TestEnglishLayers : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("\"From address\" holds \"abc\", which is not a "
                                                "whole number; the scan did not start."));
-        QCOMPARE(shown[0].title, QStringLiteral("Notice"));
+        QCOMPARE(shown[0].title, QStringLiteral("System message"));
 
         // A scan that finds the module: its row, the bar and the order.
         scan->txtScanFrom->setText(QStringLiteral("1"));

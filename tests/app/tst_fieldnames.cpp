@@ -185,8 +185,8 @@ class TestFieldNames : public QObject {
             << ""
             << "cmdOpenComm"
             << "“串口号”的内容“COM99”不在列表中：请选择 COM1 到 COM25 中的一个或列表中的串口"
-               "服务器，或输入 tcp://主机:端口（如 "
-               "tcp://192.168.1.20:4001）。端口未打开，设置未保存。";
+               "设备、串口服务器，或输入设备路径（如 /dev/ttyUSB0）或 tcp://主机:端口（如 "
+               "tcp://192.168.1.20:4001）。端口未改动，设置未保存。";
         QTest::newRow("baud list") << "Combo2"
                                    << "fast"
                                    << ""

@@ -59,6 +59,17 @@ class TestLanguage : public QObject {
                  QStringList{QStringLiteral("comm.set 第2项（波特率） 的内容“x”不是整数")});
     }
 
+    // One English title for the message boxes titled 系统提示, whichever
+    // part of the tool shows them.
+    void oneTitleForSystemMessages() {
+        QVERIFY(installLanguage(QStringLiteral("en")));
+        for (const char* context :
+             {"DeviceSettings", "ModulesWindow", "ScanWindow", "ModuleSettingsSave", "SerialPanel",
+              "TrafficWindow", "AboutPage", "ModuleList", "ReadingsKeeping", "StartupSettings"})
+            QCOMPARE(QCoreApplication::translate(context, "系统提示"),
+                     QStringLiteral("System message"));
+    }
+
     void englishMessagesOfFilesLineAndSerialNumbers() {
         QVERIFY(installLanguage(QStringLiteral("en")));
         QCOMPARE(installedLanguage(), QStringLiteral("en"));
@@ -113,7 +124,9 @@ class TestLanguage : public QObject {
              QStringLiteral("The data format of the file is wrong! Please check it.")},
             {"import log", importedLog,
              QStringLiteral("2 serial numbers imported\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
-                            "\"00 00 00 00 00 00 00 00\" [invalid]\r\n")},
+                            "\"00 00 00 00 00 00 00 00\" [invalid]\r\n"
+                            "Wrong check byte (the CRC-8 of the first seven bytes): entry 1 "
+                            "(should be 8F)\r\n")},
             {"port lost", lost[0][0].toString(),
              QStringLiteral("the device was removed from the system")},
             {"server address", tcpProblem,

@@ -17,7 +17,10 @@ class TestModuleSettings : public QObject {
     const QString addressMsg = QStringLiteral("设备地址最小值为1，最大为250，请检查后再保存");
     const QString sensorMsg =
         QStringLiteral("一个通道最多接传感器数为160，最少为1，请检查后再保存");
-    const QString successMsg = QStringLiteral("设备初始设置保存成功");
+    // The design's sentence, then when what is saved takes effect.
+    const QString successMsg = QStringLiteral(
+        "设备初始设置保存成功\n保存的设置在下次启动时生效；“巡检全部模块”勾选时即取用“设备地址”"
+        "和“模块总数”框中的值。");
     const QByteArray original = "1,1,40,1\r\n";
 
   private slots:

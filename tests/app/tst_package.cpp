@@ -86,6 +86,10 @@ class TestPackage : public QObject {
             << "usr/share/bash-completion/completions/kt9100ctl" << false;
         QTest::newRow("English translation")
             << "usr/share/kt9100/translations/kt9100_en.qm" << false;
+        QTest::newRow("gateway service")
+            << "usr/lib/systemd/system/kt9100-gateway@.service" << false;
+        QTest::newRow("gateway settings example")
+            << "usr/share/doc/kt9100/examples/gateway-example.conf" << false;
     }
     void files() {
         QFETCH(QString, path);
@@ -246,6 +250,20 @@ class TestPackage : public QObject {
     }
 
     // Qt's own Chinese for its dialogs and buttons.
+    // The gateway runs the packaged program as a user of its own in dialout,
+    // its options from the instance's settings file and no shell between.
+    void theGatewayService() {
+        const QString unit = QString::fromUtf8(
+            file(QStringLiteral("usr/lib/systemd/system/kt9100-gateway@.service")));
+        for (const char* line :
+             {"ExecStart=/usr/bin/kt9100ctl --config /etc/kt9100/gateway-%i.conf watch\n",
+              "User=kt9100\n", "SupplementaryGroups=dialout\n", "Restart=on-failure\n"})
+            QVERIFY2(unit.contains(QString::fromLatin1(line)), line);
+        QVERIFY(!unit.contains(QLatin1String("/bin/sh")));
+        QVERIFY2(control.contains(QRegularExpression(QStringLiteral("Depends:.*adduser"))),
+                 qPrintable(control));
+    }
+
     void qtTranslationsAreRecommended() {
         QString recommends;
         for (const QString& line : control.split(QLatin1Char('\n')))

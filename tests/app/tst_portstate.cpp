@@ -26,7 +26,10 @@ namespace {
 const QString kCom4 = QStringLiteral("COM4（/dev/ttyS3）");
 const QString kClosed = QStringLiteral("端口未打开");
 const QString kNotOpen = QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。");
-const QString kOtherPort = QStringLiteral("也可在“仪器设置”页选择其他串口，点击“打开端口”。");
+// What the start-up message offers on Linux: the adapters in the port list.
+const QString kInTheWindow = QStringLiteral(
+    "模块接在其他设备上（如 USB 转串口）时，请在“仪器设置”页的端口列表中选择它（列在 COM25 之后，"
+    "如 /dev/ttyUSB0），或输入设备路径，点击“打开端口”，再点击“保存设置”。");
 
 QString portState(const frmMain& w) {
     return find<QLabel>(w, QStringLiteral("lblPortState"))->text();
@@ -196,7 +199,7 @@ class TestPortState : public QObject {
 
     // --- the start-up message ---------------------------------------------------
 
-    void startupMessageNamesDeviceCauseAndVariable_data() {
+    void startupMessageNamesDeviceCauseAndWhatToDo_data() {
         QTest::addColumn<int>("port");
         QTest::addColumn<QByteArray>("variable"); // KT9100_COM<port>; empty: unset
         QTest::addColumn<QString>("openError");   // the in-process line's; empty: a real port
@@ -211,10 +214,7 @@ class TestPortState : public QObject {
             << QStringList{QStringLiteral(
                                "COM7 即设备 %1，无法打开：设备不存在（No such file or directory）")
                                .arg(missing),
-                           QStringLiteral("COM7 由环境变量 KT9100_COM7 指向 %1；设备不对时，请改设 "
-                                          "KT9100_COM7 后重新启动，例如 KT9100_COM7=/dev/ttyUSB0。")
-                               .arg(missing),
-                           kOtherPort};
+                           kInTheWindow};
 
         // The in-process line refuses the device as SerialPort does when the
         // user may not use it (root may use any device).
@@ -223,10 +223,7 @@ class TestPortState : public QObject {
             << 4 << device.toLocal8Bit() << permissionText(device)
             << QStringList{QStringLiteral("COM4 即设备 %1，无法打开：%2")
                                .arg(device, permissionText(device)),
-                           QStringLiteral("COM4 由环境变量 KT9100_COM4 指向 %1；设备不对时，请改设 "
-                                          "KT9100_COM4 后重新启动，例如 KT9100_COM4=/dev/ttyUSB0。")
-                               .arg(device),
-                           kOtherPort};
+                           kInTheWindow};
 
         // A default device this machine lacks.
         int n = 25;
@@ -238,13 +235,7 @@ class TestPortState : public QObject {
                                "COM%1 即设备 %2，无法打开：设备不存在（No such file or directory）")
                                .arg(n)
                                .arg(fallback),
-                           QStringLiteral(
-                               "COM%1 未由环境变量 KT9100_COM%1 指定，默认即 %2；模块接在其他设备上"
-                               "（如 USB 转串口）时，请设置 KT9100_COM%1 指向该设备后重新启动，"
-                               "例如 KT9100_COM%1=/dev/ttyUSB0。")
-                               .arg(n)
-                               .arg(fallback),
-                           kOtherPort};
+                           kInTheWindow};
 
         QTest::newRow("port not in the list")
             << 30 << QByteArray() << QString()
@@ -252,7 +243,7 @@ class TestPortState : public QObject {
                    QStringLiteral("comm.set 中的串口号 30 不在端口列表（COM1 到 COM25）中："
                                   "请在“仪器设置”页选择串口，点击“打开端口”，再点击“保存设置”。")};
     }
-    void startupMessageNamesDeviceCauseAndVariable() {
+    void startupMessageNamesDeviceCauseAndWhatToDo() {
         QFETCH(int, port);
         QFETCH(QByteArray, variable);
         QFETCH(QString, openError);
@@ -276,6 +267,8 @@ class TestPortState : public QObject {
         QStringList lines = shown[0].text.split(QLatin1Char('\n'));
         QCOMPARE(lines.takeFirst(), QStringLiteral("请检查串口端口,串口端口%1无法打开!").arg(port));
         QCOMPARE(lines, after);
+        // A menu user sets no environment variables.
+        QVERIFY2(!shown[0].text.contains(QStringLiteral("环境变量")), qPrintable(shown[0].text));
         QCOMPARE(shown[0].title, QStringLiteral("系统提示"));
         QCOMPARE(shown[0].icon, QMessageBox::NoIcon);
         QCOMPARE(portState(*w), kClosed);

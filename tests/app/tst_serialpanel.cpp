@@ -5,12 +5,15 @@
 
 #include "Wait.h"
 #include "link/Port.h"
+#include "link/PortNames.h"
 #include "link/RequestEngine.h"
 #include "sim/PtyModule.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -74,6 +77,67 @@ class TestSerialPanel : public QObject {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("串口设置保存成功"));
         QCOMPARE(shown[0].title, QStringLiteral("系统提示"));
+    }
+
+    // A device typed by its path is opened and saved behind the fields
+    // earlier versions read, as a server is; the next start opens it again.
+    void typedDevicePathIsSavedAndReadBack() {
+        Pty adapter;
+        {
+            frmMain w;
+            type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), adapter.device());
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))->click();
+            QVERIFY(w.line()->isOpen());
+            QCOMPARE(w.line()->device(), adapter.device());
+            QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")),
+                     "4,9600,3000,0," + adapter.device().toLocal8Bit() + "\r\n");
+            QCOMPARE(w.serialPanel()->CommPortNumber, qint16(4)); // what earlier versions read
+            const auto shown = Dialogs::takeShown();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text, QStringLiteral("串口设置保存成功"));
+        }
+        frmMain again;
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QVERIFY(again.line()->isOpen());
+        QCOMPARE(again.line()->device(), adapter.device());
+        QCOMPARE(WindowTest::find<QComboBox>(again, QStringLiteral("Combo1"))->currentText(),
+                 adapter.device());
+        QCOMPARE(find<QLabel>(again, QStringLiteral("lblPortState"))->text(),
+                 QStringLiteral("%1 9600 bps").arg(adapter.device()));
+    }
+
+    // The list offers, after COM1 to COM25, the adapters present.
+    void devicesPresentAreOfferedAfterTheComEntries() {
+        QTemporaryDir dev, byId;
+        for (const char* name : {"ttyUSB0", "ttyACM1", "ttyS0", "tty5"}) {
+            QFile f(dev.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(
+            QFile::link(dev.filePath(QStringLiteral("ttyUSB0")),
+                        byId.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A1-if00-port0"))));
+        QVERIFY(QFile::link(dev.filePath(QStringLiteral("gone")),
+                            byId.filePath(QStringLiteral("usb-gone-if00"))));
+        QStringList paths;
+        for (const SerialDevice& d : serialDevices(dev.path(), byId.path())) paths << d.path;
+        QCOMPARE(
+            paths,
+            (QStringList{dev.filePath(QStringLiteral("ttyACM1")),
+                         dev.filePath(QStringLiteral("ttyUSB0")),
+                         byId.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A1-if00-port0"))}));
+        QCOMPARE(serialDevices(dev.path(), byId.path()).last().description,
+                 QStringLiteral("ttyUSB0"));
+
+        // In the window, refreshed as the list opens.
+        frmMain w;
+        const int before = WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->count();
+        WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->showPopup();
+        WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->hidePopup();
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->count(),
+                 before + int(serialDevices().size()));
+        for (int i = 0; i < 25; ++i)
+            QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->itemText(i),
+                     QStringLiteral("COM%1").arg(i + 1));
     }
 
     // Open and save take the rate the list shows; what is no rate comm.set
@@ -211,15 +275,27 @@ class TestSerialPanel : public QObject {
         QVERIFY(w.serialPanel()->PortIsOpen);
     }
 
-    void openWithTypedPortNameIsRefused() {
+    // A text that names no port leaves the port in use open, and nothing
+    // is saved.
+    void typedPortNameNotInTheListKeepsThePort() {
         frmMain w;
-        type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM99"));
-        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
-        const auto shown = Dialogs::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.contains(QStringLiteral("COM99")));
-        QVERIFY(!w.line()->isOpen());
-        QVERIFY(!w.serialPanel()->PortIsOpen);
+        const QString before = w.line()->device();
+        const bool wasOpen = w.line()->isOpen();
+        const QByteArray comm = ProgramFolder::get(QStringLiteral("comm.set"));
+        for (QPushButton* button : {WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm")),
+                                    WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))}) {
+            type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM99"));
+            button->click();
+            const auto shown = Dialogs::takeShown();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY(shown[0].text.contains(QStringLiteral("COM99")));
+            QVERIFY2(shown[0].text.contains(QStringLiteral("端口未改动，设置未保存")),
+                     qPrintable(shown[0].text));
+            QCOMPARE(w.line()->isOpen(), wasOpen);
+            QCOMPARE(w.serialPanel()->PortIsOpen, wasOpen);
+            QCOMPARE(w.line()->device(), before);
+            QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), comm);
+        }
     }
 
     void openFailureNamesDeviceAndReason() {
@@ -365,6 +441,36 @@ class TestSerialPanel : public QObject {
         WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QTRY_COMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
                      QStringLiteral("1"));
+    }
+
+    // The demo's baud change: the simulator answers at the old rate, then
+    // works at the new one; the tool follows and goes on talking to it.
+    void baudChangeIsFollowedOnTheSimulator() {
+        sim::PtyModule module;
+        module.setBaudCheck(true); // as on a real line: one rate at a time
+        qputenv("KT9100_COM9", QByteArray::fromStdString(module.devicePath()));
+        ProgramFolder::put(QStringLiteral("comm.set"), "9,9600\r\n");
+        frmMain w;
+        QVERIFY(w.serialPanel()->PortIsOpen);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkService"))->setChecked(true);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentBuad"))
+            ->setText(QStringLiteral("2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjectBuad"))
+            ->setText(QStringLiteral("3"));
+        Dialogs::setNextAnswer(QMessageBox::Yes); // send it
+        Dialogs::setNextAnswer(QMessageBox::Yes); // follow
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdBuadRate"))->click();
+        QTRY_COMPARE(w.line()->baudRate(), 19200);
+        // The code in force now.
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentBuad"))->text(),
+                 QStringLiteral("3"));
+        QCOMPARE(Dialogs::takeShown().size(), 2);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))
+            ->setText(QStringLiteral("0"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QTRY_COMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
+                     QStringLiteral("1"));
+        QCOMPARE(module.clientBaudRate(), std::optional<int>(19200));
     }
 
     void workingPortStaysOpenWhileAnAbandonedReplyIsArriving() {

@@ -91,6 +91,18 @@ class TestSettingsFiles : public QObject {
         QTest::newRow("earlier comm.set") << QByteArray("4,9600\r\n") << comm << -1 << -1 << 0;
         QTest::newRow("echo on") << QByteArray("4,9600,3000,1\r\n") << comm << -1 << 1 << 0;
         QTest::newRow("time-out 0") << QByteArray("4,9600,0,1\r\n") << comm << -1 << 1 << 0;
+        // A later version's fields come from the record's own line only;
+        // what follows it is ignored, as earlier versions ignore it.
+        QTest::newRow("comm.set, then 5,1")
+            << QByteArray("4,9600\r\n5,1\r\n") << comm << -1 << -1 << 0;
+        QTest::newRow("comm.set, then a ModSet.set line")
+            << QByteArray("4,9600\r\n1,1,40,1\r\n") << comm << -1 << -1 << 0;
+        QTest::newRow("comm.set one field a line, then more")
+            << QByteArray("4\r\n9600\r\n3000\r\n1\r\n") << comm << -1 << -1 << 0;
+        QTest::newRow("ModSet.set, then 1,2,3,4")
+            << QByteArray("1,1,40,1\r\n1,2,3,4\r\n") << mod << lineSpeed << -1 << 0;
+        QTest::newRow("ModSet.set, LF, then 1")
+            << QByteArray("1,1,40,1\n1\n") << mod << lineSpeed << -1 << 0;
     }
     void fieldsOfLaterVersions() {
         QFETCH(QByteArray, content);
@@ -102,6 +114,19 @@ class TestSettingsFiles : public QObject {
         const std::optional<qint16> got = field < 0 ? r.values.last() : r.values.value(field);
         QCOMPARE(got ? int(*got) : -1, value);
         QCOMPARE(r.problems.size(), problems);
+    }
+
+    // comm.set's server (or device) field, after the four numbers, comes
+    // from the record's line too.
+    void serverFieldFromTheRecordsLineOnly() {
+        const QList<QByteArray> one =
+            settings::commRecordFields("4,9600,3000,0,tcp://10.0.0.2:4001\r\n");
+        QCOMPARE(one.size(), 5);
+        QCOMPARE(one[4], QByteArray("tcp://10.0.0.2:4001"));
+        QCOMPARE(settings::commRecordFields("4,9600\r\n3000,0,tcp://10.0.0.2:4001\r\n").size(), 2);
+        QCOMPARE(settings::commRecordFields("4\r\n9600,3000,0,/dev/ttyUSB0\r\n").size(), 2);
+        QCOMPARE(settings::commRecordFields("4,9600,3000,0,/dev/ttyUSB0").last(),
+                 QByteArray("/dev/ttyUSB0"));
     }
 
     void read() {

@@ -355,6 +355,23 @@ class TestTcpWindow : public QObject {
         QCOMPARE(serverEntries(w), QStringList{s.address()});
     }
 
+    // After a refused server typed over it, the working server picked from
+    // the list is the one connected to.
+    void pickingAServerAfterARefusedOneUsesTheEntry() {
+        TcpWindow s;
+        frmMain& w = *s.window;
+        QVERIFY(s.connected());
+        TcpServers::ClosedPort closed;
+        type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), serverAt(closed.port));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QCOMPARE(awaitMessage().size(), 1);
+        QVERIFY(!w.serialPanel()->PortIsOpen);
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), s.address());
+        QVERIFY(s.connected());
+        QCOMPARE(w.line()->device(), s.address());
+        QVERIFY(Dialogs::takeShown().isEmpty());
+    }
+
     void hostThatDoesNotAnswerLeavesTheWindowResponsive() {
         TcpServers::SilentServer silent;
         QVERIFY(silent.port != 0);
@@ -551,8 +568,6 @@ class TestTcpWindow : public QObject {
         QTest::addColumn<QString>("problem");
         QTest::newRow("no entry") << "COM99"
                                   << "不在列表中";
-        QTest::newRow("device path") << "/dev/ttyUSB0"
-                                     << "不在列表中";
         QTest::newRow("empty") << ""
                                << "不在列表中";
         QTest::newRow("server without port") << "tcp://127.0.0.1"
@@ -576,7 +591,8 @@ class TestTcpWindow : public QObject {
             QCOMPARE(shown.size(), 1);
             for (const QString& part : {QStringLiteral("“串口号”的内容“%1”").arg(typed), problem})
                 QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
-            QVERIFY(!w.serialPanel()->PortIsOpen);
+            // The connection in use stays, and nothing is saved.
+            QVERIFY(w.serialPanel()->PortIsOpen);
             QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), comm);
             QCOMPARE(s.module.clientsAccepted(), std::size_t(1));
             QCOMPARE(serverEntries(w), QStringList{s.address()});

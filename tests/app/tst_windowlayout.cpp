@@ -75,9 +75,16 @@ class TestWindowLayout : public QObject {
             // The pages end where the status panel begins, which is whole
             // in the window.
             QVERIFY(within(scroll, &w).bottom() < within(status, &w).top());
-            QWidget* page = scroll->widget();
-            QCOMPARE(page->objectName(), QStringLiteral("SSTab1Page%1").arg(p));
+            QWidget* page = scroll->findChild<QWidget*>(QStringLiteral("SSTab1Page%1").arg(p));
+            QVERIFY(page);
             const QWidget* viewport = scroll->viewport();
+            // The view begins below the tab bar, which clips what scrolls
+            // up: nothing shows beside the tabs. Their two pixels of base
+            // line may lie over it, where the design puts the first panel.
+            QVERIFY(within(viewport, &w).top() >=
+                    within(WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->tabBar(), &w)
+                            .bottom() -
+                        2);
             const QList<QWidget*> controls = page->findChildren<QWidget*>();
             QVERIFY(controls.size() > 5);
             for (QWidget* c : controls) {
@@ -103,8 +110,10 @@ class TestWindowLayout : public QObject {
              ++p) {
             WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(p);
             QScrollArea* scroll = pageScroll(w, p);
-            // The view is the whole page's place: no bar takes from it.
-            QTRY_COMPARE(scroll->viewport()->size(), scroll->size());
+            // The view is the whole page's place below the tab bar: no bar
+            // takes from it.
+            QTRY_COMPARE(scroll->viewport()->width(), scroll->width());
+            QCOMPARE(within(scroll->viewport(), scroll).bottom(), scroll->height() - 1);
             QVERIFY(!scroll->horizontalScrollBar()->isVisible());
             QVERIFY(!scroll->verticalScrollBar()->isVisible());
         }

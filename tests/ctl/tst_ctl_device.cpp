@@ -72,9 +72,11 @@ void TestCtlDevice::baudSet_data() {
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("answers"); // the row's rate
     QTest::addColumn<QString>("message");
+    QTest::newRow("module follows") << QStringList{} << 0 << "19200"
+                                    << "";
     // The simulator takes the code but stays at its own rate.
     QTest::newRow("module at its old rate")
-        << QStringList{} << 1 << "9600"
+        << QStringList{"--keep-rate"} << 1 << "9600"
         << "kt9100ctl: baud set: module 1 took baud code 3, but answers at 9600 bps, not at "
            "19200 bps";
     QTest::newRow("module at any rate") << QStringList{"--any-baud"} << 0 << "19200"

@@ -118,7 +118,7 @@ void TestCtlFormats::sameRowsInEveryFormat() {
         Ctl ctl;
         ctl.setCom4(sim->link());
         ctl.put(QStringLiteral("batch.txt"),
-                "2\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n\"28 11 22 33 44 00 00 E7\"\r\n");
+                "2\r\n\"28 A1 B2 C3 D4 00 00 8F\"\r\n\"28 11 22 33 44 00 00 66\"\r\n");
         const Run r = ctl.run(arguments + QStringList{"--format", format});
         QCOMPARE(r.exit, 0);
         QCOMPARE(r.err, QByteArray());

@@ -169,7 +169,7 @@ void TestCtlReadings::theLogHoldsWhatWasPrinted() {
     // the rows as they were printed, byte for byte.
     const QByteArray log = ctl.get(
         QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
-    QCOMPARE(log, QByteArray("time,address,channel,sensor,value,status\r\n") + printed);
+    QCOMPARE(log, QByteArray("\xEF\xBB\xBFtime,address,channel,sensor,value,status\r\n") + printed);
     QCOMPARE(printed.count("\r\n"), 8);
 }
 

@@ -6,6 +6,7 @@
 #include "CtlProcess.h"
 
 #include "core/ImportFile.h"
+#include "core/SerialNumber.h"
 #include "sim/ModuleModel.h"
 
 using namespace ctltest;
@@ -26,8 +27,9 @@ QByteArray serialFile(const QStringList& serials) {
     return file;
 }
 
-const QStringList kBatch{"28 A1 B2 C3 D4 00 00 5F", "28 11 22 33 44 00 00 E7",
-                         "28 FE 01 7A 90 00 00 3C"};
+// Each with its check byte right, as sensors carry them.
+const QStringList kBatch{"28 A1 B2 C3 D4 00 00 8F", "28 11 22 33 44 00 00 66",
+                         "28 FE 01 7A 90 00 00 29"};
 
 } // namespace
 
@@ -41,6 +43,8 @@ class TestCtlSerials : public QObject {
     void aBatchWhoseWritesTheModuleSpoils();
     void aBatchEndsOnASignal();
     void aBatchEndsWhenTheModuleFallsSilent();
+    void wrongCheckBytes_data();
+    void wrongCheckBytes();
     void readIn_data();
     void readIn();
 };
@@ -81,10 +85,12 @@ void TestCtlSerials::readSavesTheWindowsFile() {
     QCOMPARE(read.exit, 0);
     QCOMPARE(read.err, QByteArray());
     const QList<QStringList> rows = csvRows(read.out);
-    QCOMPARE(rows.first(), (QStringList{"address", "channel", "position", "serial", "plausible"}));
+    QCOMPARE(rows.first(),
+             (QStringList{"address", "channel", "position", "serial", "plausible", "check"}));
     QCOMPARE(rows.size(), 7);
     for (int p = 1; p <= 6; ++p)
-        QCOMPARE(rows[p], (QStringList{"1", "1", QString::number(p), attached[p - 1], "yes"}));
+        QCOMPARE(rows[p],
+                 (QStringList{"1", "1", QString::number(p), attached[p - 1], "yes", "yes"}));
     const QByteArray saved = ctl.get(QStringLiteral("sn.txt"));
     QCOMPARE(saved, serialFile(attached));
     // The window's import takes it as it is.
@@ -119,7 +125,7 @@ void TestCtlSerials::aVerifiedBatch() {
     QVERIFY(sim.waitForRequests(3));
     // address 22 0C channel position, the eight bytes, CRC
     QCOMPARE(sim.requests().first().left(38),
-             QStringLiteral("01 22 0C 03 01 28 A1 B2 C3 D4 00 00 5F"));
+             QStringLiteral("01 22 0C 03 01 28 A1 B2 C3 D4 00 00 8F"));
 }
 
 void TestCtlSerials::aBatchWhoseWritesTheModuleSpoils() {
@@ -157,9 +163,16 @@ void TestCtlSerials::aBatchEndsOnASignal() {
     Ctl ctl;
     ctl.setCom4(sim.link());
     QStringList twelve;
-    for (int k = 1; k <= 12; ++k)
-        twelve
-            << QStringLiteral("28 %1 02 03 04 00 00 11").arg(k, 2, 16, QLatin1Char('0')).toUpper();
+    // Each check byte right; and no reply's first 13 bytes pass as the
+    // short form of the write step's reply (the position as its CRC's low
+    // byte), which would leave the position's byte as a stray one.
+    for (int k = 1; k <= 12; ++k) {
+        const std::uint8_t bytes[] = {0x28, std::uint8_t(k), 2, 3, 1, 0, 0};
+        twelve << QStringLiteral("28 %1 02 03 01 00 00 %2")
+                      .arg(k, 2, 16, QLatin1Char('0'))
+                      .arg(serials::oneWireCrc8(bytes, sizeof bytes), 2, 16, QLatin1Char('0'))
+                      .toUpper();
+    }
     ctl.put(QStringLiteral("batch.txt"), serialFile(twelve));
     std::unique_ptr<QProcess> batch =
         ctl.start({"serials", "write", "batch.txt", "1", "-v", "--format", "csv"});
@@ -184,7 +197,7 @@ void TestCtlSerials::aBatchEndsOnASignal() {
              frames.constData());
     // Each write that went out was answered before the end.
     QCOMPARE(int(frames.count(" 发 ")), written);
-    QCOMPARE(int(frames.count(" 收 ")), written);
+    QVERIFY2(int(frames.count(" 收 ")) == written, frames.constData());
 }
 
 void TestCtlSerials::aBatchEndsWhenTheModuleFallsSilent() {
@@ -205,6 +218,48 @@ void TestCtlSerials::aBatchEndsWhenTheModuleFallsSilent() {
                                    .arg(sim.link())),
              qPrintable(err[0]));
     QCOMPARE(err[1], QStringLiteral("kt9100ctl: serials write: 1 of 3 entries sent, 0 verified"));
+}
+
+// An entry whose check byte is wrong (the write example with one bit of
+// byte 4 changed) is refused unless --force; the read marks it in its column.
+void TestCtlSerials::wrongCheckBytes_data() {
+    QTest::addColumn<bool>("force");
+    QTest::newRow("refused") << false;
+    QTest::newRow("--force") << true;
+}
+
+void TestCtlSerials::wrongCheckBytes() {
+    QFETCH(bool, force);
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    ctl.put(QStringLiteral("slip.txt"),
+            serialFile(
+                {"28 25 EB 8C 48 00 00 36", "28 25 EB 8C 49 00 00 36", "28 25 EB 8C 48 00 00 36"}));
+    QStringList args{"serials", "write", "slip.txt", "1", "--format", "csv"};
+    if (force) args << "--force";
+    const Run write = ctl.run(args);
+    const QString named = QStringLiteral(
+        "slip.txt: wrong check byte (not the CRC-8 of the first seven bytes): entry 2 (should be "
+        "9D); the same serial number: entries 1, 3");
+    const QStringList err = write.errLines();
+    QVERIFY(!err.isEmpty());
+    QVERIFY2(err[0].contains(named), qPrintable(err[0]));
+    if (!force) {
+        QCOMPARE(write.exit, 2);
+        QVERIFY2(err[0].contains(QStringLiteral("nothing written")), qPrintable(err[0]));
+        QCOMPARE(write.out, QByteArray());
+        QCOMPARE(sim.requests(), QStringList());
+        return;
+    }
+    QCOMPARE(write.exit, 0);
+    QCOMPARE(csvRows(write.out).size(), 4);
+    const Run read = ctl.run({"serials", "read", "1", "-n", "2", "--format", "csv"});
+    QCOMPARE(read.exit, 0);
+    QCOMPARE(csvRows(read.out)[1].last(), QStringLiteral("yes"));
+    QCOMPARE(csvRows(read.out)[2].last(), QStringLiteral("no"));
+    QVERIFY2(read.err.contains("entry 2 (should be 9D)"), read.err.constData());
 }
 
 void TestCtlSerials::readIn_data() {

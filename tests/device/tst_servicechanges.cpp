@@ -300,6 +300,8 @@ class TestServiceChanges : public QObject {
         QCOMPARE(w.line()->baudRate(), follow ? 19200 : 9600);
         QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->currentText(),
                  follow ? QStringLiteral("19200") : QStringLiteral("9600"));
+        // "当前波特率" shows the module's code, followed or not.
+        QCOMPARE(text(w, QStringLiteral("txtCurrentBuad")), QStringLiteral("3"));
         QVERIFY(w.line()->isOpen());
 
         // The module answers a read at the rate the tool now talks at.

@@ -6,10 +6,11 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/BusScan.h"
-#include "device/ScanWindow.h"
-#include "link/Port.h"
 #include "core/Requests.h"
+#include "core/SerialNumber.h"
+#include "device/ScanWindow.h"
+#include "link/BusScan.h"
+#include "link/Port.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
@@ -119,11 +120,15 @@ void importForTheWriteStep(frmMain& w, const QTemporaryDir& dir) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QByteArray content = "20\r\n";
-    for (int p = 1; p <= 20; ++p)
-        content += QStringLiteral("\"28 %1 5A 00 00 00 00 5F\"\r\n")
+    // As sensors carry them, each check byte right.
+    for (int p = 1; p <= 20; ++p) {
+        const std::uint8_t bytes[] = {0x28, std::uint8_t(p), 0x5A, 0, 0, 0, 0};
+        content += QStringLiteral("\"28 %1 5A 00 00 00 00 %2\"\r\n")
                        .arg(p, 2, 16, QLatin1Char('0'))
+                       .arg(serials::oneWireCrc8(bytes, sizeof bytes), 2, 16, QLatin1Char('0'))
                        .toUpper()
                        .toLatin1();
+    }
     f.write(content);
     f.close();
     Dialogs::setNextFileName(path);

@@ -132,7 +132,7 @@ class TestRealLine : public QObject {
         // In the monitor as bytes no request asked for, not as a reply.
         const TrafficCounts& counts = w.engine()->traffic()->counts();
         QCOMPARE(counts.replies, 0);
-        QCOMPARE(counts.stray, 1);
+        QCOMPARE(counts.stray, 13); // the bytes of the 4-value reply
         QCOMPARE(counts.timeouts, 1);
         QVERIFY(notes(*w.engine()->traffic())
                     .join(QLatin1Char('|'))

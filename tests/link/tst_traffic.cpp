@@ -196,8 +196,14 @@ class TestTraffic : public QObject {
                      qPrintable(texts[TrafficLog::ColNote]));
         }
         QCOMPARE(rowTexts(*log, 0)[TrafficLog::ColBytes], QStringLiteral("FF 00"));
-        QCOMPARE(log->counts().stray, 2);
+        // "多余字节" counts bytes: two and one.
+        QCOMPARE(log->counts().stray, 3);
         QCOMPARE(log->counts().replies, 1);
+        log->recordStray(QByteArray(8, '\x55'));
+        QCOMPARE(log->counts().stray, 11);
+        // A note too long for its column is read whole as its tip.
+        const QModelIndex note = log->index(4, TrafficLog::ColNote);
+        QCOMPARE(log->data(note, Qt::ToolTipRole), log->data(note, Qt::DisplayRole));
     }
 
     void aReplyCountsFromTheLastRequest() {

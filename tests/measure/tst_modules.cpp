@@ -81,6 +81,53 @@ class TestModules : public QObject {
         QVERIFY(moduleReadings(f, 1, 1, 4) != moduleReadings(f, 3, 1, 4));
     }
 
+    // The count and first address typed on page "仪器设置" are the walk's as
+    // it starts, without a save or a new start.
+    void walkTakesTheBoxesAsItStarts() {
+        FakeWindow f("1,2,4,1\r\n", sim::ModuleConfig{1, 2, 4, 11}, 3);
+        frmMain& w = *f.window;
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtDoADDress"))
+            ->setText(QStringLiteral("2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtModuleNum"))
+            ->setText(QStringLiteral("2"));
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->count(), 2);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+        QVERIFY(f.settle());
+        QCOMPARE(stationsAndChannels(f), (QList<QPair<int, int>>{{2, 1}, {2, 2}, {3, 1}, {3, 2}}));
+        // Nothing saved: ModSet.set is as it was.
+        QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), QByteArray("1,2,4,1\r\n"));
+        // A box that holds no number is named; the walk does not start.
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(false);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtModuleNum"))
+            ->setText(QStringLiteral("x"));
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        QVERIFY(!WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->isChecked());
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(QStringLiteral("“模块总数”的内容“x”不是数字")),
+                 qPrintable(shown[0].text));
+    }
+
+    // Mid-pass the overview's numbers are of the same walk: one channel
+    // answered, that channel's sensors read.
+    void overviewCountsAddUpMidPass() {
+        FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 11});
+        frmMain& w = *f.window;
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+        QVERIFY(f.settle());
+        const ModuleReadings& m = w.measurement()->moduleReadings();
+        QCOMPARE(m.status(1).channelsAnswering, 4);
+        QCOMPARE(m.status(1).sensorsRead, 64);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+        QVERIFY(f.runUntil([&] { return m.status(1).channelsAnswering == 1; }));
+        QCOMPARE(m.status(1).sensorsRead, 16);
+        QVERIFY(f.settle());
+        QCOMPARE(m.status(1).sensorsRead, 64);
+    }
+
     void silentModuleIsMarkedAndTheWalkGoesOn() {
         FakeWindow f("1,3,4,3\r\n", sim::ModuleConfig{1, 3, 4, 12}, 3);
         frmMain& w = *f.window;
@@ -132,7 +179,8 @@ class TestModules : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 4); // header, two modules, the final line end
-        QVERIFY(lines[0].startsWith("地址,最后完整应答,应答用时(ms)"));
+        // The byte-order mark first, as in every CSV the tool writes.
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBF地址,最后完整应答,应答用时(ms)"));
         QVERIFY(lines[1].startsWith("1,2026-01-05 09:00:00,"));
         QVERIFY(lines[2].startsWith("2,"));
         QVERIFY(lines[1].endsWith("\r"));

@@ -8,7 +8,9 @@
 
 namespace {
 
-const QByteArray kHeader = "time,address,channel,sensor,value,status\r\n";
+// A file the log begins: the UTF-8 byte-order mark, so that a spreadsheet
+// reads 未接线 right, then the header.
+const QByteArray kHeader = "\xEF\xBB\xBFtime,address,channel,sensor,value,status\r\n";
 
 QDateTime at(int y, int mo, int d, int h, int mi, int s, int ms) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));

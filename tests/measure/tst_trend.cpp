@@ -11,12 +11,14 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -268,6 +270,39 @@ class TestTrend : public QObject {
         QVERIFY(seriesNamed(chart, QStringLiteral("地址9 通道1-传感器1")));
     }
 
+    // Every line shown looks different: the same sensor of two modules,
+    // and, once the ten colours are taken, a line style of its own.
+    void everyLineHasAColourOrStyleOfItsOwn() {
+        TrendWindow w;
+        w.addReadings(reading(0, 1, {"1.00", "2.00"}, 1));
+        w.addReadings(reading(0, 2, {"1.00", "2.00"}, 1));
+        w.addReadings(reading(0, 1, {"1.00", "2.00"}, 3));
+        auto* list = w.findChild<QListWidget*>(QStringLiteral("lstTrendSensors"));
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->flags() & Qt::ItemIsUserCheckable)
+                list->item(i)->setCheckState(Qt::Checked);
+        for (int c = 3; c <= 8; ++c) {
+            w.addReadings(reading(1, c, {"1.00"}, 3));
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->flags() & Qt::ItemIsUserCheckable)
+                    list->item(i)->setCheckState(Qt::Checked);
+        }
+        const QChart* chart = w.findChild<QChartView*>()->chart();
+        QStringList looks;
+        for (QAbstractSeries* a : chart->series()) {
+            const QPen pen = static_cast<QLineSeries*>(a)->pen();
+            looks << pen.color().name() + QLatin1Char('/') + QString::number(int(pen.style()));
+        }
+        QCOMPARE(looks.size(), 12);
+        QCOMPARE(QSet<QString>(looks.begin(), looks.end()).size(), 12);
+        const auto lookOf = [&](const QString& name) {
+            const QPen pen = seriesNamed(chart, name)->pen();
+            return pen.color().name() + QLatin1Char('/') + QString::number(int(pen.style()));
+        };
+        QVERIFY(lookOf(QStringLiteral("地址1 通道1-传感器1")) !=
+                lookOf(QStringLiteral("地址3 通道1-传感器1")));
+    }
+
     void seriesFollowTheReadingsWithGaps() {
         TrendWindow w;
         w.show();
@@ -401,6 +436,17 @@ class TestTrend : public QObject {
         QTest::mouseMove(viewport, pixel(3, -1.05));
         QTRY_COMPARE(QToolTip::text(),
                      QStringLiteral("2024-05-01 12:00:03\n通道1-传感器1\n-1.05 °C"));
+        // The mouse at rest: Qt's help event comes (after about 0.7 s) and
+        // the tip stays, as it does a reading later.
+        QHelpEvent rest(QEvent::ToolTip, pixel(3, -1.05), viewport->mapToGlobal(pixel(3, -1.05)));
+        QCoreApplication::sendEvent(viewport, &rest);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("2024-05-01 12:00:03\n通道1-传感器1\n-1.05 °C"));
+        w.addReadings(reading(4, 1, {"-1.05"}));
+        QTRY_COMPARE(drawn(chart, s->name()), QStringLiteral("25.30@0 -1.05@3 -1.05@4"));
+        QCoreApplication::sendEvent(viewport, &rest);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("2024-05-01 12:00:03\n通道1-传感器1\n-1.05 °C"));
         // Over the line between the two readings, nearer the first in time.
         QTest::mouseMove(viewport, pixel(1, 25.30 + (-1.05 - 25.30) / 3));
         QTRY_COMPARE(QToolTip::text(),

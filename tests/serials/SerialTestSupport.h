@@ -34,3 +34,16 @@ inline std::string s(const QString& text) {
 inline QByteArray frameOf(const std::vector<std::uint8_t>& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
+
+// The observation window's text without the check's line that ends a whole
+// read, an import or a read-in when it names something: what the lines the
+// window always shows are compared with.
+inline QString withoutCheckLine(const QString& text) {
+    const qsizetype at = text.lastIndexOf(QStringLiteral("\r\n"), text.size() - 3);
+    const QString last = text.mid(at < 0 ? 0 : at + 2);
+    if (!text.endsWith(QStringLiteral("\r\n")) ||
+        !(last.startsWith(QStringLiteral("校验字节错误")) ||
+          last.startsWith(QStringLiteral("重复："))))
+        return text;
+    return text.left(at < 0 ? 0 : at + 2);
+}

@@ -154,16 +154,19 @@ class TestImportFile : public QObject {
         if (failure != int(ImportFailure::None)) QVERIFY(!importFailureDetail(r).empty());
 
         const ImportLog log = importLog(r);
-        QCOMPARE(q(log.serials.text), sn);
-        QCOMPARE(q(log.lineNumbers), numbers);
+        // The check's line has a test of its own.
+        const QString text = q(log.serials.text);
+        QCOMPARE(withoutCheckLine(text), sn);
+        QCOMPARE(q(log.lineNumbers), text == sn ? numbers : numbers + QStringLiteral("\r\n"));
         QVERIFY(!log.serials.append);
         if (count == -99999) {
             QVERIFY(!log.serials.bold);
         } else {
             QCOMPARE(log.serials.bold, std::optional<bool>(false));
         }
+        // The entries black; only the check's line red.
         for (const LogFormat& f : log.serials.formats) {
-            QCOMPARE(f.colour, LogColour::Black);
+            QCOMPARE(f.colour, f.from < std::size_t(sn.size()) ? LogColour::Black : LogColour::Red);
             QVERIFY(!f.bold);
         }
     }
@@ -306,9 +309,50 @@ class TestImportFile : public QObject {
         const ImportResult r = readImportFile(
             "2\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n\"28 00 00 11 22 00 00 33\"\r\n", "");
         const ImportLog log = importLog(r);
-        QCOMPARE(int(log.serials.formats.size()), 1);
+        // The listed entries black, the check's line (5F where 8F belongs) red.
+        const QString text = q(log.serials.text);
+        QCOMPARE(int(log.serials.formats.size()), 2);
         QCOMPARE(int(log.serials.formats[0].from), 1);
-        QCOMPARE(int(log.serials.formats[0].to), int(q(log.serials.text).size()));
+        QCOMPARE(int(log.serials.formats[0].to), int(withoutCheckLine(text).size()));
+        QCOMPARE(int(log.serials.formats[1].from), int(withoutCheckLine(text).size()));
+        QCOMPARE(int(log.serials.formats[1].to), int(text.size()));
+        QVERIFY(log.serials.formats[1].colour == LogColour::Red);
+    }
+
+    // After the import's lines, one line names the plausible entries whose
+    // check byte is wrong and the entries that appear more than once.
+    void checkLine_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("line"); // empty: none
+        QTest::newRow("all right") << QByteArray("2\r\n\"28 25 EB 8C 48 00 00 36\"\r\n"
+                                                 "\"28 A1 B2 C3 D4 00 00 8F\"\r\n")
+                                   << "";
+        QTest::newRow("a typing slip in entry 2")
+            << QByteArray("3\r\n\"28 25 EB 8C 48 00 00 36\"\r\n\"28 25 EB 8C 49 00 00 36\"\r\n"
+                          "\"28 A1 B2 C3 D4 00 00 8F\"\r\n")
+            << "校验字节错误（应为前七个字节的 CRC-8）：第 2 个（应为 9D）";
+        QTest::newRow("repeats, lower case the same")
+            << QByteArray("4\r\n\"28 25 EB 8C 48 00 00 36\"\r\n\"28 A1 B2 C3 D4 00 00 8F\"\r\n"
+                          "\"28 25 eb 8c 48 00 00 36\"\r\n\"28 A1 B2 C3 D4 00 00 8F\"\r\n")
+            << "重复：第 1、3 个；重复：第 2、4 个";
+        QTest::newRow("both; an implausible entry only marked")
+            << QByteArray("3\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n\"28 00 00 11 22 00 00 33\"\r\n"
+                          "\"28 A1 B2 C3 D4 00 00 5F\"\r\n")
+            << "校验字节错误（应为前七个字节的 CRC-8）：第 1 个（应为 8F）、第 3 个（应为 8F）；"
+               "重复：第 1、3 个";
+    }
+    void checkLine() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, line);
+        const ImportResult r = readImportFile(file.toStdString(), "");
+        QVERIFY(r);
+        const QString text = q(importLog(r).serials.text);
+        if (line.isEmpty()) {
+            QCOMPARE(withoutCheckLine(text), text);
+            return;
+        }
+        QVERIFY2(text.endsWith(QStringLiteral("\"\r\n") + line + QStringLiteral("\r\n")),
+                 qPrintable(text));
     }
 
     // Whatever the bytes, the reader ends and what it keeps stays within a

@@ -68,15 +68,17 @@ class TestSaveFile : public QObject {
         QCOMPARE(lines[161], QString());
     }
 
-    // The save of one whole read: its own count and entries, never more
-    // than it returned.
+    // The save of one whole read: the first entries of it, as many as the
+    // box asks, never more than it returned.
     void readText_data() {
         QTest::addColumn<QString>("count");
         QTest::addColumn<int>("read");
         QTest::addColumn<bool>("saved");
         QTest::newRow("as read") << "2" << 2 << true;
-        QTest::newRow("fewer asked: the read whole") << "1" << 2 << true;
-        QTest::newRow("negative: the read whole") << "-3" << 2 << true;
+        QTest::newRow("fewer asked: the first of the read") << "1" << 2 << true;
+        QTest::newRow("two of three") << "2" << 3 << true;
+        QTest::newRow("a fraction: its whole part") << "2.9" << 3 << true;
+        QTest::newRow("negative: the count line only") << "-3" << 2 << true;
         QTest::newRow("a read of none") << "0" << 0 << true;
         QTest::newRow("a whole channel") << "160" << 160 << true;
         QTest::newRow("more than read") << "3" << 2 << false;
@@ -100,8 +102,11 @@ class TestSaveFile : public QObject {
             return;
         }
         QVERIFY2(text, text.error.c_str());
-        // The format of every save, with the read's own count.
-        QCOMPARE(q(text.text), q(saveFileText(std::to_string(read), list).text));
+        // The format of every save, with the box's count.
+        QCOMPARE(q(text.text), q(saveFileText(s(count), list).text));
+        const QStringList lines = q(text.text).split(QStringLiteral("\r\n"));
+        const int written = qBound(0, int(count.toDouble()), read);
+        QCOMPARE(lines.size(), written + 2);
     }
 
     void fileName_data() {

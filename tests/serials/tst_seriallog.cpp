@@ -123,10 +123,16 @@ class TestSerialLog : public QObject {
         QTest::addColumn<int>("whole");
         QTest::addColumn<bool>("complete");
         const QString head = QStringLiteral("01#设备,通道01下：\r\n");
+        // The example's first serial number carries 5F where its CRC-8 is 8F:
+        // a whole read names it after the lines the window always shows.
+        const QString check =
+            QStringLiteral("校验字节错误（应为前七个字节的 CRC-8）：第 1 个（应为 8F）\r\n");
         QTest::newRow("example")
             << "2" << QByteArray::fromHex("01220228A1B2C3D400005F2800001122000033E08E")
-            << head + "2\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n\"28 00 00 11 22 00 00 33\"  [无效]\r\n"
-            << "  \r\n\r\n01\r\n02\r\n"
+            << head +
+                   "2\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n\"28 00 00 11 22 00 00 33\"  [无效]\r\n" +
+                   check
+            << "  \r\n\r\n01\r\n02\r\n\r\n"
             << 2 << true;
         QTest::newRow("cut inside the second")
             << "2" << QByteArray::fromHex("01220228A1B2C3D400005F280000")
@@ -142,8 +148,7 @@ class TestSerialLog : public QObject {
                                   << 0 << false;
         QTest::newRow("fewer asked than sent")
             << "1" << QByteArray::fromHex("01220228A1B2C3D400005F2800001122000033E08E")
-            << head + "1\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
-            << "  \r\n\r\n01\r\n"
+            << head + "1\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n" + check << "  \r\n\r\n01\r\n\r\n"
             << 1 << true;
         QTest::newRow("none asked") << "0" << QByteArray::fromHex("0122020000") << head + "0\r\n"
                                     << "  \r\n\r\n"
@@ -173,10 +178,15 @@ class TestSerialLog : public QObject {
         QCOMPARE(q(log->lineNumbers), numbers);
         QCOMPARE(int(log->read.serials.size()), whole);
         QCOMPARE(log->read.complete, complete);
-        // The read keeps the window's bold setting and sets no colour.
+        // The read keeps the window's bold setting and colours only the
+        // check's line, red.
         QVERIFY(!log->serials.append);
         QVERIFY(!log->serials.bold);
-        QVERIFY(log->serials.formats.empty());
+        const qsizetype checkAt = text.indexOf(QStringLiteral("校验"));
+        if (checkAt < 0 || !complete)
+            QVERIFY(log->serials.formats.empty());
+        else
+            QCOMPARE(formats(log->serials), QStringList{toEnd(text, checkAt, "red", false)});
     }
 
     void wholeSerials_data() {
@@ -207,7 +217,7 @@ class TestSerialLog : public QObject {
         const std::optional<ReadLog> log = readLog("1", "1", "161", bytesOf(reply));
         QVERIFY(log && log->read.complete);
         QCOMPARE(int(log->read.serials.size()), 161);
-        QVERIFY(q(log->serials.text).endsWith("\"28 A0 00 00 00 00 00 00\"\r\n"));
+        QVERIFY(q(log->serials.text).contains("\"28 A0 00 00 00 00 00 00\"\r\n校验字节错误"));
         SnReadList list;
         list.back() = "old";
         storeRead(list, log->read);
@@ -226,50 +236,64 @@ class TestSerialLog : public QObject {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("check");
+        const auto wrong = [](int position, const char* expected) {
+            return QStringLiteral("校验字节错误（应为前七个字节的 CRC-8）：第 %1 个（应为 %2）\r\n")
+                .arg(position)
+                .arg(QLatin1String(expected));
+        };
         QTest::newRow("example") << 5 << QByteArray::fromHex("01220128A1B2C3D400005F3A57")
                                  << "01#设备下：\r\n通道 01 编号05 ->序列号：识别  [成功]\r\n"
                                     "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
-                                 << true;
+                                 << true << wrong(5, "8F");
+        QTest::newRow("check byte right")
+            << 5 << QByteArray::fromHex("01220128A1B2C3D400008F3BCB")
+            << "01#设备下：\r\n通道 01 编号05 ->序列号：识别  [成功]\r\n"
+               "\"28 A1 B2 C3 D4 00 00 8F\"\r\n"
+            << true << QString();
         QTest::newRow("bytes 1 and 7 zero")
             << 5 << QByteArray::fromHex("0122012800110000000000AFD7")
             << "01#设备下：\r\n通道 01 编号05 ->序列号：识别  [失败]\r\n"
                "\"28 00 11 00 00 00 00 00\"\r\n"
-            << false;
+            << false << QString();
         QTest::newRow("only byte 1 set")
             << 40 << QByteArray::fromHex("0122012811000000000000AD97")
             << "01#设备下：\r\n通道 01 编号40 ->序列号：识别  [成功]\r\n"
                "\"28 11 00 00 00 00 00 00\"\r\n"
-            << true;
+            << true << wrong(40, "72");
         QTest::newRow("not a sensor, digits 0A to 0F")
             << 160 << QByteArray::fromHex("0122010A0B0C0D0E0F00008A71")
             << "01#设备下：\r\n通道 01 编号160 ->序列号：识别  [失败]\r\n"
                "\"0A 0B 0C 0D 0E 0F 00 00\"\r\n"
-            << false;
+            << false << QString();
         QTest::newRow("eleven bytes are enough")
             << 1 << QByteArray::fromHex("01220128A1B2C3D400005F")
             << "01#设备下：\r\n通道 01 编号01 ->序列号：识别  [成功]\r\n"
                "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
-            << true;
+            << true << wrong(1, "8F");
         QTest::newRow("ten bytes")
-            << 1 << QByteArray::fromHex("01220128A1B2C3D40000") << kUnchanged << false;
+            << 1 << QByteArray::fromHex("01220128A1B2C3D40000") << kUnchanged << false << QString();
         QTest::newRow("exception reply")
-            << 1 << QByteArray::fromHex("01A2020000") << kUnchanged << false;
+            << 1 << QByteArray::fromHex("01A2020000") << kUnchanged << false << QString();
     }
     void readIn() {
         QFETCH(int, position);
         QFETCH(QByteArray, reply);
         QFETCH(QString, text);
         QFETCH(bool, success);
+        QFETCH(QString, check);
         const std::optional<LogText> log = readInLog("1", "1", position, bytesOf(reply));
         if (text == kUnchanged) {
             QVERIFY(!log);
             return;
         }
         QVERIFY(log);
-        QCOMPARE(q(log->text), text);
+        QCOMPARE(q(log->text), text + check);
         QVERIFY(!log->append);
         QCOMPARE(log->bold, std::optional<bool>(true));
-        QCOMPARE(formats(*log), QStringList{toEnd(text, 8, success ? "blue" : "red", true)});
+        QStringList expected{toEnd(text, 8, success ? "blue" : "red", true)};
+        if (!check.isEmpty()) expected << toEnd(text + check, text.size(), "red", false);
+        QCOMPARE(formats(*log), expected);
         QCOMPARE(decodeReadInReply(bytesOf(reply))->success, success);
     }
 

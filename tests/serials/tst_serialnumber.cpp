@@ -22,6 +22,56 @@ class TestSerialNumber : public QObject {
         QCOMPARE(q(serialText(serialFromHex(bytes.toHex().constData()))), text);
     }
 
+    // The check byte is the 1-wire CRC-8 of bytes 0..6: right in the
+    // write example, wrong after any one bit of the eight bytes changes.
+    void checkByte_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("write example") << QByteArray::fromHex("2825EB8C48000036") << true;
+        QTest::newRow("example, byte 4 one bit off")
+            << QByteArray::fromHex("2825EB8C49000036") << false;
+        QTest::newRow("all zero") << QByteArray::fromHex("0000000000000000") << true;
+        QTest::newRow("read example") << QByteArray::fromHex("28A1B2C3D400005F") << false;
+        QTest::newRow("read example, its CRC-8") << QByteArray::fromHex("28A1B2C3D400008F") << true;
+    }
+    void checkByte() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, right);
+        QCOMPARE(checkByteRight(serialFromHex(bytes.toHex().constData())), right);
+    }
+    void everyOneBitChangeIsFound() {
+        const SerialNumber example = serialFromHex("2825EB8C48000036");
+        QCOMPARE(oneWireCrc8(example.data(), 7), std::uint8_t(0x36));
+        for (int bit = 0; bit < 64; ++bit) {
+            SerialNumber changed = example;
+            changed[bit / 8] ^= std::uint8_t(1u << (bit % 8));
+            QVERIFY2(!checkByteRight(changed), qPrintable(QString::number(bit)));
+        }
+    }
+    void serialFromText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("bytes"); // empty: none
+        QTest::newRow("example") << "28 25 EB 8C 48 00 00 36"
+                                 << "2825eb8c48000036";
+        QTest::newRow("lower case") << "28 25 eb 8c 48 00 00 36"
+                                    << "2825eb8c48000036";
+        QTest::newRow("seven parts") << "28 25 EB 8C 48 00 00"
+                                     << "";
+        QTest::newRow("nine parts") << "28 25 EB 8C 48 00 00 36 01"
+                                    << "";
+        QTest::newRow("not hex") << "28 25 EB 8C 48 00 00 3G"
+                                 << "";
+    }
+    void serialFromText() {
+        QFETCH(QString, text);
+        QFETCH(QString, bytes);
+        const std::optional<SerialNumber> serial = serials::serialFromText(s(text));
+        QCOMPARE(serial ? QString::fromLatin1(
+                              QByteArray(reinterpret_cast<const char*>(serial->data()), 8).toHex())
+                        : QString(),
+                 bytes);
+    }
+
     // Both columns: the rule of the read, and the stricter one of the
     // read-in and write replies.
     void plausibility_data() {

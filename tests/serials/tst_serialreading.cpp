@@ -4,6 +4,7 @@
 #include "FakeWindow.h"
 #include "Fifo.h"
 #include "ProgramFolder.h"
+#include "SerialTestSupport.h"
 #include "WindowTest.h"
 
 #include "link/TrafficLog.h"
@@ -140,11 +141,14 @@ class TestSerialReading : public QObject {
         WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         QCOMPARE(f.line.written(), QList<QByteArray>{QByteArray::fromHex("0122020100022874")});
         QVERIFY(idle(f));
-        QCOMPARE(snText(w), QStringLiteral("01#设备,通道01下：\r\n2\r\n"
-                                           "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
-                                           "\"28 00 00 11 22 00 00 33\"  [无效]\r\n"));
+        // The lines as ever, then the check's line: 5F where the CRC-8 is 8F.
+        QCOMPARE(snText(w),
+                 QStringLiteral("01#设备,通道01下：\r\n2\r\n"
+                                "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
+                                "\"28 00 00 11 22 00 00 33\"  [无效]\r\n"
+                                "校验字节错误（应为前七个字节的 CRC-8）：第 1 个（应为 8F）\r\n"));
         QCOMPARE(WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->toPlainText(),
-                 QStringLiteral("  \n\n01\n02\n"));
+                 QStringLiteral("  \n\n01\n02\n\n"));
         QVERIFY(!WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->isHidden());
         QCOMPARE(w.serialReading()->SnReadList()[0], std::string("28 A1 B2 C3 D4 00 00 5F"));
         QCOMPARE(w.serialReading()->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
@@ -303,19 +307,20 @@ class TestSerialReading : public QObject {
     }
 
     // A read of five on channel 1, then of two on channel 2: the save has
-    // channel 2's two, whatever the count box asks when saving.
+    // the first of channel 2's two, as many as the count box asks.
     void saveTakesTheLastWholeRead_data() {
         QTest::addColumn<QString>("countBox");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("as read") << "2" << true;
-        QTest::newRow("fewer: the read whole") << "1" << true;
-        QTest::newRow("zero: the read whole") << "0" << true;
-        QTest::newRow("more than the read returned") << "5" << false;
-        QTest::newRow("a channel's worth") << "160" << false;
+        QTest::addColumn<int>("written"); // -1: refused
+        QTest::newRow("as read") << "2" << 2;
+        QTest::newRow("fewer: the first of the read") << "1" << 1;
+        QTest::newRow("zero: the count line only") << "0" << 0;
+        QTest::newRow("more than the read returned") << "5" << -1;
+        QTest::newRow("a channel's worth") << "160" << -1;
     }
     void saveTakesTheLastWholeRead() {
         QFETCH(QString, countBox);
-        QFETCH(bool, saved);
+        QFETCH(int, written);
+        const bool saved = written >= 0;
         FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 5});
         frmMain& w = *f.window;
         WindowTest::find<QLineEdit>(w, QStringLiteral("txtSearchChannel"))
@@ -356,8 +361,8 @@ class TestSerialReading : public QObject {
             return;
         }
         QVERIFY(shown.isEmpty());
-        QByteArray expected = "2\r\n";
-        for (int k = 1; k <= 2; ++k) {
+        QByteArray expected = QByteArray::number(written) + "\r\n";
+        for (int k = 1; k <= written; ++k) {
             const sim::Serial stored = f.module.bus.module(1).storedSerial(2, k);
             expected += '"' + serialOf(stored).toLatin1() + "\"\r\n";
         }
@@ -471,9 +476,11 @@ class TestSerialReading : public QObject {
         QCOMPARE(shown.size(), message ? 1 : 0);
         if (message)
             QVERIFY(shown[0].text.startsWith(QStringLiteral("输入的文件数据格式有误！请检查")));
-        QCOMPARE(snText(w), window);
+        // The check's line, when there is one, has a number line of its own.
+        const bool checked = withoutCheckLine(snText(w)) != snText(w);
+        QCOMPARE(withoutCheckLine(snText(w)), window);
         QCOMPARE(WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->toPlainText(),
-                 lineNumbers);
+                 checked ? lineNumbers + '\n' : lineNumbers);
         QStringList texts;
         for (QLineEdit* b : WindowTest::senseBoxes(w)) texts << b->text();
         QCOMPARE(texts.join(QLatin1Char(' ')), boxes);
@@ -547,7 +554,7 @@ class TestSerialReading : public QObject {
         WindowTest::find<QPushButton>(w, QStringLiteral("cmdClearSn"))->click();
         QCOMPARE(WindowTest::find<QTextEdit>(w, QStringLiteral("txtSn"))->toPlainText(), QString());
         QCOMPARE(WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->toPlainText(),
-                 QStringLiteral("  \n\n01\n02\n"));
+                 QStringLiteral("  \n\n01\n02\n\n"));
         QCOMPARE(w.serialReading()->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
     }
 };

@@ -6,6 +6,7 @@
 #include "WindowTest.h"
 
 #include "core/Crc16.h"
+#include "core/SerialNumber.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialReading.h"
@@ -37,8 +38,11 @@ QString hex2(int b) {
 }
 
 // Entry p of the generated lists: plausible, and different for each p.
+// Entry p as a sensor carries it, its check byte right.
 QString entry(int p) {
-    return QStringLiteral("28 %1 5A 00 00 00 00 %2").arg(hex2(p), hex2(255 - p));
+    const std::uint8_t bytes[] = {0x28, std::uint8_t(p), 0x5A, 0, 0, 0, 0};
+    return QStringLiteral("28 %1 5A 00 00 00 00 %2")
+        .arg(hex2(p), hex2(serials::oneWireCrc8(bytes, sizeof bytes)));
 }
 
 QByteArray bytesOf(const QString& serialText) {
@@ -255,9 +259,17 @@ class TestSerialWriting : public QObject {
         QVERIFY(idle(f));
         const QString result =
             success ? QStringLiteral("识别  [成功]") : QStringLiteral("识别  [失败]");
-        QCOMPARE(lines(w), (QStringList{QStringLiteral("01#设备下："),
-                                        QStringLiteral("通道 01 编号05 ->序列号：") + result,
-                                        '"' + serial + '"'}));
+        // A success whose check byte is wrong adds the check's line, in red.
+        QStringList shown = lines(w);
+        const bool named = shown.size() == 4 && shown[3].startsWith(QStringLiteral("校验字节错误"));
+        QVERIFY(!named || success);
+        if (named) {
+            QCOMPARE(lookOf(w, 3).colour, red);
+            shown.removeLast();
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("01#设备下："),
+                                     QStringLiteral("通道 01 编号05 ->序列号：") + result,
+                                     '"' + serial + '"'}));
         const Look header = lookOf(w, 0);
         QVERIFY(header.uniform && header.bold);
         QCOMPARE(header.colour, black);
@@ -752,6 +764,57 @@ class TestSerialWriting : public QObject {
             other << QStringLiteral("28 77 5A 00 00 00 00 %1").arg(hex2(p));
         importFile(w, dir, listFile(40, other));
         QCOMPARE(w.serialReading()->importState().list[40], other[39].toStdString());
+    }
+
+    // A serial number whose check byte is wrong is written only when the
+    // operator says so: First and Next ask before each, the batch once for all.
+    void wrongCheckByteAsksBeforeWriting_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("first, yes") << "cmdFirst" << int(QMessageBox::Yes);
+        QTest::newRow("first, no") << "cmdFirst" << int(QMessageBox::No);
+        QTest::newRow("next, yes") << "cmdWriteNext" << int(QMessageBox::Yes);
+        QTest::newRow("next, no") << "cmdWriteNext" << int(QMessageBox::No);
+        QTest::newRow("batch, yes") << "cmdWriteAllSn" << int(QMessageBox::Yes);
+        QTest::newRow("batch, no") << "cmdWriteAllSn" << int(QMessageBox::No);
+    }
+    void wrongCheckByteAsksBeforeWriting() {
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        FakeWindow f;
+        frmMain& w = *f.window;
+        // Entry 2 is the write example with one bit of byte 4 changed.
+        importFile(w, dir,
+                   listFile(3, {QStringLiteral("28 25 EB 8C 49 00 00 36"),
+                                QStringLiteral("28 25 EB 8C 48 00 00 36"),
+                                QStringLiteral("28 26 EB 8C 48 00 00 36")}));
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjSensorid"))
+            ->setText(QStringLiteral("0")); // Next writes entry 1
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("20"));
+        Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
+        w.findChild<QPushButton*>(button)->click();
+        const bool batch = button == QLatin1String("cmdWriteAllSn");
+        if (batch && answer == QMessageBox::Yes)
+            QVERIFY(f.runUntil([&] {
+                return WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs() == 0;
+            }));
+        QVERIFY(idle(f));
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QVERIFY(!shown.isEmpty());
+        const QString& question = shown[0].text;
+        QVERIFY(shown[0].buttons.testFlag(QMessageBox::No));
+        QVERIFY2(question.contains(QStringLiteral("校验字节")), qPrintable(question));
+        QVERIFY2(question.contains(batch ? QStringLiteral("第 1 个（应为 9D）")
+                                         : QStringLiteral("是 36，按前七个字节应为 9D")),
+                 qPrintable(question));
+        int asked = 0;
+        for (const Dialogs::Shown& m : shown) asked += m.text.contains(QStringLiteral("校验字节"));
+        QCOMPARE(asked, 1);
+        const int steps = answer == QMessageBox::No ? 0 : batch ? 3 : 1;
+        QCOMPARE(int(f.line.written().size()), steps);
+        if (steps == 0)
+            QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 0);
     }
 
     void batchStartWithNothingImported() {

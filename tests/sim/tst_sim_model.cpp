@@ -57,6 +57,7 @@ class TestSimModel : public QObject {
     void crc16_data();
     void crc16();
     void crc8OfTheOneWireExample();
+    void attachedSensorsCarryRightCheckBytes();
 
     void reply_data();
     void reply();
@@ -136,6 +137,22 @@ void TestSimModel::crc8OfTheOneWireExample() {
     // The 1-wire application note's example ROM code: 02 1C B8 01 00 00 00, check byte A2.
     const Bytes rom{0x02, 0x1C, 0xB8, 0x01, 0x00, 0x00, 0x00};
     QCOMPARE(crc8(rom), std::uint8_t{0xA2});
+}
+
+// Every sensor's serial number is a 1-wire ROM code whose byte 7 is the
+// CRC-8 of bytes 0..6, as the tool checks before writing one.
+void TestSimModel::attachedSensorsCarryRightCheckBytes() {
+    QCOMPARE(crc8(Bytes{0x28, 0x25, 0xEB, 0x8C, 0x48, 0x00, 0x00}), std::uint8_t{0x36});
+    ModuleConfig config;
+    config.channelsInUse = 10;
+    config.sensorsPerChannel = 160;
+    const ModuleModel module(config);
+    for (int c = 1; c <= 10; ++c)
+        for (int p = 1; p <= 160; ++p) {
+            const Serial s = module.attachedSerial(c, p);
+            QCOMPARE(s[0], std::uint8_t{0x28});
+            QCOMPARE(crc8(std::span(s).first(7)), s[7]);
+        }
 }
 
 void TestSimModel::reply_data() {

@@ -62,6 +62,7 @@ class TestSimPty : public QObject {
     void answersOnlyAtItsOwnRate_data();
     void answersOnlyAtItsOwnRate();
     void seesTheRateASerialPortSets();
+    void takesANewRateAfterItsReply();
     void clientCanCloseAndReopen();
     void lineStaysRawForClientsThatSetNothing();
     void faults_data();
@@ -250,6 +251,24 @@ void TestSimPty::seesTheRateASerialPortSets() {
     while (reply.size() < kAddressReply.size() && port.waitForReadyRead(5000))
         reply += port.readAll();
     QCOMPARE(spaced(reply), spaced(kAddressReply));
+}
+
+// A baud-code change is answered at the old rate; from then on the module
+// hears only the new one, as a module does.
+void TestSimPty::takesANewRateAfterItsReply() {
+    PtyModule module;
+    module.setBaudRate(9600);
+    module.setBaudCheck(true);
+    PtyClient client(module.devicePath(), PtyClient::Mode::Raw, speed_t(B9600));
+    QVERIFY(client.write(QByteArray::fromHex("FA060A0200037E58"))); // code 3: 19200
+    QCOMPARE(spaced(client.read(8)), spaced(QByteArray::fromHex("01060A0200036BD3")));
+    QVERIFY(client.write(kAddressRead)); // still at 9600: not heard
+    QVERIFY(receivedReaches(module, std::size_t(8 + kAddressRead.size())));
+    QCOMPARE(module.requestCount(), std::size_t(1));
+    QVERIFY(client.setBaud(B19200));
+    QVERIFY(client.write(kUnwiredRead));
+    QCOMPARE(spaced(client.read(kUnwiredReply.size())), spaced(kUnwiredReply));
+    QCOMPARE(module.requestCount(), std::size_t(2));
 }
 
 void TestSimPty::clientCanCloseAndReopen() {

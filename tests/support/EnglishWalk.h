@@ -225,13 +225,14 @@ inline QString covered(const QWidget* w) {
 
 } // namespace englishwalk
 
+namespace englishwalk {
+
 // One line for each finding below `top` (the window included), naming the
-// control; empty when all is English and fits.
-inline QStringList untranslatedOrClipped(const QWidget* top) {
-    using namespace englishwalk;
+// control: a text cut off, and with `lookForChinese` Chinese left in.
+inline QStringList walkFindings(const QWidget* top, bool lookForChinese) {
     QStringList findings;
     const auto chinese = [&](const QWidget* w, const QString& what, const QString& text) {
-        if (hasChinese(text))
+        if (lookForChinese && hasChinese(text))
             findings << QStringLiteral("%1: %2 untranslated: \"%3\"")
                             .arg(nameOf(w, top), what, text.left(200));
     };
@@ -355,4 +356,18 @@ inline QStringList untranslatedOrClipped(const QWidget* top) {
         }
     }
     return findings;
+}
+
+} // namespace englishwalk
+
+// One line for each finding below `top` (the window included), naming the
+// control; empty when all is English and fits.
+inline QStringList untranslatedOrClipped(const QWidget* top) {
+    return englishwalk::walkFindings(top, true);
+}
+
+// The same walk for the texts cut off only, in whichever language: the
+// Chinese interface must show every caption whole too.
+inline QStringList clippedTexts(const QWidget* top) {
+    return englishwalk::walkFindings(top, false);
 }

@@ -72,6 +72,27 @@ class TestWindowPlacement : public QObject {
         QVERIFY(screen.contains(placed));
     }
 
+    // A window that lands partly off the screen as it is shown (a window
+    // manager framing it around the place asked for) is moved back whole.
+    void aWindowShownOffTheScreenIsMovedBack() {
+        QWidget main;
+        main.resize(400, 300);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget window(nullptr, Qt::Window);
+        window.resize(300, 200);
+        placement::placeBeside(&window, &main);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = main.screen()->availableGeometry();
+        // The title bar pushed above the screen, as it was seen.
+        window.move(window.x(), screen.top() - 30);
+        QTRY_VERIFY(screen.contains(window.frameGeometry()));
+        QVERIFY(placement::keepOnScreen(&window, QRect(screen.x(), screen.y() + 50, 2000, 2000)));
+        QCOMPARE(window.frameGeometry().top(), screen.y() + 50);
+        QVERIFY(!placement::keepOnScreen(&window, screen));
+    }
+
     void windowsOpenBesideTheMainWindow_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("traffic monitor") << "cmdTraffic";
