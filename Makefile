@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 SANITIZE = -fsanitize=address,undefined -fno-omit-frame-pointer
 SANITIZER_PACKAGES = clang libclang-rt-14-dev llvm
 
-.PHONY: all deps build test demo bench deb clean sanitizer-deps test-asan fuzz
+.PHONY: all deps build test demo bench deb clean sanitizer-deps test-asan fuzz windows test-windows
 
 all: build
 
@@ -62,5 +62,16 @@ bench: build
 deb: build
 	@cd $(BUILD) && cpack -G DEB
 
+# Windows: MinGW-w64 and a Qt cross-built once from Debian's own sources
+# (kept in ~/.cache/kt9100-qt-mingw, or KT9100_QT_CACHE); leaves the
+# portable zip and the installer in WINDOWS_BUILD. test-windows runs them
+# under Wine and Xvfb.
+WINDOWS_BUILD ?= build-windows
+windows:
+	@JOBS=$(JOBS) bash scripts/windows/build.sh $(WINDOWS_BUILD)
+
+test-windows: windows
+	@JOBS=4 bash scripts/windows/test.sh $(WINDOWS_BUILD) $(BUILD)
+
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -69,13 +69,21 @@ QString qtOptionsText() {
 
 QString helpEnd() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#ifdef Q_OS_WIN
+    const QString ports =
+        QStringLiteral("  The port list offers COM1 to COM25, Windows' own ports; the tool tip of\n"
+                       "  each says what Windows knows of it.\n");
+#else
+    const QString ports = QStringLiteral(
+        "  The port list offers COM1 to COM25. COMn is the device named by the\n"
+        "  environment variable KT9100_COM<n> when it is set, otherwise\n"
+        "  /dev/ttyS<n-1>; any device can be mapped so, for example\n"
+        "    KT9100_COM4=/dev/ttyUSB0 kt9100tool\n"
+        "  Using a serial device needs membership in its group (dialout on Debian).\n");
+#endif
     return QStringLiteral(
                "\nSerial ports:\n"
-               "  The port list offers COM1 to COM25. COMn is the device named by the\n"
-               "  environment variable KT9100_COM<n> when it is set, otherwise\n"
-               "  /dev/ttyS<n-1>; any device can be mapped so, for example\n"
-               "    KT9100_COM4=/dev/ttyUSB0 kt9100tool\n"
-               "  Using a serial device needs membership in its group (dialout on Debian).\n"
+               "%2"
                "  A serial device server in raw mode (RTU over TCP) is typed into the list\n"
                "  as tcp://HOST:PORT, for example tcp://192.168.1.20:4001 or\n"
                "  tcp://[::1]:4001; the servers used last are offered in the list.\n"
@@ -86,7 +94,7 @@ QString helpEnd() {
                "  installs it, otherwise\n"
                "  %1\n"
                "  which the first start creates with default settings.\n")
-        .arg(QDir::toNativeSeparators(data));
+        .arg(QDir::toNativeSeparators(data), ports);
 }
 
 bool badLanguage(const QCommandLineParser& parser) {

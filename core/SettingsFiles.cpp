@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -64,11 +66,24 @@ bool writeDefault(const QString& path, const QList<long long>& values, QString* 
 
 } // namespace
 
+QStringList installedBinFolders() {
+    QStringList folders =
+        QStringLiteral(KT9100_INSTALLED_BINDIRS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+#ifdef Q_OS_WIN
+    // The installer records its folder for its uninstaller; a zip unpacked
+    // anywhere else is a folder of its own.
+    const QSettings installer(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\kt9100"),
+                              QSettings::Registry64Format);
+    const QString folder = installer.value(QStringLiteral("InstallDir")).toString();
+    if (!folder.isEmpty()) folders << QDir::fromNativeSeparators(folder);
+#endif
+    return folders;
+}
+
 FolderSources systemFolderSources() {
     return {QCoreApplication::applicationDirPath(),
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-            QStringLiteral(KT9100_INSTALLED_BINDIRS).split(QLatin1Char('|'), Qt::SkipEmptyParts),
-            folderIsWritable};
+            installedBinFolders(), folderIsWritable};
 }
 
 void setFolderSources(const FolderSources& sources) {
@@ -80,7 +95,10 @@ bool folderIsWritable(const QString& folder) {
 #ifdef Q_OS_UNIX
     return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 #else
-    return QFileInfo(folder).isWritable();
+    // Windows' read-only attribute says nothing of a folder's rights:
+    // only a file made there does.
+    QTemporaryFile probe(folder + QStringLiteral("/.kt9100-XXXXXX"));
+    return probe.open();
 #endif
 }
 

@@ -31,10 +31,13 @@ struct FolderSources {
     std::function<bool(const QString&)> isWritable;
 };
 FolderSources systemFolderSources();
+// Where the Debian package or the Windows installer puts the executable.
+QStringList installedBinFolders();
 // Tests give their own sources; the next programFolder() decides anew.
 void setFolderSources(const FolderSources& sources);
 
-// access(W_OK) on Unix: the permission bits, read-only mounts and ACLs.
+// access(W_OK) on Unix: the permission bits, read-only mounts and ACLs; on
+// Windows whether a file can be made there.
 bool folderIsWritable(const QString& folder);
 QString chooseProgramFolder(const FolderSources& sources);
 // Creates the data folder with txt/ and logs/ and puts the default

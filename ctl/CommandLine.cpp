@@ -418,12 +418,20 @@ QString optionLines(const QList<OptionEntry>& options) {
 }
 
 QString filesText() {
+#ifdef Q_OS_WIN
+    return QStringLiteral(
+        "Defaults come from comm.set (port, baud rate, time-out, echo) and ModSet.set\n"
+        "(address, channels, sensors per channel) in the window's program folder: the\n"
+        "executable's folder while it is writable and not where the installer put it,\n"
+        "otherwise %APPDATA%\\kt9100. COMn is Windows' own port COMn.\n");
+#else
     return QStringLiteral(
         "Defaults come from comm.set (port, baud rate, time-out, echo) and ModSet.set\n"
         "(address, channels, sensors per channel) in the window's program folder: the\n"
         "executable's folder while it is writable and not where the package installs\n"
         "it, otherwise ~/.local/share/kt9100. COMn is the device named by the\n"
         "environment variable KT9100_COM<n>, otherwise /dev/ttyS<n-1>.\n");
+#endif
 }
 
 QString exitText() {

@@ -1,42 +1,17 @@
 #include "ctl/Session.h"
 
 #include "core/Crc16.h"
+#include "ctl/Console.h"
 #include "link/Port.h"
 #include "link/TrafficLog.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ctl {
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-// Only the byte is written here; the event loop does the rest.
-void onSignalCaught(int signal) {
-    const int saved = errno;
-    const auto byte = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-bool installSignalPipe() {
-    if (signalPipe[0] >= 0) return true;
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    struct sigaction action {};
-    action.sa_handler = onSignalCaught;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : {SIGINT, SIGTERM}) ::sigaction(s, &action, nullptr);
-    return true;
-}
 
 int rank(int exit) {
     switch (exit) {
@@ -96,12 +71,9 @@ Judged judge(const RequestEngine::Outcome& o, int timeoutMs) {
 Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const QString& portName,
                  QObject* parent)
     : QObject(parent), m_invocation(invocation), m_command(commandName(*invocation.command)),
-      m_port(std::move(port)), m_portName(portName), m_terminal(::isatty(STDERR_FILENO) == 1) {
+      m_port(std::move(port)), m_portName(portName), m_terminal(stderrIsTerminal()) {
     m_engine = new RequestEngine(*m_port, Clock::system(), this);
-    if (installSignalPipe()) {
-        m_signals = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-        connect(m_signals, &QSocketNotifier::activated, this, &Session::onSignal);
-    }
+    connect(new StopRequests(this), &StopRequests::requested, this, &Session::onSignal);
     if (invocation.flags.contains(QStringLiteral("verbose")))
         connect(m_engine->traffic(), &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex&, int first, int last) { printTraffic(first, last); });
@@ -199,18 +171,15 @@ void Session::askWhole(const Request& request, const QString& what,
     });
 }
 
-void Session::onSignal() {
-    unsigned char byte = 0;
-    while (::read(signalPipe[0], &byte, 1) == 1) {
-        if (m_interrupted) {
-            // A second one: no more waiting for the request under way.
-            note(QStringLiteral("interrupted again: ending now"));
-            finish();
-            return;
-        }
-        m_interrupted = true;
-        if (m_onInterrupt) m_onInterrupt();
+void Session::onSignal(int /*signal*/) {
+    if (m_interrupted) {
+        // A second one: no more waiting for the request under way.
+        note(QStringLiteral("interrupted again: ending now"));
+        finish();
+        return;
     }
+    m_interrupted = true;
+    if (m_onInterrupt) m_onInterrupt();
 }
 
 void Session::setColumns(QList<Column> columns, bool streamed) {

@@ -1,6 +1,6 @@
 // One run of a command on the line: the port and the request engine, the
-// frames on stderr with -v, progress on a terminal, SIGINT and SIGTERM
-// through a self-pipe, the rows for stdout and the exit status. Everything
+// frames on stderr with -v, progress on a terminal, the requests to stop
+// (ctl/Console), the rows for stdout and the exit status. Everything
 // happens in the event loop: a command sends a request and goes on in its
 // handler.
 #pragma once
@@ -16,7 +16,6 @@
 #include <optional>
 
 class Port;
-class QSocketNotifier;
 
 namespace ctl {
 
@@ -73,7 +72,8 @@ class Session : public QObject {
                   std::function<void(const QByteArray& reply)> then,
                   std::function<void(int exit)> failed);
 
-    // SIGINT or SIGTERM came: the command ends after the request under way.
+    // SIGINT or SIGTERM (on Windows Ctrl-C, Ctrl-Break, a closed console) came: the command ends
+    // after the request under way.
     bool interrupted() const { return m_interrupted; }
     void setOnInterrupt(std::function<void()> f) { m_onInterrupt = std::move(f); }
     // Sees every outcome ask() hands on, before its `then` (a pass's counts).
@@ -90,7 +90,7 @@ class Session : public QObject {
     int exitStatus() const { return m_exit; }
 
   private:
-    void onSignal();
+    void onSignal(int signal);
     void printTraffic(int first, int last);
     void clearProgress();
 
@@ -106,7 +106,6 @@ class Session : public QObject {
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;
     Then m_onOutcome;
-    QSocketNotifier* m_signals = nullptr;
     QList<Column> m_columns;
     QList<Row> m_rows;
     std::optional<RowStream> m_stream;

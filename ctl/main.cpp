@@ -2,6 +2,7 @@
 // production lines; Qt Core and SerialPort only, so it runs with no display.
 #include "ctl/CommandLine.h"
 #include "ctl/ConfigFile.h"
+#include "ctl/Console.h"
 #include "ctl/Defaults.h"
 #include "ctl/Jobs.h"
 #include "ctl/LineOpen.h"
@@ -37,6 +38,7 @@ int fail(int exit, const ctl::Invocation& inv, const QString& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ctl::prepareConsole();
     QCoreApplication app(argc, argv);
     // The same per-user data folder as the window: ~/.local/share/kt9100.
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));

@@ -9,7 +9,7 @@
 
 namespace {
 
-QByteArray variableFor(int portNumber) {
+[[maybe_unused]] QByteArray variableFor(int portNumber) {
     return portVariable(portNumber).toLatin1();
 }
 

@@ -1,15 +1,12 @@
 #include "sim/ModuleServer.h"
 
 #include "sim/LineTiming.h"
+#include "sim/Sys.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
 #include <system_error>
-#include <time.h>
-#include <unistd.h>
 
 namespace sim {
 
@@ -29,24 +26,16 @@ void throwErrno(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-void addFdFlags(int fd, int statusFlags) {
-    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) throwErrno("fcntl");
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | statusFlags) != 0) throwErrno("fcntl");
-}
-
 void UniqueFd::reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) sys::close(fd_);
     fd_ = fd;
 }
 
 ModuleServer::ModuleServer(const ModuleConfig& first, int modules) : bus_(first, modules) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) throwErrno("pipe");
+    sys::wakePair(pipeFds);
     wakeRead_.reset(pipeFds[0]);
     wakeWrite_.reset(pipeFds[1]);
-    addFdFlags(pipeFds[0], O_NONBLOCK);
-    addFdFlags(pipeFds[1], O_NONBLOCK);
 }
 
 ModuleServer::~ModuleServer() {
@@ -107,7 +96,7 @@ void ModuleServer::lineLost() {
 }
 
 ssize_t ModuleServer::writeLine(const std::uint8_t* data, std::size_t size) {
-    return ::write(lineFd(), data, size);
+    return sys::write(lineFd(), data, size);
 }
 
 void ModuleServer::setAnswerDelay(std::chrono::milliseconds delay) {
@@ -190,7 +179,7 @@ void ModuleServer::clearLog() {
 void ModuleServer::wake() const {
     const std::uint8_t byte = 1;
     // A full pipe already holds a wake-up, so a failed write loses nothing.
-    [[maybe_unused]] const auto written = ::write(wakeWrite_.get(), &byte, 1);
+    [[maybe_unused]] const auto written = sys::write(wakeWrite_.get(), &byte, 1);
 }
 
 std::optional<ModuleServer::Clock::duration>
@@ -205,46 +194,26 @@ ModuleServer::pollTimeout(Clock::time_point now) const {
     return std::max(Clock::duration::zero(), *wakeAt - now);
 }
 
-namespace {
-
-// poll() to the microsecond where the system can: a paced byte or a silence in whole
-// milliseconds would be up to a millisecond late each time.
-int waitForFds(pollfd* fds, nfds_t count, std::optional<std::chrono::nanoseconds> timeout) {
-#ifdef __linux__
-    if (!timeout) return ::ppoll(fds, count, nullptr, nullptr);
-    const auto ns = timeout->count();
-    const timespec wait{static_cast<time_t>(ns / 1'000'000'000),
-                        static_cast<long>(ns % 1'000'000'000)};
-    return ::ppoll(fds, count, &wait, nullptr);
-#else
-    if (!timeout) return ::poll(fds, count, -1);
-    return ::poll(fds, count,
-                  static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*timeout).count()));
-#endif
-}
-
-} // namespace
-
 void ModuleServer::run() {
     for (;;) {
         const auto now = Clock::now();
         const int line = lineFd();
         const unsigned generation = lineGeneration_;
-        short events = POLLIN;
+        short events = sys::In;
         if (!queue_.empty() && queue_.front().due <= now)
-            events |= POLLOUT; // due but the line was full: wait for room
+            events |= sys::Out; // due but the line was full: wait for room
         // poll() skips the entries whose fd is negative.
-        pollfd fds[] = {{wakeRead_.get(), POLLIN, 0},
-                        {line, events, 0},
-                        {line < 0 ? listenFd() : -1, POLLIN, 0}};
-        if (waitForFds(fds, 3, pollTimeout(now)) < 0) {
+        sys::PollEntry fds[] = {{wakeRead_.get(), sys::In, 0},
+                                {line, events, 0},
+                                {line < 0 ? listenFd() : -1, sys::In, 0}};
+        if (sys::poll(fds, 3, pollTimeout(now)) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         const auto woke = Clock::now();
-        if (fds[0].revents & POLLIN) {
+        if (fds[0].revents & sys::In) {
             std::uint8_t drain[64];
-            while (::read(wakeRead_.get(), drain, sizeof drain) > 0) {
+            while (sys::read(wakeRead_.get(), drain, sizeof drain) > 0) {
             }
             bool stopping;
             {
@@ -258,12 +227,12 @@ void ModuleServer::run() {
             if (stopping) return;
         }
         if (generation == lineGeneration_ && line >= 0) {
-            if (fds[1].revents & POLLIN)
+            if (fds[1].revents & sys::In)
                 receive(woke);
-            else if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))
+            else if (fds[1].revents & sys::Gone)
                 lineLost();
         }
-        if (fds[2].fd >= 0 && (fds[2].revents & POLLIN) && lineFd() < 0) {
+        if (fds[2].fd >= 0 && (fds[2].revents & sys::In) && lineFd() < 0) {
             acceptClient();
             if (lineFd() >= 0) lineReplaced();
         }
@@ -279,7 +248,7 @@ void ModuleServer::run() {
 void ModuleServer::receive(Clock::time_point now) {
     std::uint8_t buffer[512];
     for (;;) {
-        const ssize_t n = ::read(lineFd(), buffer, sizeof buffer);
+        const ssize_t n = sys::read(lineFd(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n <= 0) { // the client has gone

@@ -175,7 +175,7 @@ class ModuleServer {
 
 // Throws std::system_error for errno, saying what failed.
 [[noreturn]] void throwErrno(const char* what);
-// Close-on-exec and the given status flags on fd; throws std::system_error.
+// Close-on-exec and the given status flags on fd (POSIX); throws std::system_error.
 void addFdFlags(int fd, int statusFlags);
 
 } // namespace sim

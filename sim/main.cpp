@@ -1,23 +1,17 @@
 // kt9100-sim: KT9100 modules on a pseudo-terminal or a TCP port, for trying the tool without
 // hardware.
+#include "sim/Control.h"
 #include "sim/PtyModule.h"
 #include "sim/TcpModule.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <getopt.h>
 #include <optional>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 namespace {
 
@@ -63,13 +57,6 @@ const char* const kUsage =
     "  --help        show this text\n"
     "On the pseudo-terminal, SIGUSR1 makes the device vanish and SIGUSR2 brings it back;\n"
     "with --tcp, SIGUSR1 drops the client.\n";
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int signal) {
-    const auto byte = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
 
 // A decimal number from low to high, stored in out.
 template <class T> bool parse(const char* text, long long low, long long high, T& out) {
@@ -280,22 +267,8 @@ int main(int argc, char** argv) {
         return badUsage("--byte-gap-at needs --byte-gap");
     if (tcpPort && !link.empty()) return badUsage("--link needs a pseudo-terminal, not --tcp");
 
-    // End with the parent, so a test or script that dies leaves no simulator behind.
-    const pid_t parent = ::getppid();
-#ifdef __linux__
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-#endif
-    if (::getppid() != parent) return 0; // the parent went before prctl took hold
-
-    if (::pipe(signalPipe) != 0) {
-        std::perror("kt9100-sim: pipe");
-        return 1;
-    }
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) ::sigaction(signal, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    if (!sim::control::install()) return 1;
+    if (sim::control::parentGone()) return 0;
 
     try {
         std::optional<sim::PtyModule> pty;
@@ -320,6 +293,7 @@ int main(int argc, char** argv) {
                                          (reply.empty() ? std::string(" (no reply)") : hex(reply)) +
                                          "\n";
                 std::fputs(line.c_str(), stderr);
+                std::fflush(stderr); // Windows' C library buffers stderr in a file or pipe
             });
         auto ready = [&] {
             if (tcp) return "kt9100-sim ready on tcp://127.0.0.1:" + std::to_string(tcp->port());
@@ -335,33 +309,31 @@ int main(int argc, char** argv) {
                                              std::to_string(clientBaud) + " baud, module at " +
                                              std::to_string(baud) + ")\n";
                     std::fputs(line.c_str(), stderr);
+                    std::fflush(stderr);
                 });
             if (!link.empty()) pty->setLink(link);
         }
         say(ready());
 
-        // Wait for a signal; the periodic look at the parent covers systems without prctl.
-        pollfd signalled{signalPipe[0], POLLIN, 0};
+        // Wait for an event; the periodic look at the parent covers systems without prctl.
         for (;;) {
-            const int n = ::poll(&signalled, 1, 1000);
-            if (::getppid() != parent) break;
-            if (n <= 0) continue;
-            unsigned char signal = 0;
-            if (::read(signalPipe[0], &signal, 1) != 1) continue;
-            if (signal == SIGUSR1 && pty && pty->present()) {
+            using sim::control::Event;
+            const Event event = sim::control::next(1000);
+            if (sim::control::parentGone()) break;
+            if (event == Event::Vanish && pty && pty->present()) {
                 const std::string path = pty->devicePath();
                 pty->vanish();
                 say("kt9100-sim gone from " + path);
-            } else if (signal == SIGUSR1 && tcp) {
+            } else if (event == Event::Vanish && tcp) {
                 tcp->dropClient();
-            } else if (signal == SIGUSR2 && pty && !pty->present()) {
+            } else if (event == Event::Reappear && pty && !pty->present()) {
                 try {
                     pty->reappear();
                     say(ready());
                 } catch (const std::exception& error) { // stays away; a later SIGUSR2 tries again
                     std::fprintf(stderr, "kt9100-sim: cannot come back: %s\n", error.what());
                 }
-            } else if (signal == SIGINT || signal == SIGTERM) {
+            } else if (event == Event::Stop) {
                 break;
             }
         }
