@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace {
 
 struct ExceptionText {
@@ -96,15 +98,64 @@ CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int 
     return r;
 }
 
-FoundReply findReply(const QByteArray& request, const QByteArray& bytes, int shortest,
-                     int longest) {
+namespace {
+
+// mayBeginReply() of the bytes from `start` on, without copying them.
+bool mayBeginAt(const QByteArray& request, const QByteArray& bytes, int start) {
+    if (request.size() < 2) return false;
+    const std::uint8_t station = at(request, 0);
+    if (station != kWildcardAddress && at(bytes, start) != station) return false;
+    if (start + 1 >= bytes.size()) return true;
+    const std::uint8_t function = at(request, 1);
+    return at(bytes, start + 1) == function || at(bytes, start + 1) == (function | 0x80);
+}
+
+} // namespace
+
+FoundReply findReply(const QByteArray& request, const QByteArray& bytes, int shortest, int longest,
+                     bool moreMayCome) {
+    // Noise or a fragment may come before the reply: the whole reply (or
+    // exception) at the earliest offset wins, and what comes before it is
+    // stray. Where none is whole yet, a place that may still become one
+    // is waited for; only when none can is the first place judged spoiled.
     FoundReply found;
+    std::optional<FoundReply> firstSpoiled;
+    std::optional<FoundReply> firstBegun;
+    std::optional<FoundReply> begunWithFunction;
+    // A whole reply is at most this long: no need to copy more of a flood.
+    const int most = qMax(qMax(longest, shortest), kExceptionReplyLength);
     for (int start = 0; start < bytes.size(); ++start) {
-        if (!mayBeginReply(request, bytes.mid(start, 2))) continue;
-        found.strayBefore = start;
-        found.reply = checkReply(request, bytes.mid(start), shortest, longest);
-        return found;
+        if (!mayBeginAt(request, bytes, start)) continue;
+        FoundReply here{checkReply(request, bytes.mid(start, most), shortest, longest), start};
+        switch (here.reply.verdict) {
+        case ReplyVerdict::Whole:
+        case ReplyVerdict::Exception:
+            return here;
+        case ReplyVerdict::Incomplete:
+            if (!firstBegun) firstBegun = here;
+            // Station and function seen: something a spoiled frame before
+            // it waits for. A last lone byte is no such evidence (for the
+            // wildcard address, every byte may be a station).
+            if (!begunWithFunction && bytes.size() - start >= 2) begunWithFunction = here;
+            break;
+        case ReplyVerdict::CrcError:
+        case ReplyVerdict::Foreign:
+            if (!firstSpoiled) firstSpoiled = here;
+            break;
+        }
     }
+    if (firstSpoiled) {
+        if (!moreMayCome || !begunWithFunction) return *firstSpoiled;
+        // The spoiled frame is kept where it is, judged once no more may
+        // come: the place behind it may still grow into the whole reply.
+        FoundReply waiting = *begunWithFunction;
+        if (firstSpoiled->strayBefore < waiting.strayBefore) {
+            waiting.reply.bytes = bytes.mid(firstSpoiled->strayBefore);
+            waiting.strayBefore = firstSpoiled->strayBefore;
+        }
+        return waiting;
+    }
+    if (firstBegun) return *firstBegun;
     found.strayBefore = int(bytes.size());
     return found; // nothing yet that may begin a reply
 }

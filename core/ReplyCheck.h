@@ -38,15 +38,19 @@ bool mayBeginReply(const QByteArray& request, const QByteArray& bytes);
 CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes, int shortest,
                         int longest);
 
-// The reply to `request` somewhere in `bytes`: the bytes before the first
-// place a reply may begin are stray (`strayBefore` of them); from there on
-// as checkReply. A reply of another station or function, CRC and all, is
-// never taken for this one's.
+// The reply to `request` somewhere in `bytes`: noise or a fragment may come
+// before it. The whole reply (or exception) at the earliest offset is
+// taken, the bytes before it stray (`strayBefore` of them); with none
+// whole, a place that may still grow into one is waited for (Incomplete)
+// while `moreMayCome`, and otherwise the first place that began like a
+// reply is judged (a CRC error). A reply of another station or function,
+// CRC and all, is never taken for this one's.
 struct FoundReply {
     CheckedReply reply;
     int strayBefore = 0;
 };
-FoundReply findReply(const QByteArray& request, const QByteArray& bytes, int shortest, int longest);
+FoundReply findReply(const QByteArray& request, const QByteArray& bytes, int shortest, int longest,
+                     bool moreMayCome = true);
 inline CheckedReply checkReply(const QByteArray& request, const QByteArray& bytes,
                                int wholeLength) {
     return checkReply(request, bytes, wholeLength, wholeLength);

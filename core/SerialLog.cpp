@@ -251,8 +251,9 @@ std::optional<LogText> readInLog(std::string_view stationBox, std::string_view c
 }
 
 std::optional<LogText> writeLog(std::string_view channelBox, std::string_view positionBox,
-                                const SerialNumber& written, std::span<const std::uint8_t> reply) {
-    const std::optional<WriteResult> result = decodeWriteReply(reply, written);
+                                const SerialNumber& written, std::span<const std::uint8_t> reply,
+                                std::optional<std::uint8_t> writtenPosition) {
+    const std::optional<WriteResult> result = decodeWriteReply(reply, written, writtenPosition);
     if (!result) return std::nullopt;
     LogText log;
     log.append = true;
@@ -262,6 +263,10 @@ std::optional<LogText> writeLog(std::string_view channelBox, std::string_view po
     if (result->success)
         line = QCoreApplication::translate("SerialLog", "导入到 %1通道 %2#位置 [成功]")
                    .arg(channel, position);
+    else if (result->positionDiffers)
+        line = QCoreApplication::translate("SerialLog",
+                                           "导入到 %1通道 %2#位置 [失败] 应答所示位置为 %3#")
+                   .arg(channel, position, qt(twoDigits(std::to_string(*result->position))));
     else if (result->storedDiffers)
         line = QCoreApplication::translate("SerialLog",
                                            "导入到 %1通道 %2#位置 [失败] 设备中存储为\"%3\"")

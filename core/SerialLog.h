@@ -101,8 +101,11 @@ std::optional<LogText> readInLog(std::string_view stationBox, std::string_view c
 // One appended line "导入到 01通道 03#位置 [成功]" in blue, or "[失败]" in red,
 // not bold. When the module holds another serial number than the one
 // written, the failed line names it: `... [失败] 设备中存储为"28 ..."`.
+// When the reply's position byte names another position than
+// `writtenPosition`, the line names it: `... [失败] 应答所示位置为 04#`.
 std::optional<LogText> writeLog(std::string_view channelBox, std::string_view positionBox,
-                                const SerialNumber& written, std::span<const std::uint8_t> reply);
+                                const SerialNumber& written, std::span<const std::uint8_t> reply,
+                                std::optional<std::uint8_t> writtenPosition = {});
 
 struct ImportLog {
     LogText serials;         // for txtSn

@@ -59,13 +59,21 @@ std::optional<ReadInResult> decodeReadInReply(std::span<const std::uint8_t> repl
 }
 
 std::optional<WriteResult> decodeWriteReply(std::span<const std::uint8_t> reply,
-                                            const SerialNumber& written) {
+                                            const SerialNumber& written,
+                                            std::optional<std::uint8_t> writtenPosition) {
     const std::optional<SerialNumber> s = replySerial(reply);
     if (!s) return std::nullopt;
     // The reply shows what the module now holds; a store that went wrong is
-    // no success, however plausible the number it kept.
-    const bool differs = *s != written;
-    return WriteResult{*s, differs, !differs && isPlausibleReply(*s)};
+    // no success, however plausible the number it kept. In the longer form
+    // it says where: a serial number stored at another position is no
+    // success either.
+    WriteResult r;
+    r.stored = *s;
+    r.storedDiffers = *s != written;
+    if (reply.size() >= 14) r.position = reply[11];
+    r.positionDiffers = writtenPosition && r.position && *r.position != *writtenPosition;
+    r.success = !r.storedDiffers && !r.positionDiffers && isPlausibleReply(*s);
+    return r;
 }
 
 void storeRead(SnReadList& list, const ReadReply& read) {

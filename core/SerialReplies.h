@@ -52,12 +52,18 @@ std::optional<ReadInResult> decodeReadInReply(std::span<const std::uint8_t> repl
 struct WriteResult {
     SerialNumber stored{};      // what the module now holds at the position
     bool storedDiffers = false; // not the serial number written
-    bool success = false;       // stored as written, and isPlausibleReply
+    // The 14-byte form's position (byte 11), where the reply has one.
+    std::optional<std::uint8_t> position;
+    bool positionDiffers = false; // not the position written
+    bool success = false;         // stored as written, where written, and isPlausibleReply
 };
 
-// `written` is the serial number of the write step being answered.
+// `written` is the serial number of the write step being answered, and
+// `writtenPosition` the position it went to, compared with the reply's
+// position byte when the reply has one (none given: not compared).
 std::optional<WriteResult> decodeWriteReply(std::span<const std::uint8_t> reply,
-                                            const SerialNumber& written);
+                                            const SerialNumber& written,
+                                            std::optional<std::uint8_t> writtenPosition = {});
 
 // The texts of the last read, one per position of a channel: entry k is
 // serial number k + 1. A read sets the entries it reaches; the rest keep

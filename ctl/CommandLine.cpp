@@ -623,6 +623,12 @@ Parsed parseCommandLine(const QStringList& arguments) {
         if (!entry) return fail(QStringLiteral("%1: %2 is no option of %1").arg(name, g.spelling));
         if (inv.help) continue;
         if (!g.value) {
+            // Opposite flags: the last one given holds, as a script that
+            // appends its own choice to a default expects.
+            if (entry->longName == QLatin1String("echo"))
+                inv.flags.remove(QStringLiteral("no-echo"));
+            if (entry->longName == QLatin1String("no-echo"))
+                inv.flags.remove(QStringLiteral("echo"));
             inv.flags.insert(entry->longName);
             continue;
         }

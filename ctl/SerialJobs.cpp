@@ -233,11 +233,17 @@ class SerialsWriteJob : public Job {
             return next();
         }
         const std::optional<serials::WriteResult> result =
-            serials::decodeWriteReply(bytesOf(o.reply.bytes), written);
+            serials::decodeWriteReply(bytesOf(o.reply.bytes), written, std::uint8_t(position));
         row[4] = serialText(result->stored);
         if (result->success) {
             ++m_verified;
             row[5] = QStringLiteral("verified");
+        } else if (result->positionDiffers) {
+            row[5] = QStringLiteral("position differs");
+            s.error(ExitFault, QStringLiteral("%1: the reply names position %2, not %3")
+                                   .arg(entry)
+                                   .arg(*result->position)
+                                   .arg(position));
         } else if (result->storedDiffers) {
             row[5] = QStringLiteral("stored differs");
             s.error(ExitFault, QStringLiteral("%1: the module holds \"%2\", not \"%3\"")

@@ -77,6 +77,21 @@ Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const
     if (invocation.flags.contains(QStringLiteral("verbose")))
         connect(m_engine->traffic(), &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex&, int first, int last) { printTraffic(first, last); });
+    // A reply after its time-out is never used; the first one says why the
+    // module seemed silent, and what would help.
+    connect(m_engine->traffic(), &TrafficLog::countsChanged, this, [this] {
+        const TrafficLog& log = *m_engine->traffic();
+        if (m_lateNoted || log.counts().lateReplies == 0 || log.rowCount() == 0) return;
+        m_lateNoted = true;
+        const QString ms =
+            log.data(log.index(log.rowCount() - 1, TrafficLog::ColSinceRequest)).toString();
+        note(ms.isEmpty() ? QStringLiteral("a reply came after its time-out and was not used; a "
+                                           "longer --timeout may help")
+                          : QStringLiteral("a reply came %1 ms after its request, after the "
+                                           "time-out, and was not used; a longer --timeout may "
+                                           "help")
+                                .arg(ms));
+    });
     connect(m_port.get(), &Port::lost, this, [this](const QString& reason) {
         error(ExitNoAnswer, QStringLiteral("%1 is gone: %2").arg(m_portName, reason));
         finish();
@@ -138,11 +153,27 @@ void Session::printTraffic(int first, int last) {
     }
 }
 
+namespace {
+
+// What the engine found of the echo, as the window's state box says it.
+const char* const kEchoed =
+    "the line hands the request back (RS-485 echo): taken for no reply; give --echo";
+const char* const kNotEchoed =
+    "the line does not seem to echo: the reply was judged as it came; try --no-echo";
+
+} // namespace
+
 void Session::ask(const Request& request, Then then) {
     auto settled = std::make_shared<bool>(false);
     m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
-        if (*settled || o.late) return true;
+        if (*settled) return true;
         *settled = true;
+        // A reply taken in spite of the echo setting: said once a run, the
+        // command goes on. A request left unanswered says it in its error.
+        if (o.whole() && (o.echoed || o.notEchoed) && !m_echoNoted) {
+            m_echoNoted = true;
+            note(QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed));
+        }
         if (m_onOutcome) m_onOutcome(o);
         then(o);
         return true;
@@ -151,11 +182,12 @@ void Session::ask(const Request& request, Then then) {
 
 Judged Session::judged(const Request& request, const RequestEngine::Outcome& o) const {
     Judged j = judge(o, m_engine->timeoutMs(request));
+    if (j.exit == ExitDone) return j;
     const QByteArray& came = o.reply.bytes;
-    // What an adapter without receiver disable hands back.
-    if (j.exit != ExitDone && !m_engine->echo() && came.size() >= 3 &&
-        (came.startsWith(request.frame) ||
-         request.frame.startsWith(came.left(request.frame.size()))))
+    if (o.echoed || o.notEchoed)
+        j.problem += QStringLiteral("; ") + QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed);
+    // What came began as the request itself and never became all of it.
+    else if (!m_engine->echo() && came.size() >= 3 && request.frame.startsWith(came))
         j.problem += QStringLiteral("; it begins with the request itself: RS-485 echo? (--echo)");
     return j;
 }

@@ -103,6 +103,8 @@ class Session : public QObject {
     bool m_progressShown = false;
     bool m_interrupted = false;
     bool m_finished = false;
+    bool m_echoNoted = false;
+    bool m_lateNoted = false;
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;
     Then m_onOutcome;

@@ -95,15 +95,15 @@ void DeviceSettings::judge(Change& change, const RequestEngine::Outcome& o) {
     if (change.confirmed || o.end == End::NotWritten) return;
     QString why;
     if (o.end == End::TimedOut) {
-        why = o.reply.bytes.isEmpty() ? tr("模块没有应答") : tr("没有收到完整的应答");
+        // The engine took the request's own bytes for the line's echo, and
+        // no reply followed: the request proves nothing of the module.
+        why = o.echoed && o.reply.bytes.isEmpty() ? tr("收到的只是所发请求本身，可能是线路回显")
+              : o.reply.bytes.isEmpty() ? tr("模块没有应答")
+                                        : tr("没有收到完整的应答");
     } else if (o.reply.verdict == ReplyVerdict::Exception) {
         why = tr("模块以异常应答拒绝了它");
     } else if (o.reply.verdict != ReplyVerdict::Whole) {
         why = tr("应答有误");
-    } else if (!m_engine.echo() && o.reply.bytes == change.request.frame) {
-        // The line may have handed the request back; the module's own reply
-        // then comes behind it.
-        why = tr("收到的只是所发请求本身，可能是线路回显");
     } else if (const auto took = settingFromReply(o.reply.bytes, change.setting);
                took != change.value) {
         why = took ? tr("应答所示为 %1，不是所要的 %2").arg(*took).arg(change.value)

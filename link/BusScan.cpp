@@ -75,8 +75,9 @@ void BusScanner::step() {
 }
 
 void BusScanner::probeAnswered(const busscan::Probe& probe, const RequestEngine::Outcome& o) {
-    // A reply later than its probe's allowance is no answer to the next one.
-    if (!m_probing || o.late) return;
+    // A reply later than its probe's allowance is no answer to the next one:
+    // the engine never hands it on.
+    if (!m_probing) return;
     m_probing = false;
     ++m_next;
     if (o.end == RequestEngine::Outcome::End::Answered)

@@ -19,6 +19,17 @@ const char* const kAfterReplyNote = QT_TRANSLATE_NOOP("RequestEngine", "应答�
 const char* const kNotTakenNote = QT_TRANSLATE_NOOP("RequestEngine", "端口未接受全部字节");
 const char* const kEchoHint =
     QT_TRANSLATE_NOOP("RequestEngine", "收到的开头是所发请求本身：线路回显？可勾选“RS-485 回显”");
+const char* const kNoEchoHint = QT_TRANSLATE_NOOP(
+    "RequestEngine", "开头不是所发请求：线路似乎不回显，已按应答判断；可取消“RS-485 回显”");
+
+// Whether a reply to `earlier` could be taken for one to `later`: MODBUS-RTU
+// carries no transaction id, only the station and the function.
+bool mayBeMistaken(const QByteArray& earlier, const QByteArray& later) {
+    if (earlier.size() < 2 || later.size() < 2 || earlier[1] != later[1]) return false;
+    const auto station = [](const QByteArray& f) { return std::uint8_t(f[0]); };
+    return station(earlier) == station(later) || station(earlier) == kWildcardAddress ||
+           station(later) == kWildcardAddress;
+}
 
 } // namespace
 
@@ -120,6 +131,13 @@ void RequestEngine::pump() {
             m_lineFree.startUs(freeAtUs - nowUs);
             break;
         }
+        // After a time-out the late reply could be taken for a request of
+        // the same station and function: that one waits for the quiet.
+        const qint64 quietAtUs = lateQuietUntilUs(m_queue.front().request.frame);
+        if (nowUs < quietAtUs) {
+            m_lineFree.startUs(quietAtUs - nowUs);
+            break;
+        }
         Queued item = std::move(m_queue.front());
         m_queue.pop_front();
         m_quietSinceMs = -1;
@@ -133,9 +151,14 @@ void RequestEngine::write(Queued item) {
     const RequestRule rule = requestRule(request);
     const bool shown = rule.shown != Presentation::Quiet;
 
-    m_awaited.reset(); // its late replies are no longer taken
+    m_awaited.reset();
     m_timeout.stop();
     discardStray();
+    // The quiet this request waited for is over: a late reply to those
+    // requests can no longer be told from this one's.
+    std::erase_if(m_lateWatches,
+                  [&](const LateWatch& w) { return mayBeMistaken(w.request, request.frame); });
+    dropExpiredWatches(); // a scan of an empty line would pile them up
     m_expectedReplyLen = rule.expectedLen;
     m_threshold = rule.threshold;
     if (shown) m_status.setCommandText(requestText(request.frame.left(rule.shownBytes)));
@@ -168,7 +191,6 @@ void RequestEngine::write(Queued item) {
     a.handler = std::move(item.handler);
     a.writtenAtUs = nowUs;
     a.timeoutMs = timeoutMs(request);
-    if (m_echo) a.echoLeft = request.frame;
     m_awaited = std::move(a);
     const int baud = baudRate();
     m_lastByteAtUs = nowUs + (baud > 0 ? 10'000'000LL * request.frame.size() / baud : 0);
@@ -193,11 +215,71 @@ void RequestEngine::discardStray(const QString& note) {
     m_rx += m_port.readAll();
     m_rx.remove(0, qMin(m_rxRecorded, m_rx.size()));
     m_rxRecorded = 0;
-    m_rx.prepend(m_stray);
+    if (!m_stray.isEmpty()) recordPutAside(m_stray);
     m_stray.clear();
     if (m_rx.isEmpty()) return;
-    m_traffic->recordStray(m_rx, note);
+    if (isLate(m_rx))
+        recordLate(m_rx);
+    else
+        m_traffic->recordStray(m_rx, note);
     m_rx.clear();
+}
+
+void RequestEngine::recordLate(const QByteArray& bytes) {
+    // How late: from the write of the request it answers.
+    const LateWatch* w = watchFor(bytes);
+    m_traffic->recordLate(bytes, w ? (m_lastHeardAtUs - w->writtenAtUs + 999) / 1000 : -1);
+}
+
+void RequestEngine::recordPutAside(const QByteArray& bytes) {
+    if (isLate(bytes))
+        recordLate(bytes);
+    else
+        m_traffic->recordStray(bytes, foreignNoteSource());
+}
+
+// --- late replies -------------------------------------------------------------------
+
+void RequestEngine::watchForLateReply(const Awaited& a) {
+    LateWatch w;
+    w.request = a.request.frame;
+    w.rule = a.rule;
+    w.writtenAtUs = a.writtenAtUs;
+    w.timedOutAtUs = m_clock.nowUs();
+    // The time the module was given to answer: the response time, or a
+    // probe's own allowance, so that the scan keeps its pace.
+    w.quietUs = 1000LL * (a.rule.shortTimeout ? qMax(a.rule.answerAllowanceMs, 1) : m_responseMs);
+    m_lateWatches.push_back(std::move(w));
+}
+
+qint64 RequestEngine::quietAtUs(const LateWatch& w) const {
+    // Silent for its time since the time-out; bytes that never stop coming
+    // hold the line no longer than twice that time.
+    const qint64 silentFor = qMax(w.timedOutAtUs, m_lastByteAtUs) + w.quietUs;
+    return qMin(silentFor, w.timedOutAtUs + 2 * w.quietUs);
+}
+
+void RequestEngine::dropExpiredWatches() {
+    const qint64 nowUs = m_clock.nowUs();
+    std::erase_if(m_lateWatches, [&](const LateWatch& w) { return nowUs >= quietAtUs(w); });
+}
+
+qint64 RequestEngine::lateQuietUntilUs(const QByteArray& request) const {
+    qint64 until = std::numeric_limits<qint64>::min();
+    for (const LateWatch& w : m_lateWatches)
+        if (mayBeMistaken(w.request, request)) until = qMax(until, quietAtUs(w));
+    return until;
+}
+
+const RequestEngine::LateWatch* RequestEngine::watchFor(const QByteArray& bytes) const {
+    for (auto it = m_lateWatches.rbegin(); it != m_lateWatches.rend(); ++it)
+        if (mayBeginReply(it->request, bytes.left(2))) return &*it;
+    return nullptr;
+}
+
+bool RequestEngine::isLate(const QByteArray& bytes) {
+    dropExpiredWatches();
+    return !bytes.isEmpty() && watchFor(bytes) != nullptr;
 }
 
 // --- receiving --------------------------------------------------------------------
@@ -210,10 +292,35 @@ QString RequestEngine::shownText(const QByteArray& bytes) {
         .arg(replyText(bytes.left(kMaxShownBytes)), QString::number(bytes.size()));
 }
 
-void RequestEngine::showChecked(const CheckedReply& reply, int wholeLen) {
+void RequestEngine::showChecked(const CheckedReply& reply, int wholeLen, const QString& extra) {
+    QString text = shownText(reply.bytes);
     const QString note = faultNote(reply, wholeLen);
-    m_status.setStateText(note.isEmpty() ? shownText(reply.bytes)
-                                         : shownText(reply.bytes) + QLatin1Char('\n') + note);
+    if (!note.isEmpty()) text += QLatin1Char('\n') + note;
+    if (!extra.isEmpty()) text += QLatin1Char('\n') + extra;
+    m_status.setStateText(text);
+}
+
+QString RequestEngine::putAsideNote(const QByteArray& bytes) const {
+    if (watchFor(bytes))
+        return tr("超时之后才到的应答（属于此前已超时的请求），未采用。"
+                  "模块答得慢时可把“应答超时”设得更长。");
+    // A whole frame, CRC right, of another station: another module on the
+    // line, or an address that is not the one asked.
+    if (m_awaited && bytes.size() >= 4 && crcMatches(bytes) &&
+        std::uint8_t(bytes[0]) != std::uint8_t(m_awaited->request.frame[0]) &&
+        std::uint8_t(m_awaited->request.frame[0]) != kWildcardAddress)
+        return tr("站号 %1 的完整帧，不是所问站号 %2 的应答，未采用：线路上另有模块，或地址不对？")
+            .arg(std::uint8_t(bytes[0]))
+            .arg(std::uint8_t(m_awaited->request.frame[0]));
+    return foreignNote();
+}
+
+QString RequestEngine::echoNote(const Awaited& a) const {
+    if (a.echoed && !m_echo)
+        return tr("线路回显：收到的是所发请求本身，未当作应答。请勾选“RS-485 回显”。");
+    if (a.notEchoed)
+        return tr("已勾选“RS-485 回显”，但收到的开头不是所发请求：线路似乎不回显，已按应答判断。");
+    return QString();
 }
 
 void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial,
@@ -221,12 +328,14 @@ void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial,
     CheckedReply incomplete;
     incomplete.bytes = partial;
     // What came: the beginning of a reply cut short, or only bytes that are
-    // no reply to this request.
+    // no reply to this request, and what the engine knows of the cause.
     QString came;
     if (!partial.isEmpty())
         came = shownText(partial) + QLatin1Char('\n') + faultNote(incomplete, a.rule.longestReply);
     else if (!stray.isEmpty())
-        came = shownText(stray) + QLatin1Char('\n') + foreignNote();
+        came = shownText(stray) + QLatin1Char('\n') + putAsideNote(stray);
+    const QString echo = echoNote(a);
+    if (!echo.isEmpty()) came = came.isEmpty() ? echo : came + QLatin1Char('\n') + echo;
     switch (a.rule.shown) {
     case Presentation::Quiet:
         return;
@@ -244,18 +353,6 @@ void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial,
                    : tr("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(a.timeoutMs);
     m_status.setStateText((came.isEmpty() ? waitingText() : came) + QLatin1Char('\n') + noAnswer);
     m_status.showLamp(Lamp::NotConnected);
-}
-
-QString RequestEngine::echoHint(const CheckedReply* judged) const {
-    if (m_echo || !m_awaited) return QString();
-    const QByteArray& frame = m_awaited->request.frame;
-    // The request again and more behind it, or a spoiled "reply" that is
-    // the request's own beginning.
-    const bool requestAgain =
-        m_awaited->heard.size() > frame.size() && m_awaited->heard.startsWith(frame);
-    const bool requestsOwn = judged && judged->verdict != ReplyVerdict::Whole &&
-                             judged->bytes.size() >= 3 && frame.startsWith(judged->bytes);
-    return requestAgain || requestsOwn ? echoHintText() : QString();
 }
 
 QString RequestEngine::echoHintText() {
@@ -294,10 +391,6 @@ void RequestEngine::onReadyRead() {
     const QByteArray bytes = m_port.readAll();
     if (bytes.isEmpty()) return;
     m_lastByteAtUs = m_lastHeardAtUs = m_clock.nowUs();
-    if (m_awaited && !m_awaited->answered) {
-        const qsizetype room = m_awaited->request.frame.size() + 1 - m_awaited->heard.size();
-        if (room > 0) m_awaited->heard += bytes.left(room);
-    }
     m_rx += bytes;
     takeInput();
     pump();
@@ -305,47 +398,65 @@ void RequestEngine::onReadyRead() {
 
 void RequestEngine::takeInput() {
     if (m_rx.isEmpty()) return;
-    if (m_awaited && !m_awaited->answered) {
-        takeEcho();
-        if (!m_rx.isEmpty()) judgeAwaited();
+    if (awaiting()) {
+        if (judgeEcho() && !m_rx.isEmpty()) judgeAwaited();
     } else {
-        takeUnsolicited();
+        takeUnawaited();
     }
 }
 
-void RequestEngine::takeEcho() {
+bool RequestEngine::judgeEcho() {
     Awaited& a = *m_awaited;
-    if (a.echoLeft.isEmpty()) return;
-    qsizetype same = 0;
-    while (same < a.echoLeft.size() && same < m_rx.size() && m_rx[same] == a.echoLeft[same]) ++same;
-    a.echoGot += m_rx.left(same);
-    m_rx.remove(0, same);
-    a.echoLeft.remove(0, same);
-    // The whole request back, or a byte that is not the request's: the
-    // echo is over either way; the rest is the reply's.
-    if (!a.echoLeft.isEmpty() && m_rx.isEmpty()) return;
-    a.echoLeft.clear();
-    if (!a.echoGot.isEmpty()) m_traffic->recordEcho(a.echoGot);
-    a.echoGot.clear();
+    if (a.echoJudged) return true;
+    const QByteArray& frame = a.request.frame;
+    const qsizetype n = qMin(m_rx.size(), frame.size());
+    const bool asWritten = std::equal(m_rx.cbegin(), m_rx.cbegin() + n, frame.cbegin());
+    // The request's beginning so far: the echo, or a reply that begins as
+    // the request does (station and function always do). Not yet told.
+    if (asWritten && n < frame.size()) return false;
+    a.echoJudged = true;
+    if (asWritten) {
+        // The exact bytes just written are the line's, never the reply:
+        // whichever the setting, they are taken off; with it off, named.
+        a.echoed = true;
+        m_traffic->recordEcho(frame, m_echo ? QString() : echoHintText());
+        m_rx.remove(0, frame.size());
+    } else if (m_echo) {
+        a.notEchoed = true;
+    }
+    return true;
 }
 
-void RequestEngine::judgeAwaited() {
+void RequestEngine::judgeAwaited(bool moreMayCome) {
     Awaited& a = *m_awaited;
-    const FoundReply found =
-        findReply(a.request.frame, m_rx, a.rule.shortestReply, a.rule.longestReply);
-    // Bytes that cannot begin the reply (another station, another
-    // function) are kept aside for the monitor.
-    m_stray += m_rx.left(found.strayBefore);
-    m_rx.remove(0, found.strayBefore);
+    const QByteArray& frame = a.request.frame;
+    FoundReply found;
+    for (;;) {
+        found = findReply(frame, m_rx, a.rule.shortestReply, a.rule.longestReply, moreMayCome);
+        // Bytes before the reply (another station, another function, noise,
+        // a fragment) are kept aside for the monitor.
+        m_stray += m_rx.left(found.strayBefore);
+        m_rx.remove(0, found.strayBefore);
+        // The exact request behind a stray byte is the line's echo all the
+        // same (the search request begins with a frame as long as its
+        // reply): never the reply.
+        if (found.reply.verdict == ReplyVerdict::Incomplete || !m_rx.startsWith(frame)) break;
+        a.echoed = true;
+        a.notEchoed = false;
+        m_traffic->recordEcho(frame, m_echo ? QString() : echoHintText());
+        m_rx.remove(0, frame.size());
+        if (m_rx.isEmpty()) return;
+    }
     const CheckedReply& reply = found.reply;
     if (reply.verdict == ReplyVerdict::Incomplete) return; // the rest may follow
     a.answered = true;
-    a.replyWasRequest = reply.bytes == a.request.frame;
     m_timeout.stop();
     m_rx.remove(0, reply.bytes.size());
     m_rxRecorded = 0;
-    const QString hint = echoHint(&reply);
-    if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNoteSource());
+    const QString hint = a.notEchoed           ? QString::fromUtf8(kNoEchoHint)
+                         : a.echoed && !m_echo ? echoHintText()
+                                               : QString();
+    if (!m_stray.isEmpty()) recordPutAside(m_stray);
     m_stray.clear();
     // The module's time, not the tool's: up to the bytes that made the
     // reply whole, however long after they came it was judged.
@@ -355,18 +466,40 @@ void RequestEngine::judgeAwaited() {
     discardStray(QString::fromUtf8(kAfterReplyNote));
     Outcome o;
     o.reply = reply;
-    o.late = a.timedOut;
     o.replyMs = replyMs;
+    o.echoed = a.echoed && !m_echo;
+    o.notEchoed = a.notEchoed;
     const Presentation shown = a.rule.shown;
     const int wholeLen = a.rule.longestReply;
     // The handler may send the next request: nothing of this one is used
     // after it.
     const Handler handler = a.handler;
-    if (shown != Presentation::Quiet) showChecked(reply, wholeLen);
+    if (shown != Presentation::Quiet) showChecked(reply, wholeLen, echoNote(a));
     const bool green = deliver(handler, o);
     if (reply.verdict == ReplyVerdict::Whole && green &&
         (shown == Presentation::Standard || shown == Presentation::Reading))
         m_status.showLamp(Lamp::Connected);
+}
+
+void RequestEngine::takeUnawaited() {
+    // A late reply, as whole as it comes: recorded as late and shown, never
+    // handed to a sender. A piece of one waits for the rest (or for the
+    // next request, which records it).
+    while (!m_rx.isEmpty()) {
+        dropExpiredWatches();
+        const LateWatch* w = watchFor(m_rx);
+        if (!w) break;
+        const CheckedReply late =
+            checkReply(w->request, m_rx, w->rule.shortestReply, w->rule.longestReply);
+        if (late.verdict == ReplyVerdict::Incomplete) return;
+        const QString note = putAsideNote(late.bytes);
+        m_rx.remove(0, late.bytes.size());
+        m_rxRecorded = 0;
+        recordLate(late.bytes);
+        if (w->rule.shown != Presentation::Quiet)
+            m_status.setStateText(shownText(late.bytes) + QLatin1Char('\n') + note);
+    }
+    takeUnsolicited();
 }
 
 void RequestEngine::takeUnsolicited() {
@@ -377,6 +510,7 @@ void RequestEngine::takeUnsolicited() {
             : m_rx.size();
     const QByteArray bytes = m_rx.left(most);
     m_rx.remove(0, bytes.size());
+    m_rxRecorded = 0;
     if (!m_awaited) {
         // No request written that they could answer: only shown.
         m_traffic->recordStray(bytes);
@@ -385,31 +519,14 @@ void RequestEngine::takeUnsolicited() {
         m_status.showLamp(Lamp::Connected);
         return;
     }
-    // Bytes after the answer: taken again only as a whole reply of the same
-    // station and function.
-    const CheckedReply reply =
-        checkReply(m_awaited->request.frame, bytes, m_awaited->rule.shortestReply,
-                   m_awaited->rule.longestReply);
-    // A setting written with function 06 may be answered by the request's
-    // own bytes: a second reply after such a one is the module's behind an
-    // echo.
-    const bool afterEcho = !m_echo && m_awaited->replyWasRequest;
-    const int replyMs = heardMs(*m_awaited);
-    if (reply.verdict == ReplyVerdict::Whole)
-        recordReply(reply, afterEcho ? echoHintText() : QString(), replyMs);
-    else
-        m_traffic->recordStray(bytes);
+    // Bytes after the answer (a second frame, CRC and all, included) or
+    // after a time-out: shown, recorded as stray, never decoded.
+    const bool afterReply = m_awaited->answered;
+    m_traffic->recordStray(bytes, afterReply ? QString::fromUtf8(kAfterReplyNote) : QString());
     discardStray(); // in the order the bytes came: the rest after them
-    const Presentation shown = m_awaited->rule.shown;
-    const Handler handler = m_awaited->handler;
-    if (shown != Presentation::Quiet) showChecked(reply, m_awaited->rule.longestReply);
-    if (reply.verdict != ReplyVerdict::Whole) return;
-    Outcome o;
-    o.reply = reply;
-    o.late = true;
-    o.replyMs = replyMs;
-    if (deliver(handler, o) && (shown == Presentation::Standard || shown == Presentation::Reading))
-        m_status.showLamp(Lamp::Connected);
+    if (m_awaited->rule.shown != Presentation::Quiet)
+        m_status.setStateText(shownText(bytes) + QLatin1Char('\n') +
+                              (afterReply ? tr("应答之后又来的字节，未采用") : foreignNote()));
 }
 
 void RequestEngine::onTimeout() {
@@ -418,13 +535,17 @@ void RequestEngine::onTimeout() {
 
 void RequestEngine::endAwaited(bool portClosed) {
     if (!awaiting()) return;
-    m_timeout.stop();
     Awaited& a = *m_awaited;
-    a.timedOut = true;
-    if (!a.echoGot.isEmpty()) m_traffic->recordEcho(a.echoGot);
-    a.echoGot.clear();
-    a.echoLeft.clear();
-    QByteArray partial = m_rx.left(a.rule.longestReply);
+    // No more may come: a spoiled reply that waited for a later place to
+    // grow whole is judged as it is.
+    if (!portClosed && a.echoJudged && !m_rx.isEmpty()) {
+        judgeAwaited(false);
+        if (m_awaited && m_awaited->answered) return;
+    }
+    m_timeout.stop();
+    Awaited& t = *m_awaited;
+    t.timedOut = true;
+    QByteArray partial = m_rx.left(t.rule.longestReply);
     // One byte after bytes of another station or function says nothing of
     // its own: it goes with them.
     if (!m_stray.isEmpty() && partial.size() < 2) {
@@ -433,16 +554,24 @@ void RequestEngine::endAwaited(bool portClosed) {
         partial.clear();
     }
     const QByteArray stray = m_stray;
-    const QString hint = echoHint(nullptr);
-    if (!m_stray.isEmpty()) m_traffic->recordStray(m_stray, foreignNoteSource());
+    // The request came back (the setting off), or what came began as the
+    // request itself and never became all of it.
+    const bool ownBeginning = !t.echoJudged && partial.size() >= 3;
+    const QString hint = !m_echo && ((t.echoed) || ownBeginning) ? echoHintText() : QString();
+    if (!m_stray.isEmpty()) recordPutAside(m_stray);
     m_stray.clear();
     m_traffic->recordTimeout(partial, hint, portClosed);
     m_rxRecorded = partial.size();
-    showTimeout(a, partial, stray, portClosed);
+    showTimeout(t, partial, stray, portClosed);
+    // Its reply may still come: late, it is recorded so, and a request it
+    // could be taken for waits until the line has been quiet.
+    if (!portClosed) watchForLateReply(t);
     Outcome o;
     o.end = Outcome::End::TimedOut;
     o.reply.bytes = partial;
-    const Handler handler = a.handler;
+    o.echoed = t.echoed && !m_echo;
+    o.notEchoed = t.notEchoed;
+    const Handler handler = t.handler;
     deliver(handler, o);
     pump();
 }

@@ -41,13 +41,18 @@ class RequestEngine : public QObject {
     struct Outcome {
         enum class End {
             Answered,   // a reply judged: whole, an exception, or a CRC error
-            TimedOut,   // no whole reply in time (a reply may still come)
+            TimedOut,   // no whole reply in time (one that comes later is not handed on)
             NotWritten, // it never went out: the port closed, or a bus scan took the line
         };
         End end = End::Answered;
         // Answered: the reply; otherwise what came of it, if anything.
         CheckedReply reply;
-        bool late = false; // answered after its time-out, or once more after its reply
+        // The echo setting off, the line handed the request back first: it
+        // was taken for no reply, and the setting is worth ticking.
+        bool echoed = false;
+        // The echo setting on, the input did not begin with the request: it
+        // was judged as the reply, and the line seems not to echo.
+        bool notEchoed = false;
         // Answered: from the write of the request (its last byte handed to
         // the port) to the arrival of the bytes that completed the reply,
         // on the engine's clock. The module's time and the line's, never
@@ -88,8 +93,10 @@ class RequestEngine : public QObject {
     // How long `request`'s reply is awaited at the port's rate.
     int timeoutMs(const Request& request) const;
 
-    // RS-485 adapters without receiver disable hand every request back:
-    // on, the bytes just written are taken off the start of the input.
+    // RS-485 adapters without receiver disable hand every request back.
+    // Either way, input that begins with the exact bytes just written is
+    // the line's echo, never the reply; on, it is expected, off, it is
+    // named so that the operator ticks the setting.
     void setEcho(bool on) { m_echo = on; }
     bool echo() const { return m_echo; }
 
@@ -97,9 +104,11 @@ class RequestEngine : public QObject {
 
     // Sends the request: at once when the line is free, otherwise once the
     // reply awaited has come or timed out and the line has been silent for
-    // 3.5 characters. What waits on the line is discarded first, the
-    // request state and the request text are set, and the frame goes out
-    // if the port is open.
+    // 3.5 characters; after a time-out, a request that the late reply could
+    // be taken for (the same station and function) waits until the line has
+    // been silent for the response time. What waits on the line is
+    // discarded first, the request state and the request text are set, and
+    // the frame goes out if the port is open.
     Sent send(const Request& request, Handler handler = {});
     // The standard send sequence: the other subsystems' first steps, the
     // state box cleared, the guard, then send().
@@ -156,35 +165,70 @@ class RequestEngine : public QObject {
         qint64 writtenAtUs = 0; // the frame handed to the port
         int timeoutMs = 0;
         bool answered = false;
-        bool timedOut = false;        // and recorded so
-        QByteArray echoLeft;          // of the request's own bytes, still to come back
-        QByteArray echoGot;           // come back so far
-        QByteArray heard;             // the first bytes that came after the write
-        bool replyWasRequest = false; // the reply taken was the request, byte for byte
+        bool timedOut = false;   // and recorded so
+        bool echoJudged = false; // the input's beginning compared with the request
+        bool echoed = false;     // the request came back whole, and was taken off
+        bool notEchoed = false;  // the echo setting on, and it did not come back
+    };
+    // A request that timed out: its reply may still come, and is then
+    // late, until the line has been silent for the module's answer time.
+    struct LateWatch {
+        QByteArray request;
+        RequestRule rule;
+        qint64 writtenAtUs = 0;
+        qint64 timedOutAtUs = 0;
+        qint64 quietUs = 0;
     };
 
     void pump();
     void write(Queued item);
     void onReadyRead();
     void takeInput();
-    void takeEcho();
-    void judgeAwaited();
+    // Whether the beginning of the input is known to be, or not to be, the
+    // request's echo; false while it may still be either.
+    bool judgeEcho();
+    // `moreMayCome`: false at the time-out, when a spoiled reply is judged
+    // although a later place might still have grown into a whole one.
+    void judgeAwaited(bool moreMayCome = true);
+    // Bytes that come with no reply awaited: late replies, bytes after a
+    // reply, bytes with no request at all.
+    void takeUnawaited();
     void takeUnsolicited();
     void onTimeout();
     // Ends the request awaited as at its time-out; `portClosed`: earlier,
     // because the port closed under it and no reply can come.
     void endAwaited(bool portClosed);
-    // What waits on the line is recorded as bytes no request asked for.
+    // What waits on the line is recorded as bytes no request asked for
+    // (or as late replies, where they are that).
     void discardStray(const QString& note = QString());
-    // A note for the monitor when, with the echo setting off, what came
-    // began with the request's own bytes (`judged`: the reply taken). Notes
-    // for the monitor are Chinese source texts: its CSV keeps them so.
-    QString echoHint(const CheckedReply* judged) const;
+    void recordLate(const QByteArray& bytes);
+    // Bytes put aside while a reply was awaited: late replies or stray.
+    void recordPutAside(const QByteArray& bytes);
+
+    // --- late replies (after a time-out) ---
+    void watchForLateReply(const Awaited& awaited);
+    void dropExpiredWatches();
+    // When the line is quiet enough for `request`: no watched request
+    // whose late reply it could be taken for is left.
+    qint64 lateQuietUntilUs(const QByteArray& request) const;
+    // The watched request whose reply `bytes` may begin, newest first.
+    const LateWatch* watchFor(const QByteArray& bytes) const;
+    // Whether `bytes` begin as a late reply of a watched request (whole or not).
+    bool isLate(const QByteArray& bytes);
+    // When the line is quiet enough after `watch`'s time-out.
+    qint64 quietAtUs(const LateWatch& watch) const;
+
+    // What the state box adds about bytes that answer no request, in the
+    // interface's language: a late reply, another station's frame, or
+    // bytes that are no reply to it.
+    QString putAsideNote(const QByteArray& bytes) const;
+    // The state box's line about the echo, if any, for the request awaited.
+    QString echoNote(const Awaited& awaited) const;
     static QString echoHintText();
     void recordReply(const CheckedReply& reply, const QString& hint, int replyMs);
     // From the write of the request awaited to the last bytes heard.
     int heardMs(const Awaited& awaited) const;
-    void showChecked(const CheckedReply& reply, int wholeLen);
+    void showChecked(const CheckedReply& reply, int wholeLen, const QString& extra = QString());
     void showTimeout(const Awaited& awaited, const QByteArray& partial, const QByteArray& stray,
                      bool portClosed);
     static bool deliver(const Handler& handler, const Outcome& outcome);
@@ -216,7 +260,11 @@ class RequestEngine : public QObject {
     std::pair<std::uint64_t, Sent> m_lastSent{0, Sent::Queued};
     qint64 m_quietSinceMs = -1; // since when the head of the queue waits for silence
     bool m_pumping = false;
-    // The request whose reply is awaited, until the next request goes out;
-    // a reply after its time-out is still taken.
+    // The request whose reply is awaited, until the next request goes out.
+    // Once it has timed out or been answered, nothing that comes is handed
+    // to its sender any more: MODBUS-RTU has no transaction id, and a reply
+    // after the time-out could as well answer the next request.
     std::optional<Awaited> m_awaited;
+    // Timed-out requests whose late replies may still come, oldest first.
+    std::deque<LateWatch> m_lateWatches;
 };

@@ -166,11 +166,24 @@ void TrafficLog::recordStray(const QByteArray& bytes, const QString& note) {
                     })));
 }
 
-void TrafficLog::recordEcho(const QByteArray& bytes) {
+void TrafficLog::recordEcho(const QByteArray& bytes, const QString& hint) {
     ++counts_.echoes;
-    append(received(bytes, clock_(), false, bothWays([](bool shown) {
-                        return say(shown, QT_TRANSLATE_NOOP("TrafficLog", "回显：所发请求本身"));
+    append(received(bytes, clock_(), false, bothWays([&hint](bool shown) {
+                        return withHint(
+                            say(shown, QT_TRANSLATE_NOOP("TrafficLog", "回显：所发请求本身")), hint,
+                            shown);
                     })));
+}
+
+void TrafficLog::recordLate(const QByteArray& bytes, qint64 replyMs) {
+    ++counts_.lateReplies;
+    Row row =
+        received(bytes, clock_(), false, bothWays([](bool shown) {
+                     return say(shown, QT_TRANSLATE_NOOP("TrafficLog",
+                                                         "迟到应答：请求超时之后才到，未采用"));
+                 }));
+    if (replyMs >= 0) row.sinceRequestMs = replyMs;
+    append(std::move(row));
 }
 
 TrafficLog::Row TrafficLog::received(const QByteArray& bytes, const TrafficInstant& at,

@@ -53,7 +53,7 @@ struct TrafficCounts {
     qint64 exceptions = 0; // of the replies
     qint64 timeouts = 0;
     qint64 otherEnds = 0;   // not written whole, or the port closed before a reply
-    qint64 lateReplies = 0; // after the time-out or after the reply: no request's end
+    qint64 lateReplies = 0; // after the request's time-out: no request's end, never decoded
     qint64 stray = 0;       // bytes no request asked for
     qint64 echoes = 0;       // requests handed back by the line itself
     qint64 probes = 0;       // the bus scan's
@@ -92,8 +92,13 @@ class TrafficLog : public QAbstractTableModel {
     // Bytes no request asked for; `note` says why, when it is not that no
     // request was waiting.
     void recordStray(const QByteArray& bytes, const QString& note = QString());
-    // The request's own bytes, handed back by the line (RS-485 echo).
-    void recordEcho(const QByteArray& bytes);
+    // The request's own bytes, handed back by the line (RS-485 echo);
+    // `hint` when the echo setting is off.
+    void recordEcho(const QByteArray& bytes, const QString& hint = QString());
+    // A reply to a request that had timed out: counted as late, ending no
+    // request (another may be awaited meanwhile), never decoded; `replyMs`
+    // from the write of the request it answers (-1: none shown).
+    void recordLate(const QByteArray& bytes, qint64 replyMs = -1);
 
     // Empties the rows and the counts; a request whose reply is awaited
     // stays counted and keeps its time, so its reply still adds up and

@@ -82,7 +82,7 @@ void Measurement::passNextChannel() {
 }
 
 void Measurement::passReply(const RequestEngine::Outcome& outcome) {
-    if (m_pass.outcome || outcome.late) return; // this channel is done with
+    if (m_pass.outcome) return; // this channel is done with
     // Not written: what send() said ends the pass when that was at once; a
     // request that waited its turn found the port closed or the line held.
     if (outcome.end == RequestEngine::Outcome::End::NotWritten) {

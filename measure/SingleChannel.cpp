@@ -132,9 +132,9 @@ void Measurement::readWaited() {
 }
 
 bool Measurement::channelReadReply(const RequestEngine::Outcome& outcome) {
-    if (!outcome.late) noteFault(ReadStation, outcome);
+    noteFault(ReadStation, outcome);
     m_replyMs = outcome.replyMs;
-    if (!outcome.late && m_measuring && !m_readAnswered) {
+    if (m_measuring && !m_readAnswered) {
         m_readAnswered = true;
         if (m_readWaitOver) endMeasurement();
     }

@@ -127,7 +127,7 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
     const RequestEngine::Sent sent = m_engine.send(
         serials::toRequest(serials::writeStepRequest(b[0], b[1], b[2], serial.serial)),
         [this, step](const RequestEngine::Outcome& o) {
-            if (!o.late) stepEnded();
+            stepEnded();
             if (o.whole()) writeReply(step, o.reply.bytes);
             return true;
         });
@@ -151,8 +151,9 @@ bool SerialWriting::checkByteAccepted(const serials::SerialNumber& serial) {
 }
 
 void SerialWriting::writeReply(const WrittenStep& step, const QByteArray& reply) {
-    const std::optional<serials::LogText> log = serials::writeLog(
-        std::to_string(step.channel), std::to_string(step.position), step.serial, bytesOf(reply));
+    const std::optional<serials::LogText> log =
+        serials::writeLog(std::to_string(step.channel), std::to_string(step.position), step.serial,
+                          bytesOf(reply), step.position);
     if (log) m_window.show(*log);
 }
 

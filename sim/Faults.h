@@ -32,7 +32,18 @@ struct Faults {
     // 0 puts it in the middle. A gap at or past the end is no gap.
     std::chrono::milliseconds byteGap{0};
     std::size_t byteGapAt = 0;
+    // A second whole frame of the same station and function, CRC right, this long after the
+    // reply, its values changed (secondFrameOf) so that decoding it would show; 0: none.
+    std::chrono::milliseconds secondFrame{0};
+    // The reply's first bytes, after the answer delay, then fragmentGap later the whole reply:
+    // the remains of a transmission broken off; 0 bytes: none.
+    std::size_t fragmentBefore = 0;
+    std::chrono::milliseconds fragmentGap{300};
 };
+
+// The second frame sent for `reply`: the same station, function and length, every byte after
+// the third inverted, the CRC made anew. The reply itself when it has no such bytes.
+Bytes secondFrameOf(const Bytes& reply);
 
 // What the module sends for a reply with the faults applied, stray bytes first; no pause, no
 // echo. Empty when the module is silent or the reply is empty.
@@ -45,8 +56,9 @@ struct Segment {
 };
 
 // The bytes the line carries back for one request, in order: the echo at once (pauseBefore 0),
-// then after `answerDelay` the module's reply with the faults applied (stray bytes first), split
-// in two segments where a byte gap is asked for. `reply` is what the model answered (empty:
+// then after `answerDelay` the module's reply with the faults applied (stray bytes first, a
+// fragment of it and its gap before those when asked), split in two segments where a byte gap
+// is asked for, then the second frame when asked. `reply` is what the model answered (empty:
 // none). pauseBefore counts from the end of the previous segment, the first from the end of the
 // request. No segment is empty.
 std::vector<Segment> lineResponse(const Bytes& request, const Bytes& reply, const Faults& faults,

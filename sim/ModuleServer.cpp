@@ -263,6 +263,7 @@ void ModuleServer::receive(Clock::time_point now) {
         bool check;
         bool line;
         int baud;
+        bool echo;
         RateTrace rateTrace;
         {
             std::lock_guard lock(mutex_);
@@ -271,8 +272,18 @@ void ModuleServer::receive(Clock::time_point now) {
             check = baudCheck_;
             line = lineTiming_;
             baud = baud_;
+            echo = faults_.echo;
             rateTrace = rateTrace_;
         }
+        // The adapter hears itself: every byte written comes back as it crosses, the search's
+        // pad byte and bytes at another rate included, whatever a module makes of them. With
+        // line timing a byte is handed out once it has crossed, one byte time after it began.
+        if (echo)
+            queue_.push_back({Bytes(bytes.begin(), bytes.end()),
+                              0,
+                              line ? std::max(now, heardUntil_) + byteTime(baud) : now,
+                              false,
+                              {}});
         // A rate the system does not tell is given the benefit of the doubt.
         if (check && clientBaud && *clientBaud != baud) {
             framer_.clear(); // a character at another rate breaks the request it falls into
@@ -295,12 +306,10 @@ void ModuleServer::serve(const Bytes& request, Clock::time_point now) {
     std::vector<Segment> segments;
     Trace trace;
     bool line;
-    bool echo;
     int baud;
     {
         std::lock_guard lock(mutex_);
         line = lineTiming_;
-        echo = faults_.echo;
         baud = baud_;
         // With line timing the request is whole only once its last byte has crossed.
         if (line) now = std::max(now, heardUntil_);
@@ -311,7 +320,10 @@ void ModuleServer::serve(const Bytes& request, Clock::time_point now) {
         lastRequest_ = now;
         std::vector<std::uint8_t> codes;
         for (std::size_t i = 0; i < bus_.size(); ++i) codes.push_back(bus_.at(i).baudCode());
-        segments = lineResponse(request, bus_.handle(request), faults_, delay_);
+        // The echo went out as the bytes came (receive()).
+        Faults faults = faults_;
+        faults.echo = false;
+        segments = lineResponse(request, bus_.handle(request), faults, delay_);
         trace = trace_;
         // A module takes a new rate once its reply is out, as the real one does.
         for (std::size_t i = 0; i < bus_.size(); ++i)
@@ -328,15 +340,12 @@ void ModuleServer::serve(const Bytes& request, Clock::time_point now) {
     for (std::size_t i = 0; i < segments.size(); ++i) {
         Clock::duration pause = segments[i].pauseBefore;
         Clock::time_point due = now + pause;
-        if (line) {
-            // The echo crosses with the request; the reply waits for the silence after it. A
-            // byte is handed out once it has crossed, one byte time after it began.
-            const bool echoed = echo && i == 0;
-            if (echoed)
-                due = now - byte * request.size() + pause + byte;
-            else if (i == (echo ? 1u : 0u))
-                pause += frameSilence(baud);
-            if (!echoed && i == 0) due = now + pause + byte;
+        if (line && i == 0) {
+            // The reply waits for the silence after the request (its echo went out as it
+            // crossed, in receive()). A byte is handed out once it has crossed, one byte time
+            // after it began.
+            pause += frameSilence(baud);
+            due = now + pause + byte;
         }
         queue_.push_back({std::move(segments[i].bytes), 0, due, i > 0, pause});
     }

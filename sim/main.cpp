@@ -4,6 +4,8 @@
 #include "sim/PtyModule.h"
 #include "sim/TcpModule.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +52,14 @@ const char* const kUsage =
     "                the pause comes after N bytes of the reply (default: the middle)\n"
     "  --foreign-station ADDR\n"
     "                replies come under address ADDR (0..255), with a valid CRC\n"
+    "  --second-frame MS\n"
+    "                MS milliseconds (1..60000) after every reply, a second frame of the\n"
+    "                same station, function and length, other values, CRC right\n"
+    "  --noise-before HEX\n"
+    "                these bytes (e.g. 0103) come just before every reply\n"
+    "  --fragment-before N\n"
+    "                the reply's first N bytes come first, the whole reply after\n"
+    "                --fragment-gap MS (default 300)\n"
     "  --tcp PORT    listen on 127.0.0.1:PORT (0: any free port) for one client at a\n"
     "                time instead of a pseudo-terminal\n"
     "  --link PATH   make PATH a symbolic link to the device while running\n"
@@ -65,6 +75,21 @@ template <class T> bool parse(const char* text, long long low, long long high, T
     const long long value = std::strtoll(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || value < low || value > high) return false;
     out = static_cast<T>(value);
+    return true;
+}
+
+// Hexadecimal bytes, "0103" or "01 03", at least one and at most 1,024.
+bool parseHex(const char* text, sim::Bytes& out) {
+    out.clear();
+    std::string digits;
+    for (const char* c = text; *c; ++c) {
+        if (*c == ' ') continue;
+        if (!std::isxdigit(static_cast<unsigned char>(*c))) return false;
+        digits += *c;
+    }
+    if (digits.empty() || digits.size() % 2 != 0 || digits.size() > 2048) return false;
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
     return true;
 }
 
@@ -121,7 +146,11 @@ int main(int argc, char** argv) {
         Modules,
         Silent,
         Tcp,
-        Line
+        Line,
+        SecondFrame,
+        NoiseBefore,
+        FragmentBefore,
+        FragmentGap
     };
     static const option options[] = {
         {"address", required_argument, nullptr, Address},
@@ -147,6 +176,10 @@ int main(int argc, char** argv) {
         {"silent", required_argument, nullptr, Silent},
         {"tcp", required_argument, nullptr, Tcp},
         {"line", no_argument, nullptr, Line},
+        {"second-frame", required_argument, nullptr, SecondFrame},
+        {"noise-before", required_argument, nullptr, NoiseBefore},
+        {"fragment-before", required_argument, nullptr, FragmentBefore},
+        {"fragment-gap", required_argument, nullptr, FragmentGap},
         {nullptr, 0, nullptr, 0},
     };
     sim::ModuleConfig config;
@@ -159,6 +192,7 @@ int main(int argc, char** argv) {
     bool keepRate = false;
     bool verbose = false;
     bool byteGapAtGiven = false;
+    bool fragmentGapGiven = false;
     int modules = 1;
     std::vector<std::uint8_t> silent;
     std::optional<std::uint16_t> tcpPort;
@@ -245,6 +279,21 @@ int main(int argc, char** argv) {
             ok = parse(optarg, 0, 65535, number);
             tcpPort = static_cast<std::uint16_t>(number);
             break;
+        case SecondFrame:
+            ok = parse(optarg, 1, 60000, number);
+            faults.secondFrame = std::chrono::milliseconds(number);
+            break;
+        case NoiseBefore:
+            ok = parseHex(optarg, faults.strayBefore);
+            break;
+        case FragmentBefore:
+            ok = parse(optarg, 1, 1285, faults.fragmentBefore);
+            break;
+        case FragmentGap:
+            ok = parse(optarg, 0, 60000, number);
+            faults.fragmentGap = std::chrono::milliseconds(number);
+            fragmentGapGiven = true;
+            break;
         case ':':
             return badUsage(std::string(argv[optind - 1]) + " needs a value");
         default:
@@ -265,6 +314,8 @@ int main(int argc, char** argv) {
                             std::to_string(config.address) + ".." + std::to_string(last));
     if (byteGapAtGiven && faults.byteGap.count() == 0)
         return badUsage("--byte-gap-at needs --byte-gap");
+    if (fragmentGapGiven && faults.fragmentBefore == 0)
+        return badUsage("--fragment-gap needs --fragment-before");
     if (tcpPort && !link.empty()) return badUsage("--link needs a pseudo-terminal, not --tcp");
 
     if (!sim::control::install()) return 1;

@@ -436,9 +436,9 @@
 &#x3000;超时：超时之前未收到完整应答；
 &#x3000;其他结束：端口未接受全部字节，或等待应答时端口关闭。
 请求 = 应答 + 超时 + 其他结束；正在等待应答的请求尚未计入右边。
-迟到应答：请求已超时或已应答之后又来的应答，不计入上式。
+迟到应答：请求超时之后才到的应答，不计入上式，也不采用。
 扫描探测：搜索模块时发出的探测，单独计数，括号内为按时应答的个数。
-多余字节：不属于任何请求的字节数（每个字节计一次）。
+多余字节：不属于任何请求的字节数（每个字节计一次，包括应答之后又来的帧）。
 线路回显（RS-485 回显）照常记录在列表中，不计入以上各项。</source>
         <translation>Requests: the requests sent (scan probes not included); each ends once, in one of these ways:
     Replies: a reply received and judged before the time-out, whether whole, an exception, a CRC error or incomplete;
@@ -446,9 +446,9 @@
     Time-outs: no whole reply before the time-out;
     Other ends: the port did not take all bytes, or the port closed while a reply was awaited.
 Requests = Replies + Time-outs + Other ends; a request whose reply is awaited is not yet counted on the right.
-Late replies: replies that came after their request had timed out or been answered; not in the sum.
+Late replies: replies that came after their request had timed out; not in the sum, and never used.
 Scan probes: the probes of the module scan, counted apart; in brackets how many were answered in time.
-Stray bytes: how many bytes belong to no request (each byte counted once).
+Stray bytes: how many bytes belong to no request (each byte counted once, frames after a reply included).
 The line echo (RS-485 echo) is listed as usual and counted in none of these.</translation>
     </message>
 </context>

@@ -663,6 +663,30 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
         <source>端口未接受全部字节</source>
         <translation>the port did not take all bytes</translation>
     </message>
+    <message>
+        <source>开头不是所发请求：线路似乎不回显，已按应答判断；可取消“RS-485 回显”</source>
+        <translation>Does not begin with the request sent: the line does not seem to echo; judged as the reply. You may untick “RS-485 echo”</translation>
+    </message>
+    <message>
+        <source>超时之后才到的应答（属于此前已超时的请求），未采用。模块答得慢时可把“应答超时”设得更长。</source>
+        <translation>A reply that came after the time-out (of a request that had timed out): not used. For a slow module, set a longer “Timeout”.</translation>
+    </message>
+    <message>
+        <source>站号 %1 的完整帧，不是所问站号 %2 的应答，未采用：线路上另有模块，或地址不对？</source>
+        <translation>A whole frame of station %1, not a reply of station %2 asked: not used. Another module on the line, or the wrong address?</translation>
+    </message>
+    <message>
+        <source>线路回显：收到的是所发请求本身，未当作应答。请勾选“RS-485 回显”。</source>
+        <translation>Line echo: what came is the request sent, not taken for the reply. Tick “RS-485 echo”.</translation>
+    </message>
+    <message>
+        <source>已勾选“RS-485 回显”，但收到的开头不是所发请求：线路似乎不回显，已按应答判断。</source>
+        <translation>“RS-485 echo” is ticked, but what came does not begin with the request sent: the line does not seem to echo; judged as the reply.</translation>
+    </message>
+    <message>
+        <source>应答之后又来的字节，未采用</source>
+        <translation>Bytes after the reply: not used</translation>
+    </message>
 </context>
 <context>
     <name>Requests</name>
@@ -960,6 +984,10 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>&quot;%1&quot; [无效]</source>
         <translation>&quot;%1&quot; [invalid]</translation>
+    </message>
+    <message>
+        <source>导入到 %1通道 %2#位置 [失败] 应答所示位置为 %3#</source>
+        <translation>Written to channel %1 position %2 [failed], the reply names position %3</translation>
     </message>
     <message>
         <source>第 %1 个（应为 %2）</source>
@@ -1332,6 +1360,10 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>收</source>
         <translation>Rx</translation>
+    </message>
+    <message>
+        <source>迟到应答：请求超时之后才到，未采用</source>
+        <translation>Late reply: came after its request had timed out; not used</translation>
     </message>
 </context>
 <context>

@@ -61,6 +61,20 @@ class Sim {
                 heard << QString::fromLatin1(line.mid(15));
         return heard;
     }
+    // Each request taken and the bytes sent for it (empty: none), in hex as
+    // the simulator logs them.
+    QList<std::pair<QByteArray, QByteArray>> exchanges() {
+        m_log += m_process.readAllStandardError();
+        QList<std::pair<QByteArray, QByteArray>> got;
+        for (const QByteArray& line : m_log.split('\n')) {
+            if (line.startsWith("kt9100-sim: <-") && !line.contains("(ignored"))
+                got.append({QByteArray::fromHex(line.mid(15)), QByteArray()});
+            else if (line.startsWith("kt9100-sim: ->") && !got.isEmpty() &&
+                     !line.contains("(no reply)"))
+                got.last().second = QByteArray::fromHex(line.mid(15));
+        }
+        return got;
+    }
     // Handles events until the simulator has logged `count` requests.
     bool waitForRequests(int count, int timeoutMs = 10000) {
         return QTest::qWaitFor([&] { return requests().size() >= count; }, timeoutMs);

@@ -217,29 +217,60 @@ void TestCtlDevice::verboseShowsEveryFrame() {
 }
 
 void TestCtlDevice::echo_data() {
+    QTest::addColumn<QStringList>("sim");
     QTest::addColumn<QByteArray>("comm");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("message");
+    const QStringList echoing{"--echo"};
+    const QStringList silentEcho{"--echo", "--silent", "1"};
+    const QStringList plain;
     const QStringList read{"read", "1", "-n", "2", "--timeout", "300"};
-    QTest::newRow("--echo") << QByteArray("4,9600\r\n") << read + QStringList{"--echo"} << 0 << "";
-    QTest::newRow("echo in comm.set") << QByteArray("4,9600,3000,1\r\n") << read << 0 << "";
+    const QByteArray noEcho("4,9600\r\n"), echoOn("4,9600,3000,1\r\n");
+    const QString echoed = QStringLiteral(
+        "the line hands the request back (RS-485 echo): taken for no reply; give --echo");
+    QTest::newRow("--echo") << echoing << noEcho << read + QStringList{"--echo"} << 0 << "";
+    QTest::newRow("echo in comm.set") << echoing << echoOn << read << 0 << "";
+    // The exact request is the line's, never the reply: the module's reply
+    // behind it is taken, and the setting named.
     QTest::newRow("--no-echo over comm.set")
-        << QByteArray("4,9600,3000,1\r\n") << read + QStringList{"--no-echo"} << 1
-        << "it begins with the request itself: RS-485 echo? (--echo)";
-    QTest::newRow("not set") << QByteArray("4,9600\r\n") << read << 1
-                             << "kt9100ctl: read: channel 1 of module 1 on COM4 (";
+        << echoing << echoOn << read + QStringList{"--no-echo"} << 0 << echoed;
+    QTest::newRow("not set") << echoing << noEcho << read << 0 << echoed;
+    QTest::newRow("the last of --echo and --no-echo")
+        << echoing << noEcho << read + QStringList{"--no-echo", "--echo"} << 0 << "";
+    QTest::newRow("the last of --no-echo and --echo")
+        << echoing << noEcho << read + QStringList{"--echo", "--no-echo"} << 0 << echoed;
+    // Only the echo: no answer, and why.
+    QTest::newRow("no module behind the echo")
+        << silentEcho << noEcho << read << 3
+        << "no answer in 318 ms; the line hands the request back (RS-485 echo): taken for no "
+           "reply; give --echo";
+    // The search request's first eight bytes are a CRC-right frame: its
+    // echo is no count of sensors.
+    QTest::newRow("search, no module behind the echo")
+        << silentEcho << noEcho << QStringList{"search", "1", "--timeout", "300"} << 3
+        << "the line hands the request back (RS-485 echo): taken for no reply; give --echo";
+    QTest::newRow("address set, no module behind the echo")
+        << silentEcho << noEcho << QStringList{"address", "set", "5", "--timeout", "300"} << 3
+        << "the line hands the request back (RS-485 echo): taken for no reply; give --echo";
+    QTest::newRow("address set, --echo on a line that does not echo")
+        << plain << noEcho << QStringList{"address", "set", "5", "--timeout", "300", "--echo"} << 0
+        << "the line does not seem to echo";
+    QTest::newRow("--echo on a line that does not echo")
+        << plain << noEcho << read + QStringList{"--echo"} << 0
+        << "the line does not seem to echo: the reply was judged as it came; try --no-echo";
 }
 
 void TestCtlDevice::echo() {
+    QFETCH(QStringList, sim);
     QFETCH(QByteArray, comm);
     QFETCH(QStringList, arguments);
     QFETCH(int, exit);
     QFETCH(QString, message);
-    Sim sim({"--echo"});
-    QVERIFY(sim.ready());
+    Sim module(sim);
+    QVERIFY(module.ready());
     Ctl ctl;
-    ctl.setCom4(sim.link());
+    ctl.setCom4(module.link());
     ctl.put(QStringLiteral("comm.set"), comm);
     const Run r = ctl.run(arguments);
     QCOMPARE(r.exit, exit);
@@ -249,6 +280,7 @@ void TestCtlDevice::echo() {
     } else {
         QCOMPARE(r.errLines().size(), 1);
         QVERIFY2(r.errLines().first().contains(message), r.err.constData());
+        if (exit == 0 && arguments[0] == QLatin1String("read")) QCOMPARE(r.outLines().size(), 3);
     }
 }
 

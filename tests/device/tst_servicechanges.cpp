@@ -5,6 +5,7 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
+#include "link/TrafficLog.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
@@ -364,7 +365,9 @@ class TestServiceChanges : public QObject {
                               "若已改用地址 7，可用“读取地址”查看。");
         QTest::newRow("address, the request's own bytes")
             << int(Address) << QByteArray::fromHex("03060B000007CBCE")
-            << QStringLiteral("地址修改未得到模块确认：收到的只是所发请求本身，可能是线路回显。");
+            << QStringLiteral("地址修改未得到模块确认：收到的只是所发请求本身，可能是线路回显。"
+                              "本工具未作改动。");
+
         QTest::newRow("baud, no reply")
             << int(Baud) << QByteArray()
             << QStringLiteral("波特率修改未得到模块确认：模块没有应答。本工具未作改动。模块若已"
@@ -398,13 +401,28 @@ class TestServiceChanges : public QObject {
                  QStringLiteral("9600"));
     }
 
-    void confirmationAfterTheTimeOutOrBehindAnEchoIsOfferedOnce_data() {
+    void confirmationAfterTheTimeOutConfirmsNothing() {
+        // A reply after the time-out could as well answer another request:
+        // it is recorded as late, and nothing is offered.
+        FakeWindow f("3,1,40,1\r\n", at(3));
+        frmMain& w = *f.window;
+        f.module.answerDelay = std::chrono::milliseconds(3200);
+        Dialogs::setNextAnswer(QMessageBox::Yes);
+        make(w, Address, QStringLiteral("3"), QStringLiteral("7"));
+        QVERIFY(
+            f.runUntil([&] { return w.engine()->traffic()->counts().lateReplies == 1; }, 10000));
+        f.run(5000);
+        QCOMPARE(Dialogs::takeShown().size(), 1); // the question before it went
+        QCOMPARE(addressBoxTexts(w), QStringList(7, QStringLiteral("3")));
+        QVERIFY2(state(w).contains(QStringLiteral("超时之后才到的应答")), qPrintable(state(w)));
+    }
+
+    void confirmationBehindAnEchoIsOfferedOnce_data() {
         QTest::addColumn<bool>("echo");       // the line hands each request back
         QTest::addColumn<int>("answerDelay"); // ms
-        QTest::newRow("after the time-out") << false << 3200;
         QTest::newRow("behind an echo, setting off") << true << 5;
     }
-    void confirmationAfterTheTimeOutOrBehindAnEchoIsOfferedOnce() {
+    void confirmationBehindAnEchoIsOfferedOnce() {
         // What came first confirmed nothing and said so; the module's own
         // reply, coming after it, does.
         QFETCH(bool, echo);

@@ -449,12 +449,12 @@ class TestLineFaults : public QObject {
             QVERIFY(f.runUntil(
                 [&] { return f.requests().size() == requests + (answeredFirst ? 1 : 0); }, 5000));
             f.module.faults = {};
-            if (kind == Pass) {
-                QVERIFY(f.settle());
-                for (int g = 1; g <= 4; ++g) QVERIFY(groupEmptyAndRed(w, g));
-            } else {
-                QVERIFY(f.runUntil([&] { return log.counts().crcErrors >= 1; }, 5000));
-            }
+            // The whole reply behind the noise is found and taken; the
+            // noise before it is stray.
+            QVERIFY(f.settle());
+            QVERIFY(f.runUntil([&] { return taken(w, Kind(kind)); }, 5000));
+            QVERIFY(log.counts().stray >= 1);
+            QCOMPARE(log.counts().timeouts, 0);
         }
         // What comes while nothing waits for it is discarded; once the line
         // is quiet again, a read is answered and taken.

@@ -146,13 +146,14 @@ class TestCheckedReplies : public QObject {
         f.playModule(answerOnce(QByteArray::fromHex("02830230F1")));
         WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.settle();
-        QCOMPARE(state(w),
-                 QStringLiteral(" 02 83 02 30 F1\n不是本请求的应答（站号或功能码不符），未采用\n"
-                                "3018 毫秒内未收到完整应答，请检查命令或硬件。"));
+        QCOMPARE(state(w), QStringLiteral(" 02 83 02 30 F1\n"
+                                          "站号 2 的完整帧，不是所问站号 1 的应答，未采用："
+                                          "线路上另有模块，或地址不对？\n"
+                                          "3018 毫秒内未收到完整应答，请检查命令或硬件。"));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
     }
 
-    void timeOutThenLateReplyIsStillTaken() {
+    void timeOutThenLateReplyIsNotTaken() {
         FakeWindow f("1,1,2,1\r\n");
         frmMain& w = *f.window;
         f.playModule([](const QByteArray&, int) { return Pieces{}; });
@@ -165,10 +166,24 @@ class TestCheckedReplies : public QObject {
         QCOMPARE(state(w),
                  waitingText() + QStringLiteral("\n3018 毫秒内未收到完整应答，请检查命令或硬件。"));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
+        // A reply after the time-out could as well answer a later request:
+        // it is named late and decodes nothing.
         f.line.inject(QByteArray::fromHex("01030409E2BAD2AAA4"));
         f.run(1);
-        QCOMPARE(cells(w, 4, 2), (QStringList{"25.30", "未接线"}));
-        QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
+        QCOMPARE(cells(w, 4, 2), (QStringList{"", ""}));
+        QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
+        QCOMPARE(state(w), QStringLiteral(" 01 03 04 09 E2 BA D2 AA A4\n"
+                                          "超时之后才到的应答（属于此前已超时的请求），未采用。"
+                                          "模块答得慢时可把“应答超时”设得更长。"));
+        const TrafficLog& log = *w.engine()->traffic();
+        QCOMPARE(log.counts().lateReplies, 1);
+        QCOMPARE(log.counts().replies, 0);
+        QCOMPARE(log.counts().timeouts, 1);
+        QCOMPARE(log.data(log.index(2, TrafficLog::ColNote)).toString(),
+                 QStringLiteral("迟到应答：请求超时之后才到，未采用"));
+        // How late: from the write of its request.
+        QCOMPARE(log.data(log.index(2, TrafficLog::ColSinceRequest)).toString(),
+                 QStringLiteral("3018"));
     }
 
     void aRequestWaitsForTheReplyAwaited() {

@@ -7,10 +7,12 @@
 
 #include "core/Requests.h"
 #include "link/RequestEngine.h"
+#include "link/TrafficLog.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(RequestKind)
+Q_DECLARE_METATYPE(QList<FakePort::Piece>)
 
 namespace {
 
@@ -100,7 +102,6 @@ class TestEngine : public QObject {
         line.clock.advance(17'100);
         QCOMPARE(line.outcomes.size(), 1);
         QVERIFY(line.outcomes[0].whole());
-        QVERIFY(!line.outcomes[0].late);
     }
 
     // Each kind's reply is taken once its shortest whole form is in, and
@@ -146,7 +147,11 @@ class TestEngine : public QObject {
             << QByteArray::fromHex("01060B0526EA") << true;
         QTest::newRow("address change, 8 bytes")
             << RequestKind::AddressChange << QByteArray::fromHex("01060B0000054BED")
-            << QByteArray::fromHex("01060B0000054BED") << true;
+            << QByteArray::fromHex("01060B0500055BEC") << true;
+        // The exact request is the line's echo, never the reply.
+        QTest::newRow("address change, the request's own bytes")
+            << RequestKind::AddressChange << QByteArray::fromHex("01060B0000054BED")
+            << QByteArray::fromHex("01060B0000054BED") << false;
         QTest::newRow("address change, a byte short")
             << RequestKind::AddressChange << QByteArray::fromHex("01060B0000054BED")
             << QByteArray::fromHex("01060B0526") << false;
@@ -196,6 +201,190 @@ class TestEngine : public QObject {
         line.clock.advanceUs(1);
         QCOMPARE(line.port.written().size(), 2);
         QCOMPARE(line.port.writeTimesUs()[1] - line.port.writeTimesUs()[0], 100'000 + silenceUs);
+    }
+
+    // After a time-out, a request that the late reply could be taken for
+    // (the same station and function, or the wildcard address) waits until
+    // the line has been quiet for the response time; any other needs only
+    // the usual silence, and a probe's quiet is its own allowance.
+    void quietAfterATimeOut_data() {
+        QTest::addColumn<RequestKind>("firstKind");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<RequestKind>("nextKind");
+        QTest::addColumn<QByteArray>("next");
+        QTest::addColumn<int>("afterTimeOutMs"); // when the next one goes out
+        const QByteArray otherChannel = QByteArray::fromHex("02030301000295BC");
+        QTest::newRow("same station and function") << RequestKind::ChannelRead << kChannelRead
+                                                   << RequestKind::PassRead << otherChannel << 3000;
+        QTest::newRow("another station")
+            << RequestKind::ChannelRead << kChannelRead << RequestKind::ChannelRead
+            << QByteArray::fromHex("0303040100029519") << 0;
+        QTest::newRow("another function")
+            << RequestKind::ChannelRead << kChannelRead << RequestKind::SerialRead
+            << QByteArray::fromHex("022202040004B844") << 0;
+        QTest::newRow("the wildcard address, another function")
+            << RequestKind::ChannelRead << kChannelRead << RequestKind::AddressRead
+            << QByteArray::fromHex("FA250200000199FE") << 0;
+        QTest::newRow("after the wildcard address, the same function")
+            << RequestKind::AddressRead << QByteArray::fromHex("FA250200000199FE")
+            << RequestKind::AddressRead << QByteArray::fromHex("FA250200000199FE") << 3000;
+        QTest::newRow("the next probe")
+            << RequestKind::ScanProbe << QByteArray::fromHex("050301010001D5B2")
+            << RequestKind::ScanProbe << QByteArray::fromHex("060301010001D581") << 0;
+        QTest::newRow("a probe to the same address")
+            << RequestKind::ScanProbe << QByteArray::fromHex("050301010001D5B2")
+            << RequestKind::ScanProbe << QByteArray::fromHex("050301010001D5B2") << 50;
+    }
+    void quietAfterATimeOut() {
+        QFETCH(RequestKind, firstKind);
+        QFETCH(QByteArray, first);
+        QFETCH(RequestKind, nextKind);
+        QFETCH(QByteArray, next);
+        QFETCH(int, afterTimeOutMs);
+        Line line;
+        const int timeout = line.engine.timeoutMs({firstKind, first});
+        line.send(firstKind, first);
+        QCOMPARE(line.send(nextKind, next), RequestEngine::Sent::Queued);
+        QVERIFY(line.clock.advanceUntil([&] { return line.port.written().size() == 2; }, 20'000));
+        QCOMPARE(line.port.writeTimes()[1], timeout + afterTimeOutMs);
+        QCOMPARE(line.outcomes[0].end, Outcome::End::TimedOut);
+    }
+
+    // A reply after its time-out is recorded as late, handed to nobody, and
+    // the quiet counts from its last byte.
+    void lateReplyIsRecordedAndNeverHandedOn() {
+        Line line;
+        line.send(RequestKind::ChannelRead, kChannelRead);
+        line.clock.advance(3018);
+        QCOMPARE(line.outcomes.size(), 1);
+        QCOMPARE(line.outcomes[0].end, Outcome::End::TimedOut);
+        line.send(RequestKind::ChannelRead, kChannelRead);
+        line.clock.advance(100);
+        line.port.inject(kChannelReply);
+        line.clock.advance(2999);
+        QCOMPARE(line.outcomes.size(), 1);
+        QCOMPARE(line.port.written().size(), 1);
+        QCOMPARE(line.engine.traffic()->counts().lateReplies, 1);
+        QCOMPARE(line.engine.traffic()->counts().replies, 0);
+        line.clock.advance(1);
+        QCOMPARE(line.port.writeTimes(), (QList<qint64>{0, 3018 + 100 + 3000}));
+    }
+
+    // A second whole frame after the reply answers nothing.
+    void secondFrameAfterTheReplyIsStray() {
+        Line line;
+        const QByteArray second = QByteArray::fromHex("02030409E3BAD2C864");
+        line.port.setResponder([&](const QByteArray&, int) {
+            return QList<FakePort::Piece>{{kChannelReply, 20}, {second, 50}};
+        });
+        line.send(RequestKind::ChannelRead, kChannelRead);
+        line.clock.advance(1000);
+        QCOMPARE(line.outcomes.size(), 1);
+        QCOMPARE(line.outcomes[0].reply.bytes, kChannelReply);
+        QCOMPARE(line.engine.traffic()->counts().stray, second.size());
+        QCOMPARE(line.engine.traffic()->counts().lateReplies, 0);
+    }
+
+    // Noise, a fragment or another station's frame before the whole reply:
+    // the reply is found and taken; a spoiled frame with nothing behind it
+    // that may still become whole is a CRC error at once.
+    void wholeReplyIsFoundBehindWhatComesFirst_data() {
+        QTest::addColumn<QList<FakePort::Piece>>("pieces");
+        QTest::addColumn<int>("verdict");
+        const auto pieces = [](QList<FakePort::Piece> p) { return p; };
+        const QByteArray spoiled = QByteArray::fromHex("02030409E2BAD299A5");
+        QTest::newRow("noise 02 03 before it")
+            << pieces({{QByteArray::fromHex("0203") + kChannelReply, 20}})
+            << int(ReplyVerdict::Whole);
+        QTest::newRow("a fragment, the whole reply 300 ms later")
+            << pieces({{kChannelReply.left(6), 20}, {kChannelReply, 300}})
+            << int(ReplyVerdict::Whole);
+        QTest::newRow("another station's frame before it")
+            << pieces({{QByteArray::fromHex("01030409E2BAD2AAA4") + kChannelReply, 20}})
+            << int(ReplyVerdict::Whole);
+        QTest::newRow("a spoiled frame and the whole reply together")
+            << pieces({{spoiled + kChannelReply, 20}}) << int(ReplyVerdict::Whole);
+        QTest::newRow("a spoiled frame alone")
+            << pieces({{spoiled, 20}}) << int(ReplyVerdict::CrcError);
+    }
+    void wholeReplyIsFoundBehindWhatComesFirst() {
+        QFETCH(QList<FakePort::Piece>, pieces);
+        QFETCH(int, verdict);
+        Line line;
+        line.port.setResponder([pieces](const QByteArray&, int) { return pieces; });
+        line.send(RequestKind::ChannelRead, kChannelRead);
+        line.clock.advance(1000);
+        QCOMPARE(line.outcomes.size(), 1);
+        QCOMPARE(line.outcomes[0].end, Outcome::End::Answered);
+        QCOMPARE(int(line.outcomes[0].reply.verdict), verdict);
+        if (verdict == int(ReplyVerdict::Whole)) {
+            QCOMPARE(line.outcomes[0].reply.bytes, kChannelReply);
+            QVERIFY(line.engine.traffic()->counts().stray >= 1);
+        }
+    }
+
+    // The exact bytes just written are the line's echo, whichever the
+    // setting: never the reply. Off, it is named; on, a line that does not
+    // echo is named.
+    void echoIsJudged_data() {
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<RequestKind>("kind");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QList<FakePort::Piece>>("pieces");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("echoed");
+        QTest::addColumn<bool>("notEchoed");
+        const auto pieces = [](QList<FakePort::Piece> p) { return p; };
+        const RequestKind read = RequestKind::ChannelRead;
+        // The search request's first eight bytes are a CRC-right frame as
+        // long as the reply of a search of three channels.
+        const QByteArray search = QByteArray::fromHex("01060C0301033B0B00");
+        QTest::newRow("off, echo and reply")
+            << false << read << kChannelRead << pieces({{kChannelRead, 0}, {kChannelReply, 20}})
+            << true << true << false;
+        QTest::newRow("off, the echo in two pieces, then the reply")
+            << false << read << kChannelRead
+            << pieces({{kChannelRead.left(3), 0}, {kChannelRead.mid(3) + kChannelReply, 5}}) << true
+            << true << false;
+        QTest::newRow("off, only the echo")
+            << false << read << kChannelRead << pieces({{kChannelRead, 0}}) << false << true
+            << false;
+        QTest::newRow("off, only the echo of a search")
+            << false << RequestKind::Search << search << pieces({{search, 0}}) << false << true
+            << false;
+        QTest::newRow("off, a stray byte before the echo of a search")
+            << false << RequestKind::Search << search << pieces({{QByteArray(1, '\0') + search, 0}})
+            << false << true << false;
+        QTest::newRow("on, a stray byte before the echo of a search")
+            << true << RequestKind::Search << search << pieces({{QByteArray(1, '\0') + search, 0}})
+            << false << false << false;
+        QTest::newRow("off, a plain line")
+            << false << read << kChannelRead << pieces({{kChannelReply, 20}}) << true << false
+            << false;
+        QTest::newRow("on, echo and reply")
+            << true << read << kChannelRead << pieces({{kChannelRead, 0}, {kChannelReply, 20}})
+            << true << false << false;
+        QTest::newRow("on, a plain line") << true << read << kChannelRead
+                                          << pieces({{kChannelReply, 20}}) << true << false << true;
+    }
+    void echoIsJudged() {
+        QFETCH(bool, setting);
+        QFETCH(RequestKind, kind);
+        QFETCH(QByteArray, frame);
+        QFETCH(QList<FakePort::Piece>, pieces);
+        QFETCH(bool, whole);
+        QFETCH(bool, echoed);
+        QFETCH(bool, notEchoed);
+        Line line;
+        line.engine.setEcho(setting);
+        line.port.setResponder([pieces](const QByteArray&, int) { return pieces; });
+        line.send(kind, frame);
+        QVERIFY(line.clock.advanceUntil([&] { return !line.outcomes.isEmpty(); }, 30'000));
+        QCOMPARE(line.outcomes[0].whole(), whole);
+        if (!whole) QCOMPARE(line.outcomes[0].end, Outcome::End::TimedOut);
+        QCOMPARE(line.outcomes[0].echoed, echoed);
+        QCOMPARE(line.outcomes[0].notEchoed, notEchoed);
+        QCOMPARE(line.engine.traffic()->counts().echoes, qint64(echoed || (setting && !notEchoed)));
     }
 
     // Holding the line for the bus scan drops what waits to go out, its

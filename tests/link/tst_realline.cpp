@@ -6,9 +6,10 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "core/Requests.h"
-#include "link/TrafficLog.h"
 #include "core/Readings.h"
+#include "core/Requests.h"
+#include "link/LineStatus.h"
+#include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialWriting.h"
 #include "ui/Dialogs.h"
@@ -126,7 +127,11 @@ class TestRealLine : public QObject {
         WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(f.settle());
         QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
-        QVERIFY2(state(w).contains(QStringLiteral("不是本请求的应答")), qPrintable(state(w)));
+        // The state box names the likely cause: another station's whole
+        // frame, or no reply to this request.
+        QVERIFY2(state(w).contains(station >= 0 ? QStringLiteral("站号 %1 的完整帧").arg(station)
+                                                : QStringLiteral("不是本请求的应答")),
+                 qPrintable(state(w)));
         QVERIFY(state(w).contains(QStringLiteral("未收到完整应答")));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         // In the monitor as bytes no request asked for, not as a reply.
@@ -274,23 +279,34 @@ class TestRealLine : public QObject {
 
     void everyRequestThroughAnEchoingLine_data() {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("lineEchoes");
         QTest::addColumn<bool>("echoSetting");
-        const char* kinds[] = {"single read",    "pass",        "address read",
-                               "address change", "serial read", "read-in"};
-        for (int k = 0; k < 6; ++k) {
-            QTest::addRow("%s, setting on", kinds[k]) << k << true;
-            QTest::addRow("%s, setting off", kinds[k]) << k << false;
+        QTest::addColumn<bool>("moduleAnswers");
+        const char* kinds[] = {"single read", "pass",    "address read", "address change",
+                               "serial read", "read-in", "search"};
+        for (int k = 0; k < 7; ++k) {
+            QTest::addRow("%s, echoing line, setting on", kinds[k]) << k << true << true << true;
+            QTest::addRow("%s, echoing line, setting off", kinds[k]) << k << true << false << true;
+            QTest::addRow("%s, plain line, setting on", kinds[k]) << k << false << true << true;
+            QTest::addRow("%s, echoing line, setting off, no module", kinds[k])
+                << k << true << false << false;
         }
     }
     void everyRequestThroughAnEchoingLine() {
         QFETCH(int, kind);
+        QFETCH(bool, lineEchoes);
         QFETCH(bool, echoSetting);
+        QFETCH(bool, moduleAnswers);
         FakeWindow f("1,1,4,1\r\n", sim::ModuleConfig{1, 4, 4, 1});
         frmMain& w = *f.window;
-        f.module.faults.echo = true;
+        f.module.faults.echo = lineEchoes;
+        f.module.faults.silent = !moduleAnswers;
         f.module.answerDelay = std::chrono::milliseconds(5);
         WindowTest::find<QCheckBox>(w, QStringLiteral("chkEcho"))->setChecked(echoSetting);
         QCOMPARE(w.engine()->echo(), echoSetting);
+        QStringList states;
+        connect(&w.engine()->status(), &LineStatus::stateTextSet, this,
+                [&](const QString& t) { states << t; });
         const auto done = [&] { return !w.engine()->busy() && !w.measurement()->busy(); };
         switch (kind) {
         case 0:
@@ -317,46 +333,65 @@ class TestRealLine : public QObject {
         case 5:
             WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
             break;
+        case 6:
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoSearch"))->click();
+            break;
         }
-        QVERIFY(f.runUntil(done, 10000));
+        QVERIFY(f.runUntil(done, 30000));
         f.run(200); // what the module sends behind a reply judged already
         const TrafficLog& log = *w.engine()->traffic();
         const QString allNotes = notes(log).join(QLatin1Char('|'));
-        if (echoSetting) {
-            // The request's own bytes are taken off and shown as echo; the
-            // reply behind them is the module's and is taken.
-            QCOMPARE(log.counts().echoes, log.counts().requests);
-            QCOMPARE(log.counts().crcErrors + log.counts().timeouts + log.counts().stray, 0);
-            QVERIFY(allNotes.contains(QStringLiteral("回显")));
-        } else {
-            // Without the setting the echo spoils the reply; the monitor
-            // says what to tick. A 06 request is answered by its echo first,
-            // then by the module's reply.
-            QCOMPARE(log.counts().echoes, 0);
+        const QString allStates = states.join(QLatin1Char('|'));
+        // The request's own bytes, whole, are the line's echo whatever the
+        // setting: never a reply, always taken off.
+        QCOMPARE(log.counts().echoes, lineEchoes ? log.counts().requests : 0);
+        QCOMPARE(log.counts().crcErrors + log.counts().stray, 0);
+        QCOMPARE(log.counts().timeouts, moduleAnswers ? 0 : log.counts().requests);
+        if (lineEchoes && !echoSetting) {
+            // Named, with the box to tick, in the monitor and the state box.
             QVERIFY2(allNotes.contains(QStringLiteral("可勾选“RS-485 回显”")),
                      qPrintable(allNotes));
+            // Whole as its tool tip, where the column cuts it.
+            for (int r = 0; r < log.rowCount(); ++r) {
+                const QModelIndex note = log.index(r, TrafficLog::ColNote);
+                const QString shown = log.data(note).toString();
+                QCOMPARE(log.data(note, Qt::ToolTipRole).toString(), shown);
+            }
+            QVERIFY2(allStates.contains(QStringLiteral("线路回显") + QChar(0xFF1A)) &&
+                         allStates.contains(QStringLiteral("请勾选“RS-485 回显”")),
+                     qPrintable(allStates));
+        } else if (!lineEchoes) {
+            // The setting on a line that does not echo: the reply is judged
+            // whole, with a note that the line seems not to echo.
+            QVERIFY2(allNotes.contains(QStringLiteral("线路似乎不回显")), qPrintable(allNotes));
+            QVERIFY2(allStates.contains(QStringLiteral("线路似乎不回显")), qPrintable(allStates));
+        } else {
+            QVERIFY2(!allStates.contains(QStringLiteral("回显")), qPrintable(allStates));
         }
+        const bool taken = moduleAnswers;
         switch (kind) {
         case 0:
-            QCOMPARE(cells(w, 4, 4).contains(QString()), !echoSetting);
+            QCOMPARE(!cells(w, 4, 4).contains(QString()), taken);
+            if (taken) QCOMPARE(cells(w, 4, 4), moduleReadings(f, f.line.written()[0], 4));
             break;
         case 1:
-            QCOMPARE(cells(w, 1, 4).contains(QString()), !echoSetting);
+            QCOMPARE(!cells(w, 1, 4).contains(QString()), taken);
             break;
         case 2:
-            // The echo, one byte longer than the address read's reply, is
-            // judged a spoiled reply; the module's, right behind it, is a
-            // whole one of the same station and function, taken as a reply
-            // after a reply is.
         case 3:
-            QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")),
-                     kind == 2 ? QStringLiteral("1") : QStringLiteral("5"));
+            QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), !taken      ? QStringLiteral("0")
+                                                               : kind == 2 ? QStringLiteral("1")
+                                                                           : QStringLiteral("5"));
             break;
         case 4:
         case 5:
-            QCOMPARE(w.observation()->text().isEmpty(), !echoSetting);
+        case 6:
+            QCOMPARE(!w.observation()->text().isEmpty(), taken);
             break;
         }
+        if (kind == 6 && taken)
+            QVERIFY2(w.observation()->text().contains(QStringLiteral("4")),
+                     qPrintable(w.observation()->text()));
     }
 
     // --- a pause inside a reply ----------------------------------------------------
@@ -382,9 +417,14 @@ class TestRealLine : public QObject {
         } else {
             QCOMPARE(cells(w, 4, 16), QStringList(16, QString()));
             QVERIFY(state(w).contains(QStringLiteral("未收到完整应答")));
-            // The rest, later, is still this request's: taken after all.
+            // The rest, later, is late: recorded whole as a late reply, and
+            // decoded nowhere.
             f.run(2000);
-            QCOMPARE(cells(w, 4, 16), moduleReadings(f, f.line.written()[0], 16));
+            QCOMPARE(cells(w, 4, 16), QStringList(16, QString()));
+            const TrafficCounts& counts = w.engine()->traffic()->counts();
+            QCOMPARE(counts.lateReplies, 1);
+            QCOMPARE(counts.timeouts, 1);
+            QVERIFY2(state(w).contains(QStringLiteral("超时之后才到的应答")), qPrintable(state(w)));
         }
     }
 

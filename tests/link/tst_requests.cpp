@@ -154,27 +154,27 @@ class TestRequests : public QObject {
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<int>("waiting");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("address");
         QTest::addColumn<QStringList>("rows"); // the monitor's rows after the reply
         const QString reply = QStringLiteral(" 05 25 02 05 00 41 9C");
+        const QString notUsed = QStringLiteral("\n应答之后又来的字节，未采用");
         QTest::newRow("five wait")
-            << QByteArray::fromHex("0925020900") << 5 << reply << "5" << QStringList{};
-        QTest::newRow("six are taken, and are no reply")
-            << QByteArray::fromHex("092502090054") << 0
-            << " 09 25 02 09 00 54\n应答不完整：收到 6 字节，应为 7 字节，未采用"
-            << "5" << QStringList{"09 25 02 09 00 54"};
-        QTest::newRow("a whole reply again is taken")
-            << QByteArray::fromHex("0925020900549D") << 0 << " 09 25 02 09 00 54 9D"
-            << "9" << QStringList{"09 25 02 09 00 54 9D"};
+            << QByteArray::fromHex("0925020900") << 5 << reply << QStringList{};
+        QTest::newRow("six are shown, and are no reply")
+            << QByteArray::fromHex("092502090054") << 0 << " 09 25 02 09 00 54" + notUsed
+            << QStringList{"09 25 02 09 00 54"};
+        // The reply awaited is the first: a second whole frame answers
+        // nothing, whatever its CRC.
+        QTest::newRow("a second whole reply is only shown")
+            << QByteArray::fromHex("0925020900549D") << 0 << " 09 25 02 09 00 54 9D" + notUsed
+            << QStringList{"09 25 02 09 00 54 9D"};
         QTest::newRow("a byte beyond it is dropped after it")
-            << QByteArray::fromHex("0925020900549DEE") << 0 << " 09 25 02 09 00 54 9D"
-            << "9" << QStringList{"09 25 02 09 00 54 9D", "EE"};
+            << QByteArray::fromHex("0925020900549DEE") << 0 << " 09 25 02 09 00 54 9D" + notUsed
+            << QStringList{"09 25 02 09 00 54 9D", "EE"};
     }
     void bytesAfterTheReplyWaitForTheThreshold() {
         QFETCH(QByteArray, after);
         QFETCH(int, waiting);
         QFETCH(QString, shown);
-        QFETCH(QString, address);
         QFETCH(QStringList, rows);
         WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         send(QByteArray::fromHex("0525020500419C"));
@@ -185,12 +185,16 @@ class TestRequests : public QObject {
         f->run(5000);
         QCOMPARE(w->engine()->inputWaiting(), waiting);
         QCOMPARE(state(), shown);
-        QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), address);
+        QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
         QStringList logged;
         for (int r = rowsBefore; r < log->rowCount(); ++r)
             logged << log->data(log->index(r, TrafficLog::ColBytes)).toString();
         QCOMPARE(logged, rows);
+        QCOMPARE(log->counts().replies, 1);
+        // Stray bytes are counted one by one.
+        QCOMPARE(log->counts().stray,
+                 rows.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
     }
 
     void foreignFunctionByteChangesNoBox() {
@@ -223,11 +227,16 @@ class TestRequests : public QObject {
         QCOMPARE(written().size(), 1);
         send(QByteArray::fromHex("052502"));
         QCOMPARE(w->engine()->inputWaiting(), 3);
-        // The second goes out once the first has timed out: no frame while a
-        // reply may still come.
+        // The second goes out once the first has timed out and the line has
+        // then been quiet for the response time: a late reply of the first
+        // could be taken for it.
         WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(written().size(), 1);
         f->run(3016);
+        QCOMPARE(written().size(), 1);
+        f->run(2999);
+        QCOMPARE(written().size(), 1);
+        f->run(1);
         QCOMPARE(written().size(), 2);
         QCOMPARE(written().last(), QByteArray::fromHex("FA250200000199FE"));
         QCOMPARE(w->engine()->inputWaiting(), 0);
@@ -302,12 +311,13 @@ class TestRequests : public QObject {
         for (int k = 0; k < 40; ++k)
             QCOMPARE(textColour(WindowTest::valueCell(*w, 0, k)), QColor(Qt::red));
         // Nothing went out: the next bytes on the line are a later request,
-        // written once the first read has timed out.
+        // written once the first read has timed out and the line has been
+        // quiet for the response time.
         QCOMPARE(written().size(), 1);
         WindowTest::find<QLineEdit>(*w, QStringLiteral("txtObjChnid"))
             ->setText(QStringLiteral("1"));
         WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
-        f->run(3016);
+        f->run(3016 + 3000);
         QCOMPARE(written().size(), 2);
         QCOMPARE(written().last(), QByteArray::fromHex("FA250200000199FE"));
     }

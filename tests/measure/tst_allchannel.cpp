@@ -114,9 +114,11 @@ class TestAllChannel : public QObject {
         QCOMPARE(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(),
                  waitingText());
         // A channel that sends nothing is waited for as long as any reply:
-        // 3 s and the line time of request and reply (22 ms).
-        QCOMPARE(f.line.writeTimes(), (QList<qint64>{0, 300, 300 + 3022}));
-        QCOMPARE(f.clock.nowMs(), 300 + 2 * 3022);
+        // 3 s and the line time of request and reply (22 ms). The next
+        // channel's request, which its late reply could be taken for, goes
+        // out once the line has been quiet for the response time after it.
+        QCOMPARE(f.line.writeTimes(), (QList<qint64>{0, 300, 300 + 3022 + 3000}));
+        QCOMPARE(f.clock.nowMs(), 300 + 2 * 3022 + 3000);
     }
 
     void exceptionReplyDecodesNothing() {

@@ -334,6 +334,19 @@ class TestSerialLog : public QObject {
             << "101" << QByteArray("28A1B2C3D400005F")
             << QByteArray::fromHex("01220C28A1B2C3D400005F") << "导入到 x通道 101#位置 [成功]\r\n"
             << true;
+        // The longer form names the position: another one is no success.
+        QTest::newRow("stored at the position written")
+            << "1"
+            << "3" << QByteArray("28A1B2C3D400005F")
+            << QByteArray::fromHex("01220C28A1B2C3D400005F0306E8")
+            << "导入到 01通道 03#位置 [成功]\r\n"
+            << true;
+        QTest::newRow("stored at another position")
+            << "1"
+            << "3" << QByteArray("28A1B2C3D400005F")
+            << QByteArray::fromHex("01220C28A1B2C3D400005F04472A")
+            << "导入到 01通道 03#位置 [失败] 应答所示位置为 04#\r\n"
+            << false;
         QTest::newRow("short reply")
             << "1"
             << "3" << QByteArray("28A1B2C3D400005F") << QByteArray::fromHex("01220C28A1B2C3D40000")
@@ -347,7 +360,13 @@ class TestSerialLog : public QObject {
         QFETCH(QString, text);
         QFETCH(bool, success);
         const SerialNumber sn = serialFromHex(written.constData());
-        const std::optional<LogText> log = writeLog(s(channel), s(position), sn, bytesOf(reply));
+        // The position written, as the window passes it: the box's number.
+        bool isNumber = false;
+        const int at = position.toInt(&isNumber);
+        const std::optional<std::uint8_t> writtenAt =
+            isNumber && at <= 255 ? std::optional<std::uint8_t>(std::uint8_t(at)) : std::nullopt;
+        const std::optional<LogText> log =
+            writeLog(s(channel), s(position), sn, bytesOf(reply), writtenAt);
         if (text == kUnchanged) {
             QVERIFY(!log);
             return;
@@ -357,7 +376,7 @@ class TestSerialLog : public QObject {
         QVERIFY(log->append);
         QVERIFY(!log->bold);
         QCOMPARE(formats(*log), QStringList{toEnd(text, 0, success ? "blue" : "red", false)});
-        QCOMPARE(decodeWriteReply(bytesOf(reply), sn)->success, success);
+        QCOMPARE(decodeWriteReply(bytesOf(reply), sn, writtenAt)->success, success);
     }
 
     void lengthsCountAsTheWindowDoes_data() {

@@ -687,6 +687,26 @@ void TestSimModel::lineResponse_data() {
     QTest::newRow("echo, stray byte and byte gap")
         << reply << Faults{.strayBefore = {0xAA}, .echo = true, .byteGap = 40ms} << 30
         << QStringList{echo, "30 ms: AA 01 25 02", "40 ms: 01 00 B2 9C"};
+    // A second whole frame after the reply: same station, function and
+    // length, other values, its CRC right (computed independently).
+    QTest::newRow("second frame after the reply")
+        << reply << Faults{.secondFrame = 50ms} << 30
+        << QStringList{whole, "50 ms: 01 25 02 FE FF B3 2C"};
+    QTest::newRow("second frame of a silent module")
+        << reply << Faults{.silent = true, .secondFrame = 50ms} << 30 << QStringList{};
+    QTest::newRow("fragment, then the whole reply")
+        << reply << Faults{.fragmentBefore = 3} << 30
+        << QStringList{"30 ms: 01 25 02", "300 ms: 01 25 02 01 00 B2 9C"};
+    QTest::newRow("echo, noise, fragment, reply and second frame")
+        << reply
+        << Faults{.strayBefore = toBytes(QByteArray::fromHex("0125")),
+                  .echo = true,
+                  .secondFrame = 20ms,
+                  .fragmentBefore = 6,
+                  .fragmentGap = 100ms}
+        << 30
+        << QStringList{echo, "30 ms: 01 25 02 01 00 B2", "100 ms: 01 25 01 25 02 01 00 B2 9C",
+                       "20 ms: 01 25 02 FE FF B3 2C"};
 }
 
 void TestSimModel::lineResponse() {
