@@ -1,7 +1,7 @@
 #include "app/AboutPage.h"
 
 #include "app/BuildInfo.h"
-#include "app/Language.h"
+#include "core/Language.h"
 #include "core/SettingsFiles.h"
 #include "ui/DesignLayout.h"
 #include "ui/Dialogs.h"
@@ -44,7 +44,10 @@ AboutPage::AboutPage(QWidget* page, QObject* parent) : QObject(parent) {
     auto* picture = new QLabel(page);
     picture->setObjectName(QStringLiteral("picLogo"));
     picture->setGeometry(twipRect(3120, 3840, 6375, 1215));
-    picture->setPixmap(logo(picture->width(), picture->height()));
+    // Drawing the logo's text costs a tenth of start-up and the page is not
+    // the first in view: drawn once the window is first painted.
+    afterFirstPaint(page->window(), picture,
+                    [picture] { picture->setPixmap(logo(picture->width(), picture->height())); });
     auto* about = label(page, QStringLiteral("lblAbout"),
                         tr("本软件配合KT9100B多通道温度采集模块使用。软件基于标准MODBUS-RTU协议，"
                            "也可用于其他采用该协议的模块和仪表。"),

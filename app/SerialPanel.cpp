@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -148,10 +149,11 @@ void SerialPanel::watchForReturn() {
     showPortState();
 }
 
-void SerialPanel::stopWatching() {
+void SerialPanel::stopWatching(bool returned) {
     if (!m_return->isActive()) return;
     m_return->stop();
     showPortState();
+    if (!returned) emit returnAbandoned();
 }
 
 void SerialPanel::tryReturn() {
@@ -173,17 +175,18 @@ void SerialPanel::tryReturn() {
 }
 
 void SerialPanel::returned(const QString& device) {
-    stopWatching();
+    stopWatching(true);
     m_openedById = m_lostById;
     setUpReceive();
     PortIsOpen = true;
     showWhoSetsTheRate();
-    // Said where the operator looks; nothing under way starts again.
-    m_engine.status().setStateText(MSComm1.setsLineRate()
-                                       ? tr("串口 %1已重新接入，端口已按 %2 bps 重新打开。")
-                                             .arg(namedPort(device))
-                                             .arg(MSComm1.baudRate())
-                                       : tr("串口服务器 %1 已重新接入，连接已恢复。").arg(device));
+    // Said where the operator looks; the cycles that ran come back too.
+    m_portStateSaid = MSComm1.setsLineRate()
+                          ? tr("串口 %1已重新接入，端口已按 %2 bps 重新打开。")
+                                .arg(namedPort(device))
+                                .arg(MSComm1.baudRate())
+                          : tr("串口服务器 %1 已重新接入，连接已恢复。").arg(device);
+    m_engine.status().setStateText(m_portStateSaid);
     showPortState();
     emit portReturned();
 }
@@ -553,11 +556,25 @@ void SerialPanel::portLost(const QString& reason) {
     PortIsOpen = false;
     watchForReturn();
     showWhoSetsTheRate();
-    Dialogs::message(window(),
-                     onServer()
-                         ? tr("与串口服务器 %1 的连接已断开，端口已关闭：%2").arg(m_server, reason)
-                         : tr("串口 %1已断开，端口已关闭：%2").arg(portText(), reason),
-                     tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    const QString text =
+        onServer() ? tr("与串口服务器 %1 的连接已断开，端口已关闭：%2").arg(m_server, reason)
+                   : tr("串口 %1已断开，端口已关闭：%2").arg(portText(), reason);
+    // In the status panel, beside the port label that says the same: in
+    // place of what this panel said before (that the port was back), after
+    // what a request cut short by the loss left there.
+    LineStatus& status = m_engine.status();
+    const QString before = status.stateText();
+    const bool ours =
+        before.isEmpty() || (!m_portStateSaid.isEmpty() && before.startsWith(m_portStateSaid));
+    status.setStateText(ours ? text : before + QLatin1Char('\n') + text);
+    m_portStateSaid = text;
+    // A line that comes and goes while the box is open (a server that
+    // accepts and closes at once) opens no second one over it.
+    if (m_lostBoxOpen) return;
+    m_lostBoxOpen = true;
+    const QPointer<SerialPanel> self(this);
+    Dialogs::message(window(), text, tr("系统提示"), QMessageBox::Ok, QMessageBox::Warning);
+    if (self) m_lostBoxOpen = false;
 }
 
 // --- servers ------------------------------------------------------------------------

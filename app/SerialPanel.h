@@ -97,6 +97,9 @@ class SerialPanel : public QObject {
   signals:
     // The device came back and the port is open on it again.
     void portReturned();
+    // The operator opened, closed or picked a port while the lost one was
+    // watched for: it will not come back by itself.
+    void returnAbandoned();
 
   private:
     SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
@@ -169,7 +172,8 @@ class SerialPanel : public QObject {
     // pick or save ends the watch.
     void watchForReturn();
     void tryReturn();
-    void stopWatching();
+    // `returned`: because the port is back, not by the operator's hand.
+    void stopWatching(bool returned = false);
 
     void loadRecentServers();
     void serverUsed(const QString& server);
@@ -189,5 +193,9 @@ class SerialPanel : public QObject {
     QStringList m_recent;
     QList<SerialDevice> m_devices; // as the list last found them when it opened
     bool m_rateHeld = false;
+    // What the state box was last given about the port by this panel: a
+    // loss replaces it, and follows anything else there.
+    QString m_portStateSaid;
+    bool m_lostBoxOpen = false; // at most one message box for a lost port
     QString m_baudToolTip;
 };

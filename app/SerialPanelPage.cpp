@@ -6,58 +6,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <functional>
-#include <utility>
 
 using namespace design;
-
-namespace {
-
-// Runs `work` once, for `owner`, after `window` has been painted for the
-// first time (so that the first frame does not wait for it), or after a
-// second when the window is not shown by then.
-class AfterFirstPaint : public QObject {
-  public:
-    static constexpr int kSettleMs = 50;
-
-    AfterFirstPaint(QWidget* window, QObject* owner, std::function<void()> work)
-        : QObject(owner), m_window(window), m_work(std::move(work)) {
-        window->installEventFilter(this);
-        m_fallback.setSingleShot(true);
-        connect(&m_fallback, &QTimer::timeout, this, &AfterFirstPaint::run);
-        m_fallback.start(1000);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Paint) {
-            m_window->removeEventFilter(this);
-            m_fallback.stop();
-            // Once the frame is on the screen and the first events are in.
-            QTimer::singleShot(kSettleMs, this, &AfterFirstPaint::run);
-        }
-        return false;
-    }
-
-  private:
-    void run() {
-        m_window->removeEventFilter(this);
-        m_fallback.stop();
-        if (m_work) std::exchange(m_work, nullptr)();
-    }
-
-    QWidget* m_window;
-    std::function<void()> m_work;
-    QTimer m_fallback;
-};
-
-} // namespace
 
 SerialPanelControls SerialPanel::buildPanel(QWidget* page) {
     SerialPanelControls c;
@@ -77,7 +31,7 @@ SerialPanelControls SerialPanel::buildPanel(QWidget* page) {
     // Asking the system of its ports takes a while: once the window has
     // been painted for the first time, or after a second when it is not
     // shown at all.
-    new AfterFirstPaint(page->window(), c.Combo1, [combo = c.Combo1] {
+    afterFirstPaint(page->window(), c.Combo1, [combo = c.Combo1] {
         QFont existing = combo->font();
         existing.setBold(true);
         for (const PortDescription& port : describePorts(kComPorts)) {

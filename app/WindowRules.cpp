@@ -29,6 +29,8 @@ void WindowRules::setParts(const Parts& parts) {
     m_p = parts;
     // A change the module confirmed, followed as a scan's result is taken
     // over: nothing is saved until the settings are.
+    connect(m_p.serialPanel, &SerialPanel::portReturned, this, &WindowRules::portReturned);
+    connect(m_p.serialPanel, &SerialPanel::returnAbandoned, this, &WindowRules::returnAbandoned);
     connect(&m_p.device->settings(), &DeviceSettings::followAddress, this,
             &WindowRules::useAddress);
     connect(&m_p.device->settings(), &DeviceSettings::followBaud, this,
@@ -84,10 +86,20 @@ bool WindowRules::standardGuardPasses() {
 
 void WindowRules::portLost() {
     // A batch's ticks would step through the rest of the list writing
-    // nothing while the operator reads the message; and once the adapter is
-    // back, nothing under way may start sending again by itself.
+    // nothing while the operator reads the message; it stays stopped where
+    // it was. An unattended cycle (and the log it feeds) goes on once the
+    // line is back.
     if (m_p.sensors) m_p.sensors->writing().cmdStopWrite_Click();
-    stopCycles();
+    if (m_p.data) m_p.data->measurement().pauseCycles();
+}
+
+void WindowRules::portReturned() {
+    if (m_p.data) m_p.data->measurement().resumeCycles();
+}
+
+void WindowRules::returnAbandoned() {
+    // The operator took the port in hand: what runs next is theirs to start.
+    if (m_p.data) m_p.data->measurement().forgetPausedCycles();
 }
 
 void WindowRules::useAddress(int address) {

@@ -49,8 +49,10 @@ class WindowRules : public QObject, public SubsystemRules, public StandardSteps 
     bool standardGuardPasses() override;
 
     // The port's device went away: a batch write stops where it was, and
-    // both measuring cycles stop.
+    // the measuring cycles stop, to run again once the same port is back.
     void portLost();
+    void portReturned();
+    void returnAbandoned();
     // Requests go to `address` from now on: every address box the module
     // settings fill at start-up shows it.
     void useAddress(int address);

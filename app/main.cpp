@@ -1,5 +1,5 @@
-#include "app/Language.h"
 #include "app/frmMain.h"
+#include "core/Language.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -107,6 +107,11 @@ int main(int argc, char* argv[]) {
             // The chart's coalesced redraws and what waits to be deleted.
             QCoreApplication::processEvents();
             if (fw.clock.nowMs() >= nextSample) {
+                // The fake line and module keep every request written, for
+                // tests to read back: a day's worth is the bench's memory,
+                // not the tool's (cleared, their lists keep their size).
+                fw.line.clearWritten();
+                fw.module.requests.clear();
                 lastKiB = statusKiB("VmRSS");
                 const double hour = double(fw.clock.nowMs() - begin) / 3'600'000;
                 if (hour > 1.0) afterHour1.push_back({hour, mb(lastKiB)});

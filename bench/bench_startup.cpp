@@ -12,9 +12,9 @@
 #include "ProgramFolder.h"
 #include "SimProcess.h"
 
-#include "app/Language.h"
 #include "app/SerialPanel.h"
 #include "app/frmMain.h"
+#include "core/Language.h"
 #include "link/PortNames.h"
 #include "ui/Dialogs.h"
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 build=${1:-build}
 order=(bench_cycle bench_pass bench_startup bench_scan bench_day bench_traffic bench_trend
-  bench_serials bench_soak)
+  bench_serials bench_soak bench_watch)
 export QT_QPA_PLATFORM=offscreen
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

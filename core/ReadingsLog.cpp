@@ -34,15 +34,27 @@ void appendField(QByteArray& row, const QString& text) {
 
 } // namespace
 
+QString readingsTimeText(const QDateTime& time) {
+    const QDateTime local = time.toLocalTime();
+    const int offsetMin = local.offsetFromUtc() / 60;
+    const int away = offsetMin < 0 ? -offsetMin : offsetMin;
+    // Always +HH:MM, +00:00 included, so that every row has one width.
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           (offsetMin < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:%2")
+               .arg(away / 60, 2, 10, QLatin1Char('0'))
+               .arg(away % 60, 2, 10, QLatin1Char('0'));
+}
+
 QByteArray readingsCsvHeader() {
     return QByteArrayLiteral("time,address,channel,sensor,value,status\r\n");
 }
 
 QByteArray readingsCsvRows(const ShownReadings& shown) {
     // Everything before the sensor is the same on every row of a reply.
-    const QByteArray lead =
-        shown.time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() +
-        ',' + QByteArray::number(shown.address) + ',' + QByteArray::number(shown.channel) + ',';
+    const QByteArray lead = readingsTimeText(shown.time).toLatin1() + ',' +
+                            QByteArray::number(shown.address) + ',' +
+                            QByteArray::number(shown.channel) + ',';
     QByteArray rows;
     rows.reserve(shown.readings.size() * (lead.size() + 16));
     for (qsizetype k = 0; k < shown.readings.size(); ++k) {
@@ -121,11 +133,12 @@ bool ReadingsLog::append(const ShownReadings& shown, QString* error) {
     std::filesystem::create_directories(std::filesystem::path(m_folder.toStdU16String()), ec);
     if (ec) return fail(error, m_folder, QString::fromLocal8Bit(ec.message()));
 
-    QFile file(path);
     // Appending keeps the rows of one reply together even if a second
-    // instance of the tool logs into the same folder.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        return fail(error, path, file.errorString());
+    // instance of the tool logs into the same folder. Never a FIFO or a
+    // device: rows would vanish, and a full pipe would hold the tool.
+    QFile file;
+    QString why;
+    if (!settings::openRegularForAppend(file, path, &why)) return fail(error, path, why);
     const qint64 sizeBefore = file.size();
     QByteArray out;
     if (sizeBefore == 0) {

@@ -15,7 +15,12 @@
 // The first line of every day's file.
 QByteArray readingsCsvHeader();
 
-// One row per text: local time with milliseconds, address, channel, sensor
+// A reading's time as the log and kt9100ctl write it: local time with
+// milliseconds and its offset from UTC, "2027-01-03T18:49:36.964+08:00".
+// The first 23 characters are what files of earlier versions held.
+QString readingsTimeText(const QDateTime& time);
+
+// One row per text: local time with milliseconds and offset, address, channel, sensor
 // from 1, then the degrees as shown or, for a status word, an empty value
 // and the word itself.
 QByteArray readingsCsvRows(const ShownReadings& shown);

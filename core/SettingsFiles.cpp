@@ -143,6 +143,11 @@ QString programFolder() {
     return folder;
 }
 
+QString findProgramFolder() {
+    if (decidedFolder) return *decidedFolder;
+    return chooseProgramFolder(givenSources ? *givenSources : systemFolderSources());
+}
+
 QString serialNumberFolder() {
     return programFolder() + QStringLiteral("/txt");
 }
@@ -328,6 +333,44 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     QByteArray bytes = file.read(maxBytes);
     if (file.error() != QFileDevice::NoError) return fail(file.errorString());
     return bytes;
+}
+
+bool openRegularForAppend(QFile& file, const QString& path, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QIODevice::OpenMode mode =
+        QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered;
+#ifdef Q_OS_UNIX
+    // Looked at before it is opened: a FIFO takes what is written and holds
+    // the writer once full, and a device (/dev/null behind a link) swallows
+    // it; opening a device may do something to it.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(notRegular(st.st_mode));
+    // Without waiting, and looked at again, in case it was swapped meanwhile.
+    const int fd =
+        ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(qt_error_string(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const QString why = S_ISREG(st.st_mode) ? qt_error_string(errno) : notRegular(st.st_mode);
+        ::close(fd);
+        return fail(why);
+    }
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(QCoreApplication::translate("SettingsFiles", "不是普通文件"));
+    file.setFileName(path);
+    if (!file.open(mode)) return fail(file.errorString());
+#endif
+    return true;
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {

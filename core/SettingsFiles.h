@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,9 @@ namespace settings {
 // (~/.local/share/kt9100), which is prepared at the first start. Decided
 // once per run; all paths of the program's files come from here.
 QString programFolder();
+// The folder programFolder() decides on, with nothing made or prepared in
+// it: for kt9100ctl, whose run refused for a missing file leaves no trace.
+QString findProgramFolder();
 QString serialNumberFolder(); // <program folder>/txt
 QString logFolder();          // <program folder>/logs
 
@@ -127,6 +131,12 @@ bool writeRecord(const QString& path, const QList<long long>& values, QString* e
 // is opened, so that nothing waits; `error` then names what it is, or
 // gives the system's reason when the file cannot be read.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error);
+
+// Opens the file at `path` to append to it, made when missing, when it is a
+// regular file (or a symbolic link to one). A FIFO, a device or a folder is
+// refused before it is opened, and the opening never waits; `error` then
+// names what it is, or gives the system's reason.
+bool openRegularForAppend(QFile& file, const QString& path, QString* error);
 
 // Replaces the whole file with `bytes`, written aside and renamed into
 // place. On failure returns false and leaves the old file as it was;

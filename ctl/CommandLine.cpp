@@ -1,6 +1,7 @@
 #include "ctl/CommandLine.h"
 
 #include "ctl/Output.h"
+#include "ctl/Text.h"
 
 #include "core/NumberText.h"
 #include "core/ShownField.h"
@@ -12,9 +13,18 @@ namespace ctl {
 namespace {
 
 ValueRule whole(long long min, long long max) {
-    return {ValueKind::Whole, min, max, {}};
+    return {ValueKind::Whole, min, max, {}, {}};
 }
 
+// Module addresses as the module takes them: 250 is every module's.
+const ValueRule kModuleAddress = {
+    ValueKind::Whole, 1, 249, {}, QT_TRANSLATE_NOOP("kt9100ctl", "a module address is 1 to 249")};
+const ValueRule kRequestAddress = {
+    ValueKind::Whole,
+    1,
+    250,
+    {},
+    QT_TRANSLATE_NOOP("kt9100ctl", "a module address is 1 to 249, or 250 for any module")};
 const ValueRule kChannel = whole(1, 10);
 const ValueRule kSensors = whole(1, 160);
 const ValueRule kIntervalMs = whole(0, 86'400'000);
@@ -50,12 +60,12 @@ OptionEntry channelsOption() {
 OptionEntry allModulesOption() {
     return flag(QStringLiteral("all-modules"),
                 QStringLiteral("every module of ModSet.set in turn: --address and the module "
-                               "count after it, as 巡检全部模块; one that does not answer its "
-                               "first channel is passed over"));
+                               "count after it, as 巡检全部模块; one that gives no byte to its "
+                               "first channel is passed over for the rest of the pass"));
 }
 
 OptionEntry modulesOption() {
-    return {QChar(), QStringLiteral("modules"), QStringLiteral("COUNT"), whole(1, 247),
+    return {QChar(), QStringLiteral("modules"), QStringLiteral("COUNT"), whole(1, 249),
             QStringLiteral("with --all-modules: so many modules from --address on "
                            "(default: ModSet.set)")};
 }
@@ -133,8 +143,8 @@ QList<CommandEntry> makeCommands() {
          {QStringLiteral("watch")},
          {},
          {{QChar(), QStringLiteral("interval"), interval, kIntervalMs,
-           QStringLiteral("from the start of one pass to the next (default 1000; 0: back to "
-                          "back)")},
+           QStringLiteral("pass k starts k intervals after the first, on a schedule that does "
+                          "not drift (default 1000; 0: back to back)")},
           channelsOption(),
           sensorsOption(),
           {QChar(), QStringLiteral("cycles"), QStringLiteral("COUNT"), whole(1, 1'000'000'000),
@@ -147,7 +157,8 @@ QList<CommandEntry> makeCommands() {
          QStringLiteral(
              "Repeats the pass until Ctrl-C (SIGINT) or SIGTERM, printing one row a reading as\n"
              "it comes (--format json: one object a line). An interruption ends the pass after\n"
-             "the request under way and says on stderr what was read.")},
+             "the request under way and says on stderr what was read. A port that goes away\n"
+             "is waited for (said once on stderr) and the passes go on once it is back.")},
         {CommandId::Search,
          {QStringLiteral("search")},
          {channelArgument()},
@@ -206,7 +217,7 @@ QList<CommandEntry> makeCommands() {
                         "address, as 读取地址. Only one module may be on the line.")},
         {CommandId::AddressSet,
          {QStringLiteral("address"), QStringLiteral("set")},
-         {{QStringLiteral("NEW"), whole(1, 247), QStringLiteral("the new address, 1 to 247")}},
+         {{QStringLiteral("NEW"), kModuleAddress, QStringLiteral("the new address, 1 to 249")}},
          {},
          QStringLiteral("gives the module at --address a new address"),
          QStringLiteral("Gives the module at --address (default: ModSet.set) the address NEW,\n"
@@ -225,14 +236,14 @@ QList<CommandEntry> makeCommands() {
         {CommandId::Scan,
          {QStringLiteral("scan")},
          {},
-         {{QChar(), QStringLiteral("from"), QStringLiteral("A"), whole(1, 247),
+         {{QChar(), QStringLiteral("from"), QStringLiteral("A"), kModuleAddress,
            QStringLiteral("first address (default 1)")},
-          {QChar(), QStringLiteral("to"), QStringLiteral("B"), whole(1, 247),
+          {QChar(), QStringLiteral("to"), QStringLiteral("B"), kModuleAddress,
            QStringLiteral("last address (default 247)")},
           {QChar(),
            QStringLiteral("rates"),
            QStringLiteral("LIST"),
-           {ValueKind::WholeList, 50, 4'000'000, {}},
+           {ValueKind::WholeList, 50, 4'000'000, {}, {}},
            QStringLiteral("rates to try in this order (default 4800,9600,14400,19200)")}},
          QStringLiteral("finds modules of unknown address and rate"),
          QStringLiteral(
@@ -253,7 +264,7 @@ QList<OptionEntry> makeLineOptions() {
                         "tcp://HOST:PORT (default: comm.set)")},
         {QLatin1Char('b'), QStringLiteral("baud"), QStringLiteral("RATE"), whole(50, 4'000'000),
          QStringLiteral("line speed (default: comm.set)")},
-        {QLatin1Char('a'), QStringLiteral("address"), QStringLiteral("ADDR"), whole(1, 250),
+        {QLatin1Char('a'), QStringLiteral("address"), QStringLiteral("ADDR"), kRequestAddress,
          QStringLiteral("the module's address, 250 for any (default: ModSet.set)")},
         {QChar(), QStringLiteral("timeout"), QStringLiteral("MS"), whole(1, 32767),
          QStringLiteral("the module's time to answer, beyond the line time (default: comm.set, "
@@ -270,8 +281,14 @@ QList<OptionEntry> makeLineOptions() {
         {QChar(),
          QStringLiteral("format"),
          QStringLiteral("FORMAT"),
-         {ValueKind::Choice, 0, 0, {"table", "csv", "json"}},
+         {ValueKind::Choice, 0, 0, {"table", "csv", "json"}, {}},
          QStringLiteral("table (default), csv or json")},
+        {QChar(),
+         QStringLiteral("lang"),
+         QStringLiteral("LANG"),
+         {ValueKind::Choice, 0, 0, {"zh", "en"}, {}},
+         QStringLiteral("the language of the messages, zh or en (default: the window's, as "
+                        "chosen on its about page, else the locale's)")},
         {QChar(),
          QStringLiteral("config"),
          QStringLiteral("FILE"),
@@ -293,10 +310,12 @@ QString checkValue(const QString& name, const ValueRule& rule, const QString& te
         const std::optional<long long> v = numtext::parseWhole(item.toStdString());
         const bool digits =
             QRegularExpression(QStringLiteral("^\\s*-?[0-9]+\\s*$")).match(item).hasMatch();
-        if (!v && !digits)
-            return QStringLiteral("%1 %2 is not a whole number").arg(name, quoted(item));
+        if (!v && !digits) return Texts::tr("%1 %2 is not a whole number").arg(name, quoted(item));
+        if ((!v || *v < rule.min || *v > rule.max) && rule.range)
+            return Texts::tr("%1 %2 is out of range: %3")
+                .arg(name, quoted(item), Texts::tr(rule.range));
         if (!v || *v < rule.min || *v > rule.max)
-            return QStringLiteral("%1 %2 is out of range %3 to %4")
+            return Texts::tr("%1 %2 is out of range %3 to %4")
                 .arg(name, quoted(item))
                 .arg(rule.min)
                 .arg(rule.max);
@@ -323,12 +342,12 @@ QString checkValue(const QString& name, const ValueRule& rule, const QString& te
     }
     case ValueKind::Choice:
         if (!rule.choices.contains(text))
-            return QStringLiteral("%1 %2 is not one of %3")
+            return Texts::tr("%1 %2 is not one of %3")
                 .arg(name, quoted(text), rule.choices.join(QStringLiteral(", ")));
         into.texts.insert(key, text);
         return QString();
     case ValueKind::Text:
-        if (text.isEmpty()) return QStringLiteral("%1 is empty").arg(name);
+        if (text.isEmpty()) return Texts::tr("%1 is empty").arg(name);
         into.texts.insert(key, text);
         return QString();
     }
@@ -356,6 +375,23 @@ std::optional<bool> takesValue(QChar shortName, const QString& longName) {
         for (const OptionEntry& o : c.options)
             if (matches(o)) return !o.valueName.isEmpty();
     return std::nullopt;
+}
+
+// The long names `typed` names as getopt_long reads it: itself, else every
+// name it abbreviates; the same name means the same in every command.
+QStringList longNamesFor(const QString& typed) {
+    QStringList names{QStringLiteral("version")};
+    for (const OptionEntry& o : lineOptions()) names << o.longName;
+    for (const CommandEntry& c : commands())
+        for (const OptionEntry& o : c.options) names << o.longName;
+    names.removeDuplicates();
+    if (names.contains(typed)) return {typed};
+    QStringList found;
+    if (typed.isEmpty()) return found;
+    for (const QString& n : names)
+        if (n.startsWith(typed)) found << n;
+    found.sort();
+    return found;
 }
 
 bool looksNegative(const QString& arg) {
@@ -436,9 +472,10 @@ QString filesText() {
 
 QString exitText() {
     return QStringLiteral(
-        "Exit status: 0 done; 1 the module answered with a fault or a check "
-        "failed;\n2 bad usage or a bad file; 3 no answer or no port, or the MQTT broker refused\n"
-        "the login or did not take every reading.\n");
+        "Exit status: 0 done; 1 the module answered with a fault or a check failed;\n"
+        "2 bad usage, a bad file or output that could not be written; 3 no answer or\n"
+        "no port, or the MQTT broker refused the login or did not take every reading;\n"
+        "128+N a signal N ended the work before it was done (130 SIGINT, 143 SIGTERM).\n");
 }
 
 // The options of every command that this one takes: a command without a
@@ -447,7 +484,7 @@ QList<OptionEntry> lineOptionsOf(const CommandEntry& command) {
     QList<OptionEntry> taken;
     for (const OptionEntry& o : lineOptions())
         if (command.usesLine || o.longName == QLatin1String("format") ||
-            o.longName == QLatin1String("help"))
+            o.longName == QLatin1String("lang") || o.longName == QLatin1String("help"))
             taken << o;
     return taken;
 }
@@ -495,7 +532,7 @@ QString generalHelp() {
     for (const CommandEntry& c : commands())
         text += QStringLiteral("  %1\n").arg(synopsis(c)) + helpLine(QString(), c.summary, 8);
     text += QStringLiteral("\nOptions of every command:\n") + optionLines(lineOptions());
-    text += helpLine(QStringLiteral("    --version"), QStringLiteral("the program's version"), 28);
+    text += helpLine(QStringLiteral("-V, --version"), QStringLiteral("the program's version"), 28);
     text += QStringLiteral("\nOutput goes to stdout; errors, and with -v the frames, to stderr.\n"
                            "Long work shows its progress on stderr when that is a terminal.\n") +
             exitText() + filesText() +
@@ -539,7 +576,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
     // A fault in the options is told once the command is known, naming it.
     QString optionError;
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    for (qsizetype i = 0; i < arguments.size() && optionError.isEmpty(); ++i) {
         const QString& arg = arguments[i];
         if (arg == QLatin1String("--")) {
             words += arguments.mid(i + 1);
@@ -549,42 +586,74 @@ Parsed parseCommandLine(const QStringList& arguments) {
             words << arg;
             continue;
         }
-        Given g;
-        std::optional<QString> attached;
+        // The value of an option that takes one: what is attached, else the
+        // next argument.
+        const auto takeValue = [&](Given& g, const std::optional<QString>& attached) {
+            if (attached)
+                g.value = *attached;
+            else if (i + 1 < arguments.size())
+                g.value = arguments[++i];
+            else
+                optionError = Texts::tr("option %1 needs a value").arg(g.spelling);
+        };
         if (arg.startsWith(QLatin1String("--"))) {
             const qsizetype eq = arg.indexOf(QLatin1Char('='));
-            g.longName = arg.mid(2, eq < 0 ? -1 : eq - 2);
-            g.spelling = QStringLiteral("--") + g.longName;
+            const QString typed = arg.mid(2, eq < 0 ? -1 : eq - 2);
+            std::optional<QString> attached;
             if (eq >= 0) attached = arg.mid(eq + 1);
-        } else {
-            g.shortName = arg[1];
-            g.spelling = arg.left(2);
-            if (arg.size() > 2) attached = arg.mid(2);
-        }
-        if (g.longName == QLatin1String("version") && !attached) {
-            inv.version = true;
-            continue;
-        }
-        const std::optional<bool> valued = takesValue(g.shortName, g.longName);
-        if (!valued) {
-            optionError = QStringLiteral("unknown option %1").arg(quoted(arg));
-            break;
-        }
-        if (*valued) {
-            if (attached) {
-                g.value = *attached;
-            } else if (i + 1 < arguments.size()) {
-                g.value = arguments[++i];
-            } else {
-                optionError = QStringLiteral("option %1 needs a value").arg(g.spelling);
+            Given g;
+            const QStringList matches = longNamesFor(typed);
+            if (matches.size() != 1) {
+                optionError =
+                    matches.isEmpty()
+                        ? Texts::tr("unknown option %1").arg(quoted(arg))
+                        : Texts::tr("option %1 is ambiguous (%2)")
+                              .arg(quoted(QStringLiteral("--") + typed),
+                                   QStringLiteral("--") + matches.join(QStringLiteral(", --")));
                 break;
             }
-        } else if (attached) {
-            optionError = QStringLiteral("option %1 takes no value").arg(quoted(arg));
-            break;
+            g.longName = matches.first();
+            g.spelling = QStringLiteral("--") + g.longName;
+            if (g.longName == QLatin1String("version")) {
+                if (attached) optionError = Texts::tr("option --version takes no value");
+                inv.version = true;
+                continue;
+            }
+            if (*takesValue(QChar(), g.longName)) {
+                takeValue(g, attached);
+            } else if (attached) {
+                optionError = Texts::tr("option %1 takes no value").arg(quoted(arg));
+            }
+            if (!optionError.isEmpty()) break;
+            if (g.longName == QLatin1String("help")) inv.help = true;
+            given << g;
+            continue;
         }
-        if (g.longName == QLatin1String("help") || g.shortName == QLatin1Char('h')) inv.help = true;
-        given << g;
+        // Short options, several in one word ("-vn 2", "-vn2"); one that
+        // takes a value takes the rest of the word, or the next argument.
+        for (qsizetype k = 1; k < arg.size() && optionError.isEmpty(); ++k) {
+            Given g;
+            g.shortName = arg[k];
+            g.spelling = QStringLiteral("-") + g.shortName;
+            if (g.shortName == QLatin1Char('V')) {
+                inv.version = true;
+                continue;
+            }
+            const std::optional<bool> valued = takesValue(g.shortName, QString());
+            if (!valued) {
+                optionError = Texts::tr("unknown option %1").arg(quoted(g.spelling));
+                break;
+            }
+            if (*valued) {
+                std::optional<QString> attached;
+                if (k + 1 < arg.size()) attached = arg.mid(k + 1);
+                takeValue(g, attached);
+                k = arg.size();
+            }
+            if (!optionError.isEmpty()) break;
+            if (g.shortName == QLatin1Char('h')) inv.help = true;
+            given << g;
+        }
     }
 
     // The command: the longest run of first words that names one.
@@ -598,16 +667,16 @@ Parsed parseCommandLine(const QStringList& arguments) {
     if (!inv.command) {
         if (words.isEmpty()) {
             if (inv.help || inv.version) return parsed;
-            return fail(QStringLiteral("no command given"));
+            return fail(Texts::tr("no command given"));
         }
         for (const CommandEntry& c : commands())
             if (c.words.size() > 1 && c.words.first() == words.first()) inv.group << &c;
         if (inv.group.isEmpty())
-            return fail(QStringLiteral("unknown command %1").arg(quoted(words.first())));
+            return fail(Texts::tr("unknown command %1").arg(quoted(words.first())));
         if (inv.help) return parsed;
         QStringList seconds;
         for (const CommandEntry* c : inv.group) seconds << c->words.last();
-        return fail(QStringLiteral("%1 needs one of: %2")
+        return fail(Texts::tr("%1 needs one of: %2")
                         .arg(words.first(), seconds.join(QStringLiteral(", "))));
     }
     const CommandEntry& command = *inv.command;
@@ -620,7 +689,7 @@ Parsed parseCommandLine(const QStringList& arguments) {
         for (const OptionEntry& o : allowed)
             if (g.shortName.isNull() ? o.longName == g.longName : o.shortName == g.shortName)
                 entry = &o;
-        if (!entry) return fail(QStringLiteral("%1: %2 is no option of %1").arg(name, g.spelling));
+        if (!entry) return fail(Texts::tr("%1: %2 is no option of %1").arg(name, g.spelling));
         if (inv.help) continue;
         if (!g.value) {
             // Opposite flags: the last one given holds, as a script that
@@ -640,16 +709,16 @@ Parsed parseCommandLine(const QStringList& arguments) {
 
     for (qsizetype k = 0; k < command.arguments.size(); ++k) {
         const ArgumentEntry& a = command.arguments[k];
-        if (k >= words.size()) return fail(QStringLiteral("%1: missing %2").arg(name, a.name));
+        if (k >= words.size()) return fail(Texts::tr("%1: missing %2").arg(name, a.name));
         const QString problem = checkValue(a.name, a.value, words[k], inv, a.name);
         if (!problem.isEmpty()) return fail(name + QStringLiteral(": ") + problem);
     }
     if (words.size() > command.arguments.size())
-        return fail(QStringLiteral("%1: unexpected argument %2")
+        return fail(Texts::tr("%1: unexpected argument %2")
                         .arg(name, quoted(words[command.arguments.size()])));
     for (const OptionEntry& o : command.options)
         if (o.required && !inv.has(o.longName))
-            return fail(QStringLiteral("%1: missing %2 %3")
+            return fail(Texts::tr("%1: missing %2 %3")
                             .arg(name,
                                  o.shortName.isNull() ? QStringLiteral("--") + o.longName
                                                       : QStringLiteral("-") + o.shortName,

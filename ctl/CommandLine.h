@@ -22,7 +22,8 @@ struct ValueRule {
     ValueKind kind = ValueKind::Text;
     long long min = 0;
     long long max = 0;
-    QStringList choices; // for Choice
+    QStringList choices;         // for Choice
+    const char* range = nullptr; // a Whole's range in words (to translate), when refused
 };
 
 struct OptionEntry {

@@ -1,6 +1,7 @@
 #include "ctl/ConfigFile.h"
 
 #include "ctl/CommandLine.h"
+#include "ctl/Text.h"
 
 #include "core/SettingsFiles.h"
 
@@ -49,8 +50,7 @@ ConfigExpansion expandConfig(const QStringList& arguments) {
         }
         std::optional<QString> given;
         if (arg == QLatin1String("--config")) {
-            if (i + 1 >= arguments.size())
-                return {{}, QStringLiteral("option --config needs a value")};
+            if (i + 1 >= arguments.size()) return {{}, Texts::tr("option --config needs a value")};
             given = arguments[++i];
         } else if (arg.startsWith(QLatin1String("--config="))) {
             given = arg.mid(9);
@@ -59,40 +59,36 @@ ConfigExpansion expandConfig(const QStringList& arguments) {
             rest << arg;
             continue;
         }
-        if (path) return {{}, QStringLiteral("--config given twice")};
+        if (path) return {{}, Texts::tr("--config given twice")};
         path = *given;
     }
     if (!path) return {arguments, QString()};
 
-    const QString shown = QStringLiteral("--config '%1'").arg(QDir::toNativeSeparators(*path));
+    const QString shown = Texts::tr("--config '%1'").arg(QDir::toNativeSeparators(*path));
     QString why;
     const std::optional<QByteArray> content =
         settings::readRegularFile(*path, kLongestConfig, &why);
-    if (!content) return {{}, QStringLiteral("%1: %2").arg(shown, why)};
+    if (!content) return {{}, Texts::tr("%1: %2").arg(shown, why)};
     QStringList fromFile;
     const QList<QByteArray> lines = content->split('\n');
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = QString::fromUtf8(lines[n]).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        const QString where = QStringLiteral("%1, line %2").arg(shown).arg(n + 1);
+        const QString where = Texts::tr("%1, line %2").arg(shown).arg(n + 1);
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0) return {{}, QStringLiteral("%1: not NAME = VALUE").arg(where)};
+        if (eq < 0) return {{}, Texts::tr("%1: not NAME = VALUE").arg(where)};
         const QString name = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         const std::optional<bool> valued = optionTakesValue(name);
-        if (!valued)
-            return {{}, QStringLiteral("%1: '%2' is no option of kt9100ctl").arg(where, name)};
+        if (!valued) return {{}, Texts::tr("%1: '%2' is no option of kt9100ctl").arg(where, name)};
         if (*valued) {
-            if (value.isEmpty())
-                return {{}, QStringLiteral("%1: %2 has no value").arg(where, name)};
+            if (value.isEmpty()) return {{}, Texts::tr("%1: %2 has no value").arg(where, name)};
             fromFile << QStringLiteral("--%1=%2").arg(name, value);
             continue;
         }
         const std::optional<bool> on = yesNo(value);
         if (!on)
-            return {
-                {},
-                QStringLiteral("%1: %2 is a flag: yes or no, not '%3'").arg(where, name, value)};
+            return {{}, Texts::tr("%1: %2 is a flag: yes or no, not '%3'").arg(where, name, value)};
         const QString negated = QStringLiteral("no-") + name;
         if (*on)
             fromFile << QStringLiteral("--") + name;

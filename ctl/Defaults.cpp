@@ -1,4 +1,5 @@
 #include "ctl/Defaults.h"
+#include "ctl/Text.h"
 
 #include "core/SettingsFiles.h"
 #include "link/PortNames.h"
@@ -25,15 +26,16 @@ class SettingsFile {
         load();
         if (const std::optional<qint16> v = m_record.values.value(field)) return *v;
         if (m_fields[field].optional && field >= m_written.size()) return std::nullopt;
-        *error = QStringLiteral("%1 (%2): %3; give %4")
+        *error = Texts::tr("%1 (%2): %3; give %4")
                      .arg(m_name, QDir::toNativeSeparators(m_file),
                           m_record.problems.join(QStringLiteral("; ")), option);
         return std::nullopt;
     }
     // A value the file holds but the command cannot use.
     QString outOfRange(int field, int v, int min, int max, const QString& option) const {
-        return QStringLiteral("%1 (%2): %3 %4 is out of range %5 to %6; give %7")
-            .arg(m_name, QDir::toNativeSeparators(m_file), QString::fromUtf8(m_fields[field].name))
+        return Texts::tr("%1 (%2): %3 %4 is out of range %5 to %6; give %7")
+            .arg(m_name, QDir::toNativeSeparators(m_file),
+                 QCoreApplication::translate("SettingsFiles", m_fields[field].name))
             .arg(v)
             .arg(min)
             .arg(max)
@@ -86,8 +88,8 @@ std::optional<QString> savedServer(SettingsFile& comm, QString* error) {
         return address->text();
     // The window keeps a device chosen by its path there too.
     if (looksLikeDevicePath(text)) return QFile::decodeName(fields[kServerField].trimmed());
-    *error = QStringLiteral("comm.set (%1): field %2 (server) \"%3\" is no server address (%4); "
-                            "give --port")
+    *error = Texts::tr("comm.set (%1): field %2 (server) \"%3\" is no server address (%4); "
+                       "give --port")
                  .arg(QDir::toNativeSeparators(comm.file()))
                  .arg(kServerField + 1)
                  .arg(text.left(40), problem);
@@ -123,8 +125,15 @@ bool usesSensors(CommandId id) {
 Defaults resolveDefaults(const Invocation& inv) {
     Defaults d;
     const CommandEntry& command = *inv.command;
-    SettingsFile comm(QStringLiteral("comm.set"), settings::commPath, settings::commFields);
-    SettingsFile modset(QStringLiteral("ModSet.set"), settings::modulePath, settings::moduleFields);
+    // Found, not prepared: a refused run makes nothing in the program folder.
+    const auto inFolder = [](const char* name) {
+        return [name] {
+            return settings::findProgramFolder() + QLatin1Char('/') + QLatin1String(name);
+        };
+    };
+    SettingsFile comm(QStringLiteral("comm.set"), inFolder("comm.set"), settings::commFields);
+    SettingsFile modset(QStringLiteral("ModSet.set"), inFolder("ModSet.set"),
+                        settings::moduleFields);
 
     // Each value: the command line's, else the file's, checked as the
     // command line's would be.
@@ -149,7 +158,6 @@ Defaults resolveDefaults(const Invocation& inv) {
         LineSettings& line = d.line;
         if (inv.texts.contains(QStringLiteral("port"))) {
             line.port = inv.texts.value(QStringLiteral("port"));
-            line.portFromCommandLine = true;
         } else if (const std::optional<QString> server = savedServer(comm, &d.error)) {
             line.port = *server;
         } else if (!d.error.isEmpty()) {
@@ -170,7 +178,7 @@ Defaults resolveDefaults(const Invocation& inv) {
             line.echo = inv.flags.contains(QStringLiteral("echo"));
         } else {
             int echo = 0;
-            if (!take(comm, 3, QStringLiteral("--echo or --no-echo"), std::nullopt, 0, 1, echo))
+            if (!take(comm, 3, Texts::tr("--echo or --no-echo"), std::nullopt, 0, 1, echo))
                 return d;
             line.echo = echo != 0;
         }
@@ -200,21 +208,21 @@ Defaults resolveDefaults(const Invocation& inv) {
             module.logIntervalSeconds = *v;
     }
     if (inv.flags.contains(QStringLiteral("all-modules"))) {
-        // The last address a module may have; 248 and up are the line's own.
-        constexpr int kLastAddress = 247;
+        // The last address a module may have; 250 is every module's.
+        constexpr int kLastAddress = 249;
         if (!take(modset, 3, QStringLiteral("--modules"), inv.number(QStringLiteral("modules")), 1,
                   kLastAddress, module.modules))
             return d;
         if (module.address + module.modules - 1 > kLastAddress) {
-            d.error = QStringLiteral("--all-modules: %1 modules from address %2 on reach past "
-                                     "address %3; give a smaller --modules or --address")
+            d.error = Texts::tr("--all-modules: %1 modules from address %2 on reach past "
+                                "address %3; give a smaller --modules or --address")
                           .arg(module.modules)
                           .arg(module.address)
                           .arg(kLastAddress);
             return d;
         }
     } else if (inv.number(QStringLiteral("modules"))) {
-        d.error = QStringLiteral("--modules goes with --all-modules");
+        d.error = Texts::tr("--modules goes with --all-modules");
         return d;
     }
     return d;

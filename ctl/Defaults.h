@@ -11,7 +11,6 @@ namespace ctl {
 
 struct LineSettings {
     QString port; // "COM4" or a device path
-    bool portFromCommandLine = false;
     int baud = 9600;
     int timeoutMs = 3000;
     bool echo = false;

@@ -3,10 +3,11 @@
 // answers to.
 #include "ctl/Jobs.h"
 #include "ctl/Session.h"
+#include "ctl/Text.h"
 
-#include "link/BusScan.h"
 #include "core/DeviceFrames.h"
 #include "core/ScanPlan.h"
+#include "link/BusScan.h"
 
 namespace ctl {
 
@@ -41,7 +42,7 @@ class AddressGetJob : public Job {
         s.setColumns(answerColumns());
         s.askWhole(
             {RequestKind::AddressRead, addressReadFrame()},
-            QStringLiteral("address read of ") + moduleText(kWildcardAddress),
+            Texts::tr("address read of %1").arg(moduleText(kWildcardAddress)),
             [&s](const QByteArray& reply) {
                 const std::optional<std::uint8_t> a = addressFromReply(reply, kAddressReadFunction);
                 s.row({QString::number(*a), QString::number(s.engine().baudRate())});
@@ -63,19 +64,16 @@ class AddressSetJob : public Job {
         s.askWhole(
             {RequestKind::AddressChange,
              addressChangeFrame(std::uint8_t(m_current), std::uint8_t(m_next))},
-            QStringLiteral("address change of ") + moduleText(m_current),
+            Texts::tr("address change of %1").arg(moduleText(m_current)),
             [this, &s](const QByteArray& reply) {
                 const std::optional<std::uint8_t> took = settingFromReply(reply, kAddressSetting);
                 if (took != std::uint8_t(m_next))
-                    s.error(ExitFault,
-                            QStringLiteral("%1 answered the change with address %2, not %3")
-                                .arg(moduleText(m_current))
-                                .arg(took ? int(*took) : -1)
-                                .arg(m_next));
-                if (s.interrupted()) {
-                    s.note(QStringLiteral("interrupted: the change was sent, not read back"));
-                    return s.finish();
-                }
+                    s.error(ExitFault, Texts::tr("%1 answered the change with address %2, not %3")
+                                           .arg(moduleText(m_current))
+                                           .arg(took ? int(*took) : -1)
+                                           .arg(m_next));
+                if (s.interrupted())
+                    return s.finishInterrupted(Texts::tr("the change was sent, not read back"));
                 readBack(s);
             },
             [&s](int) { s.finish(); });
@@ -89,8 +87,8 @@ class AddressSetJob : public Job {
                 s.row({QString::number(m_current), QString::number(m_next),
                        QString::number(s.engine().baudRate())});
             } else {
-                s.error(ExitFault, QStringLiteral("%1 took the change, but at address %2 on %3: "
-                                                  "%4")
+                s.error(ExitFault, Texts::tr("%1 took the change, but at address %2 on %3: "
+                                             "%4")
                                        .arg(moduleText(m_current))
                                        .arg(m_next)
                                        .arg(s.portName(), s.judged(check, o).problem));
@@ -116,14 +114,12 @@ class BaudSetJob : public Job {
         s.askWhole(
             {RequestKind::BaudChange,
              baudChangeFrame(std::uint8_t(m_currentCode), std::uint8_t(m_code))},
-            QStringLiteral("baud code change of ") + moduleText(kWildcardAddress),
+            Texts::tr("baud code change of %1").arg(moduleText(kWildcardAddress)),
             [this, &s](const QByteArray& reply) {
                 // The reply carries the module's own address.
                 m_address = std::uint8_t(reply[0]);
-                if (s.interrupted()) {
-                    s.note(QStringLiteral("interrupted: the code was sent, not read back"));
-                    return s.finish();
-                }
+                if (s.interrupted())
+                    return s.finishInterrupted(Texts::tr("the code was sent, not read back"));
                 s.engine().setBaudRate(m_newRate);
                 readBack(s, m_newRate);
             },
@@ -132,18 +128,17 @@ class BaudSetJob : public Job {
 
   private:
     void readBack(Session& s, int rate) {
-        s.progress(QStringLiteral("asking %1 at %2 bps").arg(moduleText(m_address)).arg(rate));
+        s.progress(Texts::tr("asking %1 at %2 bps").arg(moduleText(m_address)).arg(rate));
         s.ask(answerCheck(m_address), [this, &s, rate](const RequestEngine::Outcome& o) {
             if (answers(o)) {
                 s.row({QString::number(m_address), QString::number(m_code), QString::number(rate)});
                 if (rate != m_newRate)
-                    s.error(ExitFault,
-                            QStringLiteral("%1 took baud code %2, but answers at %3 bps, "
-                                           "not at %4 bps")
-                                .arg(moduleText(m_address))
-                                .arg(m_code)
-                                .arg(rate)
-                                .arg(m_newRate));
+                    s.error(ExitFault, Texts::tr("%1 took baud code %2, but answers at %3 bps, "
+                                                 "not at %4 bps")
+                                           .arg(moduleText(m_address))
+                                           .arg(m_code)
+                                           .arg(rate)
+                                           .arg(m_newRate));
                 return s.finish();
             }
             const bool oldRateLeft = rate == m_newRate && m_newRate != m_oldRate;
@@ -152,15 +147,14 @@ class BaudSetJob : public Job {
                 return readBack(s, m_oldRate);
             }
             const QString tried =
-                rate == m_newRate
-                    ? QStringLiteral("%1 bps").arg(m_newRate)
-                    : QStringLiteral("%1 bps nor at %2 bps").arg(m_newRate).arg(m_oldRate);
-            if (oldRateLeft)
-                s.note(QStringLiteral("interrupted: not asked at %1 bps").arg(m_oldRate));
-            s.error(ExitNoAnswer, QStringLiteral("%1 took baud code %2, but %3 on %4")
+                rate == m_newRate ? Texts::tr("%1 bps").arg(m_newRate)
+                                  : Texts::tr("%1 bps nor at %2 bps").arg(m_newRate).arg(m_oldRate);
+            s.error(ExitNoAnswer, Texts::tr("%1 took baud code %2, but %3 on %4")
                                       .arg(moduleText(m_address))
                                       .arg(m_code)
                                       .arg(tried, s.portName()));
+            if (oldRateLeft)
+                return s.finishInterrupted(Texts::tr("not asked at %1 bps").arg(m_oldRate));
             s.finish();
         });
     }
@@ -183,8 +177,8 @@ class ScanJob : public Job {
         m_scanner = std::make_unique<BusScanner>(s.engine());
         QObject::connect(m_scanner.get(), &BusScanner::probing,
                          [&s](int done, int total, const busscan::Probe& probe, qint64 leftMs) {
-                             s.progress(QStringLiteral("probe %1 of %2: address %3 at %4 bps, "
-                                                       "about %5 s left")
+                             s.progress(Texts::tr("probe %1 of %2: address %3 at %4 bps, "
+                                                  "about %5 s left")
                                             .arg(done + 1)
                                             .arg(total)
                                             .arg(probe.address)
@@ -193,8 +187,7 @@ class ScanJob : public Job {
                          });
         QObject::connect(m_scanner.get(), &BusScanner::found, [this, &s](const busscan::Found& f) {
             ++m_found;
-            s.progressLine(
-                QStringLiteral("found %1 at %2 bps").arg(moduleText(f.address)).arg(f.baud));
+            s.progressLine(Texts::tr("found %1 at %2 bps").arg(moduleText(f.address)).arg(f.baud));
             s.row({QString::number(f.address), QString::number(f.baud), QString::number(f.replyMs),
                    f.answer});
         });
@@ -202,7 +195,7 @@ class ScanJob : public Job {
                          [this, &s](BusScanner::End end, int done) { finished(s, end, done); });
         s.setOnInterrupt([this] { m_scanner->stop(); });
         if (!m_scanner->start(m_plan)) {
-            s.error(ExitNoAnswer, QStringLiteral("%1 is not open").arg(s.portName()));
+            s.error(ExitNoAnswer, Texts::tr("%1 is not open").arg(s.portName()));
             s.finish();
         }
     }
@@ -213,18 +206,16 @@ class ScanJob : public Job {
         QStringList rates;
         for (int r : m_plan.rates) rates << QString::number(r);
         if (end == BusScanner::End::PortClosed)
-            s.error(ExitNoAnswer, QStringLiteral("%1 closed after %2 of %3 probes")
+            s.error(ExitNoAnswer, Texts::tr("%1 closed after %2 of %3 probes")
                                       .arg(s.portName())
                                       .arg(done)
                                       .arg(total));
         else if (end == BusScanner::End::Stopped)
-            s.note(QStringLiteral("interrupted after %1 of %2 probes, %3 found")
-                       .arg(done)
-                       .arg(total)
-                       .arg(m_found));
+            return s.finishInterrupted(
+                Texts::tr("%1 of %2 probes done, %3 found").arg(done).arg(total).arg(m_found));
         else if (m_found == 0)
-            s.error(ExitNoAnswer, QStringLiteral("no module answered on %1 at addresses %2 to %3, "
-                                                 "%4 bps")
+            s.error(ExitNoAnswer, Texts::tr("no module answered on %1 at addresses %2 to %3, "
+                                            "%4 bps")
                                       .arg(s.portName())
                                       .arg(m_plan.first)
                                       .arg(m_plan.last)
@@ -254,8 +245,7 @@ Prepared prepareDevice(const Invocation& inv, const Defaults& d) {
         else
             current = codeForRate(d.line.baud);
         if (!current)
-            return {nullptr,
-                    QStringLiteral("%1 bps has no baud code; give --current").arg(d.line.baud)};
+            return {nullptr, Texts::tr("%1 bps has no baud code; give --current").arg(d.line.baud)};
         return {std::make_unique<BaudSetJob>(*current, int(*inv.number(QStringLiteral("CODE")))),
                 {}};
     }
@@ -265,7 +255,7 @@ Prepared prepareDevice(const Invocation& inv, const Defaults& d) {
         plan.last = int(inv.number(QStringLiteral("to")).value_or(busscan::kLastAddress));
         if (plan.first > plan.last)
             return {nullptr,
-                    QStringLiteral("--from %1 is above --to %2").arg(plan.first).arg(plan.last)};
+                    Texts::tr("--from %1 is above --to %2").arg(plan.first).arg(plan.last)};
         if (inv.lists.contains(QStringLiteral("rates")))
             for (long long r : inv.lists.value(QStringLiteral("rates"))) plan.rates << int(r);
         else
@@ -300,8 +290,8 @@ Prepared prepareJob(const Invocation& inv, const Defaults& d) {
 }
 
 QString moduleText(int address) {
-    return address == kWildcardAddress ? QStringLiteral("the module (address 250)")
-                                       : QStringLiteral("module %1").arg(address);
+    return address == kWildcardAddress ? Texts::tr("the module (address 250)")
+                                       : Texts::tr("module %1").arg(address);
 }
 
 } // namespace ctl

@@ -14,11 +14,12 @@ struct LineOpening {
     std::unique_ptr<Port> port; // open, or null
     QString name;               // how messages name it: "COM4 (/dev/ttyS3)"
     QString error;              // when the port is null
-    bool noSuchPort = false;    // the text names no port at all
 };
 
 // "COMn" is mapped as the window maps it (KT9100_COM<n>, else
-// /dev/ttyS<n-1>); any other text is a device path.
-LineOpening openLine(const QString& portText, int baud);
+// /dev/ttyS<n-1>); any other text is a device path, and a path that is no
+// terminal is refused without being opened for long (a FIFO never blocks
+// it). A serial device server has `connectMs` to take the connection.
+LineOpening openLine(const QString& portText, int baud, int connectMs);
 
 } // namespace ctl

@@ -2,8 +2,10 @@
 
 #include "ctl/Output.h"
 #include "ctl/Session.h"
+#include "ctl/Text.h"
 
 #include "core/ReadingStatus.h"
+#include "core/ReadingsLog.h"
 #include "core/SettingsFiles.h"
 
 #ifdef KT9100_MQTT
@@ -36,8 +38,8 @@ class MqttPublisher : public ReadingsSink {
         // A run that ended without its close (the port went away): what
         // waits is lost, and said so.
         if (m_session && !m_closed && m_client.waiting() > 0)
-            m_session->error(ExitNoAnswer, QStringLiteral("%1 messages not published: the run "
-                                                          "ended before the MQTT broker took them")
+            m_session->error(ExitNoAnswer, Texts::tr("%1 messages not published: the run "
+                                                     "ended before the MQTT broker took them")
                                                .arg(m_client.waiting()));
     }
 
@@ -46,40 +48,40 @@ class MqttPublisher : public ReadingsSink {
         const QString broker = broker_();
         QObject::connect(&m_client, &MqttClient::connected, [this, broker](qsizetype waiting) {
             if (m_away)
-                m_session->note(QStringLiteral("the MQTT broker at %1 answers again: %2 %3 "
-                                               "waiting go out now")
+                m_session->note(Texts::tr("the MQTT broker at %1 answers again: %2 %3 "
+                                          "waiting go out now")
                                     .arg(broker)
                                     .arg(waiting)
                                     .arg(waiting == 1 ? QStringLiteral("message")
                                                       : QStringLiteral("messages")));
             m_away = false;
         });
-        QObject::connect(&m_client, &MqttClient::unreachable,
-                         [this, broker](const QString& why, bool wasConnected) {
-                             if (m_away) return; // said once until it is back
-                             m_away = true;
-                             m_awayWhy = why;
-                             const QString keep = QStringLiteral("keeping up to %1 messages until "
-                                                                 "it answers")
-                                                      .arg(m_client.options().queueLimit);
-                             m_session->note(
-                                 wasConnected
-                                     ? QStringLiteral("lost the MQTT broker at %1 (%2); %3")
-                                           .arg(broker, why, keep)
-                                     : QStringLiteral("cannot reach the MQTT broker at %1 (%2); "
-                                                      "reading the bus all the same, %3")
-                                           .arg(broker, why, keep));
-                         });
+        QObject::connect(
+            &m_client, &MqttClient::unreachable,
+            [this, broker](const QString& why, bool wasConnected) {
+                if (m_away) return; // said once until it is back
+                m_away = true;
+                m_awayWhy = why;
+                const QString keep = Texts::tr("keeping up to %1 messages until "
+                                               "it answers")
+                                         .arg(m_client.options().queueLimit);
+                m_session->note(
+                    wasConnected
+                        ? Texts::tr("lost the MQTT broker at %1 (%2); %3").arg(broker, why, keep)
+                        : Texts::tr("cannot reach the MQTT broker at %1 (%2); "
+                                    "reading the bus all the same, %3")
+                              .arg(broker, why, keep));
+            });
         QObject::connect(&m_client, &MqttClient::refused, [this, broker, stop](const QString& why) {
             m_refused = true;
             m_session->error(
                 ExitNoAnswer,
-                QStringLiteral("the MQTT broker at %1 refused the login: %2").arg(broker, why));
+                Texts::tr("the MQTT broker at %1 refused the login: %2").arg(broker, why));
             stop();
         });
         QObject::connect(&m_client, &MqttClient::queueFull, [this](qsizetype limit) {
-            m_session->note(QStringLiteral("the MQTT queue is full (%1 messages): the oldest "
-                                           "readings make way for new ones (--mqtt-queue)")
+            m_session->note(Texts::tr("the MQTT queue is full (%1 messages): the oldest "
+                                      "readings make way for new ones (--mqtt-queue)")
                                 .arg(limit));
         });
         QObject::connect(&m_client, &MqttClient::closed, [this] { closed(); });
@@ -114,13 +116,13 @@ class MqttPublisher : public ReadingsSink {
         if (!m_refused && m_client.waiting() > 0)
             m_session->error(
                 ExitNoAnswer,
-                QStringLiteral("%1 messages not published: the MQTT broker at %2 did "
-                               "not take them (%3)")
+                Texts::tr("%1 messages not published: the MQTT broker at %2 did "
+                          "not take them (%3)")
                     .arg(m_client.waiting())
-                    .arg(broker_(), m_awayWhy.isEmpty() ? QStringLiteral("no answer") : m_awayWhy));
+                    .arg(broker_(), m_awayWhy.isEmpty() ? Texts::tr("no answer") : m_awayWhy));
         if (m_client.dropped() > 0)
             m_session->error(ExitNoAnswer,
-                             QStringLiteral("%1 messages dropped while the MQTT queue was full")
+                             Texts::tr("%1 messages dropped while the MQTT queue was full")
                                  .arg(m_client.dropped()));
         std::exchange(m_done, nullptr)();
     }
@@ -140,14 +142,7 @@ class MqttPublisher : public ReadingsSink {
 } // namespace
 
 QString isoTimeWithOffset(const QDateTime& time) {
-    const QDateTime local = time.toLocalTime();
-    const int offset = local.offsetFromUtc();
-    const int minutes = qAbs(offset) / 60;
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-           (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return readingsTimeText(time);
 }
 
 QByteArray readingPayload(const QDateTime& time, const Reading& reading) {
@@ -176,18 +171,18 @@ SinkPrepared prepareMqtt(const Invocation& inv, int messagesPerPass) {
     const QString urlText = inv.texts.value(QStringLiteral("mqtt"));
     for (const char* dependent : {"mqtt-ca", "mqtt-password-file", "mqtt-queue"})
         if (urlText.isEmpty() && inv.has(QString::fromLatin1(dependent)))
-            return {nullptr, QStringLiteral("--%1 needs --mqtt URL").arg(QLatin1String(dependent))};
+            return {nullptr, Texts::tr("--%1 needs --mqtt URL").arg(QLatin1String(dependent))};
     if (urlText.isEmpty()) return {};
 #ifndef KT9100_MQTT
     Q_UNUSED(messagesPerPass);
-    return {nullptr, QStringLiteral("--mqtt: this kt9100ctl was built without MQTT")};
+    return {nullptr, Texts::tr("--mqtt: this kt9100ctl was built without MQTT")};
 #else
     const MqttUrlParse parsed = parseMqttUrl(urlText);
     if (!parsed.url) {
         // Never the password back on stderr, which a journal keeps.
         const QUrl asUrl(urlText);
         const QString shown = asUrl.isValid() ? asUrl.toString(QUrl::RemovePassword) : urlText;
-        return {nullptr, QStringLiteral("--mqtt '%1' %2").arg(shown, parsed.error)};
+        return {nullptr, Texts::tr("--mqtt '%1' %2").arg(shown, parsed.error)};
     }
     MqttOptions options;
     options.url = *parsed.url;
@@ -200,35 +195,32 @@ SinkPrepared prepareMqtt(const Invocation& inv, int messagesPerPass) {
         const std::optional<QByteArray> content =
             settings::readRegularFile(passwordFile, kSecretBytes, &why);
         if (!content)
-            return {nullptr,
-                    QStringLiteral("--mqtt-password-file %1: %2").arg(file(passwordFile), why)};
+            return {nullptr, Texts::tr("--mqtt-password-file %1: %2").arg(file(passwordFile), why)};
         QByteArray password = content->split('\n').value(0);
         if (password.endsWith('\r')) password.chop(1);
         if (password.isEmpty())
-            return {nullptr, QStringLiteral("--mqtt-password-file %1: its first line is empty")
+            return {nullptr, Texts::tr("--mqtt-password-file %1: its first line is empty")
                                  .arg(file(passwordFile))};
         options.password = password;
     } else if (!fromEnvironment.isEmpty()) {
         options.password = fromEnvironment.toUtf8();
     }
     if (options.password && options.url.user.isEmpty())
-        return {nullptr, QStringLiteral("--mqtt '%1' names no user for the password "
-                                        "(mqtt://USER@HOST/PREFIX)")
+        return {nullptr, Texts::tr("--mqtt '%1' names no user for the password "
+                                   "(mqtt://USER@HOST/PREFIX)")
                              .arg(urlText)};
 
     options.caFile = inv.texts.value(QStringLiteral("mqtt-ca"));
     if (!options.caFile.isEmpty()) {
         if (!options.url.tls)
-            return {nullptr,
-                    QStringLiteral("--mqtt-ca needs an mqtts:// URL, not '%1'").arg(urlText)};
+            return {nullptr, Texts::tr("--mqtt-ca needs an mqtts:// URL, not '%1'").arg(urlText)};
         const std::optional<QByteArray> content =
             settings::readRegularFile(options.caFile, 16 * 1024 * 1024, &why);
         if (!content)
-            return {nullptr, QStringLiteral("--mqtt-ca %1: %2").arg(file(options.caFile), why)};
+            return {nullptr, Texts::tr("--mqtt-ca %1: %2").arg(file(options.caFile), why)};
         if (!content->contains("-----BEGIN CERTIFICATE-----"))
-            return {
-                nullptr,
-                QStringLiteral("--mqtt-ca %1 holds no PEM certificate").arg(file(options.caFile))};
+            return {nullptr,
+                    Texts::tr("--mqtt-ca %1 holds no PEM certificate").arg(file(options.caFile))};
     }
 
     options.queueLimit = qsizetype(inv.number(QStringLiteral("mqtt-queue"))

@@ -1,6 +1,14 @@
 #include "ctl/Output.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace ctl {
 
@@ -68,7 +76,34 @@ QStringList names(const QList<Column>& columns) {
     return n;
 }
 
+// The columns and cells a format shows.
+QList<Column> shownColumns(Format format, const QList<Column>& columns) {
+    QList<Column> shown;
+    for (const Column& c : columns)
+        if (c.shownIn(format)) shown << c;
+    return shown;
+}
+
+Row shownCells(Format format, const QList<Column>& columns, const Row& cells) {
+    Row shown;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        if (columns[c].shownIn(format)) shown << (c < cells.size() ? cells[c] : QString());
+    return shown;
+}
+
 } // namespace
+
+bool Column::shownIn(Format format) const {
+    switch (format) {
+    case Format::Table:
+        return formats & kTable;
+    case Format::Csv:
+        return formats & kCsv;
+    case Format::Json:
+        return formats & kJson;
+    }
+    return false;
+}
 
 int displayWidth(const QString& text) {
     int width = 0;
@@ -90,7 +125,8 @@ QByteArray jsonObject(const QList<Column>& columns, const Row& cells) {
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const QString cell = c < cells.size() ? cells[c] : QString();
         if (c) out += ',';
-        out += jsonString(columns[c].name) + ':';
+        out +=
+            jsonString(columns[c].jsonName.isEmpty() ? columns[c].name : columns[c].jsonName) + ':';
         switch (columns[c].type) {
         case Column::Type::Number:
             out += cell.isEmpty() ? QByteArray("null") : cell.toUtf8();
@@ -106,7 +142,10 @@ QByteArray jsonObject(const QList<Column>& columns, const Row& cells) {
     return out + '}';
 }
 
-QByteArray render(Format format, const QList<Column>& columns, const QList<Row>& rows) {
+QByteArray render(Format format, const QList<Column>& allColumns, const QList<Row>& allRows) {
+    const QList<Column> columns = shownColumns(format, allColumns);
+    QList<Row> rows;
+    for (const Row& r : allRows) rows << shownCells(format, allColumns, r);
     QByteArray out;
     switch (format) {
     case Format::Csv:
@@ -133,12 +172,14 @@ QByteArray render(Format format, const QList<Column>& columns, const QList<Row>&
     return out;
 }
 
-RowStream::RowStream(Format format, QList<Column> columns, std::FILE* out)
-    : m_format(format), m_columns(std::move(columns)), m_out(out) {
+RowStream::RowStream(Format format, QList<Column> columns)
+    : m_format(format), m_allColumns(std::move(columns)),
+      m_columns(shownColumns(format, m_allColumns)) {
     for (const Column& c : m_columns) m_widths << std::max(c.width, displayWidth(c.name));
 }
 
-void RowStream::row(const Row& cells) {
+QByteArray RowStream::row(const Row& allCells) {
+    const Row cells = shownCells(m_format, m_allColumns, allCells);
     QByteArray out;
     if (!m_started) {
         m_started = true;
@@ -156,9 +197,34 @@ void RowStream::row(const Row& cells) {
         out += tableLine(m_columns, m_widths, cells);
         break;
     }
-    std::fwrite(out.constData(), 1, std::size_t(out.size()), m_out);
-    // A reader at the other end of a pipe sees each row as it comes.
-    std::fflush(m_out);
+    return out;
+}
+
+bool writeOut(const QByteArray& bytes, QString* error) {
+    errno = 0;
+    const std::size_t written =
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    // Flushed each time: a reader at the other end of a pipe sees each row
+    // as it comes, and a failure is known before the exit.
+    if (written == std::size_t(bytes.size()) && std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+    return false;
+}
+
+QString unusableStdout() {
+#ifdef Q_OS_UNIX
+    bool closed = false;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        if (fd == STDOUT_FILENO) closed = true;
+        // Takes the lowest free descriptor: this one.
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null >= 0 && null != fd) ::close(null);
+    }
+    if (closed) return QString::fromLocal8Bit(std::strerror(EBADF));
+#endif
+    return QString();
 }
 
 } // namespace ctl

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <cstdio>
 
 namespace ctl {
 
@@ -23,6 +22,13 @@ struct Column {
     QString name;
     Type type = Type::Text;
     int width = 0; // the least width in a streamed table
+    // JSON's own key ("status_text" beside the code "status"), and the
+    // formats that show the column: CSV keeps the log's columns and words.
+    QString jsonName = QString();
+    unsigned formats = kEveryFormat;
+
+    static constexpr unsigned kTable = 1, kCsv = 2, kJson = 4, kEveryFormat = 7;
+    bool shownIn(Format format) const;
 };
 
 using Row = QStringList;
@@ -37,17 +43,25 @@ QByteArray jsonObject(const QList<Column>& columns, const Row& cells);
 // The whole output of rows collected.
 QByteArray render(Format format, const QList<Column>& columns, const QList<Row>& rows);
 
+// Writes the bytes to stdout and flushes it: false, with `error` saying
+// why, when not all of them reached it (a full disk, a closed pipe).
+bool writeOut(const QByteArray& bytes, QString* error);
+// Why stdout cannot take the output at all (it is closed), or empty. The
+// closed standard descriptors are taken by /dev/null first, so that no
+// port or file opened later is written as if it were stdout.
+QString unusableStdout();
+
 class RowStream {
   public:
-    RowStream(Format format, QList<Column> columns, std::FILE* out);
-    // The header goes out with the first row.
-    void row(const Row& cells);
+    RowStream(Format format, QList<Column> columns);
+    // The bytes of one row; the header goes out with the first.
+    QByteArray row(const Row& cells);
 
   private:
     Format m_format;
-    QList<Column> m_columns;
-    QList<int> m_widths; // the table's, fixed before the first row
-    std::FILE* m_out;
+    QList<Column> m_allColumns;
+    QList<Column> m_columns; // those the format shows
+    QList<int> m_widths;     // the table's, fixed before the first row
     bool m_started = false;
 };
 

@@ -2,6 +2,7 @@
 // requests of page 传感器操作, with the window's decoders and file formats.
 #include "ctl/Jobs.h"
 #include "ctl/Session.h"
+#include "ctl/Text.h"
 
 #include "core/FrameBytes.h"
 #include "core/ImportFile.h"
@@ -32,7 +33,7 @@ QString serialText(const serials::SerialNumber& s) {
 }
 
 QString channelAt(int channel, int address) {
-    return QStringLiteral("channel %1 of %2").arg(channel).arg(moduleText(address));
+    return Texts::tr("channel %1 of %2").arg(channel).arg(moduleText(address));
 }
 
 class SearchJob : public Job {
@@ -50,7 +51,7 @@ class SearchJob : public Job {
         // The module takes its time: a count-down while it searches.
         const QDeadlineTimer deadline(s.engine().timeoutMs(request));
         const auto show = [&s, deadline, this] {
-            s.progress(QStringLiteral("searching channels %1 to %2 of %3: at most %4 s left")
+            s.progress(Texts::tr("searching channels %1 to %2 of %3: at most %4 s left")
                            .arg(m_first)
                            .arg(m_first + m_count - 1)
                            .arg(moduleText(m_address))
@@ -62,12 +63,12 @@ class SearchJob : public Job {
             show();
         }
         const QString what = m_count == 1 ? channelAt(m_first, m_address)
-                                          : QStringLiteral("channels %1 to %2 of %3")
+                                          : Texts::tr("channels %1 to %2 of %3")
                                                 .arg(m_first)
                                                 .arg(m_first + m_count - 1)
                                                 .arg(moduleText(m_address));
         s.askWhole(
-            request, QStringLiteral("search of ") + what,
+            request, Texts::tr("search of %1").arg(what),
             [this, &s](const QByteArray& reply) {
                 m_ticker.stop();
                 const auto counts = serials::searchCounts(bytesOf(reply), m_count);
@@ -101,19 +102,19 @@ QString checkText(const serials::EntryCheck& check) {
     if (!check.wrongCheckBytes.empty()) {
         QStringList wrong;
         for (const serials::EntryCheck::Wrong& w : check.wrongCheckBytes)
-            wrong << QStringLiteral("entry %1 (should be %2)")
+            wrong << Texts::tr("entry %1 (should be %2)")
                          .arg(w.position)
                          .arg(QString::number(w.expected, 16)
                                   .rightJustified(2, QLatin1Char('0'))
                                   .toUpper());
-        parts << QStringLiteral("wrong check byte (not the CRC-8 of the first seven bytes): ") +
-                     wrong.join(QStringLiteral(", "));
+        parts << Texts::tr("wrong check byte (not the CRC-8 of the first seven bytes): %1")
+                     .arg(wrong.join(QStringLiteral(", ")));
     }
     for (const std::vector<std::size_t>& same : check.repeats) {
         QStringList numbers;
         for (std::size_t position : same) numbers << QString::number(position);
-        parts << QStringLiteral("the same serial number: entries ") +
-                     numbers.join(QStringLiteral(", "));
+        parts << Texts::tr("the same serial number: entries %1")
+                     .arg(numbers.join(QStringLiteral(", ")));
     }
     return parts.join(QStringLiteral("; "));
 }
@@ -128,7 +129,7 @@ class SerialsReadJob : public Job {
         const Request request = serials::toRequest(serials::readRequest(
             std::uint8_t(m_address), std::uint8_t(m_channel), std::uint8_t(m_count)));
         s.askWhole(
-            request, QStringLiteral("serial numbers of ") + channelAt(m_channel, m_address),
+            request, Texts::tr("serial numbers of %1").arg(channelAt(m_channel, m_address)),
             [this, &s](const QByteArray& reply) {
                 const serials::ReadReply read = serials::decodeReadReply(bytesOf(reply), m_count);
                 serials::WholeRead whole{std::uint8_t(m_address), std::uint8_t(m_channel), {}};
@@ -157,7 +158,7 @@ class SerialsReadJob : public Job {
         if (text && settings::replaceFile(m_saveTo, QByteArray::fromStdString(text.text), &why))
             return;
         s.error(ExitUsage,
-                QStringLiteral("cannot save %1: %2").arg(QDir::toNativeSeparators(m_saveTo), why));
+                Texts::tr("cannot save %1: %2").arg(QDir::toNativeSeparators(m_saveTo), why));
     }
 
     int m_address, m_channel, m_count;
@@ -198,7 +199,7 @@ class SerialsWriteJob : public Job {
         if (s.interrupted() || m_next >= m_entries.size()) return end();
         const int position = int(m_next) + 1;
         const serials::SerialNumber serial = m_entries[m_next];
-        s.progress(QStringLiteral("writing entry %1 of %2 to position %1 of %3")
+        s.progress(Texts::tr("writing entry %1 of %2 to position %1 of %3")
                        .arg(position)
                        .arg(m_entries.size())
                        .arg(channelAt(m_channel, m_address)));
@@ -214,7 +215,7 @@ class SerialsWriteJob : public Job {
                     const RequestEngine::Outcome& o) {
         Session& s = *m_session;
         ++m_next;
-        const QString entry = QStringLiteral("entry %1 (position %1 of %2)")
+        const QString entry = Texts::tr("entry %1 (position %1 of %2)")
                                   .arg(position)
                                   .arg(channelAt(m_channel, m_address));
         Row row{QString::number(m_address),
@@ -226,7 +227,7 @@ class SerialsWriteJob : public Job {
         if (j.exit != ExitDone) {
             row[5] = j.exit == ExitNoAnswer ? QStringLiteral("no answer") : QStringLiteral("fault");
             s.row(row);
-            s.error(j.exit, QStringLiteral("%1 on %2: %3").arg(entry, s.portName(), j.problem));
+            s.error(j.exit, Texts::tr("%1 on %2: %3").arg(entry, s.portName(), j.problem));
             // A module that stopped answering would cost every later entry
             // its whole time-out.
             if (j.exit == ExitNoAnswer) return end();
@@ -246,12 +247,13 @@ class SerialsWriteJob : public Job {
                                    .arg(position));
         } else if (result->storedDiffers) {
             row[5] = QStringLiteral("stored differs");
-            s.error(ExitFault, QStringLiteral("%1: the module holds \"%2\", not \"%3\"")
-                                   .arg(entry, row[4], row[3]));
+            s.error(
+                ExitFault,
+                Texts::tr("%1: the module holds \"%2\", not \"%3\"").arg(entry, row[4], row[3]));
         } else {
             row[5] = QStringLiteral("not identified");
             s.error(ExitFault,
-                    QStringLiteral("%1: \"%2\" stored, but it is no serial number a sensor has")
+                    Texts::tr("%1: \"%2\" stored, but it is no serial number a sensor has")
                         .arg(entry, row[4]));
         }
         s.row(row);
@@ -268,14 +270,12 @@ class SerialsWriteJob : public Job {
 
     void end() {
         Session& s = *m_session;
-        const QString done = QStringLiteral("%1 of %2 entries sent, %3 verified")
+        const QString done = Texts::tr("%1 of %2 entries sent, %3 verified")
                                  .arg(m_next)
                                  .arg(m_entries.size())
                                  .arg(m_verified);
-        if (s.interrupted())
-            s.note(QStringLiteral("interrupted: ") + done);
-        else if (m_verified != m_entries.size())
-            s.note(done);
+        if (s.interrupted() && m_next < m_entries.size()) return s.finishInterrupted(done);
+        if (m_verified != m_entries.size()) s.note(done);
         s.finish();
     }
 
@@ -302,21 +302,20 @@ class ReadInJob : public Job {
                       {QStringLiteral("position"), T::Number},
                       {QStringLiteral("serial"), T::Text},
                       {QStringLiteral("identified"), T::Flag}});
-        const QString where = QStringLiteral("position %1 of %2")
-                                  .arg(m_position)
-                                  .arg(channelAt(m_channel, m_address));
+        const QString where =
+            Texts::tr("position %1 of %2").arg(m_position).arg(channelAt(m_channel, m_address));
         s.askWhole(
             serials::toRequest(serials::readInRequest(
                 std::uint8_t(m_address), std::uint8_t(m_channel), std::uint8_t(m_position))),
-            QStringLiteral("read-in at ") + where,
+            Texts::tr("read-in at %1").arg(where),
             [this, &s, where](const QByteArray& reply) {
                 const std::optional<serials::ReadInResult> r =
                     serials::decodeReadInReply(bytesOf(reply));
                 s.row({QString::number(m_address), QString::number(m_channel),
                        QString::number(m_position), serialText(r->serial), flagText(r->success)});
                 if (!r->success)
-                    s.error(ExitFault, QStringLiteral("no sensor identified at %1: the module "
-                                                      "sent \"%2\"")
+                    s.error(ExitFault, Texts::tr("no sensor identified at %1: the module "
+                                                 "sent \"%2\"")
                                            .arg(where, serialText(r->serial)));
                 s.finish();
             },
@@ -334,19 +333,19 @@ std::optional<QList<serials::SerialNumber>> loadSerialFile(const QString& path, 
     QString why;
     const std::optional<QByteArray> bytes = settings::readRegularFile(path, kSerialFileBytes, &why);
     if (!bytes) {
-        *error = QStringLiteral("cannot read %1: %2").arg(name, why);
+        *error = Texts::tr("cannot read %1: %2").arg(name, why);
         return std::nullopt;
     }
     const serials::ImportResult import =
         serials::readImportFile(std::string_view(bytes->constData(), bytes->size()), {});
     // A count of 0 is a file the window imports but that gives nothing to write.
     if (import.count && *import.count <= 0) {
-        *error = QStringLiteral("%1 holds no serial numbers (its count is %2)")
+        *error = Texts::tr("%1 holds no serial numbers (its count is %2)")
                      .arg(name, QString::fromStdString(import.countItem));
         return std::nullopt;
     }
     if (!import) {
-        *error = QStringLiteral("%1: %2 %3")
+        *error = Texts::tr("%1: %2 %3")
                      .arg(name, QString::fromUtf8(serials::importFailureMessage),
                           QString::fromStdString(serials::importFailureDetail(import)));
         return std::nullopt;
@@ -355,21 +354,22 @@ std::optional<QList<serials::SerialNumber>> loadSerialFile(const QString& path, 
     for (int k = 0; k < *import.count; ++k) {
         const std::string& text = import.entries[std::size_t(k)].text;
         const std::vector<std::string> parts = serials::byteBoxTexts(text);
-        const QString entry = QStringLiteral("%1: entry %2 \"%3\"")
+        const QString entry = Texts::tr("%1: entry %2 \"%3\"")
                                   .arg(name)
                                   .arg(k + 1)
                                   .arg(shown::field(QString::fromStdString(text)));
         if (parts.size() < 8) {
-            *error = entry + QStringLiteral(" has fewer than eight bytes");
+            *error = Texts::tr("%1 has fewer than eight bytes").arg(entry);
             return std::nullopt;
         }
         std::array<std::string, 8> boxes;
         std::copy(parts.begin(), parts.begin() + 8, boxes.begin());
         const serials::BoxBytes b = serials::bytesFromBoxes(boxes);
         if (!b) {
-            *error = entry + QStringLiteral(": byte %1 \"%2\" is no hexadecimal byte")
-                                 .arg(b.badBox + 1)
-                                 .arg(shown::field(QString::fromStdString(parts[b.badBox])));
+            *error = Texts::tr("%1: byte %2 \"%3\" is no hexadecimal byte")
+                         .arg(entry)
+                         .arg(b.badBox + 1)
+                         .arg(shown::field(QString::fromStdString(parts[b.badBox])));
             return std::nullopt;
         }
         entries << b.serial;
@@ -386,7 +386,7 @@ Prepared prepareSerials(const Invocation& inv, const Defaults& d) {
     case CommandId::Search: {
         const int count = int(inv.number(QStringLiteral("count")).value_or(1));
         if (channel + count - 1 > 10)
-            return {nullptr, QStringLiteral("channels %1 to %2: a module has channels 1 to 10")
+            return {nullptr, Texts::tr("channels %1 to %2: a module has channels 1 to 10")
                                  .arg(channel)
                                  .arg(channel + count - 1)};
         return {std::make_unique<SearchJob>(address, channel, count), {}};
@@ -407,12 +407,10 @@ Prepared prepareSerials(const Invocation& inv, const Defaults& d) {
         const serials::EntryCheck check = serials::checkEntries(checked, 1, true);
         QString warning;
         if (!check.empty()) {
-            warning =
-                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), checkText(check));
+            warning = Texts::tr("%1: %2").arg(QDir::toNativeSeparators(file), checkText(check));
             if (!check.wrongCheckBytes.empty() && !inv.flags.contains(QStringLiteral("force")))
-                return {nullptr,
-                        warning + QStringLiteral("; nothing written (--force writes them all the "
-                                                 "same)")};
+                return {nullptr, Texts::tr("%1; nothing written (--force writes them all the same)")
+                                     .arg(warning)};
         }
         return {std::make_unique<SerialsWriteJob>(
                     address, channel, std::move(*entries),

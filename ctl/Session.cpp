@@ -1,8 +1,11 @@
 #include "ctl/Session.h"
 
-#include "core/Crc16.h"
 #include "ctl/Console.h"
+#include "ctl/Text.h"
+
+#include "core/Crc16.h"
 #include "link/Port.h"
+#include "link/TcpPort.h"
 #include "link/TrafficLog.h"
 
 #include <QCoreApplication>
@@ -14,6 +17,7 @@ namespace ctl {
 namespace {
 
 int rank(int exit) {
+    if (exit >= ExitSignalBase) return 4;
     switch (exit) {
     case ExitDone:
         return 0;
@@ -37,17 +41,41 @@ int worseExit(int a, int b) {
     return rank(b) > rank(a) ? b : a;
 }
 
-Judged judge(const RequestEngine::Outcome& o, int timeoutMs) {
+Judged judge(const RequestEngine::Outcome& o, int timeoutMs, const LineEvents& line) {
     using End = RequestEngine::Outcome::End;
     switch (o.end) {
     case End::NotWritten:
-        return {ExitNoAnswer, QStringLiteral("nothing written: the port is closed")};
-    case End::TimedOut:
+        return {ExitNoAnswer, ctl::Texts::tr("nothing written: the port is closed")};
+    case End::TimedOut: {
+        const QString only =
+            o.reply.bytes.isEmpty()
+                ? QString()
+                : ctl::Texts::tr(", only%1").arg(replyText(o.reply.bytes.left(64)));
+        if (line.closedAfterMs >= 0)
+            return {ExitNoAnswer,
+                    (line.server ? ctl::Texts::tr("the server closed the connection %1 ms after "
+                                                  "the request")
+                                 : ctl::Texts::tr("the line hung up %1 ms after the request"))
+                            .arg(line.closedAfterMs) +
+                        only};
+        // Bytes of another station or function, and nothing of the reply.
+        if (!o.stray.isEmpty()) {
+            const int from = std::uint8_t(o.stray[0]);
+            const QString came =
+                line.station >= 0 && line.station != kWildcardAddress && from != line.station
+                    ? ctl::Texts::tr("a reply came from station %1, not %2")
+                          .arg(from)
+                          .arg(line.station)
+                    : ctl::Texts::tr("a reply came that answers another request");
+            return {ExitNoAnswer, ctl::Texts::tr("%1:%2; no reply of its own in %3 ms")
+                                          .arg(came, replyText(o.stray.left(64)))
+                                          .arg(timeoutMs) +
+                                      only};
+        }
         if (o.reply.bytes.isEmpty())
-            return {ExitNoAnswer, QStringLiteral("no answer in %1 ms").arg(timeoutMs)};
-        return {ExitNoAnswer, QStringLiteral("no whole reply in %1 ms, only%2")
-                                  .arg(timeoutMs)
-                                  .arg(replyText(o.reply.bytes.left(64)))};
+            return {ExitNoAnswer, ctl::Texts::tr("no answer in %1 ms").arg(timeoutMs)};
+        return {ExitNoAnswer, ctl::Texts::tr("no whole reply in %1 ms%2").arg(timeoutMs).arg(only)};
+    }
     case End::Answered:
         break;
     }
@@ -55,23 +83,25 @@ Judged judge(const RequestEngine::Outcome& o, int timeoutMs) {
     case ReplyVerdict::Whole:
         return {};
     case ReplyVerdict::Exception:
-        return {ExitFault, QStringLiteral("exception %1 (%2)")
+        return {ExitFault, ctl::Texts::tr("exception %1 (%2)")
                                .arg(FormatHex(o.reply.exceptionCode),
                                     exceptionMeaning(o.reply.exceptionCode))};
     case ReplyVerdict::CrcError:
         return {ExitFault,
-                QStringLiteral("CRC error in the reply%1").arg(replyText(o.reply.bytes))};
+                ctl::Texts::tr("CRC error in the reply%1").arg(replyText(o.reply.bytes))};
     case ReplyVerdict::Incomplete:
     case ReplyVerdict::Foreign:
         break;
     }
-    return {ExitFault, QStringLiteral("no reply to this request:%1").arg(replyText(o.reply.bytes))};
+    return {ExitFault, ctl::Texts::tr("no reply to this request:%1").arg(replyText(o.reply.bytes))};
 }
 
 Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const QString& portName,
                  QObject* parent)
     : QObject(parent), m_invocation(invocation), m_command(commandName(*invocation.command)),
       m_port(std::move(port)), m_portName(portName), m_terminal(stderrIsTerminal()) {
+    // Before the engine's own: the request the close ends is judged knowing it.
+    connect(m_port.get(), &Port::closed, this, &Session::onLineClosed);
     m_engine = new RequestEngine(*m_port, Clock::system(), this);
     connect(new StopRequests(this), &StopRequests::requested, this, &Session::onSignal);
     if (invocation.flags.contains(QStringLiteral("verbose")))
@@ -85,17 +115,27 @@ Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const
         m_lateNoted = true;
         const QString ms =
             log.data(log.index(log.rowCount() - 1, TrafficLog::ColSinceRequest)).toString();
-        note(ms.isEmpty() ? QStringLiteral("a reply came after its time-out and was not used; a "
+        note(ms.isEmpty() ? ctl::Texts::tr("a reply came after its time-out and was not used; a "
                                            "longer --timeout may help")
-                          : QStringLiteral("a reply came %1 ms after its request, after the "
+                          : ctl::Texts::tr("a reply came %1 ms after its request, after the "
                                            "time-out, and was not used; a longer --timeout may "
                                            "help")
                                 .arg(ms));
     });
     connect(m_port.get(), &Port::lost, this, [this](const QString& reason) {
-        error(ExitNoAnswer, QStringLiteral("%1 is gone: %2").arg(m_portName, reason));
+        if (m_onLost) return m_onLost(reason);
+        // The request it closed under has said so already.
+        if (!m_lossTold)
+            error(ExitNoAnswer, ctl::Texts::tr("%1 is gone: %2").arg(m_portName, reason));
+        m_lossTold = true;
         finish();
     });
+}
+
+void Session::onLineClosed() {
+    m_lineClosed = true;
+    if (m_askedAtMs >= 0 && m_engine && m_engine->awaiting())
+        m_closedAfterMs = int(m_engine->clock().nowMs() - m_askedAtMs);
 }
 
 Session::~Session() {
@@ -156,39 +196,57 @@ void Session::printTraffic(int first, int last) {
 namespace {
 
 // What the engine found of the echo, as the window's state box says it.
-const char* const kEchoed =
-    "the line hands the request back (RS-485 echo): taken for no reply; give --echo";
-const char* const kNotEchoed =
-    "the line does not seem to echo: the reply was judged as it came; try --no-echo";
+const char* const kEchoed = QT_TRANSLATE_NOOP(
+    "kt9100ctl", "the line hands the request back (RS-485 echo): taken for no reply; give --echo");
+const char* const kNotEchoed = QT_TRANSLATE_NOOP(
+    "kt9100ctl", "the line does not seem to echo: the reply was judged as it came; try --no-echo");
 
 } // namespace
 
 void Session::ask(const Request& request, Then then) {
+    // The port's loss, which follows its close, ends the command.
+    if (m_lineClosed) return;
     auto settled = std::make_shared<bool>(false);
+    m_askedAtMs = m_engine->clock().nowMs();
+    m_closedAfterMs = -1;
     m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
         if (*settled) return true;
         *settled = true;
-        // A reply taken in spite of the echo setting: said once a run, the
-        // command goes on. A request left unanswered says it in its error.
-        if (o.whole() && (o.echoed || o.notEchoed) && !m_echoNoted) {
-            m_echoNoted = true;
-            note(QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed));
-        }
-        if (m_onOutcome) m_onOutcome(o);
+        noteEcho(o);
         then(o);
         return true;
     });
 }
 
+void Session::asking() {
+    m_askedAtMs = m_engine->clock().nowMs();
+    m_closedAfterMs = -1;
+}
+
+void Session::noteEcho(const RequestEngine::Outcome& o) {
+    // A reply taken in spite of the echo setting: said once a run, the
+    // command goes on. A request left unanswered says it in its error.
+    if (o.whole() && (o.echoed || o.notEchoed) && !m_echoNoted) {
+        m_echoNoted = true;
+        note(ctl::Texts::tr(o.echoed ? kEchoed : kNotEchoed));
+    }
+}
+
 Judged Session::judged(const Request& request, const RequestEngine::Outcome& o) const {
-    Judged j = judge(o, m_engine->timeoutMs(request));
+    LineEvents line;
+    line.station = request.frame.isEmpty() ? -1 : std::uint8_t(request.frame[0]);
+    line.closedAfterMs = m_closedAfterMs;
+    line.server = qobject_cast<const TcpPort*>(m_port.get()) != nullptr;
+    // The message made of it tells the loss.
+    if (o.end == RequestEngine::Outcome::End::TimedOut && m_closedAfterMs >= 0) m_lossTold = true;
+    Judged j = judge(o, m_engine->timeoutMs(request), line);
     if (j.exit == ExitDone) return j;
     const QByteArray& came = o.reply.bytes;
     if (o.echoed || o.notEchoed)
-        j.problem += QStringLiteral("; ") + QString::fromLatin1(o.echoed ? kEchoed : kNotEchoed);
+        j.problem += QStringLiteral("; ") + ctl::Texts::tr(o.echoed ? kEchoed : kNotEchoed);
     // What came began as the request itself and never became all of it.
     else if (!m_engine->echo() && came.size() >= 3 && request.frame.startsWith(came))
-        j.problem += QStringLiteral("; it begins with the request itself: RS-485 echo? (--echo)");
+        j.problem += ctl::Texts::tr("; it begins with the request itself: RS-485 echo? (--echo)");
     return j;
 }
 
@@ -198,33 +256,50 @@ void Session::askWhole(const Request& request, const QString& what,
     ask(request, [this, request, what, then, failed](const RequestEngine::Outcome& o) {
         const Judged j = judged(request, o);
         if (j.exit == ExitDone) return then(o.reply.bytes);
-        error(j.exit, QStringLiteral("%1 on %2: %3").arg(what, m_portName, j.problem));
+        error(j.exit, ctl::Texts::tr("%1 on %2: %3").arg(what, m_portName, j.problem));
         failed(j.exit);
     });
 }
 
-void Session::onSignal(int /*signal*/) {
+void Session::onSignal(int signal) {
     if (m_interrupted) {
         // A second one: no more waiting for the request under way.
-        note(QStringLiteral("interrupted again: ending now"));
-        finish();
+        finishInterrupted(ctl::Texts::tr("again, ending now"));
         return;
     }
     m_interrupted = true;
+    m_signal = signal;
     if (m_onInterrupt) m_onInterrupt();
+}
+
+void Session::finishInterrupted(const QString& done) {
+    if (m_finished) return;
+    note(ctl::Texts::tr("interrupted: %1").arg(done));
+    finish(ExitSignalBase + m_signal);
+}
+
+// False, with the command's status and a message, once stdout refuses them.
+bool Session::printed(const QByteArray& bytes) {
+    if (m_outputFailed) return false;
+    QString why;
+    if (writeOut(bytes, &why)) return true;
+    m_outputFailed = true;
+    error(ExitUsage, ctl::Texts::tr("cannot write the output to stdout: %1").arg(why));
+    return false;
 }
 
 void Session::setColumns(QList<Column> columns, bool streamed) {
     m_columns = std::move(columns);
-    if (streamed) m_stream.emplace(m_invocation.format(), m_columns, stdout);
+    if (streamed) m_stream.emplace(m_invocation.format(), m_columns);
 }
 
 void Session::row(const Row& cells) {
     if (m_finished) return;
     if (m_stream) {
         clearProgress();
-        m_stream->row(cells);
         ++m_streamedRows;
+        // Nothing more can reach whoever reads the rows: the command ends.
+        if (!printed(m_stream->row(cells))) finish();
     } else {
         m_rows << cells;
     }
@@ -236,11 +311,9 @@ void Session::finish(int exit) {
     clearProgress();
     m_finished = true;
     // Rows of a command that failed before it had any are no output.
-    if (!m_stream && !m_columns.isEmpty() && (!m_rows.isEmpty() || m_exit == ExitDone)) {
-        const QByteArray out = render(m_invocation.format(), m_columns, m_rows);
-        std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
-    }
-    std::fflush(stdout);
+    if (!m_stream && !m_columns.isEmpty() && (!m_rows.isEmpty() || m_exit == ExitDone))
+        printed(render(m_invocation.format(), m_columns, m_rows));
+    printed(QByteArray()); // flushed, and checked, before the exit
     QCoreApplication::exit(m_exit);
 }
 

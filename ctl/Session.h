@@ -24,9 +24,13 @@ enum Exit : int {
     ExitFault = 1,    // the module answered with a fault, or a check failed
     ExitUsage = 2,    // bad usage or a bad file
     ExitNoAnswer = 3, // no answer, or no port
+    // A command a signal ended before its work was done exits 128 + the
+    // signal, as the shell reports a program the signal killed.
+    ExitSignalBase = 128,
 };
 
-// The worse of two: usage above no answer above a fault above done.
+// The worse of two: a signal above usage above no answer above a fault
+// above done.
 int worseExit(int a, int b);
 
 // What an outcome that is no whole reply means, for a message; empty for
@@ -35,7 +39,15 @@ struct Judged {
     int exit = ExitDone;
     QString problem;
 };
-Judged judge(const RequestEngine::Outcome& outcome, int timeoutMs);
+// What the line did while the reply was awaited, beyond the outcome: the
+// request's station, and whether (and how long after the request) the line
+// closed under it.
+struct LineEvents {
+    int station = -1;
+    int closedAfterMs = -1; // -1: it did not close
+    bool server = false;    // a serial device server, not a serial port
+};
+Judged judge(const RequestEngine::Outcome& outcome, int timeoutMs, const LineEvents& line = {});
 
 class Session : public QObject {
     Q_OBJECT
@@ -45,6 +57,7 @@ class Session : public QObject {
     ~Session() override;
 
     RequestEngine& engine() { return *m_engine; }
+    Port& port() { return *m_port; }
     const QString& portName() const { return m_portName; }
     const Invocation& invocation() const { return m_invocation; }
 
@@ -66,18 +79,28 @@ class Session : public QObject {
     // judge(), with the time-out the request had and, when the echo setting
     // is off and the reply begins with the request's own bytes, the hint.
     Judged judged(const Request& request, const RequestEngine::Outcome& outcome) const;
+    // What the engine found of the echo, said once a run of a reply taken.
+    void noteEcho(const RequestEngine::Outcome& outcome);
+    // A request goes out other than through ask() (the walk's): a close of
+    // the line under it is timed from now.
+    void asking();
     // ask(), and a message naming `what` for anything but a whole reply;
     // `then` gets only whole replies, `failed` the rest.
     void askWhole(const Request& request, const QString& what,
                   std::function<void(const QByteArray& reply)> then,
                   std::function<void(int exit)> failed);
 
+    // While set, a port that goes away does not end the command: `f` gets
+    // the reason.
+    void setOnLost(std::function<void(const QString& reason)> f) { m_onLost = std::move(f); }
+
     // SIGINT or SIGTERM (on Windows Ctrl-C, Ctrl-Break, a closed console) came: the command ends
     // after the request under way.
     bool interrupted() const { return m_interrupted; }
     void setOnInterrupt(std::function<void()> f) { m_onInterrupt = std::move(f); }
-    // Sees every outcome ask() hands on, before its `then` (a pass's counts).
-    void setOnOutcome(Then f) { m_onOutcome = std::move(f); }
+    // The command ends, its work not done because of the signal: "interrupted:
+    // `done`" on stderr, what was collected on stdout, and 128 + the signal.
+    void finishInterrupted(const QString& done);
 
     // The rows: collected and printed at the end, or printed as they come.
     void setColumns(QList<Column> columns, bool streamed = false);
@@ -91,6 +114,8 @@ class Session : public QObject {
 
   private:
     void onSignal(int signal);
+    void onLineClosed();
+    bool printed(const QByteArray& bytes);
     void printTraffic(int first, int last);
     void clearProgress();
 
@@ -102,12 +127,18 @@ class Session : public QObject {
     bool m_terminal = false;
     bool m_progressShown = false;
     bool m_interrupted = false;
+    int m_signal = 0;
+    qint64 m_askedAtMs = -1;   // the request under way, on the engine's clock
+    int m_closedAfterMs = -1;  // the line closed under it this long after
+    bool m_lineClosed = false; // told once, by the request it closed under or alone
+    mutable bool m_lossTold = false;
+    bool m_outputFailed = false;
     bool m_finished = false;
     bool m_echoNoted = false;
     bool m_lateNoted = false;
     int m_exit = ExitDone;
     std::function<void()> m_onInterrupt;
-    Then m_onOutcome;
+    std::function<void(const QString&)> m_onLost;
     QList<Column> m_columns;
     QList<Row> m_rows;
     std::optional<RowStream> m_stream;

@@ -6,8 +6,12 @@
 #include "ctl/Defaults.h"
 #include "ctl/Jobs.h"
 #include "ctl/LineOpen.h"
+#include "ctl/Output.h"
 #include "ctl/PortsCommand.h"
 #include "ctl/Session.h"
+#include "ctl/Text.h"
+
+#include "core/Language.h"
 #include "link/PortNames.h"
 
 #include <QCoreApplication>
@@ -20,9 +24,22 @@
 
 namespace {
 
-void out(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+// The help, the version, the ports: done once stdout has taken them.
+int out(const QString& text) {
+    QString why;
+    if (ctl::writeOut(text.toUtf8(), &why)) return ctl::ExitDone;
+    const QString line = ctl::Texts::tr("cannot write the output to stdout: %1").arg(why);
+    std::fprintf(stderr, "kt9100ctl: %s\n", line.toUtf8().constData());
+    return ctl::ExitUsage;
+}
+
+// The language the window would speak: --lang, else the one chosen on its
+// about page, else the locale's; with kt9100ctl's own texts in it.
+void setUpLanguage(const QStringList& arguments) {
+    const QString given =
+        ctl::parseCommandLine(arguments).invocation.texts.value(QStringLiteral("lang"));
+    installLanguage(given.isEmpty() ? rememberedLanguage() : given);
+    if (installedLanguage() == QLatin1String("zh")) addTranslation(QStringLiteral("kt9100ctl_zh"));
 }
 
 // One line on stderr, naming the command when there is one.
@@ -38,53 +55,54 @@ int fail(int exit, const ctl::Invocation& inv, const QString& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything is opened, Qt's own descriptors included, so that
+    // nothing opened takes stdout's place.
+    const QString closedStdout = ctl::unusableStdout();
     ctl::prepareConsole();
     QCoreApplication app(argc, argv);
     // The same per-user data folder as the window: ~/.local/share/kt9100.
     QCoreApplication::setApplicationName(QStringLiteral("kt9100"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT9100_VERSION));
 
+    setUpLanguage(app.arguments().mid(1));
     const ctl::ConfigExpansion expanded = ctl::expandConfig(app.arguments().mid(1));
     if (!expanded.error.isEmpty()) {
         std::fprintf(stderr, "kt9100ctl: %s\n", expanded.error.toUtf8().constData());
         return ctl::ExitUsage;
     }
+    // A --lang the file gives; then once more, for the messages in it.
+    if (expanded.arguments != app.arguments().mid(1)) setUpLanguage(expanded.arguments);
     const ctl::Parsed parsed = ctl::parseCommandLine(expanded.arguments);
     const ctl::Invocation& inv = parsed.invocation;
     if (!parsed.ok()) {
         const QString help =
             inv.command ? QStringLiteral("kt9100ctl %1 --help").arg(ctl::commandName(*inv.command))
                         : QStringLiteral("kt9100ctl --help");
-        std::fprintf(stderr, "kt9100ctl: %s (see '%s')\n", parsed.error.toUtf8().constData(),
-                     help.toUtf8().constData());
+        const QString line = ctl::Texts::tr("%1 (see '%2')").arg(parsed.error, help);
+        std::fprintf(stderr, "kt9100ctl: %s\n", line.toUtf8().constData());
         return ctl::ExitUsage;
     }
-    if (inv.help) {
-        out(inv.command           ? ctl::commandHelp(*inv.command)
-            : inv.group.isEmpty() ? ctl::generalHelp()
-                                  : ctl::groupHelp(inv.group));
-        return ctl::ExitDone;
-    }
-    if (inv.version) {
-        out(QStringLiteral("kt9100ctl " KT9100_VERSION "\n"));
-        return ctl::ExitDone;
-    }
-    if (inv.command->id == ctl::CommandId::Ports) {
-        out(QString::fromUtf8(ctl::portsOutput(
+    if (!closedStdout.isEmpty())
+        return fail(ctl::ExitUsage, inv,
+                    ctl::Texts::tr("cannot write the output to stdout: %1").arg(closedStdout));
+    if (inv.help)
+        return out(inv.command           ? ctl::commandHelp(*inv.command)
+                   : inv.group.isEmpty() ? ctl::generalHelp()
+                                         : ctl::groupHelp(inv.group));
+    if (inv.version) return out(QStringLiteral("kt9100ctl " KT9100_VERSION "\n"));
+    if (inv.command->id == ctl::CommandId::Ports)
+        return out(QString::fromUtf8(ctl::portsOutput(
             describePorts(kComPorts), inv.flags.contains(QStringLiteral("all")), inv.format())));
-        return ctl::ExitDone;
-    }
 
     const ctl::Defaults defaults = ctl::resolveDefaults(inv);
     if (!defaults.ok()) return fail(ctl::ExitUsage, inv, defaults.error);
     ctl::Prepared prepared = ctl::prepareJob(inv, defaults);
     if (!prepared.job) return fail(ctl::ExitUsage, inv, prepared.error);
 
-    ctl::LineOpening line = ctl::openLine(defaults.line.port, defaults.line.baud);
-    if (!line.port)
-        return fail(line.noSuchPort && defaults.line.portFromCommandLine ? ctl::ExitUsage
-                                                                         : ctl::ExitNoAnswer,
-                    inv, line.error);
+    // No port, whatever named it, is "no answer, or no port".
+    ctl::LineOpening line =
+        ctl::openLine(defaults.line.port, defaults.line.baud, defaults.line.timeoutMs);
+    if (!line.port) return fail(ctl::ExitNoAnswer, inv, line.error);
     ctl::Session session(inv, std::move(line.port), line.name);
     session.engine().setResponseTimeMs(defaults.line.timeoutMs);
     session.engine().setEcho(defaults.line.echo);

@@ -569,6 +569,7 @@ void RequestEngine::endAwaited(bool portClosed) {
     Outcome o;
     o.end = Outcome::End::TimedOut;
     o.reply.bytes = partial;
+    o.stray = stray;
     o.echoed = t.echoed && !m_echo;
     o.notEchoed = t.notEchoed;
     const Handler handler = t.handler;

@@ -58,6 +58,9 @@ class RequestEngine : public QObject {
         // on the engine's clock. The module's time and the line's, never
         // the tool's own wait.
         int replyMs = -1;
+        // TimedOut: bytes of another station or function that came while
+        // the reply was awaited, so that a message can say whose they were.
+        QByteArray stray;
         bool whole() const { return end == End::Answered && reply.verdict == ReplyVerdict::Whole; }
     };
     // Returns whether the green lamp is to come to the front (asked only

@@ -63,7 +63,7 @@ Port::Opening TcpPort::open(const QString& device, int baud) {
     m_socket->connectToHost(address->host, address->port);
     m_inOpen = false;
     if (!m_connecting) return isOpen() ? Opening::Open : Opening::Failed;
-    m_connectTimer.start(kConnectTimeoutMs);
+    m_connectTimer.start(m_connectTimeoutMs);
     return Opening::Connecting;
 }
 
@@ -105,7 +105,7 @@ void TcpPort::failOpening(const QString& reason) {
 
 void TcpPort::connectTimedOut() {
     if (!m_connecting) return;
-    failOpening(tr("%1 毫秒内未建立连接（主机无应答）").arg(kConnectTimeoutMs));
+    failOpening(tr("%1 毫秒内未建立连接（主机无应答）").arg(m_connectTimeoutMs));
 }
 
 void TcpPort::onSocketError(QAbstractSocket::SocketError error) {

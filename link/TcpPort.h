@@ -15,6 +15,8 @@ class TcpPort : public Port {
   public:
     // How long a connection may take to be made, name look-up included.
     static constexpr int kConnectTimeoutMs = 5000;
+    // For the openings after it; the command line's follows its --timeout.
+    void setConnectTimeoutMs(int ms) { m_connectTimeoutMs = ms > 0 ? ms : kConnectTimeoutMs; }
 
     // The connect time-out runs on `clock`.
     explicit TcpPort(Clock& clock = Clock::system(), QObject* parent = nullptr);
@@ -51,6 +53,7 @@ class TcpPort : public Port {
 
     QTcpSocket* m_socket = nullptr; // one for each opening
     ClockTimer m_connectTimer;
+    int m_connectTimeoutMs = kConnectTimeoutMs;
     QString m_device;
     QString m_lastError;
     int m_baud = 9600;

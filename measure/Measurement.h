@@ -5,6 +5,7 @@
 
 #include "core/NumberText.h"
 #include "link/Clock.h"
+#include "link/ReadingsWalk.h"
 #include "link/RequestEngine.h"
 #include "measure/ModuleReadings.h"
 #include "core/ShownReadings.h"
@@ -53,6 +54,14 @@ class Measurement : public QObject {
 
     // For the senders of other subsystems: they stop both cycles first.
     void stopCycles();
+    // The port went away: the cycles running stop, and are kept to run
+    // again by resumeCycles() once it is back. The operator's own start or
+    // stop of a cycle, or stopCycles(), forgets them.
+    void pauseCycles();
+    // Runs again what pauseCycles() stopped, saying so in the state box;
+    // whether there was any.
+    bool resumeCycles();
+    void forgetPausedCycles() { m_paused = {}; }
     // The text colour of a group's cells, their texts emptied or kept.
     void colourGroup(int group, const QColor& colour, bool clearText);
 
@@ -63,8 +72,9 @@ class Measurement : public QObject {
     bool lineSpeed() const { return m_lineSpeed; }
 
     // Every module of the bus: the pass and its cycle walk the list, each
-    // module read as the pass reads one, a module that does not answer its
-    // first channel passed over; the grid shows one module of them.
+    // module read as the pass reads one; the grid shows one module of them.
+    // A module that gives no byte to its first channel is passed over for
+    // the rest of the pass, walking or not (ReadingsWalk::silent).
     void setAllModules(bool on);
     bool allModules() const { return m_allModules; }
     void setModuleList(const QList<int>& addresses, const QString& source);
@@ -103,10 +113,10 @@ class Measurement : public QObject {
 
   private:
     void runPass();
-    void passNextChannel();
-    void passReply(const RequestEngine::Outcome& outcome);
-    void passWaited();
-    void passChannelDone();
+    // The request of a channel of the pass; module 0 is the station box's.
+    std::optional<Request> passRequest(int module, int channel);
+    void passChannelEnded(int station, int channel, const RequestEngine::Outcome& outcome);
+    void passedOver(int station, int channel, int skipped);
     bool channelReadReply(const RequestEngine::Outcome& outcome);
     // What an outcome says of the module asked, for the overview.
     void noteFault(int address, const RequestEngine::Outcome& outcome);
@@ -128,6 +138,10 @@ class Measurement : public QObject {
     const int m_channelCount;
     const int m_sensorsPerChannel;
     bool m_measuring = false;
+    struct Paused {
+        bool single = false, pass = false;
+    };
+    Paused m_paused;
     bool m_lineSpeed = false;
     bool m_allModules = false;
     int m_shownModule = 0;
@@ -143,18 +157,6 @@ class Measurement : public QObject {
     bool m_readAnswered = false;
     void readWaited();
 
-    // The pass: the channel being read, its frame, its wait and its reply.
-    struct PassStep {
-        int channel = 0;
-        int module = -1; // the address walked, -1: the station box's
-        QByteArray frame;
-        bool leastWaitOver = false; // the 300 ms after the request
-        bool sending = false;       // inside send(): what it returns tells
-        bool passOver = false;      // the module did not answer: on to the next
-        std::optional<RequestEngine::Outcome> outcome;
-    };
-    PassStep m_pass;
-    QList<int> m_walk; // the modules of this pass, none but for the walk
-    int m_walkAt = 0;
-    ClockTimer m_passWait;
+    // The pass: every channel of the module, or of each module walked.
+    ReadingsWalk m_walk;
 };

@@ -21,21 +21,55 @@ Measurement::Measurement(const MeasureControls& controls, RequestEngine& engine,
                          QObject* parent)
     : QObject(parent), m_c(controls), m_engine(engine), m_rules(rules),
       m_channelCount(channelCount), m_sensorsPerChannel(sensorsPerChannel),
-      m_deferredRun(engine.clock(), this), m_readWait(engine.clock(), this),
-      m_passWait(engine.clock(), this) {
+      m_deferredRun(engine.clock(), this), m_readWait(engine.clock(), this), m_walk(engine, this) {
     m_deferredRun.setSingleShot(true);
     m_readWait.setSingleShot(true);
-    m_passWait.setSingleShot(true);
     connect(&m_deferredRun, &ClockTimer::timeout, this, &Measurement::runDeferred);
     connect(&m_readWait, &ClockTimer::timeout, this, &Measurement::readWaited);
-    connect(&m_passWait, &ClockTimer::timeout, this, &Measurement::passWaited);
+    connect(&m_walk, &ReadingsWalk::moduleBegins, this, [this](int module) {
+        if (module > 0) m_modules.walkBegins(module);
+    });
+    connect(&m_walk, &ReadingsWalk::channelEnded, this,
+            [this](int, int station, int channel, const RequestEngine::Outcome& outcome) {
+                passChannelEnded(station, channel, outcome);
+            });
+    connect(&m_walk, &ReadingsWalk::passedOver, this,
+            [this](int, int station, int channel, int skipped) {
+                passedOver(station, channel, skipped);
+            });
+    connect(&m_walk, &ReadingsWalk::moduleEnded, this, [this](int module, bool) {
+        if (module > 0) emit modulesChanged();
+    });
+    connect(&m_walk, &ReadingsWalk::finished, this, [this] { endMeasurement(); });
     connect(m_c.Timer2, &ClockTimer::timeout, this, &Measurement::Timer2_Timer);
     connect(m_c.Timer7, &ClockTimer::timeout, this, &Measurement::Timer7_Timer);
 }
 
 void Measurement::stopCycles() {
+    forgetPausedCycles();
     m_c.Timer2->setOn(false);
     m_c.Timer7->setOn(false);
+}
+
+void Measurement::pauseCycles() {
+    m_paused.single = m_paused.single || m_c.Timer2->isActive();
+    m_paused.pass = m_paused.pass || m_c.Timer7->isActive();
+    m_c.Timer2->setOn(false);
+    m_c.Timer7->setOn(false);
+}
+
+bool Measurement::resumeCycles() {
+    const Paused paused = std::exchange(m_paused, {});
+    if (!paused.single && !paused.pass) return false;
+    // Each at the interval it had; the walk over the modules with the pass.
+    if (paused.single) m_c.Timer2->setOn(true);
+    if (paused.pass) m_c.Timer7->setOn(true);
+    LineStatus& status = m_engine.status();
+    const QString said = paused.pass ? tr("断开前运行的全通道循环读数已恢复。")
+                                     : tr("断开前运行的单通道循环读数已恢复。");
+    status.setStateText(
+        status.stateText().isEmpty() ? said : status.stateText() + QLatin1Char('\n') + said);
+    return true;
 }
 
 bool Measurement::readRequestBoxes(numtext::Rounding rounding,
@@ -158,6 +192,7 @@ int Measurement::counterValue() const {
 }
 
 void Measurement::cmdOneM_Click() {
+    forgetPausedCycles();
     const std::optional<int> interval = intervalFromBox(m_c.txtTimerSet[0]);
     if (!interval) return;
     m_c.lblCounter->setText(QStringLiteral("1"));
@@ -167,6 +202,7 @@ void Measurement::cmdOneM_Click() {
 }
 
 void Measurement::cmdStopOnce_Click() {
+    forgetPausedCycles();
     m_c.Timer2->setOn(false);
 }
 

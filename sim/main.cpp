@@ -50,6 +50,8 @@ const char* const kUsage =
     "  --byte-gap MS a pause of MS milliseconds, 1..60000, inside every reply\n"
     "  --byte-gap-at N\n"
     "                the pause comes after N bytes of the reply (default: the middle)\n"
+    "  --cut-reply N every reply ends after its first N bytes\n"
+    "  --corrupt-crc every reply's last CRC byte is inverted\n"
     "  --foreign-station ADDR\n"
     "                replies come under address ADDR (0..255), with a valid CRC\n"
     "  --second-frame MS\n"
@@ -150,7 +152,9 @@ int main(int argc, char** argv) {
         SecondFrame,
         NoiseBefore,
         FragmentBefore,
-        FragmentGap
+        FragmentGap,
+        CutReply,
+        CorruptCrc
     };
     static const option options[] = {
         {"address", required_argument, nullptr, Address},
@@ -180,6 +184,8 @@ int main(int argc, char** argv) {
         {"noise-before", required_argument, nullptr, NoiseBefore},
         {"fragment-before", required_argument, nullptr, FragmentBefore},
         {"fragment-gap", required_argument, nullptr, FragmentGap},
+        {"cut-reply", required_argument, nullptr, CutReply},
+        {"corrupt-crc", no_argument, nullptr, CorruptCrc},
         {nullptr, 0, nullptr, 0},
     };
     sim::ModuleConfig config;
@@ -293,6 +299,12 @@ int main(int argc, char** argv) {
             ok = parse(optarg, 0, 60000, number);
             faults.fragmentGap = std::chrono::milliseconds(number);
             fragmentGapGiven = true;
+        case CutReply:
+            ok = parse(optarg, 0, 65535, number);
+            faults.keepBytes = static_cast<std::size_t>(number);
+            break;
+        case CorruptCrc:
+            faults.corruptCrc = true;
             break;
         case ':':
             return badUsage(std::string(argv[optind - 1]) + " needs a value");

@@ -4,8 +4,8 @@
 // Usage: kt9100-screenshot OUT.png [PAGE] [BUTTON[@MS]]... [+NAME]
 // A button may be a check box, which is then ticked; NAME=INDEX picks an
 // entry of a list.
-#include "app/Language.h"
 #include "app/frmMain.h"
+#include "core/Language.h"
 
 #include "Wait.h"
 #include "ui/Dialogs.h"

@@ -368,6 +368,22 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
         <source>%1的内容“%2”不是 1 到 65535 之间的整数（毫秒），循环未启动。</source>
         <translation>%1 holds &quot;%2&quot;, which is not a whole number from 1 to 65535 (milliseconds); the cycle was not started.</translation>
     </message>
+    <message>
+        <source>%1#模块对通道 %2 的请求没有任何应答，本轮不再询问它的其余 %3 个通道。</source>
+        <translation>Module %1 gave no byte to the request of channel %2: its other %3 channels are not asked in this pass.</translation>
+    </message>
+    <message>
+        <source>%1#模块对通道 %2 的请求没有任何应答。</source>
+        <translation>Module %1 gave no byte to the request of channel %2.</translation>
+    </message>
+    <message>
+        <source>断开前运行的全通道循环读数已恢复。</source>
+        <translation>The all-channel cycle that ran before the loss runs again.</translation>
+    </message>
+    <message>
+        <source>断开前运行的单通道循环读数已恢复。</source>
+        <translation>The single-channel cycle that ran before the loss runs again.</translation>
+    </message>
 </context>
 <context>
     <name>ModuleList</name>

@@ -3,6 +3,7 @@
 #include "ui/BoxRules.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
+#include <utility>
 
 namespace design {
 
@@ -25,7 +28,46 @@ W* placed(QWidget* parent, const QString& name, const QString& text, const QRect
     return w;
 }
 
+class AfterFirstPaint : public QObject {
+  public:
+    static constexpr int kSettleMs = 50;
+
+    AfterFirstPaint(QWidget* window, QObject* owner, std::function<void()> work)
+        : QObject(owner), m_window(window), m_work(std::move(work)) {
+        window->installEventFilter(this);
+        m_fallback.setSingleShot(true);
+        connect(&m_fallback, &QTimer::timeout, this, &AfterFirstPaint::run);
+        m_fallback.start(1000);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Paint) {
+            m_window->removeEventFilter(this);
+            m_fallback.stop();
+            // Once the frame is on the screen and the first events are in.
+            QTimer::singleShot(kSettleMs, this, &AfterFirstPaint::run);
+        }
+        return false;
+    }
+
+  private:
+    void run() {
+        m_window->removeEventFilter(this);
+        m_fallback.stop();
+        if (m_work) std::exchange(m_work, nullptr)();
+    }
+
+    QWidget* m_window;
+    std::function<void()> m_work;
+    QTimer m_fallback;
+};
+
 } // namespace
+
+void afterFirstPaint(QWidget* window, QObject* owner, std::function<void()> work) {
+    new AfterFirstPaint(window, owner, std::move(work));
+}
 
 QFont unshapedFont(QFont f) {
     f.setStyleStrategy(QFont::PreferNoShaping);

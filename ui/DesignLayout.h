@@ -7,12 +7,14 @@
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QColor;
 class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPixmap;
 class QPushButton;
 class QWidget;
@@ -53,6 +55,10 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, d
 // written (two spaces or more, or typographic spaces) only say where the
 // boxes stand.
 void fitAroundBoxes(QLabel* label, const QList<QWidget*>& boxes);
+// Runs `work` once, for `owner`, after `window` has been painted for the
+// first time (so that the first frame does not wait for it), or after a
+// second when the window is not shown by then.
+void afterFirstPaint(QWidget* window, QObject* owner, std::function<void()> work);
 // A round lamp of `colour`, lit from the upper left.
 QPixmap lamp(const QColor& colour, int w, int h);
 // Names a box with no label left of it, in messages, by the nearest label

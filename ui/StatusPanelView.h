@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -34,7 +36,8 @@ class StatusPanelView : public QObject {
     // faster than anyone can read them, and painting each change cost most
     // of a request's processor time. So the boxes and lamps take every
     // change at once, but are painted at most once a frame: a change after
-    // a quiet frame at once, the rest together at the frame's end.
+    // a quiet frame at once, the rest together at the frame's end, and of
+    // those only the widgets that then show something else than they did.
     static constexpr int kFrameMs = 40;
 
     StatusPanelView(LineStatus& status, const StatusPanel& panel, QObject* parent = nullptr);
@@ -51,12 +54,27 @@ class StatusPanelView : public QObject {
     void trafficAsked();
 
   private:
+    // What the widgets of the panel were last painted with, as far as a
+    // frame may change it; nothing before their first paint.
+    struct OnScreen {
+        std::optional<QString> command, state;
+        std::optional<std::pair<int, int>> scroll; // value, maximum
+        QLabel* front = nullptr;
+    };
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
     static StatusPanel build(QWidget* tabs, QWidget* lampPanel);
     void aboutToChange();
     void paintHeld();
+    void showCommand(const QString& text);
     void showState(const QString& text);
     void showLamp(Lamp lamp);
     void showPortState(const QString& text);
+    QLabel* frontLamp() const;
+    std::pair<int, int> scroll() const;
 
     StatusPanel m_panel;
     QList<QWidget*> m_painted; // the widgets whose painting a frame holds
@@ -66,4 +84,6 @@ class StatusPanelView : public QObject {
     QElapsedTimer m_sincePainted;
     QTimer m_frameEnd;
     bool m_held = false;
+    OnScreen m_onScreen;
+    std::pair<bool, bool> m_wasEnabled{true, true}; // the two boxes, when held
 };

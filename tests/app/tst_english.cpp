@@ -6,8 +6,8 @@
 #include "ProgramFolder.h"
 #include "WindowTest.h"
 
-#include "app/Language.h"
 #include "app/TrafficWindow.h"
+#include "core/Language.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>

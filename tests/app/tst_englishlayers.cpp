@@ -6,9 +6,9 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "app/Language.h"
-#include "link/BusScan.h"
+#include "core/Language.h"
 #include "core/ScanPlan.h"
+#include "link/BusScan.h"
 #include "device/ScanWindow.h"
 #include "link/TrafficLog.h"
 #include "measure/ModulesWindow.h"

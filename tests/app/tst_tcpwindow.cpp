@@ -24,10 +24,13 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -479,7 +482,7 @@ class TestTcpWindow : public QObject {
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
-    void serverClosingMidCycleStopsTheCycle() {
+    void serverClosingMidCycleResumesTheCycle() {
         TcpWindow s("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 3});
         frmMain& w = *s.window;
         QVERIFY(s.connected());
@@ -492,10 +495,72 @@ class TestTcpWindow : public QObject {
         QVERIFY(!w.serialPanel()->PortIsOpen);
         QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel()->PortIsOpen, 5000);
-        // Back, nothing starts again by itself.
-        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
-        QVERIFY(!w.measurement()->busy());
+        // Back, the cycle that ran goes on, and the state box says so.
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
+        QVERIFY2(state(w).endsWith(QStringLiteral("断开前运行的单通道循环读数已恢复。")),
+                 qPrintable(state(w)));
+        const std::size_t before = s.module.requestCount();
+        QTRY_VERIFY_WITH_TIMEOUT(s.module.requestCount() >= before + 2, 5000);
         QVERIFY(Dialogs::takeShown().isEmpty());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))->click();
+    }
+
+    // A server that accepts and at once closes: the window reports each
+    // loss in the status panel, the state box and the port label agreeing,
+    // and never opens a second message box over the first.
+    void flappingServerOpensOneBoxAtATime() {
+        QTcpServer flapping;
+        QVERIFY(flapping.listen(QHostAddress::LocalHost));
+        int accepted = 0;
+        connect(&flapping, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* c = flapping.nextPendingConnection()) {
+                ++accepted;
+                c->close();
+                c->deleteLater();
+            }
+        });
+        ProgramFolder::put(QStringLiteral("comm.set"),
+                           "4,9600,3000,0," + serverAt(flapping.serverPort()).toLatin1() + "\r\n");
+        ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,4,1\r\n");
+        int open = 0, mostOpen = 0, boxes = 0;
+        // While the first box is open the server is connected to and drops
+        // again and again.
+        Dialogs::setWhileOpenForTests([&] {
+            ++boxes;
+            mostOpen = qMax(mostOpen, ++open);
+            if (open == 1) (void)QTest::qWaitFor([&] { return accepted >= 3; }, 10000);
+            --open;
+        });
+        frmMain w;
+        QTRY_VERIFY_WITH_TIMEOUT(boxes >= 1, 5000);
+        Dialogs::setWhileOpenForTests({});
+        QVERIFY2(accepted >= 3, qPrintable(QString::number(accepted)));
+        QCOMPARE(mostOpen, 1);
+        QCOMPARE(boxes, 1);
+        const QString address = serverAt(flapping.serverPort());
+        const QString lost =
+            QStringLiteral("与串口服务器 %1 的连接已断开，端口已关闭：").arg(address);
+        const auto agree = [&] {
+            const QString label =
+                WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text();
+            if (label.startsWith(QStringLiteral("端口未打开：")))
+                return state(w).section(QLatin1Char('\n'), -1).startsWith(lost);
+            if (label.startsWith(QStringLiteral("正在连接"))) return true; // on its way
+            return state(w).contains(QStringLiteral("已重新接入")) ||
+                   state(w).contains(QStringLiteral("已连接"));
+        };
+        QVERIFY2(agree(),
+                 qPrintable(state(w) + " | " +
+                            WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text()));
+        // A loss after the box was closed may open one again: never two.
+        const int seen = accepted;
+        QTRY_VERIFY_WITH_TIMEOUT(accepted >= seen + 2, 10000);
+        QVERIFY2(agree(),
+                 qPrintable(state(w) + " | " +
+                            WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text()));
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(shown[0].text.startsWith(lost), qPrintable(shown[0].text));
     }
 
     // --- comm.set and the list of servers -----------------------------------------

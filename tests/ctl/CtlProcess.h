@@ -2,7 +2,7 @@
 // the simulator started by the test and read for its ready line, and the
 // program copied into a folder of its own, which is then its program folder
 // (comm.set and ModSet.set beside the executable), with a home of its own
-// and no display.
+// and no display, under an English locale unless a test gives another.
 #pragma once
 
 #include <QByteArray>
@@ -124,18 +124,30 @@ class Ctl {
     void setCom4(const QString& device) { m_env.insert(QStringLiteral("KT9100_COM4"), device); }
     void setEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
 
-    std::unique_ptr<QProcess> start(const QStringList& arguments) const {
+    // `stdoutFile`: stdout goes there; `through`: a program that runs this
+    // one, given its path before the arguments (bash -c "..." for what a
+    // shell does to stdout).
+    std::unique_ptr<QProcess> start(const QStringList& arguments,
+                                    const QString& stdoutFile = QString(),
+                                    const QStringList& through = {}) const {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME",
+                                 "LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
             env.remove(QString::fromLatin1(name));
+        // A script's usual locale: English, unless a test sets LANG.
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         for (const QString& k : env.keys())
             if (k.startsWith(QStringLiteral("KT9100_COM"))) env.remove(k);
         env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
         for (const QString& k : m_env.keys()) env.insert(k, m_env.value(k));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(m_dir.path());
-        p->start(m_program, arguments);
+        if (!stdoutFile.isEmpty()) p->setStandardOutputFile(stdoutFile);
+        if (through.isEmpty())
+            p->start(m_program, arguments);
+        else
+            p->start(through.first(), through.mid(1) + QStringList{m_program} + arguments);
         p->waitForStarted();
         return p;
     }

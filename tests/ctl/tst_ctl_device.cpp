@@ -1,9 +1,8 @@
 // address get and set, baud set, scan and ports against the simulator,
 // and the line itself: -v showing every frame as the traffic monitor does,
-// the RS-485 echo setting, a port that is not there, and progress on
-// stderr only when it is a terminal. Expected CRC bytes are the
-// protocol's worked examples or come from an independent CRC-16/MODBUS
-// computation.
+// the RS-485 echo setting, and progress on stderr only when it is a
+// terminal. Expected CRC bytes are the protocol's worked examples or come
+// from an independent CRC-16/MODBUS computation.
 #include "CtlProcess.h"
 
 #include "Pty.h"
@@ -29,8 +28,6 @@ class TestCtlDevice : public QObject {
     void verboseShowsEveryFrame();
     void echo_data();
     void echo();
-    void noPort_data();
-    void noPort();
     void ports();
 };
 
@@ -115,7 +112,7 @@ void TestCtlDevice::scanFindsTheModules() {
     QCOMPARE(rows[0], (QStringList{"address", "baud", "reply_ms", "answer"}));
     for (int i = 1; i <= 2; ++i) {
         QCOMPARE(rows[i].mid(0, 2), (QStringList{QString::number(4 + i), "9600"}));
-        QVERIFY2(rows[i][3].startsWith(QStringLiteral("读数 ")), qPrintable(rows[i][3]));
+        QVERIFY2(rows[i][3].startsWith(QStringLiteral("Reading ")), qPrintable(rows[i][3]));
     }
     // Every probe at 9600 reached the line; those at 4800 were not heard.
     QVERIFY(sim.waitForRequests(6));
@@ -147,21 +144,21 @@ void TestCtlDevice::scanEndsOnASignal() {
     QVERIFY(QTest::qWaitFor(
         [&] {
             err += scan->readAllStandardError();
-            return err.count(" 发 ") >= 3;
+            return err.count(" Tx ") >= 3;
         },
         10000));
     ::kill(pid_t(scan->processId()), SIGINT);
     const Run r = Ctl::finish(*scan);
     err += r.err;
-    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.exit, 130);
     const QRegularExpressionMatch said =
-        QRegularExpression(QStringLiteral("kt9100ctl: scan: interrupted after (\\d+) of 247 "
-                                          "probes, 0 found\n$"))
+        QRegularExpression(QStringLiteral("kt9100ctl: scan: interrupted: (\\d+) of 247 "
+                                          "probes done, 0 found\n$"))
             .match(QString::fromUtf8(err));
     QVERIFY2(said.hasMatch(), err.constData());
     // The probe under way ended (its time-out recorded) before the scan did.
-    QCOMPARE(int(err.count(" 发 ")), said.captured(1).toInt());
-    QCOMPARE(int(err.count("超时：无应答")), said.captured(1).toInt());
+    QCOMPARE(int(err.count(" Tx ")), said.captured(1).toInt());
+    QCOMPARE(int(err.count("Timeout: no reply")), said.captured(1).toInt());
 }
 
 void TestCtlDevice::progressOnlyOnATerminal() {
@@ -175,6 +172,8 @@ void TestCtlDevice::progressOnlyOnATerminal() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KT9100_COM4"), sim.link());
     env.insert(QStringLiteral("HOME"), ctl.path("home"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     scan.setProcessEnvironment(env);
     scan.setStandardErrorFile(terminal.device());
     scan.start(ctl.path("kt9100ctl"), {"scan", "--from", "4", "--to", "6", "--rates", "9600"});
@@ -204,12 +203,12 @@ void TestCtlDevice::verboseShowsEveryFrame() {
     const QStringList lines = r.errLines();
     QCOMPARE(lines.size(), 2);
     const QString time = QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
-    QVERIFY2(QRegularExpression(time + "发 01 03 01 01 00 02 94 37 \\(8 B\\)$")
+    QVERIFY2(QRegularExpression(time + "Tx 01 03 01 01 00 02 94 37 \\(8 B\\)$")
                  .match(lines[0])
                  .hasMatch(),
              qPrintable(lines[0]));
     // Two sensors not wired: BA D2 each, and the reply's own CRC.
-    QVERIFY2(QRegularExpression(time + "收 01 03 04 BA D2 BA D2 [0-9A-F]{2} [0-9A-F]{2} \\(9 B, "
+    QVERIFY2(QRegularExpression(time + "Rx 01 03 04 BA D2 BA D2 [0-9A-F]{2} [0-9A-F]{2} \\(9 B, "
                                        "\\d+ ms\\)$")
                  .match(lines[1])
                  .hasMatch(),
@@ -282,35 +281,6 @@ void TestCtlDevice::echo() {
         QVERIFY2(r.errLines().first().contains(message), r.err.constData());
         if (exit == 0 && arguments[0] == QLatin1String("read")) QCOMPARE(r.outLines().size(), 3);
     }
-}
-
-void TestCtlDevice::noPort_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exit");
-    QTest::addColumn<QString>("message");
-    // Named on the command line: bad usage; from comm.set: no port.
-    QTest::newRow("-p") << QStringList{"-p", "/nonexistent/ttyKT", "address", "get"} << 2
-                        << "kt9100ctl: address get: no port /nonexistent/ttyKT: the device does "
-                           "not exist";
-    QTest::newRow("comm.set")
-        << QStringList{"address", "get"} << 3
-        << "kt9100ctl: address get: no port COM4 (/nonexistent/ttyKT): the device does not exist";
-    QTest::newRow("a file that is no serial device")
-        << QStringList{"-p", "ModSet.set", "address", "get"} << 3
-        << "kt9100ctl: address get: cannot open ModSet.set: ";
-}
-
-void TestCtlDevice::noPort() {
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exit);
-    QFETCH(QString, message);
-    Ctl ctl;
-    ctl.setCom4(QStringLiteral("/nonexistent/ttyKT"));
-    const Run r = ctl.run(arguments);
-    QCOMPARE(r.exit, exit);
-    QCOMPARE(r.out, QByteArray());
-    QCOMPARE(r.errLines().size(), 1);
-    QVERIFY2(r.errLines().first().startsWith(message), r.err.constData());
 }
 
 void TestCtlDevice::ports() {

@@ -12,7 +12,8 @@ using namespace ctltest;
 
 namespace {
 
-// The rows of a JSON output as the CSV cells they stand for.
+// The rows of a JSON output as the CSV cells they stand for (a reading's
+// status as its text, which is the CSV's while it is empty).
 QList<QStringList> jsonRows(const QByteArray& out, const QStringList& header, bool lines,
                             QString* problem) {
     QList<QJsonObject> objects;
@@ -28,7 +29,14 @@ QList<QStringList> jsonRows(const QByteArray& out, const QStringList& header, bo
         for (const QJsonValue& v : doc.array()) objects << v.toObject();
     }
     QList<QStringList> rows;
-    for (const QJsonObject& o : objects) {
+    for (QJsonObject o : objects) {
+        // A reading's status is a code, its text beside it.
+        if (o.contains(QStringLiteral("status_text"))) {
+            const QString code = o.value(QStringLiteral("status")).toString();
+            if (!QStringList{"ok", "no-wire", "no-id"}.contains(code))
+                *problem = QStringLiteral("status code: ") + code;
+            o.insert(QStringLiteral("status"), o.take(QStringLiteral("status_text")));
+        }
         if (o.keys().size() != header.size())
             *problem = QStringLiteral("keys: ") + o.keys().join(',');
         QStringList row;
@@ -135,6 +143,14 @@ void TestCtlFormats::sameRowsInEveryFormat() {
     for (QStringList& row : expected)
         for (int c : skipped) row[c] = row[c].isEmpty() ? QString() : QStringLiteral("*");
 
+    // CSV keeps the log's words for a status; JSON and the table speak the
+    // run's language.
+    const qsizetype status = header.indexOf(QStringLiteral("status"));
+    if (status >= 0 && header.contains(QStringLiteral("sensor")))
+        for (QStringList& row : expected)
+            row[status] = row[status] == QStringLiteral("未接线")   ? QStringLiteral("No wire")
+                          : row[status] == QStringLiteral("未识别") ? QStringLiteral("No ID")
+                                                                    : row[status];
     QString problem;
     QList<QStringList> json =
         jsonRows(runs["json"].out, header, arguments.first() == QLatin1String("watch"), &problem);

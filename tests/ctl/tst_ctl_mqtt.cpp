@@ -136,7 +136,7 @@ void TestCtlMqtt::readingsArriveUnderTheirTopics() {
         const QList<QByteArray> got = sub.payloads(topic, true);
         QVERIFY2(got.size() == 1, qPrintable(topic));
         const QJsonObject o = json(got.first());
-        QCOMPARE(o.value("time").toString(), row[0] + QStringLiteral("+08:00"));
+        QCOMPARE(o.value("time").toString(), row[0]);
         if (row[5].isEmpty()) {
             QCOMPARE(o.value("status").toString(), QStringLiteral("ok"));
             QCOMPARE(o.value("value").toDouble(), row[4].toDouble());
@@ -187,7 +187,8 @@ void TestCtlMqtt::anOutageOfTheBrokerLosesNothing() {
     QVERIFY(waitForPasses(*gateway, out, back + 2));
     gateway->terminate();
     const Run r = Ctl::finish(*gateway);
-    QCOMPARE(r.exit, 0);
+    // A watch a signal ends is never done.
+    QCOMPARE(r.exit, 128 + SIGTERM);
     out += r.out;
     QVERIFY(QTest::qWaitFor([&] { return sub.has("outage/status", "offline"); }, 20000));
 
@@ -197,7 +198,7 @@ void TestCtlMqtt::anOutageOfTheBrokerLosesNothing() {
         if (row[3] == QLatin1String("1")) printed << row[0];
     QStringList arrived;
     for (const QByteArray& payload : sub.payloads("outage/1/1/1")) {
-        const QString time = json(payload).value("time").toString().left(23);
+        const QString time = json(payload).value("time").toString();
         if (arrived.isEmpty() || arrived.last() != time) arrived << time;
     }
     QCOMPARE(arrived, printed);

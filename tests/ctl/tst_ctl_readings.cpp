@@ -1,13 +1,16 @@
 // read, pass and watch against the simulator: the rows in the readings
 // log's columns in each format, the log they append to, the channels and
 // sensors ModSet.set gives, the requests on the line, and watch ended by a
-// signal or by a port that goes away. Expected CRC bytes come from an
+// signal, waiting for a port that goes away to come back. Expected CRC bytes come from an
 // independent CRC-16/MODBUS computation.
 #include "CtlProcess.h"
+#include "Fifo.h"
+#include "PassOverCases.h"
 
 #include "sim/ModuleModel.h"
 
 #include <QDate>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,7 +20,7 @@ using namespace ctltest;
 namespace {
 
 const QRegularExpression
-    kTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    kTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
 const QRegularExpression kDegrees(QStringLiteral("^-?\\d+\\.\\d\\d$"));
 
 // Handles events until `p` has written `lines` lines to stdout, keeping them.
@@ -26,6 +29,16 @@ bool waitForLines(QProcess& p, QByteArray& out, int lines, int timeoutMs = 10000
         [&] {
             out += p.readAllStandardOutput();
             return out.count('\n') >= lines;
+        },
+        timeoutMs);
+}
+
+// Handles events until `p` has said `text` on stderr, keeping what it said.
+bool waitForErr(QProcess& p, QByteArray& err, const QByteArray& text, int timeoutMs = 10000) {
+    return QTest::qWaitFor(
+        [&] {
+            err += p.readAllStandardError();
+            return err.contains(text);
         },
         timeoutMs);
 }
@@ -46,12 +59,17 @@ class TestCtlReadings : public QObject {
     void passOfTenChannels();
     void silentModule();
     void allModulesPassOverASilentOne();
+    void passOverOnlyAModuleThatGivesNoByte_data();
+    void passOverOnlyAModuleThatGivesNoByte();
     void allModulesReachingPastTheLastAddress();
     void overASerialDeviceServer();
     void watchEndsOnASignal_data();
     void watchEndsOnASignal();
     void watchCyclesAsJsonLines();
-    void watchEndsWhenThePortGoesAway();
+    void watchWaitsForTheLineToComeBack_data();
+    void watchWaitsForTheLineToComeBack();
+    void watchInterruptedWhileTheLineIsGone();
+    void watchLogIntoAFifoIsRefused();
 };
 
 void TestCtlReadings::aChannelAsCsv() {
@@ -121,7 +139,7 @@ void TestCtlReadings::formats() {
         QVERIFY2(doc.isArray(), qPrintable(error.errorString()));
         for (const QJsonValue& v : doc.array()) {
             const QJsonObject o = v.toObject();
-            QCOMPARE(o.keys().size(), 6);
+            QCOMPARE(o.keys().size(), 7);
             QVERIFY(o.value("time").isString());
             QCOMPARE(o.value("address").toInt(-1), 1);
             QCOMPARE(o.value("channel").toInt(-1), 1);
@@ -130,7 +148,10 @@ void TestCtlReadings::formats() {
                                 o.value("value").isNull()
                                     ? QString()
                                     : QString::number(o.value("value").toDouble(), 'f', 2),
-                                o.value("status").toString()};
+                                o.value("status_text").toString()};
+            // The same code in every language.
+            QCOMPARE(o.value("status").toString(),
+                     o.value("value").isNull() ? QStringLiteral("no-wire") : QStringLiteral("ok"));
         }
     } else if (format == QLatin1String("csv")) {
         for (const QStringList& row : csvRows(r.out).mid(1)) rows << row.mid(3);
@@ -139,19 +160,22 @@ void TestCtlReadings::formats() {
         QVERIFY2(lines.first().contains(
                      QRegularExpression("^time +address +channel +sensor +value +status$")),
                  qPrintable(lines.first()));
+        // time, address, channel, sensor, then a value or a status.
+        const QRegularExpression cells(
+            QStringLiteral("^\\S+ +1 +1 +(\\d+) +(?:(-?\\d+\\.\\d\\d)|(\\S.*))$"));
         for (const QString& line : lines.mid(1)) {
-            const QStringList cells = line.split(' ', Qt::SkipEmptyParts);
-            QVERIFY2(cells.size() == 5, qPrintable(line));
-            QStringList row{cells[3], cells[4], QString()};
-            if (!kDegrees.match(cells[4]).hasMatch()) row = {cells[3], QString(), cells[4]};
-            rows << row;
+            const QRegularExpressionMatch m = cells.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable(line));
+            rows << QStringList{m.captured(1), m.captured(2), m.captured(3)};
         }
     }
     QCOMPARE(rows.size(), 3);
     for (int k = 0; k < 3; ++k) QCOMPARE(rows[k][0], QString::number(k + 1));
     QVERIFY2(kDegrees.match(rows[0][1]).hasMatch() || !rows[0][2].isEmpty(),
              qPrintable(rows[0].join('|')));
-    QCOMPARE(rows[2].mid(1), (QStringList{"", "未接线"}));
+    // CSV keeps the log's word; the others speak the run's language.
+    QCOMPARE(rows[2].mid(1),
+             (QStringList{"", format == QLatin1String("csv") ? "未接线" : "No wire"}));
 }
 
 void TestCtlReadings::theLogHoldsWhatWasPrinted() {
@@ -239,17 +263,20 @@ void TestCtlReadings::silentModule() {
     QVERIFY(sim.ready());
     Ctl ctl;
     ctl.setCom4(sim.link());
-    const Run r = ctl.run({"pass", "--channels", "2", "-n", "2", "--timeout", "100"});
+    const Run r = ctl.run({"pass", "--channels", "10", "-n", "2", "--timeout", "100"});
     QCOMPARE(r.exit, 3);
     QCOMPARE(r.out, QByteArray());
+    // One time-out a pass, not ten: the other channels are passed over.
     const QStringList lines = r.errLines();
     QCOMPARE(lines.size(), 2);
-    for (int c = 0; c < 2; ++c)
-        QVERIFY2(lines[c].startsWith(QStringLiteral("kt9100ctl: pass: channel %1 of module 1 on "
-                                                    "COM4 (%2): no answer in ")
-                                         .arg(c + 1)
-                                         .arg(sim.link())),
-                 qPrintable(lines[c]));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("kt9100ctl: pass: channel 1 of module 1 on "
+                                                "COM4 (%1): no answer in ")
+                                     .arg(sim.link())),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("kt9100ctl: pass: module 1 gave no byte to channel 1: "
+                                      "passed over for the rest of this pass"));
+    QVERIFY(sim.waitForRequests(1));
+    QCOMPARE(sim.requests().size(), 1);
 }
 
 // Three modules from ModSet.set's address on; the second never answers. It
@@ -267,9 +294,11 @@ void TestCtlReadings::allModulesPassOverASilentOne() {
     QCOMPARE(where,
              (QStringList{"1/1/1", "1/1/2", "1/2/1", "1/2/2", "3/1/1", "3/1/2", "3/2/1", "3/2/2"}));
     const QStringList lines = r.errLines();
-    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(QStringLiteral("kt9100ctl: pass: channel 1 of module 2 on ")),
              qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("kt9100ctl: pass: module 2 gave no byte")),
+             qPrintable(lines[1]));
     QVERIFY(sim.waitForRequests(5));
     QCOMPARE(sim.requests().filter(QRegularExpression(QStringLiteral("^02 03"))).size(), 1);
     // --modules overrides the count: the first module alone.
@@ -278,13 +307,45 @@ void TestCtlReadings::allModulesPassOverASilentOne() {
     QCOMPARE(csvRows(one.out).size(), 1 + 4);
 }
 
+// The rule the window's pass follows too (tst_modules, same table).
+void TestCtlReadings::passOverOnlyAModuleThatGivesNoByte_data() {
+    QTest::addColumn<int>("row");
+    const QList<PassOverCase> cases = passOverCases();
+    for (int i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << i;
+}
+
+void TestCtlReadings::passOverOnlyAModuleThatGivesNoByte() {
+    QFETCH(int, row);
+    const PassOverCase c = passOverCases()[row];
+    Sim sim(QStringList{"--modules", "2", "--channels", QString::number(kPassOverChannels),
+                        "--sensors", "2"} +
+            c.simArguments);
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    ctl.put(QStringLiteral("ModSet.set"),
+            "1," + QByteArray::number(kPassOverChannels) + ",2,2\r\n");
+    const Run r = ctl.run({"pass", "--all-modules", "--timeout", "100", "--format", "csv"});
+    QVERIFY(r.exit != 0);
+    const int total = c.channelsAsked[0] + c.channelsAsked[1];
+    QVERIFY(sim.waitForRequests(total));
+    const QStringList heard = sim.requests();
+    QCOMPARE(heard.size(), total);
+    const QList<int> asked{int(heard.filter(QRegularExpression(QStringLiteral("^01 03"))).size()),
+                           int(heard.filter(QRegularExpression(QStringLiteral("^02 03"))).size())};
+    QCOMPARE(asked, c.channelsAsked);
+    for (int a = 1; a <= 2; ++a)
+        QCOMPARE(r.err.contains(QStringLiteral("module %1 gave no byte").arg(a).toUtf8()),
+                 c.channelsAsked[a - 1] == 1);
+}
+
 void TestCtlReadings::allModulesReachingPastTheLastAddress() {
     Ctl ctl;
-    ctl.put(QStringLiteral("ModSet.set"), "240,1,1,10\r\n");
+    ctl.put(QStringLiteral("ModSet.set"), "241,1,1,10\r\n");
     const Run r = ctl.run({"pass", "-p", "/dev/null", "-b", "9600", "--all-modules"});
     QCOMPARE(r.exit, 2);
     QCOMPARE(r.errLines().size(), 1);
-    QVERIFY2(r.err.contains("10 modules from address 240 on reach past address 247"), r.err);
+    QVERIFY2(r.err.contains("10 modules from address 241 on reach past address 249"), r.err);
     const Run lone = ctl.run({"pass", "-p", "/dev/null", "-b", "9600", "--modules", "2"});
     QCOMPARE(lone.exit, 2);
     QVERIFY2(lone.err.contains("--modules goes with --all-modules"), lone.err);
@@ -333,11 +394,11 @@ void TestCtlReadings::watchEndsOnASignal() {
     ::kill(pid_t(watch->processId()), signal);
     const Run r = Ctl::finish(*watch);
     out += r.out;
-    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.exit, 128 + signal);
     const QStringList err = r.errLines();
     QCOMPARE(err.size(), 1);
     const QRegularExpressionMatch said =
-        QRegularExpression(QStringLiteral("^kt9100ctl: watch: interrupted after (\\d+) pass(es)?: "
+        QRegularExpression(QStringLiteral("^kt9100ctl: watch: interrupted: (\\d+) pass(es)? done, "
                                           "(\\d+) readings$"))
             .match(err.first());
     QVERIFY2(said.hasMatch(), qPrintable(err.first()));
@@ -371,19 +432,94 @@ void TestCtlReadings::watchCyclesAsJsonLines() {
     }
 }
 
-void TestCtlReadings::watchEndsWhenThePortGoesAway() {
+// An adapter pulled and plugged in again: watch says once that it waits,
+// goes on when the device is back, and its log goes on in the same file.
+void TestCtlReadings::watchWaitsForTheLineToComeBack_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("adapter pulled and plugged in") << false;
+    QTest::newRow("server drops the connection") << true;
+}
+
+void TestCtlReadings::watchWaitsForTheLineToComeBack() {
+    QFETCH(bool, server);
+    Sim sim(server ? QStringList{"--tcp", "0"} : QStringList{});
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    if (server)
+        ctl.put(QStringLiteral("comm.set"), "4,9600,3000,0," + sim.link().toLatin1() + "\r\n");
+    else
+        ctl.setCom4(sim.link());
+    const QString portName = server ? sim.link() : QStringLiteral("COM4 (%1)").arg(sim.link());
+    std::unique_ptr<QProcess> watch = ctl.start(
+        {"watch", "--channels", "1", "-n", "1", "--interval", "20", "--format", "csv", "--log"});
+    QByteArray out, err;
+    QVERIFY(waitForLines(*watch, out, 3));
+    sim.signal(SIGUSR1); // the device vanishes, or the server drops its client
+    QVERIFY2(waitForErr(*watch, err, "waiting for it to come back"), err.constData());
+    QCOMPARE(watch->state(), QProcess::Running);
+    out += watch->readAllStandardOutput();
+    const int before = int(out.count('\n'));
+    if (!server) sim.signal(SIGUSR2); // the device comes back; the server takes the next client
+    QVERIFY2(waitForErr(*watch, err, "is back: watching again"), err.constData());
+    QVERIFY(waitForLines(*watch, out, before + 3));
+    ::kill(pid_t(watch->processId()), SIGTERM);
+    const Run r = Ctl::finish(*watch);
+    QCOMPARE(r.exit, 128 + SIGTERM); // a watch is never done
+    out += r.out;
+    err += r.err;
+    QCOMPARE(err.count("is gone"), 1); // once, however many tries
+    QVERIFY2(err.contains(QStringLiteral("kt9100ctl: watch: %1 is gone: ").arg(portName).toUtf8()),
+             err.constData());
+    // One file of the day: its byte-order mark and header once, then every
+    // row printed, before the loss and after it.
+    const QByteArray log = ctl.get(
+        QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    QCOMPARE(log, "\xEF\xBB\xBF" + out);
+}
+
+void TestCtlReadings::watchInterruptedWhileTheLineIsGone() {
     Sim sim;
     QVERIFY(sim.ready());
     Ctl ctl;
     ctl.setCom4(sim.link());
     std::unique_ptr<QProcess> watch =
         ctl.start({"watch", "--channels", "1", "-n", "1", "--interval", "20", "--format", "csv"});
-    QByteArray out;
+    QByteArray out, err;
     QVERIFY(waitForLines(*watch, out, 3));
-    sim.signal(SIGUSR1); // the device vanishes, as an adapter pulled
+    sim.signal(SIGUSR1);
+    QVERIFY(waitForErr(*watch, err, "waiting for it to come back"));
+    ::kill(pid_t(watch->processId()), SIGTERM);
     const Run r = Ctl::finish(*watch);
-    QCOMPARE(r.exit, 3);
-    QVERIFY2(r.errLines().last().contains(QStringLiteral("is gone")), r.err.constData());
+    err += r.err;
+    // Ended at once, with the port still gone: the signal's status, and
+    // both said.
+    QCOMPARE(r.exit, 128 + SIGTERM);
+    QVERIFY2(err.contains(QStringLiteral("COM4 (%1) did not come back").arg(sim.link()).toUtf8()),
+             err.constData());
+    QVERIFY2(err.contains("interrupted: "), err.constData());
+}
+
+// A FIFO in place of the day's log is refused, naming it, and nothing waits
+// for a reader; as for any log it cannot write, the command ends there.
+void TestCtlReadings::watchLogIntoAFifoIsRefused() {
+    Sim sim;
+    QVERIFY(sim.ready());
+    Ctl ctl;
+    ctl.setCom4(sim.link());
+    QVERIFY(QDir().mkpath(ctl.path(QStringLiteral("logs"))));
+    const QString day = ctl.path(
+        QStringLiteral("logs/readings-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    Fifo fifo(day);
+    QVERIFY(fifo.isValid());
+    const Run r = ctl.run({"watch", "--channels", "1", "-n", "2", "--interval", "0", "--cycles",
+                           "3", "--format", "csv", "--log"});
+    QVERIFY(!fifo.waitedOut());
+    QCOMPARE(r.exit, 2);
+    QCOMPARE(csvRows(r.out).size(), 1 + 2); // the first channel's, then the end
+    const QStringList lines = r.errLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(day) && lines[0].endsWith(QStringLiteral("a named pipe (FIFO), not a regular file")),
+             qPrintable(lines[0]));
 }
 
 QTEST_GUILESS_MAIN(TestCtlReadings)

@@ -89,11 +89,12 @@ void TestCtlReplyTiming::everyValueIsTheReplyOfItsOwnRequest() {
             QVERIFY2(row.size() == 6 && row[4].isEmpty() && row[5] == QLatin1String("no answer"),
                      r.out.constData());
         QVERIFY2(r.err.contains("no answer in"), r.err.constData());
-        // Once a late reply has come, stderr says what it was.
-        if (command[0] == QLatin1String("pass"))
-            QVERIFY2(r.err.contains("after the time-out, and was not used; a longer --timeout may "
-                                    "help"),
-                     r.err.constData());
+        // A module that gave no byte to its first channel is passed over:
+        // the pass ends before a late reply could be taken for another.
+        if (command[0] == QLatin1String("pass")) {
+            QVERIFY2(r.err.contains("gave no byte to channel 1: passed over"), r.err.constData());
+            QCOMPARE(rows.size(), 0);
+        }
         return;
     }
     QVERIFY(sim.waitForRequests(command[0] == QLatin1String("pass") ? 4 : 1));

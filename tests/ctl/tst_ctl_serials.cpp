@@ -181,13 +181,13 @@ void TestCtlSerials::aBatchEndsOnASignal() {
     QVERIFY(QTest::qWaitFor(
         [&] {
             frames += batch->readAllStandardError();
-            return frames.count(" 收 ") >= 2;
+            return frames.count(" Rx ") >= 2;
         },
         10000));
     ::kill(pid_t(batch->processId()), SIGINT);
     const Run r = Ctl::finish(*batch);
     frames += r.err;
-    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.exit, 130);
     const int written = int(csvRows(r.out).size()) - 1;
     QVERIFY2(written >= 2 && written < 12, qPrintable(QString::number(written)));
     QVERIFY2(frames.contains(QStringLiteral("kt9100ctl: serials write: interrupted: %1 of 12 "
@@ -196,8 +196,8 @@ void TestCtlSerials::aBatchEndsOnASignal() {
                                  .toUtf8()),
              frames.constData());
     // Each write that went out was answered before the end.
-    QCOMPARE(int(frames.count(" 发 ")), written);
-    QVERIFY2(int(frames.count(" 收 ")) == written, frames.constData());
+    QCOMPARE(int(frames.count(" Tx ")), written);
+    QVERIFY2(int(frames.count(" Rx ")) == written, frames.constData());
 }
 
 void TestCtlSerials::aBatchEndsWhenTheModuleFallsSilent() {

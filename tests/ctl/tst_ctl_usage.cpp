@@ -136,7 +136,10 @@ void TestCtlUsage::badUsageSendsNothing_data() {
     row("sensors not a number", {"read", "1", "--sensors=ten"}, "--sensors 'ten' is not a whole");
     row("value missing", {"read", "1", "--timeout"}, "read: option --timeout needs a value");
     row("time-out 0", {"read", "1", "--timeout", "0"}, "--timeout '0' is out of range 1 to");
-    row("address 0", {"read", "1", "-a", "0"}, "-a '0' is out of range 1 to 250");
+    row("address 0", {"read", "1", "-a", "0"},
+        "-a '0' is out of range: a module address is 1 to 249, or 250 for any module");
+    row("address 251, abbreviated", {"read", "1", "--addr=251"},
+        "--address '251' is out of range: a module address is 1 to 249, or 250 for any module");
     row("baud not a number", {"pass", "-b", "fast"}, "-b 'fast' is not a whole number");
     row("count missing", {"serials", "read", "1"}, "serials read: missing -n N");
     row("unknown option", {"read", "1", "--frob"}, "read: unknown option '--frob'");
@@ -149,19 +152,23 @@ void TestCtlUsage::badUsageSendsNothing_data() {
         "read: --log-interval '32768' is out of range 0 to 32767");
     row("extra argument", {"readin", "1", "2", "3"}, "readin: unexpected argument '3'");
     row("position above 160", {"readin", "1", "161"}, "POSITION '161' is out of range 1 to 160");
-    row("new address above 247", {"address", "set", "248"}, "NEW '248' is out of range 1 to 247");
+    row("new address 250", {"address", "set", "250"},
+        "NEW '250' is out of range: a module address is 1 to 249");
     row("baud code 5", {"baud", "set", "5"}, "CODE '5' is out of range 1 to 4");
     row("a rate without a baud code", {"baud", "set", "2", "-b", "14400"},
         "baud set: 14400 bps has no baud code; give --current");
     row("format", {"read", "1", "--format", "xml"},
         "--format 'xml' is not one of table, csv, json");
-    row("no such device", {"read", "1", "-p", "/nonexistent/ttyKT"},
-        "read: no port /nonexistent/ttyKT: the device does not exist");
-    row("no such COM", {"read", "1", "-p", "COM26"}, "no port COM26");
     row("scan range reversed", {"scan", "--from", "9", "--to", "3"}, "--from 9 is above --to 3");
     row("scan rate not a number", {"scan", "--rates", "9600,fast"},
         "--rates 'fast' is not a whole");
-    row("scan address 248", {"scan", "--to", "248"}, "--to '248' is out of range 1 to 247");
+    row("scan address 250", {"scan", "--to", "250"},
+        "--to '250' is out of range: a module address is 1 to 249");
+    row("an ambiguous abbreviation", {"watch", "--c", "3"},
+        "watch: option '--c' is ambiguous (--channels, --config, --count, --current, --cycles)");
+    row("a bundled short option without its value", {"read", "1", "-vn"},
+        "read: option -n needs a value");
+    row("an unknown short option in a bundle", {"read", "1", "-vq"}, "read: unknown option '-q'");
     row("search past channel 10", {"search", "9", "-n", "3"},
         "search: channels 9 to 11: a module has channels 1 to 10");
     row("no serial-number file", {"serials", "write", "missing.txt", "1"},
@@ -224,7 +231,7 @@ void TestCtlUsage::settingsGiveTheDefaults_data() {
         << "";
     QTest::newRow("comm.set without a rate")
         << QByteArray("4\r\n") << QByteArray("1,4,3,1\r\n") << QStringList{"read", "1"} << 2
-        << "comm.set 第2项（波特率） 缺失; give --baud"
+        << "comm.set field 2 (Baud rate) is missing; give --baud"
         << "";
     QTest::newRow("comm.set, rate not a number")
         << QByteArray("4,fast\r\n") << QByteArray("1,4,3,1\r\n") << QStringList{"read", "1"} << 2
@@ -232,7 +239,7 @@ void TestCtlUsage::settingsGiveTheDefaults_data() {
         << "";
     QTest::newRow("comm.set, port 30")
         << QByteArray("30,9600\r\n") << QByteArray("1,4,3,1\r\n") << QStringList{"read", "1"} << 2
-        << "串口号 30 is out of range 1 to 25; give --port"
+        << "Port number 30 is out of range 1 to 25; give --port"
         << "";
     QTest::newRow("comm.set, bad time-out")
         << QByteArray("4,9600,soon\r\n") << QByteArray("1,4,3,1\r\n") << QStringList{"read", "1"}

@@ -7,6 +7,7 @@
 // system's reason, and leaves the old file whole; the tool goes on. The
 // files are real; the line is in-process, on a clock the test moves on.
 #include "FakeWindow.h"
+#include "Fifo.h"
 #include "ProgramFolder.h"
 #include "TickGaps.h"
 #include "WindowTest.h"
@@ -360,9 +361,12 @@ class TestFailedWrites : public QObject {
         QTest::newRow("day's file replaced by a directory") << 1;
         QTest::newRow("day's file a link to /dev/full") << 2;
         QTest::newRow("disk fills up in the middle of a row") << 3;
+        QTest::newRow("day's file a FIFO") << 4;
+        QTest::newRow("day's file a link to /dev/null") << 5;
     }
     void failedLogWriteTurnsTheLogOffOnce() {
         QFETCH(int, cause);
+        std::optional<Fifo> fifo;
         FakeWindow f("1,2,3,1\r\n");
         frmMain& w = *f.window;
         WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
@@ -385,6 +389,15 @@ class TestFailedWrites : public QObject {
             QVERIFY(QFile::remove(logFile(f)));
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), logFile(f)));
             break;
+        case 4:
+            QVERIFY(QFile::remove(logFile(f)));
+            fifo.emplace(logFile(f));
+            QVERIFY(fifo->isValid());
+            break;
+        case 5:
+            QVERIFY(QFile::remove(logFile(f)));
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), logFile(f)));
+            break;
         }
         {
             // Room for half a row more.
@@ -401,6 +414,15 @@ class TestFailedWrites : public QObject {
         QVERIFY2(shown[0].text.contains(QStringLiteral("logs")), qPrintable(shown[0].text));
         QVERIFY2(!shown[0].text.contains(QStringLiteral("Unknown error")),
                  qPrintable(shown[0].text));
+        // Named with what it is, before it was opened: nothing waited.
+        if (cause == 4) {
+            QVERIFY2(shown[0].text.endsWith(QStringLiteral("是命名管道（FIFO），不是普通文件")),
+                     qPrintable(shown[0].text));
+            QVERIFY(!fifo->waitedOut());
+        }
+        if (cause == 5)
+            QVERIFY2(shown[0].text.endsWith(QStringLiteral("是设备，不是普通文件")),
+                     qPrintable(shown[0].text));
         // No half rows.
         if (cause == 3) QCOMPARE(readFile(logFile(f)), logged);
         WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
@@ -410,7 +432,8 @@ class TestFailedWrites : public QObject {
         // The cause gone and the log ticked again, readings are appended.
         if (cause == 0) QVERIFY(QFile::remove(logs));
         if (cause == 1) QVERIFY(QDir(logFile(f)).removeRecursively());
-        if (cause == 2) QVERIFY(QFile::remove(logFile(f)));
+        if (cause == 2 || cause == 5) QVERIFY(QFile::remove(logFile(f)));
+        fifo.reset();
         WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
         WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());

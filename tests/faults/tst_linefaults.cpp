@@ -364,10 +364,13 @@ class TestLineFaults : public QObject {
         };
         send(w, Kind(kind));
         if (kind == Pass && fault == Silent) {
-            // The pass gives each channel its wait and leaves the waiting
-            // text, over groups left empty and red.
+            // The pass gives channel 1 its wait, leaves the waiting text and
+            // says why the other channels were not asked, over groups left
+            // empty and red.
             QVERIFY(f.settle());
-            QCOMPARE(state(w), waitingText());
+            QCOMPARE(state(w),
+                     waitingText() + QStringLiteral("\n1#模块对通道 1 的请求没有任何应答，"
+                                                    "本轮不再询问它的其余 3 个通道。"));
         } else {
             // A search may wait 5 s for the module, on top of the usual 3 s; a
             // pass waits each channel's time-out and shows the last one's.
@@ -575,8 +578,11 @@ class TestLineFaults : public QObject {
         if (kind != Pass) {
             // The request ends with the port, saying that no whole reply came:
             // none can come on a closed port.
-            QCOMPARE(state(w).section(QLatin1Char('\n'), -1),
+            QCOMPARE(state(w).section(QLatin1Char('\n'), -2, -2),
                      QStringLiteral("端口已关闭，未等到完整应答。"));
+            // Then the loss, as the port label has it.
+            QVERIFY2(state(w).section(QLatin1Char('\n'), -1).contains(QStringLiteral("已断开")),
+                     qPrintable(state(w)));
             QVERIFY(!w.engine()->busy());
             QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         }
@@ -587,6 +593,9 @@ class TestLineFaults : public QObject {
         // A request while the port is closed writes nothing: the red lamp.
         const qint64 sent = w.engine()->traffic()->counts().requests;
         WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        // Once the line has been quiet between frames: the pass may have
+        // ended with the port, the moment the last bytes came.
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 100));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         QCOMPARE(w.engine()->traffic()->counts().requests, sent);
 
@@ -656,7 +665,8 @@ class TestLineFaults : public QObject {
         QVERIFY2(waiting > 0 && waiting < 85, qPrintable(QString::number(waiting)));
         f.line.hangUp(kGone);
         QVERIFY(!w.serialPanel()->PortIsOpen);
-        QVERIFY2(state(w).endsWith(QStringLiteral("端口已关闭，未等到完整应答。")),
+        QVERIFY2(state(w).section(QLatin1Char('\n'), -2, -2) ==
+                     QStringLiteral("端口已关闭，未等到完整应答。"),
                  qPrintable(state(w)));
         for (int k = 0; k < 40; ++k) QVERIFY(WindowTest::valueCell(w, 3, k)->text().isEmpty());
         expectOneLostMessage();

@@ -36,8 +36,8 @@ QByteArray bytesOf(const sim::Bytes& b) {
 }
 
 // The module on the line, answering each request as the simulator's lines
-// do with `faults`; the first request's reply, when `lateFirst`, comes 100 ms
-// after that request's time-out. Every request and the module's own reply
+// do with `faults`; the reply to request number `lateRequest` (from 1; 0:
+// none) comes 100 ms after that request's time-out. Every request and the module's own reply
 // to it are kept: the truth the window is held to.
 struct Line {
     explicit Line(FakeWindow& f) : f(f) {}
@@ -50,7 +50,7 @@ struct Line {
                 const sim::Bytes reply = f.module.bus.handle(*request);
                 truth.append({bytesOf(*request), bytesOf(reply)});
                 auto delay = std::chrono::milliseconds(5);
-                if (lateFirst && truth.size() == 1) {
+                if (lateRequest > 0 && truth.size() == lateRequest) {
                     const Request r{kindOfFirst, bytesOf(*request)};
                     delay = std::chrono::milliseconds(f.window->engine()->timeoutMs(r) + 100);
                 }
@@ -70,7 +70,7 @@ struct Line {
 
     FakeWindow& f;
     sim::Faults faults;
-    bool lateFirst = false;
+    qsizetype lateRequest = 0;
     RequestKind kindOfFirst = RequestKind::ChannelRead;
     QList<std::pair<QByteArray, QByteArray>> truth;
 };
@@ -138,9 +138,14 @@ class TestReplyTiming : public QObject {
         WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
         int shown = 0;
         connect(w.measurement(), &Measurement::readingsShown, this, [&] { ++shown; });
-        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
-        QVERIFY(f.settle(60000));
-        f.run(4000);
+        // Two passes: a module silent on its first channel is passed over
+        // for the rest of a pass, so each pass asks once; the second asks
+        // the same station and function again after the late reply.
+        for (int pass = 0; pass < 2; ++pass) {
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+            QVERIFY(f.settle(60000));
+            f.run(4000);
+        }
         QCOMPARE(shown, 0);
         for (int c = 1; c <= 4; ++c) {
             QCOMPARE(cells(w, c, 4), QStringList(4, QString()));
@@ -149,13 +154,14 @@ class TestReplyTiming : public QObject {
         }
         QCOMPARE(csvOfTheLog(), QString());
         const TrafficCounts& c = w.engine()->traffic()->counts();
-        QCOMPARE(c.requests, 4);
-        QCOMPARE(c.timeouts, 4);
-        QCOMPARE(c.lateReplies, 4);
+        QCOMPARE(c.requests, 2);
+        QCOMPARE(c.timeouts, 2);
+        QCOMPARE(c.lateReplies, 2);
         QCOMPARE(c.replies, 0);
         // Each request of the same station and function waited for the
         // line to be quiet for the response time after the late reply.
         const QList<qint64>& t = f.line.writeTimes();
+        QCOMPARE(t.size(), 2);
         for (int i = 1; i < t.size(); ++i)
             QVERIFY2(t[i] - t[i - 1] >= 3100 + 3000, qPrintable(QString::number(t[i] - t[i - 1])));
     }
@@ -184,7 +190,9 @@ class TestReplyTiming : public QObject {
         Line line(f);
         switch (Fault(fault)) {
         case Late:
-            line.lateFirst = true;
+            // In a pass the second channel: a module silent on its first is
+            // passed over, and nothing would follow the late reply.
+            line.lateRequest = kind == Pass ? 2 : 1;
             break;
         case SecondFrame:
             line.faults.secondFrame = std::chrono::milliseconds(50);
@@ -223,11 +231,11 @@ class TestReplyTiming : public QObject {
             // Each group shows its own channel's reply, or nothing.
             for (int c = 1; c <= 4; ++c) {
                 const QStringList own = decodeReadings(line.replyTo(std::uint8_t(c)), 4);
-                if (late && c == 1)
+                if (late && c == 2)
                     QCOMPARE(cells(w, c, 4), QStringList(4, QString()));
                 else
                     QCOMPARE(cells(w, c, 4), own);
-                QCOMPARE(loggedValues(csvOfTheLog(), c), late && c == 1 ? QStringList() : own);
+                QCOMPARE(loggedValues(csvOfTheLog(), c), late && c == 2 ? QStringList() : own);
             }
             QCOMPARE(shown.size(), late ? 3 : 4);
             break;

@@ -1,7 +1,8 @@
 // The request engine alone on the fake line and the manual clock, no
 // window: how long it awaits each kind's reply, which replies it takes as
-// whole, the silence it keeps between frames, and what holding the line
-// does to requests waiting to go out.
+// whole, what comes of another station's reply, the silence it keeps
+// between frames, and what holding the line does to requests waiting to go
+// out.
 #include "FakePort.h"
 #include "ManualClock.h"
 
@@ -91,6 +92,20 @@ class TestEngine : public QObject {
         QCOMPARE(line.outcomes.size(), 1);
         QCOMPARE(line.outcomes[0].end, Outcome::End::TimedOut);
         QCOMPARE(line.port.written(), QList<QByteArray>{frame});
+    }
+
+    // A whole reply of another station is no reply to this request; its
+    // bytes come with the time-out, for the sender to say whose they were.
+    void anotherStationsReplyComesWithTheTimeOut() {
+        Line line;
+        const QByteArray foreign = QByteArray::fromHex("09030409E2BAD22364");
+        line.answer(foreign, 10);
+        line.send(RequestKind::ChannelRead, kChannelRead);
+        line.clock.advance(3018);
+        QCOMPARE(line.outcomes.size(), 1);
+        QCOMPARE(line.outcomes[0].end, Outcome::End::TimedOut);
+        QCOMPARE(line.outcomes[0].stray, foreign);
+        QCOMPARE(line.outcomes[0].reply.bytes, QByteArray());
     }
 
     // A module's answer a whole second before the search's time-out is

@@ -4,6 +4,7 @@
 // several lengths, RS-485 adapters that hand every request back, a pause
 // inside a reply, an adapter pulled and plugged in again.
 #include "FakeWindow.h"
+#include "ProgramFolder.h"
 #include "WindowTest.h"
 
 #include "core/Readings.h"
@@ -12,9 +13,13 @@
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialWriting.h"
+#include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -430,39 +435,154 @@ class TestRealLine : public QObject {
 
     // --- an adapter pulled and plugged in again ------------------------------------
 
+    // An unattended cycle with the log on: the adapter pulled, the cycle
+    // waits, and once the same device is back it goes on, into the same
+    // file of the log.
+    void adapterPulledDuringACycleComesBack_data() {
+        QTest::addColumn<int>("cycle");
+        QTest::newRow("single-channel cycle") << 0;
+        QTest::newRow("all-channel cycle") << 1;
+        QTest::newRow("all-channel cycle walking two modules") << 2;
+    }
     void adapterPulledDuringACycleComesBack() {
-        FakeWindow f("1,4,4,1\r\n", sim::ModuleConfig{1, 4, 4, 1});
+        QFETCH(int, cycle);
+        FakeWindow f("1,2,2,2\r\n", sim::ModuleConfig{1, 2, 2, 1}, 2);
         frmMain& w = *f.window;
-        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
-            ->setText(QStringLiteral("300"));
-        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
-        f.run(1000);
+        const QDir logs(ProgramFolder::path(QStringLiteral("logs")));
+        QDir(logs).removeRecursively();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
+        if (cycle == 2)
+            WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        CycleTimer* timer = cycle == 0 ? WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))
+                                       : WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(cycle == 0 ? 0 : 1))
+            ->setText(QStringLiteral("700"));
+        (cycle == 0 ? WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))
+                    : WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle")))
+            ->click();
+        f.run(2000);
         const int sent = int(f.line.written().size());
         QVERIFY(sent >= 2);
+        const QString logFile = logs.filePath(QStringLiteral("readings-2026-01-05.csv"));
+        const auto logged = [&] {
+            QFile file(logFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = logged();
+        QVERIFY(before.count("\r\n") > 1);
+
         f.line.hangUp(QStringLiteral("设备已从系统中移除"));
         QVERIFY(!w.serialPanel()->PortIsOpen);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("设备已从系统中移除")));
-        // Away: the port stays closed; the cycle has stopped with it.
+        // Away: the port stays closed and nothing is sent; the state box and
+        // the port label both say so.
         f.run(5000);
         QVERIFY(!w.line()->isOpen());
-        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
-        // Back: the same device opens again at the same rate, and the state
-        // box says so; nothing under way starts sending by itself.
+        QVERIFY(!timer->isOn());
+        QCOMPARE(int(f.line.written().size()), sent);
+        QVERIFY2(state(w).endsWith(
+                     QStringLiteral("串口 COM4（%1）已断开，端口已关闭：设备已从系统中移除")
+                         .arg(w.line()->device())),
+                 qPrintable(state(w)));
+        QVERIFY(WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))
+                    ->text()
+                    .contains(QStringLiteral("已断开，等待重新接入")));
+
+        // Back: the same device at the same rate, and the cycle with it.
         f.line.plugIn();
         f.run(500);
         QVERIFY(w.line()->isOpen());
         QVERIFY(w.serialPanel()->PortIsOpen);
         QCOMPARE(w.line()->baudRate(), 9600);
         QVERIFY2(state(w).contains(QStringLiteral("已重新接入")), qPrintable(state(w)));
-        f.run(2000);
-        QCOMPARE(int(f.line.written().size()), sent);
+        QVERIFY2(state(w).endsWith(cycle == 0
+                                       ? QStringLiteral("断开前运行的单通道循环读数已恢复。")
+                                       : QStringLiteral("断开前运行的全通道循环读数已恢复。")),
+                 qPrintable(state(w)));
+        QCOMPARE(WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text(),
+                 QStringLiteral("COM4（%1） 9600 bps").arg(w.line()->device()));
+        QVERIFY(timer->isOn());
+        f.run(3000);
+        QVERIFY(int(f.line.written().size()) > sent + 1);
+        if (cycle == 2) {
+            QList<int> stations;
+            for (const QByteArray& r : f.line.written().mid(sent)) stations << int(r[0]);
+            QVERIFY(stations.contains(1) && stations.contains(2));
+        }
         QVERIFY(Dialogs::takeShown().isEmpty());
-        // And it works.
-        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
-        QVERIFY(f.settle());
-        QVERIFY(!cells(w, 4, 4).contains(QString()));
+        // The log went on in the same file, after what it held.
+        const QByteArray after = logged();
+        QVERIFY(after.startsWith(before));
+        QVERIFY(after.size() > before.size());
+        QCOMPARE(after.count("time,address"), 1);
+        QCOMPARE(QDir(logs).entryList(QDir::Files).size(), 1);
+        (cycle == 0 ? WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))
+                    : WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopCircle")))
+            ->click();
+    }
+
+    // A line that comes and goes while the message about its loss is open:
+    // no second box over the first, and the state box says what the port
+    // label says at every step.
+    void flappingLineOpensOneBoxAtATime() {
+        FakeWindow f("1,1,4,1\r\n");
+        frmMain& w = *f.window;
+        const auto agree = [&] {
+            const QString label =
+                WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text();
+            const QString last = state(w).section(QLatin1Char('\n'), -1);
+            return label.startsWith(QStringLiteral("端口未打开："))
+                       ? last.contains(QStringLiteral("已断开，端口已关闭"))
+                       : last.contains(QStringLiteral("已重新接入"));
+        };
+        int open = 0, mostOpen = 0, boxes = 0, flaps = 0;
+        bool agreed = true;
+        Dialogs::setWhileOpenForTests([&] {
+            ++boxes;
+            mostOpen = qMax(mostOpen, ++open);
+            for (; open == 1 && flaps < 5; ++flaps) {
+                f.line.plugIn();
+                f.run(500);
+                agreed = agreed && w.line()->isOpen() && agree();
+                f.line.hangUp(QStringLiteral("设备已从系统中移除"));
+                agreed = agreed && agree();
+            }
+            --open;
+        });
+        f.line.hangUp(QStringLiteral("设备已从系统中移除"));
+        Dialogs::setWhileOpenForTests({});
+        QCOMPARE(flaps, 5);
+        QCOMPARE(boxes, 1);
+        QCOMPARE(mostOpen, 1);
+        QVERIFY(agreed);
+        QVERIFY2(agree(), qPrintable(state(w)));
+        Dialogs::takeShown();
+        f.line.plugIn();
+        f.run(500);
+        QVERIFY(w.serialPanel()->PortIsOpen);
+        QVERIFY2(agree(), qPrintable(state(w)));
+    }
+
+    // Opening the port by hand ends the wait for it: what ran before is the
+    // operator's to start again.
+    void portOpenedByHandBringsNoCycleBack() {
+        FakeWindow f("1,2,2,1\r\n", sim::ModuleConfig{1, 2, 2, 1});
+        frmMain& w = *f.window;
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(1))
+            ->setText(QStringLiteral("700"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->click();
+        f.run(2000);
+        f.line.hangUp(QStringLiteral("设备已从系统中移除"));
+        Dialogs::takeShown();
+        f.line.plugIn();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QVERIFY(w.serialPanel()->PortIsOpen);
+        const int sent = int(f.line.written().size());
+        f.run(3000);
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))->isOn());
+        QCOMPARE(int(f.line.written().size()), sent);
     }
 
     void closingThePortEndsTheRequestAwaited() {

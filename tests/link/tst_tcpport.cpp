@@ -175,11 +175,22 @@ class TestTcpPort : public QObject {
         QVERIFY(failed.isEmpty());
     }
 
+    void hostThatDoesNotAnswerTimesOutOnTheClock_data() {
+        QTest::addColumn<int>("set"); // 0: none
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("by default") << 0 << TcpPort::kConnectTimeoutMs;
+        // kt9100ctl's --timeout.
+        QTest::newRow("set") << 300 << 300;
+    }
+
     void hostThatDoesNotAnswerTimesOutOnTheClock() {
+        QFETCH(int, set);
+        QFETCH(int, timeoutMs);
         TcpServers::SilentServer silent;
         QVERIFY(silent.port != 0);
         ManualClock clock;
         TcpPort port(clock);
+        if (set) port.setConnectTimeoutMs(set);
         QSignalSpy failed(&port, &Port::openFailed);
         QCOMPARE(port.open(serverAt(silent.port), 9600), Port::Opening::Connecting);
         // Real time passes, long enough for a refusal to come: none does.
@@ -189,12 +200,13 @@ class TestTcpPort : public QObject {
         if (refused.open(serverAt(closed.port), 9600) == Port::Opening::Connecting)
             QTRY_COMPARE(refusal.size(), 1);
         QVERIFY(port.isOpening());
-        clock.advance(TcpPort::kConnectTimeoutMs - 1);
+        clock.advance(timeoutMs - 1);
         QVERIFY(port.isOpening());
         QVERIFY(failed.isEmpty());
         clock.advance(1);
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(port.lastError(), QStringLiteral("5000 毫秒内未建立连接（主机无应答）"));
+        QCOMPARE(port.lastError(),
+                 QStringLiteral("%1 毫秒内未建立连接（主机无应答）").arg(timeoutMs));
         QVERIFY(!port.isOpening() && !port.isOpen());
     }
 

@@ -121,6 +121,42 @@ class TestAllChannel : public QObject {
         QCOMPARE(f.clock.nowMs(), 300 + 2 * 3022 + 3000);
     }
 
+    // A module that gives no byte to its first channel costs one time-out a
+    // pass, not one a channel: 10 channels end within the time-out and one
+    // quiet wait, and the state box says why. Its other groups show no
+    // readings of an earlier pass.
+    void deadModuleCostsOneTimeOutAPass() {
+        FakeWindow f("1,10,4,1\r\n", module(1, 10, 4));
+        frmMain& w = *f.window;
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+        QVERIFY(f.settle());
+        for (int g = 1; g <= 10; ++g) QCOMPARE(filledCells(w, g, 4), 4);
+        f.line.clearWritten();
+        f.module.faults.silent = true;
+        const qint64 began = f.clock.nowMs();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+        QVERIFY(f.settle());
+        QCOMPARE(channelsAsked(f), QList<int>{1});
+        const int timeout = w.engine()->timeoutMs({RequestKind::PassRead, f.line.written()[0]});
+        QVERIFY2(f.clock.nowMs() - began <= timeout + w.engine()->responseTimeMs(),
+                 qPrintable(QString::number(f.clock.nowMs() - began)));
+        QVERIFY2(state(w).endsWith(QStringLiteral("1#模块对通道 1 的请求没有任何应答，"
+                                                  "本轮不再询问它的其余 9 个通道。")),
+                 qPrintable(state(w)));
+        for (int g = 1; g <= 10; ++g) {
+            QCOMPARE(filledCells(w, g, 4), 0);
+            QVERIFY(allColoured(w, g, 4, red));
+        }
+        QVERIFY(w.measurement()->moduleReadings().status(1).silent);
+        // The module back, the next pass reads it whole again.
+        f.module.faults.silent = false;
+        f.line.clearWritten();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+        QVERIFY(f.settle());
+        QCOMPARE(channelsAsked(f), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        QVERIFY(!w.measurement()->moduleReadings().status(1).silent);
+    }
+
     void exceptionReplyDecodesNothing() {
         FakeWindow f("1,2,4,1\r\n", module(1, 4, 4));
         frmMain& w = *f.window;

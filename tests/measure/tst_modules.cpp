@@ -2,6 +2,7 @@
 // any one of them, the overview window, the log and the chart per module,
 // on an in-process line whose clock the test moves on.
 #include "FakeWindow.h"
+#include "PassOverCases.h"
 #include "WindowTest.h"
 
 #include "link/BusScan.h"
@@ -161,6 +162,35 @@ class TestModules : public QObject {
         QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->currentText(),
                  QStringLiteral("3"));
         QCOMPARE(cells(w, 1, 4), moduleReadings(f, 3, 1, 4));
+    }
+
+    // The rule kt9100ctl's pass follows too (tst_ctl_readings, same table).
+    void passOverOnlyAModuleThatGivesNoByte_data() {
+        QTest::addColumn<int>("row");
+        const QList<PassOverCase> cases = passOverCases();
+        for (int i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << i;
+    }
+    void passOverOnlyAModuleThatGivesNoByte() {
+        QFETCH(int, row);
+        const PassOverCase c = passOverCases()[row];
+        FakeWindow f(QByteArray("1,") + QByteArray::number(kPassOverChannels) + ",2,2\r\n",
+                     sim::ModuleConfig{1, std::uint8_t(kPassOverChannels), 2, 16}, 2);
+        frmMain& w = *f.window;
+        c.apply(f.module.bus, f.module.faults);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+        QVERIFY(f.settle());
+        QList<int> asked{0, 0};
+        for (const QByteArray& r : f.line.written()) ++asked[std::uint8_t(r[0]) - 1];
+        QCOMPARE(asked, c.channelsAsked);
+        // Marked silent in the overview exactly when passed over, and said so.
+        for (int a = 1; a <= 2; ++a) {
+            const bool passedOver = c.channelsAsked[a - 1] == 1;
+            QCOMPARE(w.measurement()->moduleReadings().status(a).silent, passedOver);
+            const QString said = QStringLiteral("%1#模块对通道 1 的请求没有任何应答").arg(a);
+            if (passedOver && a == 2) QVERIFY2(state(w).contains(said), qPrintable(state(w)));
+            if (!passedOver) QVERIFY2(!state(w).contains(said), qPrintable(state(w)));
+        }
     }
 
     void overviewIsSavedAsCsv() {

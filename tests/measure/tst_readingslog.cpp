@@ -1,3 +1,4 @@
+#include "Fifo.h"
 #include "ReadingValues.h"
 #include "core/ReadingsLog.h"
 
@@ -5,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 
 namespace {
 
@@ -29,12 +31,22 @@ void put(const QString& path, const QByteArray& content) {
 
 } // namespace
 
+void setZone(const char* zone) {
+    qputenv("TZ", zone);
+    ::tzset();
+}
+
 class TestReadingsLog : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     QString folder;
 
   private slots:
+    // The rows' times are local, with their offset: UTC here, unless a
+    // test says otherwise.
+    void initTestCase() { setZone("UTC"); }
+    void timesCarryTheirOffset_data();
+    void timesCarryTheirOffset();
     void init() {
         folder = dir.filePath(QStringLiteral("logs"));
         QDir(folder).removeRecursively();
@@ -45,13 +57,14 @@ class TestReadingsLog : public QObject {
         QTest::addColumn<QByteArray>("rows");
         QTest::newRow("single-channel read")
             << QStringList{"25.30", "-1.05", "0.00"}
-            << QByteArray("2024-05-01T09:07:03.045,2,4,1,25.30,\r\n"
-                          "2024-05-01T09:07:03.045,2,4,2,-1.05,\r\n"
-                          "2024-05-01T09:07:03.045,2,4,3,0.00,\r\n");
-        QTest::newRow("status words") << QStringList{"未接线", "400.00", "未识别"}
-                                      << QByteArray("2024-05-01T09:07:03.045,2,4,1,,未接线\r\n"
-                                                    "2024-05-01T09:07:03.045,2,4,2,400.00,\r\n"
-                                                    "2024-05-01T09:07:03.045,2,4,3,,未识别\r\n");
+            << QByteArray("2024-05-01T09:07:03.045+00:00,2,4,1,25.30,\r\n"
+                          "2024-05-01T09:07:03.045+00:00,2,4,2,-1.05,\r\n"
+                          "2024-05-01T09:07:03.045+00:00,2,4,3,0.00,\r\n");
+        QTest::newRow("status words")
+            << QStringList{"未接线", "400.00", "未识别"}
+            << QByteArray("2024-05-01T09:07:03.045+00:00,2,4,1,,未接线\r\n"
+                          "2024-05-01T09:07:03.045+00:00,2,4,2,400.00,\r\n"
+                          "2024-05-01T09:07:03.045+00:00,2,4,3,,未识别\r\n");
         QTest::newRow("no values") << QStringList{} << QByteArray();
     }
     void rowsOfOneReply() {
@@ -71,9 +84,9 @@ class TestReadingsLog : public QObject {
             QVERIFY(log.append({at(2024, 5, 1, 23, 59, 58, 100 * c), 1, c,
                                 readingsOf({"20.0" + QString::number(c)})}));
         QCOMPARE(contents(folder + "/readings-2024-05-01.csv"),
-                 kHeader + "2024-05-01T23:59:58.100,1,1,1,20.01,\r\n"
-                           "2024-05-01T23:59:58.200,1,2,1,20.02,\r\n"
-                           "2024-05-01T23:59:58.300,1,3,1,20.03,\r\n");
+                 kHeader + "2024-05-01T23:59:58.100+00:00,1,1,1,20.01,\r\n"
+                           "2024-05-01T23:59:58.200+00:00,1,2,1,20.02,\r\n"
+                           "2024-05-01T23:59:58.300+00:00,1,3,1,20.03,\r\n");
     }
 
     void eachDayHasAFileWithItsHeader() {
@@ -84,15 +97,15 @@ class TestReadingsLog : public QObject {
         QVERIFY(log.append({at(2025, 1, 1, 0, 0, 0, 0), 1, 1, readingsOf({"2.00"})}));
         QCOMPARE(log.filePath(QDate(2025, 1, 1)), folder + "/readings-2025-01-01.csv");
         QCOMPARE(contents(folder + "/readings-2024-12-31.csv"),
-                 kHeader + "2024-12-31T23:59:59.999,1,1,1,1.00,\r\n");
+                 kHeader + "2024-12-31T23:59:59.999+00:00,1,1,1,1.00,\r\n");
         QCOMPARE(contents(folder + "/readings-2025-01-01.csv"),
-                 kHeader + "2025-01-01T00:00:00.000,1,1,1,2.00,\r\n");
+                 kHeader + "2025-01-01T00:00:00.000+00:00,1,1,1,2.00,\r\n");
     }
 
     void existingFileIsAppendedTo_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
-        const QByteArray row = "2024-05-01T08:00:00.000,1,1,1,3.00,\r\n";
+        const QByteArray row = "2024-05-01T08:00:00.000+00:00,1,1,1,3.00,\r\n";
         const QByteArray old = kHeader + "2024-05-01T07:00:00.000,1,1,1,9.99,\r\n";
         QTest::newRow("earlier rows kept, no second header") << old << old + row;
         QTest::newRow("empty file gets the header") << QByteArray("") << kHeader + row;
@@ -115,6 +128,48 @@ class TestReadingsLog : public QObject {
         QVERIFY(
             ReadingsLog(nested).append({at(2024, 5, 1, 8, 0, 0, 0), 1, 1, readingsOf({"3.00"})}));
         QVERIFY(QFile::exists(nested + "/readings-2024-05-01.csv"));
+    }
+
+    // Rows into a FIFO vanish, and a full one would hold the tool for good;
+    // /dev/null swallows them. Each is refused before it is opened, naming
+    // the file and what it is, and nothing waits.
+    void onlyARegularFileIsWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("FIFO") << "fifo"
+                              << "是命名管道（FIFO），不是普通文件";
+        QTest::newRow("/dev/null behind a link") << "/dev/null"
+                                                 << "是设备，不是普通文件";
+        QTest::newRow("/dev/full behind a link") << "/dev/full"
+                                                 << "是设备，不是普通文件";
+        QTest::newRow("folder") << "folder"
+                                << "是文件夹，不是普通文件";
+    }
+    void onlyARegularFileIsWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QVERIFY(QDir().mkpath(folder));
+        const QString dayFile = folder + "/readings-2024-05-01.csv";
+        std::unique_ptr<Fifo> fifo;
+        if (kind == "fifo") {
+            fifo = std::make_unique<Fifo>(dayFile);
+            QVERIFY(fifo->isValid());
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(dayFile));
+        } else {
+            if (!QFile::exists(kind)) QSKIP("no such device here");
+            QVERIFY(QFile::link(kind, dayFile));
+        }
+        QString error;
+        QVERIFY(!ReadingsLog(folder).append(
+            {at(2024, 5, 1, 8, 0, 0, 0), 1, 1, readingsOf({"3.00"})}, &error));
+        QCOMPARE(
+            error,
+            QStringLiteral("无法写入读数记录 %1：%2").arg(QDir::toNativeSeparators(dayFile), said));
+        if (fifo) QVERIFY(!fifo->waitedOut());
+        fifo.reset();
+        QDir(folder).removeRecursively();
+        QFile::remove(dayFile);
     }
 
     // Root writes into read-only folders, so the failures are made with
@@ -142,8 +197,8 @@ class TestReadingsLog : public QObject {
             const QByteArray time = start.addMSecs(s == 59 ? 59'900 : s * 1000)
                                         .toString("yyyy-MM-ddTHH:mm:ss.zzz")
                                         .toLatin1();
-            expected += time + ",1,1,1,1.00,\r\n";
-            if (s == 0) expected += "2024-05-01T09:00:01.000,1,2,1,2.00,\r\n";
+            expected += time + "+00:00,1,1,1,1.00,\r\n";
+            if (s == 0) expected += "2024-05-01T09:00:01.000+00:00,1,2,1,2.00,\r\n";
         }
         QCOMPARE(contents(folder + "/readings-2024-05-01.csv"), expected);
     }
@@ -221,6 +276,24 @@ class TestReadingsLog : public QObject {
         QFile::remove(dir.filePath("blocker"));
     }
 };
+
+void TestReadingsLog::timesCarryTheirOffset_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("east") << QByteArray("Asia/Shanghai") << "2027-01-03T18:49:36.964+08:00";
+    QTest::newRow("west, half hours")
+        << QByteArray("America/St_Johns") << "2027-01-03T07:19:36.964-03:30";
+    QTest::newRow("UTC") << QByteArray("UTC") << "2027-01-03T10:49:36.964+00:00";
+}
+
+void TestReadingsLog::timesCarryTheirOffset() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    setZone(zone.constData());
+    const QDateTime utc(QDate(2027, 1, 3), QTime(10, 49, 36, 964), Qt::UTC);
+    QCOMPARE(readingsTimeText(utc), text);
+    setZone("UTC");
+}
 
 QTEST_GUILESS_MAIN(TestReadingsLog)
 #include "tst_readingslog.moc"

@@ -275,6 +275,8 @@ void TestSimProgram::replyOptions_data() {
     row("setting reply 8", {"--setting-reply", "8"}, "FA060A0200037E58", "01060A0200036BD3");
     row("foreign station", {"--foreign-station", "7"}, "FA250200000199FE", "07250201003A9C");
     row("byte gap", {"--byte-gap", "20"}, "FA250200000199FE", "0125020100B29C");
+    row("cut reply", {"--cut-reply", "4"}, "FA250200000199FE", "01250201");
+    row("corrupt CRC", {"--corrupt-crc"}, "FA250200000199FE", "0125020100B263");
     row("three modules", {"--modules", "3", "--address", "3"}, "0525020000018DF1",
         "0525020500419C");
     row("silent first module: the wildcard reaches the next",

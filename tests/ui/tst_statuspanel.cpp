@@ -25,7 +25,7 @@ struct Panel {
     QWidget window;
     LineStatus status;
     StatusPanel widgets;
-    PaintCount commandPaints;
+    PaintCount commandPaints, statePaints, lampPaints;
     StatusPanelView* view = nullptr;
 
     Panel() {
@@ -43,6 +43,9 @@ struct Panel {
         widgets.imgNotConnected->setObjectName(QStringLiteral("imgNotConnected"));
         view = new StatusPanelView(status, widgets, &window);
         widgets.txtCommand->installEventFilter(&commandPaints);
+        widgets.txtState->viewport()->installEventFilter(&statePaints);
+        for (QLabel* lamp : {widgets.imgConnected, widgets.ImgYellow, widgets.imgNotConnected})
+            lamp->installEventFilter(&lampPaints);
         window.show();
     }
     QString frontLamp() const {
@@ -101,6 +104,67 @@ class TestStatusPanel : public QObject {
         QTRY_VERIFY(p.commandPaints.paints > atLast);
         QTRY_VERIFY(p.widgets.txtCommand->updatesEnabled() && p.widgets.txtState->updatesEnabled());
         QCOMPARE(p.widgets.txtCommand->text(), QStringLiteral("last"));
+    }
+
+    // A cycle writes the same request, gets the same answer and shows the
+    // green lamp twice a request: every step is held and read back, but a
+    // frame that ends showing what was painted before paints nothing.
+    void unchangedFramesPaintNothing_data() {
+        QTest::addColumn<bool>("newAnswers");
+        QTest::newRow("same answer") << false;
+        QTest::newRow("new answers") << true;
+    }
+    void unchangedFramesPaintNothing() {
+        QFETCH(bool, newAnswers);
+        Panel p;
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        const QString request = QStringLiteral("01 04 00 00 00 01 31 CA ");
+        const int commands = p.commandPaints.paints, states = p.statePaints.paints,
+                  lamps = p.lampPaints.paints;
+        QElapsedTimer burst;
+        burst.start();
+        for (int i = 0; i < 100; ++i) {
+            const QString answer = QStringLiteral(" 01 04 02 01 2C B8 %1")
+                                       .arg(newAnswers ? i : 9, 2, 10, QLatin1Char('0'));
+            p.status.setCommandText(QString());
+            p.status.setStateText(QString());
+            p.status.setCommandText(request);
+            p.status.showLamp(Lamp::Connected);
+            p.status.setStateText(QStringLiteral("…"));
+            p.status.setStateText(answer);
+            p.status.showLamp(Lamp::Connected);
+            QCOMPARE(p.widgets.txtCommand->text(), request);
+            QCOMPARE(p.widgets.txtState->toPlainText(), answer);
+            QCOMPARE(p.frontLamp(), QStringLiteral("imgConnected"));
+            QTest::qWait(5);
+        }
+        const qint64 frames = burst.elapsed() / StatusPanelView::kFrameMs;
+        QTRY_VERIFY(p.widgets.txtCommand->updatesEnabled() && p.widgets.txtState->updatesEnabled());
+        QTest::qWait(2 * StatusPanelView::kFrameMs);
+        // The first step, after a quiet frame, is painted at once (and so
+        // again where a busy machine left a frame quiet): a few paints, not
+        // one a frame.
+        QVERIFY(p.commandPaints.paints - commands <= 3);
+        QVERIFY(p.lampPaints.paints - lamps <= 9);
+        if (newAnswers)
+            QVERIFY2(p.statePaints.paints - states >= frames / 2,
+                     qPrintable(QStringLiteral("%1 paints in %2 frames")
+                                    .arg(p.statePaints.paints - states)
+                                    .arg(frames)));
+        else
+            QVERIFY(p.statePaints.paints - states <= 3);
+    }
+
+    // The lamp that comes to the front in a held frame is painted at its end.
+    void heldLampChangeIsPainted() {
+        Panel p;
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        p.status.showLamp(Lamp::Connected); // painted at once
+        p.status.showLamp(Lamp::Yellow);    // held
+        QCOMPARE(p.frontLamp(), QStringLiteral("ImgYellow"));
+        const int lamps = p.lampPaints.paints;
+        QTRY_VERIFY(p.lampPaints.paints > lamps);
+        QVERIFY(p.widgets.ImgYellow->updatesEnabled());
     }
 };
 

@@ -1,6 +1,7 @@
 // The language of the interface: the Chinese texts are the source; an
 // English translation is built from translations/. Set up once, before the
-// window is built, by the program, its tests and any code embedding it.
+// window is built, by the program, its tests and any code embedding it,
+// and by kt9100ctl, which speaks the language the window would.
 #pragma once
 
 #include <QLocale>
@@ -17,6 +18,11 @@ bool installLanguage(const QString& lang);
 // What installLanguage("") takes under the system locale `locale`: "zh"
 // under a Chinese or an unnamed (C) locale, "en" under any other.
 QString languageForLocale(const QLocale& locale);
+
+// One more translation of the tool's (translations/NAME.qm) beside the
+// language's own, until the next installLanguage(): kt9100ctl's own texts,
+// whose source is English, in Chinese. False when it is not found.
+bool addTranslation(const QString& name);
 
 // The language installLanguage() set up last ("zh" or "en"), "zh" before.
 QString installedLanguage();

@@ -1,4 +1,4 @@
-#include "app/Language.h"
+#include "core/Language.h"
 
 #include "core/SettingsFiles.h"
 
@@ -67,6 +67,10 @@ bool installLanguage(const QString& lang) {
     return load(QStringLiteral("kt9100_en"), toolTranslationFolders());
 }
 
+bool addTranslation(const QString& name) {
+    return load(name, toolTranslationFolders());
+}
+
 QString installedLanguage() {
     return current();
 }
@@ -90,5 +94,6 @@ bool rememberLanguage(const QString& lang, QString* error) {
 }
 
 QString languageFile() {
-    return settings::programFolder() + QStringLiteral("/language.set");
+    // Found, not prepared: kt9100ctl reads it without making the folder.
+    return settings::findProgramFolder() + QStringLiteral("/language.set");
 }
