@@ -1,7 +1,7 @@
 #include "app/AboutPage.h"
 
 #include "app/BuildInfo.h"
-#include "core/Language.h"
+#include "app/Language.h"
 #include "core/SettingsFiles.h"
 #include "ui/DesignLayout.h"
 #include "ui/Dialogs.h"

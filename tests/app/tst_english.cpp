@@ -7,7 +7,7 @@
 #include "WindowTest.h"
 
 #include "app/TrafficWindow.h"
-#include "core/Language.h"
+#include "app/Language.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "EnglishWalk.h"
 #include "Pty.h"
 
-#include "core/Language.h"
+#include "app/Language.h"
 #include "core/SettingsFiles.h"
 #include "core/ReplyCheck.h"
 #include "link/SerialPort.h"
