@@ -8,16 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "core/SettingsFiles_platform.h"
 
 #ifndef KT9100_INSTALLED_BINDIRS
 #define KT9100_INSTALLED_BINDIRS ""
@@ -69,14 +62,7 @@ bool writeDefault(const QString& path, const QList<long long>& values, QString* 
 QStringList installedBinFolders() {
     QStringList folders =
         QStringLiteral(KT9100_INSTALLED_BINDIRS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-#ifdef Q_OS_WIN
-    // The installer records its folder for its uninstaller; a zip unpacked
-    // anywhere else is a folder of its own.
-    const QSettings installer(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\kt9100"),
-                              QSettings::Registry64Format);
-    const QString folder = installer.value(QStringLiteral("InstallDir")).toString();
-    if (!folder.isEmpty()) folders << QDir::fromNativeSeparators(folder);
-#endif
+    folders << installerRecordedFolders();
     return folders;
 }
 
@@ -89,17 +75,6 @@ FolderSources systemFolderSources() {
 void setFolderSources(const FolderSources& sources) {
     givenSources = sources;
     decidedFolder.reset();
-}
-
-bool folderIsWritable(const QString& folder) {
-#ifdef Q_OS_UNIX
-    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-#else
-    // Windows' read-only attribute says nothing of a folder's rights:
-    // only a file made there does.
-    QTemporaryFile probe(folder + QStringLiteral("/.kt9100-XXXXXX"));
-    return probe.open();
-#endif
 }
 
 QString chooseProgramFolder(const FolderSources& sources) {
@@ -281,109 +256,14 @@ bool writeRecord(const QString& path, const QList<long long>& values, QString* e
     return replaceFile(path, recordText(values), error);
 }
 
-namespace {
-
-#ifdef Q_OS_UNIX
-QString notRegular(mode_t mode) {
-    if (S_ISDIR(mode))
-        return QCoreApplication::translate("SettingsFiles", "是文件夹，不是普通文件");
-    if (S_ISFIFO(mode))
-        return QCoreApplication::translate("SettingsFiles", "是命名管道（FIFO），不是普通文件");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QCoreApplication::translate("SettingsFiles", "是设备，不是普通文件");
-    if (S_ISSOCK(mode))
-        return QCoreApplication::translate("SettingsFiles", "是套接字，不是普通文件");
-    return QCoreApplication::translate("SettingsFiles", "不是普通文件");
-}
-#endif
-
-} // namespace
-
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error) {
-    const auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-#ifdef Q_OS_UNIX
-    // Looked at before it is opened: opening a FIFO waits for a writer, and
-    // opening a device may do something to it.
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0) return fail(qt_error_string(errno));
-    if (!S_ISREG(st.st_mode)) return fail(notRegular(st.st_mode));
-    // Without waiting, and looked at again, in case it was swapped meanwhile.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(qt_error_string(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const QString why = S_ISREG(st.st_mode) ? qt_error_string(errno) : notRegular(st.st_mode);
-        ::close(fd);
-        return fail(why);
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(file.errorString());
-    }
-#else
-    if (QFileInfo(path).exists() && !QFileInfo(path).isFile())
-        return fail(QCoreApplication::translate("SettingsFiles", "不是普通文件"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-#endif
-    QByteArray bytes = file.read(maxBytes);
-    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
-    return bytes;
-}
-
-bool openRegularForAppend(QFile& file, const QString& path, QString* error) {
-    const auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    const QIODevice::OpenMode mode =
-        QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered;
-#ifdef Q_OS_UNIX
-    // Looked at before it is opened: a FIFO takes what is written and holds
-    // the writer once full, and a device (/dev/null behind a link) swallows
-    // it; opening a device may do something to it.
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return fail(notRegular(st.st_mode));
-    // Without waiting, and looked at again, in case it was swapped meanwhile.
-    const int fd =
-        ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(qt_error_string(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const QString why = S_ISREG(st.st_mode) ? qt_error_string(errno) : notRegular(st.st_mode);
-        ::close(fd);
-        return fail(why);
-    }
-    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(file.errorString());
-    }
-#else
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return fail(QCoreApplication::translate("SettingsFiles", "不是普通文件"));
-    file.setFileName(path);
-    if (!file.open(mode)) return fail(file.errorString());
-#endif
-    return true;
-}
-
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
-#ifdef Q_OS_UNIX
     // The save would write beside what the name leads to and rename over
     // it: a FIFO or a device node (/dev/full behind a link) would be
     // replaced by a plain file.
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (error) *error = notRegular(st.st_mode);
+    if (const QString why = notRegularFile(path); !why.isEmpty()) {
+        if (error) *error = why;
         return false;
     }
-#endif
     // Written aside and renamed, so a failed write keeps the old file.
     // Unbuffered and to the last byte: a buffered short write (a disk that
     // fills up) goes unnoticed by the commit, which then renames a cut-off

@@ -5,11 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace ctl {
 
 namespace {
@@ -210,21 +205,6 @@ bool writeOut(const QByteArray& bytes, QString* error) {
         return true;
     *error = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
     return false;
-}
-
-QString unusableStdout() {
-#ifdef Q_OS_UNIX
-    bool closed = false;
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (::fcntl(fd, F_GETFD) != -1) continue;
-        if (fd == STDOUT_FILENO) closed = true;
-        // Takes the lowest free descriptor: this one.
-        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (null >= 0 && null != fd) ::close(null);
-    }
-    if (closed) return QString::fromLocal8Bit(std::strerror(EBADF));
-#endif
-    return QString();
 }
 
 } // namespace ctl

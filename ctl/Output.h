@@ -46,9 +46,10 @@ QByteArray render(Format format, const QList<Column>& columns, const QList<Row>&
 // Writes the bytes to stdout and flushes it: false, with `error` saying
 // why, when not all of them reached it (a full disk, a closed pipe).
 bool writeOut(const QByteArray& bytes, QString* error);
-// Why stdout cannot take the output at all (it is closed), or empty. The
-// closed standard descriptors are taken by /dev/null first, so that no
-// port or file opened later is written as if it were stdout.
+// Why stdout cannot take the output at all (it is closed), or empty. On
+// Linux the closed standard descriptors are taken by /dev/null first, so
+// that no port or file opened later is written as if it were stdout
+// (Output_posix.cpp; Output_win.cpp only looks).
 QString unusableStdout();
 
 class RowStream {

@@ -1,73 +1,8 @@
 #include "link/Clock.h"
+#include "link/FineTimer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSocketNotifier>
-
-#ifdef Q_OS_LINUX
-#include <sys/timerfd.h>
-#include <unistd.h>
-#endif
-
-// A timer to the microsecond: Qt's timers count whole milliseconds, and a
-// silence of 1.8 ms rounded to 2 or 3 costs a fast cycle a fifth of its
-// rate. On Linux a timerfd the event loop watches; elsewhere none (the
-// millisecond timer, rounded up, serves).
-class FineTimer {
-  public:
-    explicit FineTimer(ClockTimer& owner) {
-#ifdef Q_OS_LINUX
-        m_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (m_fd < 0) return;
-        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &owner, [this, &owner] {
-            quint64 expirations = 0;
-            [[maybe_unused]] const auto n = ::read(m_fd, &expirations, sizeof expirations);
-            m_armed = false;
-            owner.fired();
-        });
-#else
-        Q_UNUSED(owner);
-#endif
-    }
-    ~FineTimer() {
-#ifdef Q_OS_LINUX
-        m_notifier.reset();
-        if (m_fd >= 0) ::close(m_fd);
-#endif
-    }
-    FineTimer(const FineTimer&) = delete;
-    FineTimer& operator=(const FineTimer&) = delete;
-
-    bool usable() const {
-        return m_fd >= 0;
-    }
-
-    void start(qint64 us) {
-#ifdef Q_OS_LINUX
-        us = qMax<qint64>(us, 1); // zero would disarm it
-        itimerspec when{};
-        when.it_value.tv_sec = time_t(us / 1'000'000);
-        when.it_value.tv_nsec = long(us % 1'000'000) * 1000;
-        m_armed = ::timerfd_settime(m_fd, 0, &when, nullptr) == 0;
-#else
-        Q_UNUSED(us);
-#endif
-    }
-    void stop() {
-#ifdef Q_OS_LINUX
-        if (!m_armed) return;
-        const itimerspec never{};
-        ::timerfd_settime(m_fd, 0, &never, nullptr);
-        m_armed = false;
-#endif
-    }
-
-  private:
-    int m_fd = -1;
-    bool m_armed = false;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
 
 // Named outside an anonymous namespace: ClockTimer lets it arm its QTimer.
 class SystemClock : public Clock {

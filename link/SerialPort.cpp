@@ -1,66 +1,12 @@
 #include "link/SerialPort.h"
+#include "link/SerialPort_platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-#ifdef Q_OS_UNIX
-// QSerialPort reports a port in use (locked, or opened exclusively) as a
-// permission error too; only the device's own mode says which it was.
-bool permissionsForbid(const QString& device) {
-    const QByteArray path = QFile::encodeName(device);
-    return ::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES;
-}
-
-// Debian gives serial devices to the group dialout; a device whose group
-// may read and write it names the group to join itself.
-QString groupToJoin(const QString& device) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(device).constData(), &st) == 0 && st.st_gid != 0 &&
-        (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP))
-        if (const group* g = ::getgrgid(st.st_gid)) return QString::fromLocal8Bit(g->gr_name);
-    return QStringLiteral("dialout");
-}
-#endif
-
-// Whether the line behind an open port has hung up (the device went away).
-bool lineHungUp(const QSerialPort& port) {
-#ifdef Q_OS_UNIX
-    pollfd p{int(port.handle()), POLLIN, 0};
-    return ::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-#else
-    Q_UNUSED(port);
-    return true;
-#endif
-}
-
-QString openFailureText(const QSerialPort& port, const QString& device) {
-#ifdef Q_OS_UNIX
-    if (port.error() == QSerialPort::PermissionError && permissionsForbid(device)) {
-        const QString group = groupToJoin(device);
-        return QCoreApplication::translate(
-                   "SerialPort",
-                   "当前用户没有使用 %1 的权限（%2）。在 Debian 上，串口设备归 %3 "
-                   "组使用：请执行 sudo adduser $USER %3 加入该组，然后注销并重新登录。")
-            .arg(device, port.errorString(), group);
-    }
-#else
-    Q_UNUSED(device);
-#endif
-    return port.errorString();
-}
 
 // Why an open port was lost, for the operator. Not the port's errorString():
 // Qt takes that from errno even when the failed read set none (a hung-up
@@ -103,7 +49,7 @@ Port::Opening SerialPort::open(const QString& device, int baud) {
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        m_lastError = openFailureText(m_port, device);
+        m_lastError = serialport::openFailureText(m_port, device);
         m_port.clearError();
         return Opening::Failed;
     }
@@ -144,7 +90,7 @@ void SerialPort::onError(QSerialPort::SerialPortError error) {
     // the port saw it come, is reported as a read error too, and a busy
     // moment of the driver as a resource error: only a line that has hung
     // up, or a device that is gone, is lost.
-    if (m_port.isOpen() && !lineHungUp(m_port) && QFileInfo::exists(m_device)) {
+    if (m_port.isOpen() && !serialport::lineHungUp(m_port) && QFileInfo::exists(m_device)) {
         m_port.clearError();
         return;
     }

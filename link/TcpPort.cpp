@@ -1,15 +1,11 @@
 #include "link/TcpPort.h"
+#include "link/TcpPort_platform.h"
 
 #include "link/TcpAddress.h"
 
 #include <QPointer>
 #include <QTcpSocket>
 
-#ifdef Q_OS_LINUX
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#endif
 
 TcpPort::TcpPort(Clock& clock, QObject* parent) : Port(parent), m_connectTimer(clock, this) {
     m_connectTimer.setSingleShot(true);
@@ -78,15 +74,7 @@ void TcpPort::keepWatch() {
     // without a word (a cable pulled) is noticed in seconds, not hours.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-#ifdef Q_OS_LINUX
-    const int fd = int(m_socket->socketDescriptor());
-    const int idleS = 5, intervalS = 2, probes = 3;
-    const unsigned unackedMs = 10'000;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleS, sizeof idleS);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalS, sizeof intervalS);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unackedMs, sizeof unackedMs);
-#endif
+    tcpport::shortenKeepAlive(m_socket->socketDescriptor());
 }
 
 void TcpPort::onConnected() {

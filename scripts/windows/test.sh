@@ -96,7 +96,7 @@ check "kt9100ctl.exe ends after Ctrl-C" bash -c "
   cd '$app' && { wine ./kt9100ctl.exe watch --interval 200 --channels 1 -n 2 -p '$server' -a 1 \
     >'$work/watch.out' 2>'$work/watch.err' & w=\$!; }
   for _ in \$(seq 100); do [ \$(grep -c '^20' '$work/watch.out' 2>/dev/null) -ge 4 ] && break; sleep 0.1; done
-  kill -INT \$w; wait \$w; grep -q 'interrupted after' '$work/watch.err'"
+  kill -INT \$w; wait \$w; grep -Eq 'watch: interrupted: [0-9]+ pass(es)? done' '$work/watch.err'"
 
 # 3. COM5 mapped to the native simulator's pseudo-terminal.
 "$nsim" --channels 4 --sensors 8 --verbose >"$work/nsim.out" 2>"$work/nsim.err" &

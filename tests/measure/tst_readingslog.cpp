@@ -152,6 +152,7 @@ class TestReadingsLog : public QObject {
         const QString dayFile = folder + "/readings-2024-05-01.csv";
         std::unique_ptr<Fifo> fifo;
         if (kind == "fifo") {
+            if (!Fifo::supported()) QSKIP("Windows has no named pipes among files");
             fifo = std::make_unique<Fifo>(dayFile);
             QVERIFY(fifo->isValid());
         } else if (kind == "folder") {
@@ -289,6 +290,9 @@ void TestReadingsLog::timesCarryTheirOffset_data() {
 void TestReadingsLog::timesCarryTheirOffset() {
     QFETCH(QByteArray, zone);
     QFETCH(QString, text);
+#ifdef Q_OS_WIN
+    if (zone != "UTC") QSKIP("Windows takes the local zone from the system, not from TZ");
+#endif
     setZone(zone.constData());
     const QDateTime utc(QDate(2027, 1, 3), QTime(10, 49, 36, 964), Qt::UTC);
     QCOMPARE(readingsTimeText(utc), text);

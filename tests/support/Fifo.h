@@ -2,36 +2,25 @@
 // waits until a writer comes, so a reader that opens it would freeze the
 // test: once `deadlineMs` have passed, a watchdog opens the other end and
 // closes it again, which lets such a reader go on, and `waitedOut()` then
-// tells the test that it had to.
+// tells the test that it had to. Windows has no named pipes among files
+// (Fifo_win.cpp): there `supported()` is false and tests skip such cases.
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 class Fifo {
   public:
-    explicit Fifo(const QString& path, int deadlineMs = 5000) : m_path(QFile::encodeName(path)) {
-        m_valid = ::mkfifo(m_path.constData(), 0600) == 0;
-        if (m_valid) m_watchdog = std::thread([this, deadlineMs] { watch(deadlineMs); });
-    }
-    ~Fifo() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_all();
-        if (m_watchdog.joinable()) m_watchdog.join();
-        if (m_valid) ::unlink(m_path.constData());
-    }
+    static bool supported();
+
+    explicit Fifo(const QString& path, int deadlineMs = 5000);
+    ~Fifo();
     Fifo(const Fifo&) = delete;
     Fifo& operator=(const Fifo&) = delete;
 
@@ -39,18 +28,7 @@ class Fifo {
     bool waitedOut() const { return m_waitedOut; }
 
   private:
-    void watch(int deadlineMs) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_wake.wait_for(lock, std::chrono::milliseconds(deadlineMs), [this] { return m_done; }))
-            return;
-        m_waitedOut = true;
-        // A writer can open without waiting only while a reader has it open.
-        while (!m_done) {
-            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) ::close(fd);
-            m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_done; });
-        }
-    }
+    void watch(int deadlineMs);
 
     QByteArray m_path;
     bool m_valid = false;
