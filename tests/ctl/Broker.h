@@ -110,6 +110,7 @@ class Broker {
     bool start() {
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (m_started) {
+                stop(); // what a failed attempt left running
                 const bool free =
                     waitUntilFree(m_port) && (m_secondPort == 0 || waitUntilFree(m_secondPort));
                 if (!free) m_log += QByteArray("port still taken after the broker stopped\n");
@@ -164,6 +165,9 @@ class Broker {
                          [this] { m_log += m_process->readAll(); });
         m_process->start(mqttProgram(QStringLiteral("mosquitto")),
                          {QStringLiteral("-c"), path(QStringLiteral("mosquitto.conf"))});
+        // Running before the probe below can succeed: a broker quick to
+        // listen would otherwise be taken as one that never started.
+        if (!m_process->waitForStarted(30000)) return false;
         return QTest::qWaitFor(
                    [this] {
                        if (m_process->state() == QProcess::NotRunning) return true;

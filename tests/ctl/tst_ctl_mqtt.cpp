@@ -182,7 +182,8 @@ void TestCtlMqtt::anOutageOfTheBrokerLosesNothing() {
     waitForPasses(*gateway, out, 0, 0);
     const int before = int(out.count(",1,1,1,"));
     QVERIFY(waitForPasses(*gateway, out, before + 4));
-    QVERIFY2(broker.start(), broker.log().constData());
+    // The end of the log says why a restart failed: QTest shows only a message's start.
+    QVERIFY2(broker.start(), broker.log().right(900).constData());
     QVERIFY(waitForErr(*gateway, err, "answers again"));
     const int back = int(out.count(",1,1,1,"));
     QVERIFY(waitForPasses(*gateway, out, back + 2));
