@@ -40,6 +40,9 @@ constexpr int kServerField = int(settings::kCommServerField);
 
 } // namespace
 
+SerialPanel::SerialPanel(QWidget* page, Port& port, RequestEngine& engine, QObject* parent)
+    : SerialPanel(buildPanel(page), port, engine, parent) {}
+
 SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
                          QObject* parent)
     : QObject(parent), m_c(controls), MSComm1(port), m_engine(engine),

@@ -19,6 +19,7 @@ class Port;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 class RequestEngine;
 
 struct SerialPanelControls {
@@ -36,10 +37,12 @@ class SerialPanel : public QObject {
     // How many servers the list offers, newest first.
     static constexpr int kRecentServers = 5;
 
-    // `port` is the line the engine speaks on; the panel opens, closes and
-    // sets it up.
-    SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
-                QObject* parent = nullptr);
+    // Builds its panel on `page`. `port` is the line the engine speaks on;
+    // the panel opens, closes and sets it up.
+    SerialPanel(QWidget* page, Port& port, RequestEngine& engine, QObject* parent = nullptr);
+
+    // The lists and buttons that change the port or send.
+    QList<QWidget*> senders() const;
 
     // Start-up: the saved port (the server, when one was saved) and rate,
     // selected in the lists and opened.
@@ -99,6 +102,10 @@ class SerialPanel : public QObject {
     void returnAbandoned();
 
   private:
+    SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
+                QObject* parent);
+    static SerialPanelControls buildPanel(QWidget* page);
+
     // What an opening was for, to be finished when its outcome is known.
     enum class After { Nothing, Start, Open, Pick, Save, Return };
     // A COM number, a device path or a server.

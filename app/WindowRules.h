@@ -1,23 +1,42 @@
 // The rules between the window's subsystems, in one place: who stops whom,
-// what one may ask of another, and the standard send sequence's first steps
-// and guard.
+// what one may ask of another, the standard send sequence's first steps and
+// guard, where one page's news shows on the others, and what a scan holds
+// off.
 #pragma once
 
 #include "link/RequestEngine.h"
 #include "ui/SubsystemRules.h"
 
-class Measurement;
-class SerialPanel;
-class SerialWriting;
+#include <QList>
+#include <QObject>
+#include <QPair>
 
-class WindowRules : public SubsystemRules, public StandardSteps {
+class BusScanner;
+class DataPage;
+class DevicePanels;
+class ModuleSettingsSave;
+class Port;
+class QWidget;
+class SensorPage;
+class SerialPanel;
+
+class WindowRules : public QObject, public SubsystemRules, public StandardSteps {
+    Q_OBJECT
   public:
-    // The subsystems are created after the rules they are handed.
-    void setSubsystems(Measurement* measurement, SerialWriting* writing, SerialPanel* panel) {
-        m_measurement = measurement;
-        m_writing = writing;
-        m_panel = panel;
-    }
+    // Before anything else watches it: a lost port stops what is under way
+    // before the serial panel tells the operator.
+    void watchLine(Port& line);
+
+    struct Parts {
+        SerialPanel* serialPanel{};
+        DataPage* data{};
+        SensorPage* sensors{};
+        DevicePanels* device{};
+        ModuleSettingsSave* moduleSettings{};
+        BusScanner* scanner{};
+    };
+    // The parts are made after the rules they are handed; this wires them.
+    void setParts(const Parts& parts);
 
     void stopCycles() override;
     bool batchRunning() const override;
@@ -34,9 +53,19 @@ class WindowRules : public SubsystemRules, public StandardSteps {
     void portLost();
     void portReturned();
     void returnAbandoned();
+    // Requests go to `address` from now on: every address box the module
+    // settings fill at start-up shows it.
+    void useAddress(int address);
 
   private:
-    Measurement* m_measurement = nullptr;
-    SerialWriting* m_writing = nullptr;
-    SerialPanel* m_panel = nullptr;
+    // While a scan runs, nothing else may send or change its port.
+    void holdOffSenders(bool scanning);
+    void useScanResult(int address, int baud);
+    // A scan's modules at the port's rate become the pass's list.
+    void scanFinished();
+
+    Port* m_line = nullptr;
+    Parts m_p;
+    QList<QWidget*> m_heldOff;      // the senders a running scan disabled
+    QList<QPair<int, int>> m_found; // address and rate, as the scan finds them
 };

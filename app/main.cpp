@@ -1,5 +1,5 @@
 #include "app/frmMain.h"
-#include "core/Language.h"
+#include "app/Language.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -88,23 +88,23 @@ __attribute__((noinline)) void measuredHidden(int ms) {
 // or hidden; false when it could not run.
 bool toolRun(int seconds, bool shown, Run* tool) {
     frmMain w;
-    w.SSTab1->setCurrentIndex(0);
+    w.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
     if (shown) w.show();
-    if ((shown && !waitExposed(w)) || !w.serialPanel->PortIsOpen) {
+    if ((shown && !waitExposed(w)) || !w.serialPanel()->PortIsOpen) {
         std::fprintf(stderr, "the window did not show, or the port did not open\n");
         return false;
     }
-    w.chkLineSpeed->setChecked(true);
-    w.txtChannel->setText(QStringLiteral("1"));
-    w.txtDataLength->setText(QStringLiteral("1"));
-    w.txtTimerSet[0]->setText(QStringLiteral("1"));
+    w.findChild<QCheckBox*>(QStringLiteral("chkLineSpeed"))->setChecked(true);
+    w.findChild<QLineEdit*>(QStringLiteral("txtChannel"))->setText(QStringLiteral("1"));
+    w.findChild<QLineEdit*>(QStringLiteral("txtDataLength"))->setText(QStringLiteral("1"));
+    w.findChild<QLineEdit*>(QStringLiteral("txtTimerSet(0)"))->setText(QStringLiteral("1"));
     PaintCounter paints;
     qApp->installEventFilter(&paints);
-    w.cmdOneM->click();
+    w.findChild<QPushButton*>(QStringLiteral("cmdOneM"))->click();
     waitMs(1000); // warm-up
     paints.byWidget = true;
 
-    TrafficLog& traffic = *w.engine->traffic();
+    TrafficLog& traffic = *w.engine()->traffic();
     const TrafficCounts before = traffic.counts();
     const int paints0 = paints.paints;
     const double cpu0 = processCpuSeconds(), thread0 = threadCpuSeconds();
@@ -118,7 +118,7 @@ bool toolRun(int seconds, bool shown, Run* tool) {
     const double mainThreadCpu = threadCpuSeconds() - thread0;
     const TrafficCounts after = traffic.counts();
     const double paintsPerSecond = (paints.paints - paints0) / tool->seconds;
-    w.cmdStopOnce->click();
+    w.findChild<QPushButton*>(QStringLiteral("cmdStopOnce"))->click();
     qApp->removeEventFilter(&paints);
     tool->requests = double((after.replies - after.crcErrors - after.exceptions) -
                             (before.replies - before.crcErrors - before.exceptions));

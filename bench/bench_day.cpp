@@ -82,22 +82,22 @@ int main(int argc, char* argv[]) {
         FakeWindow fw("1,10,160,1\r\n", sim::ModuleConfig{1, 10, 160});
         fw.line.setPacing(true);
         frmMain& w = *fw.window;
-        w.SSTab1->setCurrentIndex(0);
+        w.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
         if (shown) {
             w.show();
             waitExposed(w);
         }
-        w.chkLineSpeed->setChecked(true);
-        w.chkLogReadings->setChecked(true);
-        w.cmdTrend->click();
-        waitExposed(*w.frmTrend);
-        QObject::connect(w.measurement, &Measurement::measurementEnded, [&] { ++passes; });
-        QObject::connect(w.measurement, &Measurement::readingsShown, [&] { ++replies; });
-        w.txtTimerSet[1]->setText(QStringLiteral("1000"));
+        w.findChild<QCheckBox*>(QStringLiteral("chkLineSpeed"))->setChecked(true);
+        w.findChild<QCheckBox*>(QStringLiteral("chkLogReadings"))->setChecked(true);
+        w.findChild<QPushButton*>(QStringLiteral("cmdTrend"))->click();
+        waitExposed(*w.findChild<TrendWindow*>(QStringLiteral("frmTrend")));
+        QObject::connect(w.measurement(), &Measurement::measurementEnded, [&] { ++passes; });
+        QObject::connect(w.measurement(), &Measurement::readingsShown, [&] { ++replies; });
+        w.findChild<QLineEdit*>(QStringLiteral("txtTimerSet(1)"))->setText(QStringLiteral("1000"));
         startKiB = statusKiB("VmRSS");
         QElapsedTimer wall;
         wall.start();
-        w.CmdReadDataCircle->click();
+        w.findChild<QPushButton*>(QStringLiteral("CmdReadDataCircle"))->click();
         const qint64 end = fw.clock.nowMs() + qint64(hours) * 3'600'000;
         const qint64 begin = fw.clock.nowMs();
         qint64 nextHour = begin + 3'600'000;
@@ -125,12 +125,12 @@ int main(int argc, char* argv[]) {
                              double(wall.elapsed()) / 1000);
             }
         }
-        w.cmdStopCircle->click();
+        w.findChild<QPushButton*>(QStringLiteral("cmdStopCircle"))->click();
         fw.settle();
         wallSeconds = double(wall.elapsed()) / 1000;
         logBytes = folderBytes(logs, &files);
-        points = w.trendStore->pointCount();
-        trafficRows = w.engine->traffic()->rowCount();
+        points = w.trendStore()->pointCount();
+        trafficRows = w.engine()->traffic()->rowCount();
     }
     const long rss = statusKiB("VmRSS"), hwm = statusKiB("VmHWM");
     QDir(logs).removeRecursively();
@@ -146,20 +146,19 @@ int main(int argc, char* argv[]) {
                 files);
     const std::string day = fmt("%.0f h", hours);
     const double perHour = slope(afterHour1);
-    std::printf("  slope after hour 1: %+.3f MB an hour, least squares over %zu samples\n",
-                perHour, afterHour1.size());
+    std::printf("  slope after hour 1: %+.3f MB an hour, least squares over %zu samples\n", perHour,
+                afterHour1.size());
     // Apart from the first hours, when the chart's store and the traffic
     // log fill fastest.
     std::vector<std::pair<double, double>> afterHour4;
     for (const auto& sample : afterHour1)
         if (sample.first > 4.0) afterHour4.push_back(sample);
-    benchRow("6 resident memory, 10 x 160, log + chart, window alive: slope after hour 1 of " +
-                 day,
+    benchRow("6 resident memory, 10 x 160, log + chart, window alive: slope after hour 1 of " + day,
              fmt("%+.3f MB/h", perHour), "0.050 MB/h goal", perHour / 0.05, "<= 1.00",
              afterHour1.size() >= 2 ? std::optional(perHour <= 0.05) : std::nullopt);
     if (afterHour4.size() >= 2)
-        benchRow("6a the same slope after hour 4",
-                 fmt("%+.3f MB/h", slope(afterHour4)), "0.050 MB/h goal", slope(afterHour4) / 0.05);
+        benchRow("6a the same slope after hour 4", fmt("%+.3f MB/h", slope(afterHour4)),
+                 "0.050 MB/h goal", slope(afterHour4) / 0.05);
     benchRow("6b resident memory at the end of that day, window alive",
              fmt("%.1f MB VmRSS", mb(lastKiB)), "200 MB", mb(lastKiB) / 200, "< 1.00",
              mb(lastKiB) < 200);

@@ -48,13 +48,13 @@ double medianPassMs(const Layout& l, int passes, int* paintsPerPass, double* cpu
     ProgramFolder::put(QStringLiteral("ModSet.set"),
                        QStringLiteral("1,%1,%2,1\r\n").arg(l.channels).arg(l.sensors).toLatin1());
     frmMain w;
-    w.SSTab1->setCurrentIndex(0);
+    w.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(0);
     w.show();
-    if (!waitExposed(w) || !w.serialPanel->PortIsOpen) {
+    if (!waitExposed(w) || !w.serialPanel()->PortIsOpen) {
         std::fprintf(stderr, "the window did not show, or the port did not open\n");
         return -1;
     }
-    w.chkLineSpeed->setChecked(true);
+    w.findChild<QCheckBox*>(QStringLiteral("chkLineSpeed"))->setChecked(true);
     PaintCounter paints;
     paints.byWidget = true;
     qApp->installEventFilter(&paints);
@@ -63,13 +63,13 @@ double medianPassMs(const Layout& l, int passes, int* paintsPerPass, double* cpu
     for (int i = 0; i <= passes; ++i) { // the first is a warm-up
         waitMs(30);                     // a quiet line, as after a user's pause
         QEventLoop ended;
-        const auto c = QObject::connect(w.measurement, &Measurement::measurementEnded, &ended,
+        const auto c = QObject::connect(w.measurement(), &Measurement::measurementEnded, &ended,
                                         &QEventLoop::quit, Qt::QueuedConnection);
         QElapsedTimer t;
         const double cpu0 = processCpuSeconds();
         t.start();
-        w.cmdOnceDo1->click();
-        if (w.measurement->busy()) ended.exec();
+        w.findChild<QPushButton*>(QStringLiteral("cmdOnceDo1"))->click();
+        if (w.measurement()->busy()) ended.exec();
         QObject::disconnect(c);
         // The last group's paint belongs to the wait.
         QCoreApplication::processEvents();
@@ -103,8 +103,8 @@ int main(int argc, char* argv[]) {
         const double ms = medianPassMs(l, passes, &paints, &cpuMs);
         const double replyBytes = 5 + 2 * l.sensors;
         const double silenceMs = 1000.0 * 35 / l.baud;
-        const double wireMs = 1000.0 * l.channels * (8 + replyBytes) * 10 / l.baud +
-                              (2 * l.channels - 1) * silenceMs;
+        const double wireMs =
+            1000.0 * l.channels * (8 + replyBytes) * 10 / l.baud + (2 * l.channels - 1) * silenceMs;
         const std::string name = fmt("2 all-channel pass %.0f", l.channels) +
                                  fmt(" x %.0f", l.sensors) + fmt(" @%.0f, grid in view", l.baud);
         const char* goal = l.passGoal ? "<= 1.03" : "-";

@@ -53,9 +53,9 @@ double manualClockScan(const busscan::Plan& p) {
     FakeWindow fw("1,1,40,1\r\n");
     fw.module.faults.silent = true;
     bool done = false;
-    QObject::connect(fw.window->busScanner, &BusScanner::finished, [&] { done = true; });
+    QObject::connect(fw.window->busScanner(), &BusScanner::finished, [&] { done = true; });
     const qint64 start = fw.clock.nowMs();
-    if (!fw.window->busScanner->start(p)) return -1;
+    if (!fw.window->busScanner()->start(p)) return -1;
     fw.runUntil([&] { return done; }, 3'600'000);
     return done ? double(fw.clock.nowMs() - start) : -1;
 }
@@ -70,10 +70,10 @@ double realScan(const busscan::Plan& p) {
     ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,40,1\r\n");
     frmMain w;
     QEventLoop done;
-    QObject::connect(w.busScanner, &BusScanner::finished, &done, &QEventLoop::quit);
+    QObject::connect(w.busScanner(), &BusScanner::finished, &done, &QEventLoop::quit);
     QElapsedTimer t;
     t.start();
-    if (!w.busScanner->start(p)) return -1;
+    if (!w.busScanner()->start(p)) return -1;
     done.exec();
     return double(t.nsecsElapsed()) / 1e6;
 }

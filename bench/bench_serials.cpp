@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     ProgramFolder::put(QStringLiteral("ModSet.set"), "1,1,160,1\r\n");
     frmMain w;
     w.show();
-    w.SSTab1->setCurrentIndex(1);
+    w.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
     QCoreApplication::processEvents();
 
     const QByteArray request = QByteArray::fromHex("012202010000A0");
@@ -53,13 +53,13 @@ int main(int argc, char* argv[]) {
         QElapsedTimer t;
         t.start();
         const CheckedReply checked = checkReply(request, reply, int(reply.size()));
-        w.engine->status().setStateText(replyText(checked.bytes));
+        w.engine()->status().setStateText(replyText(checked.bytes));
         const std::span<const std::uint8_t> bytes(
             reinterpret_cast<const std::uint8_t*>(checked.bytes.constData()),
             std::size_t(checked.bytes.size()));
         const std::optional<serials::ReadLog> log = serials::readLog("1", "1", "160", bytes);
-        w.observation->show(log->serials);
-        w.observation->setLineNumbers(log->lineNumbers);
+        w.observation()->show(log->serials);
+        w.observation()->setLineNumbers(log->lineNumbers);
         serials::storeRead(list, log->read);
         // The window's repaint of what changed belongs to the wait.
         QCoreApplication::processEvents();

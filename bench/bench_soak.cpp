@@ -78,14 +78,14 @@ int main(int argc, char* argv[]) {
     ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
     ProgramFolder::put(QStringLiteral("ModSet.set"), "1,2,2,1\r\n");
     frmMain w;
-    if (!w.serialPanel->PortIsOpen) {
+    if (!w.serialPanel()->PortIsOpen) {
         std::printf("the port did not open\n");
         return 1;
     }
-    w.txtChannel->setText(QStringLiteral("1"));
-    w.txtTimerSet[0]->setText(QStringLiteral("10"));
-    w.txtTimerSet[1]->setText(QStringLiteral("10"));
-    TrafficLog& traffic = *w.engine->traffic();
+    w.findChild<QLineEdit*>(QStringLiteral("txtChannel"))->setText(QStringLiteral("1"));
+    w.findChild<QLineEdit*>(QStringLiteral("txtTimerSet(0)"))->setText(QStringLiteral("10"));
+    w.findChild<QLineEdit*>(QStringLiteral("txtTimerSet(1)"))->setText(QStringLiteral("10"));
+    TrafficLog& traffic = *w.engine()->traffic();
 
     // A new fault every one to five requests; the simulator's own request
     // log is emptied with each, so that it does not grow in this process.
@@ -121,9 +121,12 @@ int main(int argc, char* argv[]) {
     faults.start(2);
 
     Shown shown;
-    QObject::connect(w.txtState, &QPlainTextEdit::textChanged,
-                     [&] { shown.take(w.txtState->toPlainText()); });
-    QObject::connect(w.measurement, &Measurement::readingsShown, [&] { ++shown.readings; });
+    QObject::connect(
+        w.findChild<QPlainTextEdit*>(QStringLiteral("txtState")), &QPlainTextEdit::textChanged,
+        [&] {
+            shown.take(w.findChild<QPlainTextEdit*>(QStringLiteral("txtState"))->toPlainText());
+        });
+    QObject::connect(w.measurement(), &Measurement::readingsShown, [&] { ++shown.readings; });
 
     // The event loop's longest pause, from a timer that should tick every 10 ms.
     QElapsedTimer clock;
@@ -141,7 +144,9 @@ int main(int argc, char* argv[]) {
     bool single = false;
     const auto switchCycle = [&] {
         single = !single;
-        (single ? w.cmdOneM : w.CmdReadDataCircle)->click();
+        (single ? w.findChild<QPushButton*>(QStringLiteral("cmdOneM"))
+                : w.findChild<QPushButton*>(QStringLiteral("CmdReadDataCircle")))
+            ->click();
     };
     QTimer turns;
     QObject::connect(&turns, &QTimer::timeout, switchCycle);
@@ -167,7 +172,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer soak, drain;
     // A late reply counts as a reply beside its request's time-out, so the
     // counts alone may say "all ended" while the last request still waits.
-    const auto answered = [&] { return !w.engine->busy(); };
+    const auto answered = [&] { return !w.engine()->busy(); };
     QTimer::singleShot(warmUpSeconds * 1000, [&] {
         rssBefore = statusKiB("VmRSS");
         before = traffic.counts();
@@ -185,8 +190,8 @@ int main(int argc, char* argv[]) {
                 return;
             // Both cycles stopped; the last request is given its time-out.
             turns.stop();
-            w.cmdStopOnce->click();
-            w.cmdStopCircle->click();
+            w.findChild<QPushButton*>(QStringLiteral("cmdStopOnce"))->click();
+            w.findChild<QPushButton*>(QStringLiteral("cmdStopCircle"))->click();
             drain.start();
             return;
         }

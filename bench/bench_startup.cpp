@@ -20,20 +20,20 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QDataStream>
-#include <QProcess>
-#include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <cstdio>
 #include <cstring>
@@ -254,11 +254,11 @@ __attribute__((noinline)) double toolMs(int page, bool* portOpen) {
     QElapsedTimer t;
     t.start();
     auto w = std::make_unique<frmMain>();
-    if (page >= 0) w->SSTab1->setCurrentIndex(page);
+    if (page >= 0) w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(page);
     g_madeMs = double(t.nsecsElapsed()) / 1e6;
     const bool painted = toolShown(*w);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    *portOpen = w->serialPanel->PortIsOpen && painted;
+    *portOpen = w->serialPanel()->PortIsOpen && painted;
     w.reset();
     QCoreApplication::processEvents(); // what the window left to delete later
     return ms;
@@ -293,7 +293,7 @@ int firstFrameChild(int argc, char* argv[]) {
         Dialogs::interceptForTests();
         installLanguage(rememberedLanguage());
         auto w = std::make_unique<frmMain>();
-        if (page >= 0) w->SSTab1->setCurrentIndex(page);
+        if (page >= 0) w->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(page);
         window = std::move(w);
     } else {
         QFile file(QString::fromLocal8Bit(argv[3]));
@@ -312,7 +312,7 @@ int firstFrameChild(int argc, char* argv[]) {
     }
     if (!showAndPaint(*window)) return 1;
     const qint64 frame = monotonicNs();
-    if (tool && !static_cast<frmMain*>(window.get())->serialPanel->PortIsOpen) {
+    if (tool && !static_cast<frmMain*>(window.get())->serialPanel()->PortIsOpen) {
         std::fprintf(stderr, "the port did not open\n");
         return 1;
     }
@@ -326,9 +326,9 @@ double execToFrameMs(const char* self, const char* what, const QString& shapeFil
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const qint64 start = monotonicNs();
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--first-frame"),
-                                               QString::fromLatin1(what), shapeFile,
-                                               QString::number(page)});
+    child.start(QString::fromLocal8Bit(self),
+                {QStringLiteral("--first-frame"), QString::fromLatin1(what), shapeFile,
+                 QString::number(page)});
     if (!child.waitForFinished(30000) || child.exitCode() != 0) return -1;
     long long frame = 0;
     if (std::sscanf(child.readAllStandardOutput().constData(), "frame %lld", &frame) != 1)
@@ -364,7 +364,7 @@ int main(int argc, char* argv[]) {
         frmMain w;
         shape = describe(&w);
         size = w.size();
-        startPage = w.SSTab1->currentIndex();
+        startPage = w.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex();
         showAndPaint(w);
     }
     QCoreApplication::processEvents();
@@ -397,9 +397,10 @@ int main(int argc, char* argv[]) {
                     "ms, bare copy of its %d widgets %.1f ms, medians of %d fresh processes%s\n",
                     gridPage ? "grid page in view" : "its own start page", median(tool),
                     count(shape), median(bare), runs, failed ? " (A RUN FAILED)" : "");
-        benchRow(gridPage ? "5b start-up, exec to first frame, 10 x 160, grid page in view"
-                          : fmt("5 start-up, exec to first frame, 10 x 160, port opened (page %.0f)",
-                                startPage),
+        benchRow(gridPage
+                     ? "5b start-up, exec to first frame, 10 x 160, grid page in view"
+                     : fmt("5 start-up, exec to first frame, 10 x 160, port opened (page %.0f)",
+                           startPage),
                  fmt("%.1f ms", median(tool)), fmt("%.1f ms same widgets, no logic", median(bare)),
                  r, gridPage ? "-" : "<= 1.10",
                  gridPage ? std::nullopt : std::optional(r <= 1.10 && !failed));
@@ -441,9 +442,9 @@ int main(int argc, char* argv[]) {
         std::printf("  of the tool's, describing the 25 ports for the port list (describePorts, "
                     "QSerialPortInfo::availablePorts) takes %.1f ms alone\n",
                     median(ports));
-        benchRow(gridPage ? "5d inside the process: made, shown, painted, grid page in view"
-                          : fmt("5c inside the process: made, shown, painted (page %.0f)",
-                                startPage),
+        benchRow(gridPage
+                     ? "5d inside the process: made, shown, painted, grid page in view"
+                     : fmt("5c inside the process: made, shown, painted (page %.0f)", startPage),
                  fmt("%.1f ms", median(tool)), fmt("%.1f ms bare widgets", median(bare)), r);
     }
     return 0;

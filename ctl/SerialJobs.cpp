@@ -4,6 +4,7 @@
 #include "ctl/Session.h"
 #include "ctl/Text.h"
 
+#include "core/FrameBytes.h"
 #include "core/ImportFile.h"
 #include "core/SaveFile.h"
 #include "core/SerialFrames.h"
@@ -25,14 +26,7 @@ namespace {
 // The import reads at most this much of a file, as the window's does.
 constexpr qint64 kSerialFileBytes = 1 << 20;
 
-Request requestOf(const serials::SerialRequest& r) {
-    return {r.kind,
-            QByteArray(reinterpret_cast<const char*>(r.frame.data()), qsizetype(r.frame.size()))};
-}
-
-std::span<const std::uint8_t> bytesOf(const QByteArray& reply) {
-    return {reinterpret_cast<const std::uint8_t*>(reply.constData()), std::size_t(reply.size())};
-}
+using serials::bytesOf;
 
 QString serialText(const serials::SerialNumber& s) {
     return QString::fromStdString(serials::serialText(s));
@@ -52,7 +46,7 @@ class SearchJob : public Job {
         s.setColumns({{QStringLiteral("address"), T::Number},
                       {QStringLiteral("channel"), T::Number},
                       {QStringLiteral("sensors"), T::Number}});
-        const Request request = requestOf(serials::searchRequest(
+        const Request request = serials::toRequest(serials::searchRequest(
             std::uint8_t(m_address), std::uint8_t(m_first), std::uint8_t(m_count)));
         // The module takes its time: a count-down while it searches.
         const QDeadlineTimer deadline(s.engine().timeoutMs(request));
@@ -132,7 +126,7 @@ class SerialsReadJob : public Job {
 
     void start(Session& s) override {
         s.setColumns(serialColumns());
-        const Request request = requestOf(serials::readRequest(
+        const Request request = serials::toRequest(serials::readRequest(
             std::uint8_t(m_address), std::uint8_t(m_channel), std::uint8_t(m_count)));
         s.askWhole(
             request, Texts::tr("serial numbers of %1").arg(channelAt(m_channel, m_address)),
@@ -210,7 +204,7 @@ class SerialsWriteJob : public Job {
                        .arg(m_entries.size())
                        .arg(channelAt(m_channel, m_address)));
         m_sinceWrite.start();
-        const Request request = requestOf(serials::writeStepRequest(
+        const Request request = serials::toRequest(serials::writeStepRequest(
             std::uint8_t(m_address), std::uint8_t(m_channel), std::uint8_t(position), serial));
         s.ask(request, [this, position, serial, request](const RequestEngine::Outcome& o) {
             judgeWrite(position, serial, m_session->judged(request, o), o);
@@ -311,8 +305,8 @@ class ReadInJob : public Job {
         const QString where =
             Texts::tr("position %1 of %2").arg(m_position).arg(channelAt(m_channel, m_address));
         s.askWhole(
-            requestOf(serials::readInRequest(std::uint8_t(m_address), std::uint8_t(m_channel),
-                                             std::uint8_t(m_position))),
+            serials::toRequest(serials::readInRequest(
+                std::uint8_t(m_address), std::uint8_t(m_channel), std::uint8_t(m_position))),
             Texts::tr("read-in at %1").arg(where),
             [this, &s, where](const QByteArray& reply) {
                 const std::optional<serials::ReadInResult> r =

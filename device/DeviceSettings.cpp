@@ -184,7 +184,7 @@ QWidget* DeviceSettings::window() const {
 
 void DeviceSettings::takeAddress(const QByteArray& reply) {
     if (const auto address = addressFromReply(reply, kAddressReadFunction)) {
-        const QString text = QString::number(*address);
-        for (QLineEdit* b : m_c.addressBoxes) b->setText(text);
+        m_c.txtCurrentAdd->setText(QString::number(*address));
+        emit addressRead(*address);
     }
 }

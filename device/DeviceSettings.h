@@ -15,9 +15,8 @@ class QLineEdit;
 struct DeviceControls {
     std::array<QLineEdit*, 2> txtSetID{};          // current and new address
     QLineEdit *txtCurrentBuad{}, *txtObjectBuad{}; // current and new baud code
-    // Where a module's address is shown once it is known.
-    QList<QLineEdit*> addressBoxes;
-    QLineEdit* txtCurrentAdd{}; // the address a change has given the module
+    // The address the module says it has, or a change has given it.
+    QLineEdit* txtCurrentAdd{};
 };
 
 class DeviceSettings : public QObject {
@@ -33,6 +32,9 @@ class DeviceSettings : public QObject {
     void cmdBuadRate_Click();
 
   signals:
+    // The address read's reply named the module's address: shown here and
+    // in the other pages' address boxes.
+    void addressRead(int address);
     // The operator chose to follow a change the module confirmed: requests
     // go to `address` from now on / the port talks at `baud`.
     void followAddress(int address);

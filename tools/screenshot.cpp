@@ -31,7 +31,8 @@ int main(int argc, char* argv[]) {
     Dialogs::interceptForTests();
     frmMain window;
     window.show();
-    if (args.size() > 2) window.SSTab1->setCurrentIndex(args[2].toInt());
+    if (args.size() > 2)
+        window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(args[2].toInt());
     QWidget* shot = &window;
     for (int i = 3; i < args.size(); ++i) {
         if (args[i].startsWith(QLatin1Char('+'))) {

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AboutPage</name>
+    <message>
+        <source>本软件配合KT9100B多通道温度采集模块使用。软件基于标准MODBUS-RTU协议，也可用于其他采用该协议的模块和仪表。</source>
+        <translation>This software works with the KT9100B multi-channel temperature acquisition module. Built on the standard MODBUS-RTU protocol, it also serves other modules and instruments using it.</translation>
+    </message>
+    <message>
+        <source>网址：%1</source>
+        <translation>Web: %1</translation>
+    </message>
+    <message>
+        <source>电话：请经项目主页联系</source>
+        <translation>Phone: please contact us through the homepage</translation>
+    </message>
+    <message>
+        <source>电话：%1</source>
+        <translation>Phone: %1</translation>
+    </message>
+    <message>
+        <source>KT9100工具项目组 版权所有</source>
+        <translation>KT9100 tool project team. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>版本 %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>程序文件夹：%1</source>
+        <translation>Program folder: %1</translation>
+    </message>
+    <message>
+        <source>语言：</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>界面语言，下次启动时生效</source>
+        <translation>The interface language; a change takes effect at the next start</translation>
+    </message>
+    <message>
+        <source>界面语言的选择无法保存到 %1：%2</source>
+        <translation>The language choice could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>系统提示</source>
+        <translation>System message</translation>
+    </message>
+    <message>
+        <source>下次启动时，界面语言为“%1”。</source>
+        <translation>The interface will be in %1 from the next start.</translation>
+    </message>
+</context>
+<context>
     <name>ModuleSettingsSave</name>
     <message>
         <source>模块通道数最大为1，最大为10，请检查后再保存</source>
@@ -42,6 +93,46 @@
     <message>
         <source>%1的内容“%2”不是 0 到 32767 之间的整数（秒），请检查。</source>
         <translation>%1 holds “%2”, not a whole number of seconds from 0 to 32767: please check it.</translation>
+    </message>
+    <message>
+        <source>模块设置</source>
+        <translation>Module settings</translation>
+    </message>
+    <message>
+        <source>默认操作设备地址</source>
+        <translation>Default address</translation>
+    </message>
+    <message>
+        <source>模块总数</source>
+        <translation>Module count</translation>
+    </message>
+    <message>
+        <source>检测系统中存储的模块总数，本设置表示检测循环中，被检测到的模块总数</source>
+        <translation>The number of modules in the system: how many modules a polling cycle detects.</translation>
+    </message>
+    <message>
+        <source>通道数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>每个模块包含通道数，KT9100B共10通道，使用几通道，此处可输入几</source>
+        <translation>The channels of each module: the KT9100B has 10; enter how many are in use.</translation>
+    </message>
+    <message>
+        <source>每个通道支持传感器数</source>
+        <translation>Sensors per channel</translation>
+    </message>
+    <message>
+        <source>记录间隔</source>
+        <translation>Log interval</translation>
+    </message>
+    <message>
+        <source>秒，读数记录每隔多久记一遍；0 为每遍都记</source>
+        <translation>s between the passes the readings log keeps; 0: every pass</translation>
+    </message>
+    <message>
+        <source>保存设置</source>
+        <translation>Save</translation>
     </message>
 </context>
 <context>
@@ -222,6 +313,55 @@
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>串口设置</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>应答超时</source>
+        <translation>Timeout</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>RS-485 回显</source>
+        <translation>RS-485 echo</translation>
+    </message>
+    <message>
+        <source>打开端口</source>
+        <translation>Open port</translation>
+    </message>
+    <message>
+        <source>关闭端口</source>
+        <translation>Close port</translation>
+    </message>
+    <message>
+        <source>保存设置</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>StartupSettings</name>
+    <message>
+        <source>设置文件有误，以下各项未能使用，程序沿用原有值：
+%1</source>
+        <translation>The settings files are faulty. These items could not be used; the program keeps the values it held:
+%1</translation>
+    </message>
+    <message>
+        <source>系统提示</source>
+        <translation>System message</translation>
+    </message>
 </context>
 <context>
     <name>TrafficWindow</name>
@@ -315,64 +455,6 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
 <context>
     <name>frmMain</name>
     <message>
-        <source>设置文件有误，以下各项未能使用，程序沿用原有值：
-%1</source>
-        <translation>The settings files are faulty. These items could not be used; the program keeps the values it held:
-%1</translation>
-    </message>
-    <message>
-        <source>系统提示</source>
-        <translation>System message</translation>
-    </message>
-    <message>
-        <source>模块列表：搜索所得，%1 个（%2 bps）</source>
-        <translation>Module list: %1 found by the scan (%2 bps)</translation>
-    </message>
-    <message>
-        <source>模块列表：模块设置所给，地址 %1 起 %2 个</source>
-        <translation>Module list: from the module settings, %2 from address %1 on</translation>
-    </message>
-    <message>
-        <source>界面语言的选择无法保存到 %1：%2</source>
-        <translation>The language choice could not be saved to %1: %2</translation>
-    </message>
-    <message>
-        <source>下次启动时，界面语言为“%1”。</source>
-        <translation>The interface will be in %1 from the next start.</translation>
-    </message>
-    <message>
-        <source>数据采集通讯状态指示</source>
-        <translation>Acquisition and communication status</translation>
-    </message>
-    <message>
-        <source>“定时时长(ms)”（单通道操作）</source>
-        <translation>&quot;Interval (ms)&quot; (Single channel)</translation>
-    </message>
-    <message>
-        <source>“定时时长(ms)”（10通道操作）</source>
-        <translation>&quot;Interval (ms)&quot; (10 channels)</translation>
-    </message>
-    <message>
-        <source>“64位一线传感器序列号”第 %1 个字节</source>
-        <translation>byte %1 of the &quot;64-bit 1-Wire serial no.&quot;</translation>
-    </message>
-    <message>
-        <source>原地址（“将地址”后）</source>
-        <translation>the old address (after &quot;From&quot;)</translation>
-    </message>
-    <message>
-        <source>新地址（“改为”后）</source>
-        <translation>the new address (after &quot;to&quot;)</translation>
-    </message>
-    <message>
-        <source>“当前波特率”</source>
-        <translation>&quot;Baud code&quot;</translation>
-    </message>
-    <message>
-        <source>新波特率（“更改为”后）</source>
-        <translation>the new baud code (after &quot;to&quot;)</translation>
-    </message>
-    <message>
         <source>%1-KT9100工具项目组</source>
         <translation>%1 - KT9100 tool project team</translation>
     </message>
@@ -395,376 +477,6 @@ The line echo (RS-485 echo) is listed as usual and counted in none of these.</tr
     <message>
         <source>关于软件</source>
         <translation>About</translation>
-    </message>
-    <message>
-        <source>命令执行状态</source>
-        <translation>Command status</translation>
-    </message>
-    <message>
-        <source>发送命令:</source>
-        <translation>Request:</translation>
-    </message>
-    <message>
-        <source>通信监视</source>
-        <translation>Line traffic</translation>
-    </message>
-    <message>
-        <source>MODBUS设置</source>
-        <translation>MODBUS settings</translation>
-    </message>
-    <message>
-        <source>设备地址</source>
-        <translation>Address</translation>
-    </message>
-    <message>
-        <source>超始地址</source>
-        <translation>Start addr.</translation>
-    </message>
-    <message>
-        <source>功 能 码</source>
-        <translation>Function code</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>数据长度</source>
-        <translation>Data length</translation>
-    </message>
-    <message>
-        <source>按线路速度</source>
-        <translation>Line speed</translation>
-    </message>
-    <message>
-        <source>运行状态指示</source>
-        <translation>Run status</translation>
-    </message>
-    <message>
-        <source>温度组%1</source>
-        <translation>Group %1</translation>
-    </message>
-    <message>
-        <source>单通道操作</source>
-        <translation>Single channel</translation>
-    </message>
-    <message>
-        <source>定时时长(ms)</source>
-        <translation>Interval (ms)</translation>
-    </message>
-    <message>
-        <source>单次</source>
-        <translation>Once</translation>
-    </message>
-    <message>
-        <source>循环</source>
-        <translation>Cycle</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>记录数据</source>
-        <translation>Log data</translation>
-    </message>
-    <message>
-        <source>趋势图</source>
-        <translation>Trend</translation>
-    </message>
-    <message>
-        <source>模块总览</source>
-        <translation>Modules</translation>
-    </message>
-    <message>
-        <source>10通道操作</source>
-        <translation>10 channels</translation>
-    </message>
-    <message>
-        <source>循 坏</source>
-        <translation>Cycle</translation>
-    </message>
-    <message>
-        <source>巡检全部模块</source>
-        <translation>Poll all</translation>
-    </message>
-    <message>
-        <source>数值表格显示的模块地址</source>
-        <translation>The address of the module the grid shows</translation>
-    </message>
-    <message>
-        <source>状态观察窗</source>
-        <translation>Observation window</translation>
-    </message>
-    <message>
-        <source>清空观察窗</source>
-        <translation>Clear window</translation>
-    </message>
-    <message>
-        <source>传感器序列号自动搜索</source>
-        <translation>Automatic sensor search</translation>
-    </message>
-    <message>
-        <source>地址</source>
-        <translation>Address</translation>
-    </message>
-    <message>
-        <source>通道数</source>
-        <translation>Channels</translation>
-    </message>
-    <message>
-        <source>自动搜索</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <source>写传感器序列号</source>
-        <translation>Write sensor serial number</translation>
-    </message>
-    <message>
-        <source>位置编号</source>
-        <translation>Position</translation>
-    </message>
-    <message>
-        <source>手动读入</source>
-        <translation>Read in</translation>
-    </message>
-    <message>
-        <source>操作前请确保传感器已接入到需要操作的设备指定通道</source>
-        <translation>First make sure the sensor is attached to the chosen channel of the device.</translation>
-    </message>
-    <message>
-        <source>读传感器序列号</source>
-        <translation>Read sensor serial numbers</translation>
-    </message>
-    <message>
-        <source>读取总数</source>
-        <translation>Count</translation>
-    </message>
-    <message>
-        <source>读序列号</source>
-        <translation>Read serials</translation>
-    </message>
-    <message>
-        <source>保存序列号</source>
-        <translation>Save serials</translation>
-    </message>
-    <message>
-        <source>批量导入序列号到设备</source>
-        <translation>Batch import of serial numbers to the device</translation>
-    </message>
-    <message>
-        <source>序列号校对窗口</source>
-        <translation>Serial number check</translation>
-    </message>
-    <message>
-        <source>64位一线传感器序列号</source>
-        <translation>64-bit 1-Wire serial no.</translation>
-    </message>
-    <message>
-        <source>(十六进制)</source>
-        <translation>(hex)</translation>
-    </message>
-    <message>
-        <source>传感器序号</source>
-        <translation>Sensor no.</translation>
-    </message>
-    <message>
-        <source>定时时长</source>
-        <translation>Interval</translation>
-    </message>
-    <message>
-        <source>从文件导入</source>
-        <translation>Import file</translation>
-    </message>
-    <message>
-        <source>第一个</source>
-        <translation>First</translation>
-    </message>
-    <message>
-        <source>下一个</source>
-        <translation>Next</translation>
-    </message>
-    <message>
-        <source>自动导入</source>
-        <translation>Auto import</translation>
-    </message>
-    <message>
-        <source>停止导入</source>
-        <translation>Stop import</translation>
-    </message>
-    <message>
-        <source>串口设置</source>
-        <translation>Serial port</translation>
-    </message>
-    <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>波特率</source>
-        <translation>Baud rate</translation>
-    </message>
-    <message>
-        <source>应答超时</source>
-        <translation>Timeout</translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation>ms</translation>
-    </message>
-    <message>
-        <source>RS-485 回显</source>
-        <translation>RS-485 echo</translation>
-    </message>
-    <message>
-        <source>打开端口</source>
-        <translation>Open port</translation>
-    </message>
-    <message>
-        <source>关闭端口</source>
-        <translation>Close port</translation>
-    </message>
-    <message>
-        <source>保存设置</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>设备ID修改操作(子功能号0x0B )</source>
-        <translation>Device address (sub-function 0x0B)</translation>
-    </message>
-    <message>
-        <source>当前地址：</source>
-        <translation>Address:</translation>
-    </message>
-    <message>
-        <source>读取地址</source>
-        <translation>Read addr.</translation>
-    </message>
-    <message>
-        <source>设备地址的值范围为1-249,250为通配地址</source>
-        <translation>Addresses 1 to 249; 250 is the wildcard address.</translation>
-    </message>
-    <message>
-        <source>地址不允许为00,若为00，下位机不响应</source>
-        <translation>Address 00 is not allowed: no module answers it.</translation>
-    </message>
-    <message>
-        <source>以下仅限于无拔码开关的设备进行地址修改操作</source>
-        <translation>Only for devices without DIP switches:</translation>
-    </message>
-    <message>
-        <source>搜索模块</source>
-        <translation>Scan bus</translation>
-    </message>
-    <message>
-        <source>显示地址/波特率修改</source>
-        <translation>Address/baud change</translation>
-    </message>
-    <message>
-        <source>将地址      改为</source>
-        <extracomment>The old and the new address box stand in the label&apos;s gaps (two spaces or more): the tool lays the pieces out around the boxes. The text before the first gap should end by 40 pixels, the one after it by 104.</extracomment>
-        <translation>From&#x2003;&#x2003;&#x2003;&#x2003;&#x2002;to</translation>
-    </message>
-    <message>
-        <source>修改</source>
-        <translation>Change</translation>
-    </message>
-    <message>
-        <source>当前波特率：       更改为</source>
-        <extracomment>The current and the new code box stand in the label&apos;s gaps (two spaces or more): the tool lays the pieces out around the boxes. The text before the first gap should end by 72 pixels, the one after it by 160.</extracomment>
-        <translation>Baud code:&#x2003;&#x2003;&#x2003;&#x2003;&#x2003;to</translation>
-    </message>
-    <message>
-        <source>值对应波特率 1-4800 2-9600 3-19200 4-19200 </source>
-        <translation>Codes: 1-4800 2-9600 3-19200 4-19200</translation>
-    </message>
-    <message>
-        <source>模块设置</source>
-        <translation>Module settings</translation>
-    </message>
-    <message>
-        <source>默认操作设备地址</source>
-        <translation>Default address</translation>
-    </message>
-    <message>
-        <source>模块总数</source>
-        <translation>Module count</translation>
-    </message>
-    <message>
-        <source>检测系统中存储的模块总数，本设置表示检测循环中，被检测到的模块总数</source>
-        <translation>The number of modules in the system: how many modules a polling cycle detects.</translation>
-    </message>
-    <message>
-        <source>每个模块包含通道数，KT9100B共10通道，使用几通道，此处可输入几</source>
-        <translation>The channels of each module: the KT9100B has 10; enter how many are in use.</translation>
-    </message>
-    <message>
-        <source>每个通道支持传感器数</source>
-        <translation>Sensors per channel</translation>
-    </message>
-    <message>
-        <source>本软件配合KT9100B多通道温度采集模块使用。软件基于标准MODBUS-RTU协议，也可用于其他采用该协议的模块和仪表。</source>
-        <translation>This software works with the KT9100B multi-channel temperature acquisition module. Built on the standard MODBUS-RTU protocol, it also serves other modules and instruments using it.</translation>
-    </message>
-    <message>
-        <source>网址：%1</source>
-        <translation>Web: %1</translation>
-    </message>
-    <message>
-        <source>电话：请经项目主页联系</source>
-        <translation>Phone: please contact us through the homepage</translation>
-    </message>
-    <message>
-        <source>电话：%1</source>
-        <translation>Phone: %1</translation>
-    </message>
-    <message>
-        <source>KT9100工具项目组 版权所有</source>
-        <translation>KT9100 tool project team. All rights reserved.</translation>
-    </message>
-    <message>
-        <source>版本 %1</source>
-        <translation>Version %1</translation>
-    </message>
-    <message>
-        <source>程序文件夹：%1</source>
-        <translation>Program folder: %1</translation>
-    </message>
-    <message>
-        <source>语言：</source>
-        <translation>Language:</translation>
-    </message>
-    <message>
-        <source>界面语言，下次启动时生效</source>
-        <translation>The interface language; a change takes effect at the next start</translation>
-    </message>
-    <message>
-        <source>每一轮依次读取总线上的全部模块</source>
-        <translation>Each pass reads every module of the bus in turn</translation>
-    </message>
-    <message>
-        <source>%1的内容“%2”不是数字，巡检全部模块未开始。</source>
-        <translation>%1 holds &quot;%2&quot;, which is not a number; polling all modules has not started.</translation>
-    </message>
-    <message>
-        <source>“模块总数”为 %1：巡检全部模块至少要有 1 个模块。请在“仪器设置”页修改“模块总数”，或先搜索模块。</source>
-        <translation>&quot;Module count&quot; is %1: polling all modules needs at least 1 module. Change &quot;Module count&quot; on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
-    </message>
-    <message>
-        <source>“设备地址”%1 起的 %2 个模块超出地址 1 到 247。请在“仪器设置”页修改“设备地址”或“模块总数”，或先搜索模块。</source>
-        <translation>%2 modules from &quot;Address&quot; %1 on go beyond the addresses 1 to 247. Change &quot;Address&quot; or &quot;Module count&quot; on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
-    </message>
-    <message>
-        <source>单通道“循环”的请求数加一：按“循环”后为 1，此后每个请求发出前加 1（超过 65535 时从 0 重新开始）</source>
-        <translation>The single-channel cycle&apos;s requests plus one: 1 after &quot;Cycle&quot;, then one more before each request (after 65535 it starts again from 0)</translation>
-    </message>
-    <message>
-        <source>记录间隔</source>
-        <translation>Log interval</translation>
-    </message>
-    <message>
-        <source>秒，读数记录每隔多久记一遍；0 为每遍都记</source>
-        <translation>s between the passes the readings log keeps; 0: every pass</translation>
     </message>
 </context>
 </TS>

@@ -40,6 +40,182 @@
     </message>
 </context>
 <context>
+    <name>DataPage</name>
+    <message>
+        <source>MODBUS设置</source>
+        <translation>MODBUS settings</translation>
+    </message>
+    <message>
+        <source>设备地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>超始地址</source>
+        <translation>Start addr.</translation>
+    </message>
+    <message>
+        <source>功 能 码</source>
+        <translation>Function code</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>按线路速度</source>
+        <translation>Line speed</translation>
+    </message>
+    <message>
+        <source>运行状态指示</source>
+        <translation>Run status</translation>
+    </message>
+    <message>
+        <source>温度组%1</source>
+        <translation>Group %1</translation>
+    </message>
+    <message>
+        <source>单通道操作</source>
+        <translation>Single channel</translation>
+    </message>
+    <message>
+        <source>定时时长(ms)</source>
+        <translation>Interval (ms)</translation>
+    </message>
+    <message>
+        <source>单次</source>
+        <translation>Once</translation>
+    </message>
+    <message>
+        <source>循环</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>记录数据</source>
+        <translation>Log data</translation>
+    </message>
+    <message>
+        <source>趋势图</source>
+        <translation>Trend</translation>
+    </message>
+    <message>
+        <source>模块总览</source>
+        <translation>Modules</translation>
+    </message>
+    <message>
+        <source>10通道操作</source>
+        <translation>10 channels</translation>
+    </message>
+    <message>
+        <source>循 坏</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>巡检全部模块</source>
+        <translation>Poll all</translation>
+    </message>
+    <message>
+        <source>每一轮依次读取总线上的全部模块</source>
+        <translation>Each pass reads every module of the bus in turn</translation>
+    </message>
+    <message>
+        <source>数值表格显示的模块地址</source>
+        <translation>The address of the module the grid shows</translation>
+    </message>
+    <message>
+        <source>“定时时长(ms)”（单通道操作）</source>
+        <translation>&quot;Interval (ms)&quot; (Single channel)</translation>
+    </message>
+    <message>
+        <source>“定时时长(ms)”（10通道操作）</source>
+        <translation>&quot;Interval (ms)&quot; (10 channels)</translation>
+    </message>
+    <message>
+        <source>单通道“循环”的请求数加一：按“循环”后为 1，此后每个请求发出前加 1（超过 65535 时从 0 重新开始）</source>
+        <translation>The single-channel cycle&apos;s requests plus one: 1 after &quot;Cycle&quot;, then one more before each request (after 65535 it starts again from 0)</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePanels</name>
+    <message>
+        <source>设备ID修改操作(子功能号0x0B )</source>
+        <translation>Device address (sub-function 0x0B)</translation>
+    </message>
+    <message>
+        <source>当前地址：</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>读取地址</source>
+        <translation>Read addr.</translation>
+    </message>
+    <message>
+        <source>设备地址的值范围为1-249,250为通配地址</source>
+        <translation>Addresses 1 to 249; 250 is the wildcard address.</translation>
+    </message>
+    <message>
+        <source>地址不允许为00,若为00，下位机不响应</source>
+        <translation>Address 00 is not allowed: no module answers it.</translation>
+    </message>
+    <message>
+        <source>以下仅限于无拔码开关的设备进行地址修改操作</source>
+        <translation>Only for devices without DIP switches:</translation>
+    </message>
+    <message>
+        <source>搜索模块</source>
+        <translation>Scan bus</translation>
+    </message>
+    <message>
+        <source>显示地址/波特率修改</source>
+        <translation>Address/baud change</translation>
+    </message>
+    <message>
+        <source>将地址      改为</source>
+        <extracomment>The old and the new address box stand in the label&apos;s gaps (two spaces or more): the tool lays the pieces out around the boxes. The text before the first gap should end by 40 pixels, the one after it by 104.</extracomment>
+        <translation>From&#x2003;&#x2003;&#x2003;&#x2003;&#x2002;to</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>原地址（“将地址”后）</source>
+        <translation>the old address (after &quot;From&quot;)</translation>
+    </message>
+    <message>
+        <source>新地址（“改为”后）</source>
+        <translation>the new address (after &quot;to&quot;)</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>当前波特率：       更改为</source>
+        <extracomment>The current and the new code box stand in the label&apos;s gaps (two spaces or more): the tool lays the pieces out around the boxes. The text before the first gap should end by 72 pixels, the one after it by 160.</extracomment>
+        <translation>Baud code:&#x2003;&#x2003;&#x2003;&#x2003;&#x2003;to</translation>
+    </message>
+    <message>
+        <source>值对应波特率 1-4800 2-9600 3-19200 4-19200 </source>
+        <translation>Codes: 1-4800 2-9600 3-19200 4-19200</translation>
+    </message>
+    <message>
+        <source>“当前波特率”</source>
+        <translation>&quot;Baud code&quot;</translation>
+    </message>
+    <message>
+        <source>新波特率（“更改为”后）</source>
+        <translation>the new baud code (after &quot;to&quot;)</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSettings</name>
     <message>
         <source>%1（%2 bps）</source>
@@ -210,6 +386,33 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     </message>
 </context>
 <context>
+    <name>ModuleList</name>
+    <message>
+        <source>系统提示</source>
+        <translation>System message</translation>
+    </message>
+    <message>
+        <source>模块列表：搜索所得，%1 个（%2 bps）</source>
+        <translation>Module list: %1 found by the scan (%2 bps)</translation>
+    </message>
+    <message>
+        <source>模块列表：模块设置所给，地址 %1 起 %2 个</source>
+        <translation>Module list: from the module settings, %2 from address %1 on</translation>
+    </message>
+    <message>
+        <source>%1的内容“%2”不是数字，巡检全部模块未开始。</source>
+        <translation>%1 holds &quot;%2&quot;, which is not a number; polling all modules has not started.</translation>
+    </message>
+    <message>
+        <source>“模块总数”为 %1：巡检全部模块至少要有 1 个模块。请在“仪器设置”页修改“模块总数”，或先搜索模块。</source>
+        <translation>&quot;Module count&quot; is %1: polling all modules needs at least 1 module. Change &quot;Module count&quot; on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
+    </message>
+    <message>
+        <source>“设备地址”%1 起的 %2 个模块超出地址 1 到 247。请在“仪器设置”页修改“设备地址”或“模块总数”，或先搜索模块。</source>
+        <translation>%2 modules from &quot;Address&quot; %1 on go beyond the addresses 1 to 247. Change &quot;Address&quot; or &quot;Module count&quot; on page &quot;Instrument settings&quot;, or scan for modules first.</translation>
+    </message>
+</context>
+<context>
     <name>ModulesTable</name>
     <message>
         <source>地址</source>
@@ -367,6 +570,13 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>未识别</source>
         <translation>No ID</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingsKeeping</name>
+    <message>
+        <source>系统提示</source>
+        <translation>System message</translation>
     </message>
 </context>
 <context>
@@ -632,6 +842,117 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>串口已关闭，搜索中止：找到 %1 个模块</source>
         <translation>Port closed, scan aborted; modules found: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SensorPage</name>
+    <message>
+        <source>状态观察窗</source>
+        <translation>Observation window</translation>
+    </message>
+    <message>
+        <source>清空观察窗</source>
+        <translation>Clear window</translation>
+    </message>
+    <message>
+        <source>传感器序列号自动搜索</source>
+        <translation>Automatic sensor search</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>自动搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>写传感器序列号</source>
+        <translation>Write sensor serial number</translation>
+    </message>
+    <message>
+        <source>位置编号</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>手动读入</source>
+        <translation>Read in</translation>
+    </message>
+    <message>
+        <source>操作前请确保传感器已接入到需要操作的设备指定通道</source>
+        <translation>First make sure the sensor is attached to the chosen channel of the device.</translation>
+    </message>
+    <message>
+        <source>读传感器序列号</source>
+        <translation>Read sensor serial numbers</translation>
+    </message>
+    <message>
+        <source>读取总数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>读序列号</source>
+        <translation>Read serials</translation>
+    </message>
+    <message>
+        <source>保存序列号</source>
+        <translation>Save serials</translation>
+    </message>
+    <message>
+        <source>批量导入序列号到设备</source>
+        <translation>Batch import of serial numbers to the device</translation>
+    </message>
+    <message>
+        <source>序列号校对窗口</source>
+        <translation>Serial number check</translation>
+    </message>
+    <message>
+        <source>64位一线传感器序列号</source>
+        <translation>64-bit 1-Wire serial no.</translation>
+    </message>
+    <message>
+        <source>(十六进制)</source>
+        <translation>(hex)</translation>
+    </message>
+    <message>
+        <source>传感器序号</source>
+        <translation>Sensor no.</translation>
+    </message>
+    <message>
+        <source>定时时长</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>从文件导入</source>
+        <translation>Import file</translation>
+    </message>
+    <message>
+        <source>第一个</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>自动导入</source>
+        <translation>Auto import</translation>
+    </message>
+    <message>
+        <source>停止导入</source>
+        <translation>Stop import</translation>
+    </message>
+    <message>
+        <source>“64位一线传感器序列号”第 %1 个字节</source>
+        <translation>byte %1 of the &quot;64-bit 1-Wire serial no.&quot;</translation>
     </message>
 </context>
 <context>
@@ -903,6 +1224,25 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>记录间隔</source>
         <translation>Log interval</translation>
+    </message>
+</context>
+<context>
+    <name>StatusPanelView</name>
+    <message>
+        <source>数据采集通讯状态指示</source>
+        <translation>Acquisition and communication status</translation>
+    </message>
+    <message>
+        <source>命令执行状态</source>
+        <translation>Command status</translation>
+    </message>
+    <message>
+        <source>发送命令:</source>
+        <translation>Request:</translation>
+    </message>
+    <message>
+        <source>通信监视</source>
+        <translation>Line traffic</translation>
     </message>
 </context>
 <context>

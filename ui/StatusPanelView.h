@@ -16,6 +16,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 struct StatusPanel {
@@ -24,6 +25,7 @@ struct StatusPanel {
     QLabel *imgConnected{}, *ImgYellow{}, *imgNotConnected{};
     // The port's name, device and rate, or "端口未打开".
     QLabel* lblPortState{};
+    QPushButton* cmdTraffic{}; // the traffic monitor, where there is one
 };
 
 class StatusPanelView : public QObject {
@@ -39,6 +41,17 @@ class StatusPanelView : public QObject {
     static constexpr int kFrameMs = 40;
 
     StatusPanelView(LineStatus& status, const StatusPanel& panel, QObject* parent = nullptr);
+    // Builds the panel below the pages, on `tabs`, and the lamps in
+    // `lampPanel`.
+    StatusPanelView(LineStatus& status, QWidget* tabs, QWidget* lampPanel,
+                    QObject* parent = nullptr);
+
+    // The panel itself, "命令执行状态".
+    QWidget* panel() const;
+
+  signals:
+    // "通信监视": the operator asks for the traffic monitor.
+    void trafficAsked();
 
   private:
     // What the widgets of the panel were last painted with, as far as a
@@ -53,6 +66,7 @@ class StatusPanelView : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    static StatusPanel build(QWidget* tabs, QWidget* lampPanel);
     void aboutToChange();
     void paintHeld();
     void showCommand(const QString& text);

@@ -7,7 +7,7 @@
 #include "WindowTest.h"
 
 #include "app/TrafficWindow.h"
-#include "core/Language.h"
+#include "app/Language.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
@@ -37,19 +37,22 @@ QStringList walkEverything(FakeWindow& f,
     frmMain& w = *f.window;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w)) return {QStringLiteral("window not shown")};
-    w.chkService->setChecked(true);
-    w.SSTab1->setCurrentIndex(0);
-    w.comDoOnce->click();
+    WindowTest::find<QCheckBox>(w, QStringLiteral("chkService"))->setChecked(true);
+    WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(0);
+    WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
     f.settle();
     QStringList findings;
-    for (int page = 0; page < w.SSTab1->count(); ++page) {
-        w.SSTab1->setCurrentIndex(page);
+    for (int page = 0; page < WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->count();
+         ++page) {
+        WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(page);
         findings += walk(&w);
     }
-    w.cmdTraffic->click();
-    if (!w.frmTraffic || !QTest::qWaitForWindowExposed(w.frmTraffic))
+    WindowTest::find<QPushButton>(w, QStringLiteral("cmdTraffic"))->click();
+    if (!WindowTest::find<TrafficWindow>(w, QStringLiteral("frmTraffic")) ||
+        !QTest::qWaitForWindowExposed(
+            WindowTest::find<TrafficWindow>(w, QStringLiteral("frmTraffic"))))
         return findings << QStringLiteral("traffic monitor not shown");
-    findings += walk(w.frmTraffic);
+    findings += walk(WindowTest::find<TrafficWindow>(w, QStringLiteral("frmTraffic")));
     // The port's state while a pulled adapter is awaited: the longest.
     f.line.hangUp(QStringLiteral("gone"));
     findings += walk(&w);
@@ -250,7 +253,9 @@ class TestEnglish : public QObject {
         const frmMain& w = *f.window;
         const QStringList captions{QStringLiteral("数据查询"), QStringLiteral("传感器操作"),
                                    QStringLiteral("仪器设置"), QStringLiteral("关于软件")};
-        for (int i = 0; i < captions.size(); ++i) QCOMPARE(w.SSTab1->tabText(i), captions[i]);
+        for (int i = 0; i < captions.size(); ++i)
+            QCOMPARE(WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->tabText(i),
+                     captions[i]);
         QVERIFY(w.windowTitle().startsWith(QStringLiteral("KT9100多通道温度采集模块工具软件-")));
         QCOMPARE(find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->text(),
                  QStringLiteral("循 坏"));
@@ -259,7 +264,8 @@ class TestEnglish : public QObject {
                  QStringLiteral("将地址 改为"));
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblStartID"))->text(), QStringLiteral("超始地址"));
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblLanguage"))->text(), QStringLiteral("语言："));
-        QCOMPARE(w.cboLanguage->currentText(), QStringLiteral("中文"));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboLanguage"))->currentText(),
+                 QStringLiteral("中文"));
     }
 
     void englishShowsItsOwnTexts() {
@@ -268,11 +274,16 @@ class TestEnglish : public QObject {
         QVERIFY(installLanguage(QStringLiteral("en")));
         FakeWindow f;
         const frmMain& w = *f.window;
-        QCOMPARE(w.SSTab1->tabText(0), QStringLiteral("Data query"));
-        QCOMPARE(w.comDoOnce->text(), QStringLiteral("Once"));
-        QCOMPARE(w.cmdOpenComm->text(), QStringLiteral("Open port"));
-        QCOMPARE(w.cmdReadAdd->text(), QStringLiteral("Read addr."));
-        QCOMPARE(w.cboLanguage->currentText(), QStringLiteral("English"));
+        QCOMPARE(WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->tabText(0),
+                 QStringLiteral("Data query"));
+        QCOMPARE(WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->text(),
+                 QStringLiteral("Once"));
+        QCOMPARE(WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->text(),
+                 QStringLiteral("Open port"));
+        QCOMPARE(WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->text(),
+                 QStringLiteral("Read addr."));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboLanguage"))->currentText(),
+                 QStringLiteral("English"));
     }
 
     // Messages and state texts of the window's own, whole English sentences.
@@ -285,16 +296,18 @@ class TestEnglish : public QObject {
         } cases[] = {
             {"a baud rate that is no number", "1,1,40,1\r\n",
              [](frmMain& w) {
-                 w.Combo2->setEditText(QStringLiteral("abc"));
-                 w.cmdOpenComm->click();
+                 WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))
+                     ->setEditText(QStringLiteral("abc"));
+                 WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
                  return Dialogs::takeShown().value(0).text;
              },
              QStringLiteral("\"Baud rate\" holds \"abc\", which is not a whole number from 1 to "
                             "32767. The port was not changed and the settings were not saved.")},
             {"a channel count out of range", "1,1,40,1\r\n",
              [](frmMain& w) {
-                 w.txtChnnelNum->setText(QStringLiteral("20"));
-                 w.cmdSaveSet->click();
+                 WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnnelNum"))
+                     ->setText(QStringLiteral("20"));
+                 WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSet"))->click();
                  return Dialogs::takeShown().value(0).text;
              },
              QStringLiteral(
@@ -302,7 +315,7 @@ class TestEnglish : public QObject {
                  "saving.")},
             {"polling all modules without any", "1,1,40,0\r\n",
              [](frmMain& w) {
-                 w.chkAllModules->setChecked(true);
+                 WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
                  return Dialogs::takeShown().value(0).text;
              },
              QStringLiteral("\"Module count\" is 0: polling all modules needs at least 1 module. "
@@ -310,8 +323,8 @@ class TestEnglish : public QObject {
                             "for modules first.")},
             {"the port closed", "1,1,40,1\r\n",
              [](frmMain& w) {
-                 w.cmdCloseComm->click();
-                 return w.lblPortState->text();
+                 WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+                 return WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text();
              },
              QStringLiteral("Port not open")},
         };
@@ -320,8 +333,12 @@ class TestEnglish : public QObject {
             FakeWindow f(c.modset);
             Dialogs::takeShown();
             QCOMPARE(c.act(*f.window), c.expected);
-            QVERIFY2(!englishwalk::hasChinese(f.window->txtState->toPlainText()),
-                     qPrintable(f.window->txtState->toPlainText()));
+            QVERIFY2(
+                !englishwalk::hasChinese(
+                    WindowTest::find<QPlainTextEdit>(*f.window, QStringLiteral("txtState"))
+                        ->toPlainText()),
+                qPrintable(WindowTest::find<QPlainTextEdit>(*f.window, QStringLiteral("txtState"))
+                               ->toPlainText()));
         }
     }
 
@@ -346,7 +363,7 @@ class TestEnglish : public QObject {
         QFETCH(QString, message);
         QVERIFY(installLanguage(installed));
         FakeWindow f;
-        QComboBox* combo = f.window->cboLanguage;
+        QComboBox* combo = WindowTest::find<QComboBox>(*f.window, QStringLiteral("cboLanguage"));
         QCOMPARE(combo->currentData().toString(), installed);
         QVERIFY(Dialogs::takeShown().isEmpty());
 
@@ -368,7 +385,7 @@ class TestEnglish : public QObject {
         QVERIFY(installLanguage(QStringLiteral("en")));
         QVERIFY(QDir().mkdir(ProgramFolder::path(kLanguageFile)));
         FakeWindow f;
-        QComboBox* combo = f.window->cboLanguage;
+        QComboBox* combo = WindowTest::find<QComboBox>(*f.window, QStringLiteral("cboLanguage"));
         choose(combo, QStringLiteral("中文"));
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -401,7 +418,10 @@ class TestEnglish : public QObject {
         // The list shows the language in use all the same.
         QVERIFY(installLanguage(QStringLiteral("en")));
         FakeWindow f;
-        QCOMPARE(f.window->cboLanguage->currentData().toString(), QStringLiteral("en"));
+        QCOMPARE(WindowTest::find<QComboBox>(*f.window, QStringLiteral("cboLanguage"))
+                     ->currentData()
+                     .toString(),
+                 QStringLiteral("en"));
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 

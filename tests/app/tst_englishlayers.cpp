@@ -4,6 +4,7 @@
 // and the files they write as before.
 #include "EnglishWalk.h"
 #include "FakeWindow.h"
+#include "WindowTest.h"
 
 #include "core/Language.h"
 #include "core/ScanPlan.h"
@@ -88,11 +89,11 @@ class TestEnglishLayers : public QObject {
         // a channel with four sensors: most are not wired.
         FakeWindow f("1,1,40,3\r\n", sim::ModuleConfig{1, 1, 4, 21}, 3);
         frmMain& w = *f.window;
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
-        w.cmdTrend->click();
-        TrendWindow* trend = w.frmTrend;
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdTrend"))->click();
+        TrendWindow* trend = WindowTest::find<TrendWindow>(w, QStringLiteral("frmTrend"));
         QVERIFY(trend && trend->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(trend));
         VERIFY_NONE(untranslatedOrClipped(trend));
@@ -120,14 +121,14 @@ class TestEnglishLayers : public QObject {
 
         // The grid's cells show the status words in English, whole.
         int statusCells = 0;
-        for (const ValueCell* cell : w.txtValue[0]) {
+        for (const ValueCell* cell : WindowTest::groupCells(w, 0)) {
             const QString t = cell->text();
             if (t.isEmpty() || t.front().isDigit() || t.front() == u'-') continue;
             ++statusCells;
             QVERIFY2(t == QStringLiteral("No wire") || t == QStringLiteral("No ID"), qPrintable(t));
         }
         QVERIFY(statusCells >= 36);
-        const ValueCell* cell = w.txtValue[0][0];
+        const ValueCell* cell = WindowTest::valueCell(w, 0, 0);
         for (const QString& word : {shownReadingText({Reading::Status::NotWired, 0}),
                                     shownReadingText({Reading::Status::NotIdentified, 0})})
             QVERIFY2(cell->fontMetrics().horizontalAdvance(word) + 6 <= cell->width(),
@@ -138,10 +139,10 @@ class TestEnglishLayers : public QObject {
         FakeWindow f("1,2,4,3\r\n", sim::ModuleConfig{1, 2, 4, 22}, 3);
         frmMain& w = *f.window;
         f.module.bus.setSilent(2, true);
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
-        w.cmdModules->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdModules"))->click();
         auto* overview = w.findChild<ModulesWindow*>(QStringLiteral("frmModules"));
         QVERIFY(overview && overview->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(overview));
@@ -174,13 +175,14 @@ class TestEnglishLayers : public QObject {
     void busScanWindow() {
         FakeWindow f("1,1,40,1\r\n", sim::ModuleConfig{2, 4, 16, 23});
         frmMain& w = *f.window;
-        w.cmdScan->click();
-        ScanWindow* scan = w.scanWindow;
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))->click();
+        ScanWindow* scan = WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"));
         QVERIFY(scan && scan->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(scan));
         // The window has the name of the button that opens it.
         QCOMPARE(scan->windowTitle(), QStringLiteral("Scan bus"));
-        QCOMPARE(w.cmdScan->text(), scan->windowTitle());
+        QCOMPARE(WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))->text(),
+                 scan->windowTitle());
         VERIFY_NONE(untranslatedOrClipped(scan));
 
         // A box that holds no address.
@@ -198,7 +200,7 @@ class TestEnglishLayers : public QObject {
         for (QCheckBox* c : scan->chkScan) c->setChecked(c->text() == QStringLiteral("9600"));
         QCOMPARE(scan->lblScanOrder->text(), QStringLiteral("Scan order (as ticked): 9600"));
         scan->cmdScanStart->click();
-        QVERIFY(f.runUntil([&] { return !w.busScanner->running(); }, 20000));
+        QVERIFY(f.runUntil([&] { return !w.busScanner()->running(); }, 20000));
         QCOMPARE(scan->scanResults->rowCount(), 1);
         const QString answer = scan->scanResults->item(0, ScanWindow::ColAnswer)->text();
         QVERIFY2(answer.startsWith(QStringLiteral("Reading ")), qPrintable(answer));

@@ -52,7 +52,7 @@ class TestFieldNames : public QObject {
         f.write("1\r\n\"" + entry.toLatin1() + "\"\r\n");
         f.close();
         Dialogs::setNextFileName(path);
-        w.cmdOpenFile->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
         Dialogs::takeShown();
     }
 
@@ -264,7 +264,10 @@ class TestFieldNames : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         // Every window the main window opens, so that their names count too.
-        for (QPushButton* opens : {w.cmdScan, w.cmdTraffic, w.cmdModules}) opens->click();
+        for (QPushButton* opens : {WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan")),
+                                   WindowTest::find<QPushButton>(w, QStringLiteral("cmdTraffic")),
+                                   WindowTest::find<QPushButton>(w, QStringLiteral("cmdModules"))})
+            opens->click();
         if (!entry.isEmpty()) importEntry(w, entry);
         Dialogs::takeShown();
         if (!box.isEmpty()) enter(find<QWidget>(w, box), content);
@@ -295,7 +298,8 @@ class TestFieldNames : public QObject {
             QSKIP("no box typed into directly");
         FakeWindow f;
         frmMain& w = *f.window;
-        for (QPushButton* opens : {w.cmdScan}) opens->click();
+        for (QPushButton* opens : {WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))})
+            opens->click();
         if (!entry.isEmpty()) importEntry(w, entry);
         Dialogs::takeShown();
         auto* edit = find<QLineEdit>(w, box);

@@ -3,7 +3,7 @@
 #include "EnglishWalk.h"
 #include "Pty.h"
 
-#include "core/Language.h"
+#include "app/Language.h"
 #include "core/SettingsFiles.h"
 #include "core/ReplyCheck.h"
 #include "link/SerialPort.h"
@@ -65,7 +65,7 @@ class TestLanguage : public QObject {
         QVERIFY(installLanguage(QStringLiteral("en")));
         for (const char* context :
              {"DeviceSettings", "ModulesWindow", "ScanWindow", "ModuleSettingsSave", "SerialPanel",
-              "TrafficWindow", "frmMain"})
+              "TrafficWindow", "AboutPage", "ModuleList", "ReadingsKeeping", "StartupSettings"})
             QCOMPARE(QCoreApplication::translate(context, "系统提示"),
                      QStringLiteral("System message"));
     }

@@ -99,11 +99,11 @@ class TestModuleSettings : public QObject {
         ProgramFolder::put(QStringLiteral("ModSet.set"), original);
         frmMain w;
         Dialogs::takeShown();
-        w.txtChnnelNum->setText(channels);
-        w.txtDoADDress->setText(address);
-        w.txtMaxofSensor->setText(sensors);
-        w.txtModuleNum->setText(modules);
-        w.cmdSaveSet->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnnelNum"))->setText(channels);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtDoADDress"))->setText(address);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtMaxofSensor"))->setText(sensors);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtModuleNum"))->setText(modules);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSet"))->click();
         const auto shown = Dialogs::takeShown();
         QStringList texts;
         for (const auto& s : shown) texts << s.text;
@@ -115,8 +115,8 @@ class TestModuleSettings : public QObject {
             QCOMPARE(shown.last().title, Dialogs::applicationTitle());
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), file);
         // The running program keeps what it read at start-up.
-        QCOMPARE(w.Settings.ChannelCount, qint16(1));
-        QCOMPARE(w.Settings.SensorsPerChannel, qint16(40));
+        QCOMPARE(w.moduleSettings().ChannelCount, qint16(1));
+        QCOMPARE(w.moduleSettings().SensorsPerChannel, qint16(40));
     }
 
     void logIntervalIsSavedAfterTheLineSpeed_data() {
@@ -140,9 +140,9 @@ class TestModuleSettings : public QObject {
         {
             frmMain w;
             Dialogs::takeShown();
-            w.chkLineSpeed->setChecked(lineSpeed);
-            w.txtLogInterval->setText(interval);
-            w.cmdSaveSet->click();
+            WindowTest::find<QCheckBox>(w, QStringLiteral("chkLineSpeed"))->setChecked(lineSpeed);
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtLogInterval"))->setText(interval);
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSet"))->click();
             const auto shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), 1);
             if (file == original && interval != QLatin1String("0"))
@@ -156,9 +156,11 @@ class TestModuleSettings : public QObject {
         frmMain again;
         Dialogs::takeShown();
         const int seconds = file == original ? 0 : interval.toInt();
-        QCOMPARE(again.txtLogInterval->text(), QString::number(seconds));
-        QCOMPARE(again.readingsLog->intervalSeconds(), seconds);
-        QCOMPARE(again.chkLineSpeed->isChecked(), file != original && lineSpeed);
+        QCOMPARE(WindowTest::text(again, QStringLiteral("txtLogInterval")),
+                 QString::number(seconds));
+        QCOMPARE(again.readingsLog()->intervalSeconds(), seconds);
+        QCOMPARE(WindowTest::find<QCheckBox>(again, QStringLiteral("chkLineSpeed"))->isChecked(),
+                 file != original && lineSpeed);
     }
 
     void boxThatHoldsNoNumber_data() {
@@ -189,7 +191,7 @@ class TestModuleSettings : public QObject {
         frmMain w;
         Dialogs::takeShown();
         find<QLineEdit>(w, boxName)->setText(content);
-        w.cmdSaveSet->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSet"))->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         // Named by its label, as the operator knows it.
@@ -200,8 +202,9 @@ class TestModuleSettings : public QObject {
     void gridKeepsItsShapeAfterSaving() {
         ProgramFolder::put(QStringLiteral("ModSet.set"), original);
         frmMain w;
-        w.txtChnnelNum->setText(QStringLiteral("2"));
-        w.cmdSaveSet->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnnelNum"))
+            ->setText(QStringLiteral("2"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSet"))->click();
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), QByteArray("1,2,40,1\r\n"));
         QVERIFY(w.findChild<QWidget*>(QStringLiteral("FrameShow(1)"))->isHidden());
     }

@@ -36,7 +36,8 @@ QString portState(const frmMain& w) {
 }
 
 void pickRate(frmMain& w, const QString& rate) {
-    w.Combo2->setCurrentIndex(w.Combo2->findText(rate));
+    WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))
+        ->setCurrentIndex(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->findText(rate));
 }
 
 // What SerialPort says when the user may not use the device.
@@ -74,16 +75,17 @@ class TestPortState : public QObject {
         QCOMPARE(portState(w), kCom4 + QStringLiteral(" 9600 bps"));
         QCOMPARE(state(w), QString()); // start-up leaves the state box empty
 
-        w.cmdCloseComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
         QCOMPARE(portState(w), kClosed);
         QCOMPARE(state(w), QStringLiteral("已关闭串口 COM4（/dev/ttyS3）。"));
         // A second close does nothing.
-        w.txtState->setPlainText(QStringLiteral("old"));
-        w.cmdCloseComm->click();
+        WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+            ->setPlainText(QStringLiteral("old"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
         QCOMPARE(state(w), QStringLiteral("old"));
 
         pickRate(w, QStringLiteral("19200"));
-        w.cmdOpenComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
         QCOMPARE(f.line.baudRate(), 19200);
         QCOMPARE(portState(w), kCom4 + QStringLiteral(" 19200 bps"));
         QCOMPARE(state(w), QStringLiteral("已打开串口 COM4（/dev/ttyS3），19200 bps。"));
@@ -91,7 +93,7 @@ class TestPortState : public QObject {
 
         // A failed open: the cause in the state box and in the message.
         f.line.setOpenError(QStringLiteral("Device or resource busy"));
-        w.cmdOpenComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
         const QString failure =
             QStringLiteral("串口 COM4（/dev/ttyS3）无法打开：Device or resource busy");
         QCOMPARE(portState(w), kClosed);
@@ -102,7 +104,7 @@ class TestPortState : public QObject {
 
         f.line.setOpenError(QString());
         pickRate(w, QStringLiteral("4800"));
-        w.cmdOpenComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
         QCOMPARE(portState(w), kCom4 + QStringLiteral(" 4800 bps"));
     }
 
@@ -110,8 +112,8 @@ class TestPortState : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         qputenv("KT9100_COM5", "/dev/ttyUSB7");
-        w.Combo1->setCurrentIndex(4);
-        emit w.Combo1->activated(4);
+        WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->setCurrentIndex(4);
+        emit WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->activated(4);
         QCOMPARE(portState(w), QStringLiteral("COM5（/dev/ttyUSB7） 9600 bps"));
         qunsetenv("KT9100_COM5");
     }
@@ -124,7 +126,7 @@ class TestPortState : public QObject {
                  QStringLiteral("端口未打开：COM4（/dev/ttyS3）已断开，等待重新接入"));
         QCOMPARE(Dialogs::takeShown().size(), 1);
         // A read meanwhile says what is going on.
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(state(w),
                  QStringLiteral("端口未打开：COM4（/dev/ttyS3）已断开，接回后自动重新打开；"
                                 "也可在“仪器设置”页点击“打开端口”。"));
@@ -133,16 +135,16 @@ class TestPortState : public QObject {
                  QStringLiteral("端口未打开：COM4（/dev/ttyS3）已断开，等待重新接入"));
 
         f.line.plugIn();
-        QVERIFY(f.runUntil([&] { return w.serialPanel->PortIsOpen; }, 2000));
+        QVERIFY(f.runUntil([&] { return w.serialPanel()->PortIsOpen; }, 2000));
         QCOMPARE(portState(w), kCom4 + QStringLiteral(" 9600 bps"));
         QVERIFY2(state(w).contains(QStringLiteral("已重新接入")), qPrintable(state(w)));
 
         // Lost again, and the watch given up by hand: plainly closed.
         f.line.hangUp(QStringLiteral("设备已从系统中移除"));
         Dialogs::takeShown();
-        w.cmdCloseComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
         QCOMPARE(portState(w), kClosed);
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(state(w), kNotOpen);
     }
 
@@ -150,9 +152,9 @@ class TestPortState : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         QStringList during;
-        connect(w.busScanner, &BusScanner::probing, this, [&] { during << portState(w); });
-        QVERIFY(w.busScanner->start(busscan::Plan{1, 2, {19200, 4800}}));
-        QVERIFY(f.runUntil([&] { return !w.busScanner->running(); }));
+        connect(w.busScanner(), &BusScanner::probing, this, [&] { during << portState(w); });
+        QVERIFY(w.busScanner()->start(busscan::Plan{1, 2, {19200, 4800}}));
+        QVERIFY(f.runUntil([&] { return !w.busScanner()->running(); }));
         // Each probe's own rate, then the port's again.
         QCOMPARE(during, (QStringList{kCom4 + QStringLiteral(" 19200 bps"),
                                       kCom4 + QStringLiteral(" 19200 bps"),
@@ -184,8 +186,9 @@ class TestPortState : public QObject {
         QFETCH(QString, lamp);
         FakeWindow f;
         frmMain& w = *f.window;
-        w.cmdCloseComm->click();
-        w.txtState->setPlainText(QStringLiteral("old"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+        WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+            ->setPlainText(QStringLiteral("old"));
         find<QPushButton>(w, button)->click();
         f.run(runMs);
         QCOMPARE(state(w), kNotOpen);

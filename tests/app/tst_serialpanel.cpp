@@ -64,15 +64,15 @@ class TestSerialPanel : public QObject {
 
     void saveReopensAndWritesCommSet() {
         frmMain w;
-        pick(w.Combo1, QStringLiteral("COM3"));
-        pick(w.Combo2, QStringLiteral("19200"));
-        w.cmdCom->click();
-        QVERIFY(w.MSComm1->isOpen());
-        QCOMPARE(w.MSComm1->device(), com3.device());
-        QCOMPARE(w.MSComm1->baudRate(), 19200);
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM3"));
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2")), QStringLiteral("19200"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))->click();
+        QVERIFY(w.line()->isOpen());
+        QCOMPARE(w.line()->device(), com3.device());
+        QCOMPARE(w.line()->baudRate(), 19200);
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("3,19200,3000,0\r\n"));
-        QCOMPARE(w.serialPanel->CommPortNumber, qint16(3));
-        QCOMPARE(w.serialPanel->BaudRate, qint16(19200));
+        QCOMPARE(w.serialPanel()->CommPortNumber, qint16(3));
+        QCOMPARE(w.serialPanel()->BaudRate, qint16(19200));
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("串口设置保存成功"));
@@ -85,22 +85,23 @@ class TestSerialPanel : public QObject {
         Pty adapter;
         {
             frmMain w;
-            type(w.Combo1, adapter.device());
-            w.cmdCom->click();
-            QVERIFY(w.MSComm1->isOpen());
-            QCOMPARE(w.MSComm1->device(), adapter.device());
+            type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), adapter.device());
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))->click();
+            QVERIFY(w.line()->isOpen());
+            QCOMPARE(w.line()->device(), adapter.device());
             QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")),
                      "4,9600,3000,0," + adapter.device().toLocal8Bit() + "\r\n");
-            QCOMPARE(w.serialPanel->CommPortNumber, qint16(4)); // what earlier versions read
+            QCOMPARE(w.serialPanel()->CommPortNumber, qint16(4)); // what earlier versions read
             const auto shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].text, QStringLiteral("串口设置保存成功"));
         }
         frmMain again;
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QVERIFY(again.MSComm1->isOpen());
-        QCOMPARE(again.MSComm1->device(), adapter.device());
-        QCOMPARE(again.Combo1->currentText(), adapter.device());
+        QVERIFY(again.line()->isOpen());
+        QCOMPARE(again.line()->device(), adapter.device());
+        QCOMPARE(WindowTest::find<QComboBox>(again, QStringLiteral("Combo1"))->currentText(),
+                 adapter.device());
         QCOMPARE(find<QLabel>(again, QStringLiteral("lblPortState"))->text(),
                  QStringLiteral("%1 9600 bps").arg(adapter.device()));
     }
@@ -129,12 +130,14 @@ class TestSerialPanel : public QObject {
 
         // In the window, refreshed as the list opens.
         frmMain w;
-        const int before = w.Combo1->count();
-        w.Combo1->showPopup();
-        w.Combo1->hidePopup();
-        QCOMPARE(w.Combo1->count(), before + int(serialDevices().size()));
+        const int before = WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->count();
+        WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->showPopup();
+        WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->hidePopup();
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->count(),
+                 before + int(serialDevices().size()));
         for (int i = 0; i < 25; ++i)
-            QCOMPARE(w.Combo1->itemText(i), QStringLiteral("COM%1").arg(i + 1));
+            QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->itemText(i),
+                     QStringLiteral("COM%1").arg(i + 1));
     }
 
     // Open and save take the rate the list shows; what is no rate comm.set
@@ -154,18 +157,18 @@ class TestSerialPanel : public QObject {
     void typedBaud() {
         QFETCH(QString, typed);
         QFETCH(bool, taken);
-        for (QPushButton*(frmMain::*button) : {&frmMain::cmdCom, &frmMain::cmdOpenComm}) {
+        for (const QString button : {QStringLiteral("cmdCom"), QStringLiteral("cmdOpenComm")}) {
             ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
             frmMain w;
-            QVERIFY(w.MSComm1->isOpen());
-            type(w.Combo2, typed);
-            (w.*button)->click();
+            QVERIFY(w.line()->isOpen());
+            type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2")), typed);
+            WindowTest::find<QPushButton>(w, button)->click();
             const auto shown = Dialogs::takeShown();
             if (taken) {
-                QCOMPARE(w.MSComm1->baudRate(), typed.toInt());
-                QVERIFY(w.MSComm1->isOpen());
-                QCOMPARE(w.serialPanel->BaudRate, qint16(typed.toInt()));
-                if (button == &frmMain::cmdCom)
+                QCOMPARE(w.line()->baudRate(), typed.toInt());
+                QVERIFY(w.line()->isOpen());
+                QCOMPARE(w.serialPanel()->BaudRate, qint16(typed.toInt()));
+                if (button == QStringLiteral("cmdCom"))
                     QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")),
                              "4," + typed.toLatin1() + ",3000,0\r\n");
             } else {
@@ -174,9 +177,9 @@ class TestSerialPanel : public QObject {
                          QStringLiteral("“波特率”的内容“%1”不是 1 到 32767 之间的整数，"
                                         "端口未改动，设置未保存。")
                              .arg(typed));
-                QCOMPARE(w.MSComm1->baudRate(), 9600);
-                QVERIFY(w.MSComm1->isOpen());
-                QCOMPARE(w.serialPanel->BaudRate, qint16(9600));
+                QCOMPARE(w.line()->baudRate(), 9600);
+                QVERIFY(w.line()->isOpen());
+                QCOMPARE(w.serialPanel()->BaudRate, qint16(9600));
                 QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
             }
         }
@@ -185,45 +188,47 @@ class TestSerialPanel : public QObject {
     void listShowsTheRateInUseAtStart() {
         ProgramFolder::put(QStringLiteral("comm.set"), "4,2400\r\n");
         frmMain w;
-        QCOMPARE(w.Combo2->currentText(), QStringLiteral("2400"));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->currentText(),
+                 QStringLiteral("2400"));
         // Saving as it stands keeps the rate in use.
-        w.cmdCom->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))->click();
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,2400,3000,0\r\n"));
-        QCOMPARE(w.MSComm1->baudRate(), 2400);
+        QCOMPARE(w.line()->baudRate(), 2400);
     }
 
     void typedTextNamingAnEntrySelectsIt() {
         frmMain w;
-        type(w.Combo2, QStringLiteral("14400"));
-        w.cmdOpenComm->click();
-        QCOMPARE(w.MSComm1->baudRate(), 14400);
+        type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2")), QStringLiteral("14400"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QCOMPARE(w.line()->baudRate(), 14400);
     }
 
     void saveWhilePortIsHeldElsewhere() {
         frmMain w;
         Holder holder;
         QVERIFY(holder.start(com5.device()));
-        pick(w.Combo1, QStringLiteral("COM5"));
-        w.cmdCom->click();
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM5"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("所选的串行端口已被其他设备所使用!"));
         QCOMPARE(shown[0].title, QStringLiteral("系统信息"));
         QCOMPARE(shown[0].icon, QMessageBox::Warning);
-        QVERIFY(!w.MSComm1->isOpen());
+        QVERIFY(!w.line()->isOpen());
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
     }
 
     void pickingAnotherPortMovesToIt() {
         frmMain w;
-        QVERIFY(w.MSComm1->isOpen());
-        pick(w.Combo1, QStringLiteral("COM5"));
-        emit w.Combo1->activated(w.Combo1->currentIndex());
-        QVERIFY(w.MSComm1->isOpen());
-        QCOMPARE(w.MSComm1->device(), com5.device());
-        QCOMPARE(w.MSComm1->baudRate(), 9600);
-        QCOMPARE(w.serialPanel->CommPortNumber, qint16(4));
-        QVERIFY(w.serialPanel->PortIsOpen);
+        QVERIFY(w.line()->isOpen());
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM5"));
+        emit WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))
+            ->activated(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->currentIndex());
+        QVERIFY(w.line()->isOpen());
+        QCOMPARE(w.line()->device(), com5.device());
+        QCOMPARE(w.line()->baudRate(), 9600);
+        QCOMPARE(w.serialPanel()->CommPortNumber, qint16(4));
+        QVERIFY(w.serialPanel()->PortIsOpen);
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
         // COM4 is free again: another program can have it.
         Holder holder;
@@ -234,76 +239,79 @@ class TestSerialPanel : public QObject {
         frmMain w;
         Holder holder;
         QVERIFY(holder.start(com3.device()));
-        pick(w.Combo1, QStringLiteral("COM3"));
-        emit w.Combo1->activated(w.Combo1->currentIndex());
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM3"));
+        emit WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))
+            ->activated(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->currentIndex());
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("所选的串行端口已被其他设备所使用!"));
-        QVERIFY(!w.MSComm1->isOpen());
-        QVERIFY(!w.serialPanel->PortIsOpen); // follows the port, which is closed
+        QVERIFY(!w.line()->isOpen());
+        QVERIFY(!w.serialPanel()->PortIsOpen); // follows the port, which is closed
     }
 
     void closeTwice() {
         frmMain w;
-        QVERIFY(w.serialPanel->PortIsOpen);
-        w.cmdCloseComm->click();
-        QVERIFY(!w.MSComm1->isOpen());
-        QVERIFY(!w.serialPanel->PortIsOpen);
-        w.cmdCloseComm->click();
-        QVERIFY(!w.MSComm1->isOpen());
+        QVERIFY(w.serialPanel()->PortIsOpen);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+        QVERIFY(!w.line()->isOpen());
+        QVERIFY(!w.serialPanel()->PortIsOpen);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+        QVERIFY(!w.line()->isOpen());
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
     void openUsesTheRateTheListShows() {
         ProgramFolder::put(QStringLiteral("comm.set"), "4,2400\r\n");
         frmMain w;
-        QCOMPARE(w.Combo2->currentText(), QStringLiteral("2400"));
-        pick(w.Combo1, QStringLiteral("COM2"));
-        w.cmdOpenComm->click();
-        QVERIFY(w.MSComm1->isOpen());
-        QCOMPARE(w.MSComm1->device(), com2.device());
-        QCOMPARE(w.MSComm1->baudRate(), 2400);
-        QCOMPARE(w.serialPanel->CommPortNumber, qint16(2));
-        QCOMPARE(w.serialPanel->BaudRate, qint16(2400));
-        QVERIFY(w.serialPanel->PortIsOpen);
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->currentText(),
+                 QStringLiteral("2400"));
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM2"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QVERIFY(w.line()->isOpen());
+        QCOMPARE(w.line()->device(), com2.device());
+        QCOMPARE(w.line()->baudRate(), 2400);
+        QCOMPARE(w.serialPanel()->CommPortNumber, qint16(2));
+        QCOMPARE(w.serialPanel()->BaudRate, qint16(2400));
+        QVERIFY(w.serialPanel()->PortIsOpen);
     }
 
     // A text that names no port leaves the port in use open, and nothing
     // is saved.
     void typedPortNameNotInTheListKeepsThePort() {
         frmMain w;
-        const QString before = w.MSComm1->device();
-        const bool wasOpen = w.MSComm1->isOpen();
+        const QString before = w.line()->device();
+        const bool wasOpen = w.line()->isOpen();
         const QByteArray comm = ProgramFolder::get(QStringLiteral("comm.set"));
-        for (QPushButton* button : {w.cmdOpenComm, w.cmdCom}) {
-            type(w.Combo1, QStringLiteral("COM99"));
+        for (QPushButton* button : {WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm")),
+                                    WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))}) {
+            type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM99"));
             button->click();
             const auto shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), 1);
             QVERIFY(shown[0].text.contains(QStringLiteral("COM99")));
             QVERIFY2(shown[0].text.contains(QStringLiteral("端口未改动，设置未保存")),
                      qPrintable(shown[0].text));
-            QCOMPARE(w.MSComm1->isOpen(), wasOpen);
-            QCOMPARE(w.serialPanel->PortIsOpen, wasOpen);
-            QCOMPARE(w.MSComm1->device(), before);
+            QCOMPARE(w.line()->isOpen(), wasOpen);
+            QCOMPARE(w.serialPanel()->PortIsOpen, wasOpen);
+            QCOMPARE(w.line()->device(), before);
             QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), comm);
         }
     }
 
     void openFailureNamesDeviceAndReason() {
         frmMain w;
-        pick(w.Combo1, QStringLiteral("COM6"));
-        w.cmdOpenComm->click();
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM6"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(QStringLiteral("/dev/kt9100-no-such-device")),
                  qPrintable(shown[0].text));
-        QVERIFY(!w.MSComm1->isOpen());
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.line()->isOpen());
+        QVERIFY(!w.serialPanel()->PortIsOpen);
         // The program goes on: the next open works.
-        pick(w.Combo1, QStringLiteral("COM4"));
-        w.cmdOpenComm->click();
-        QVERIFY(w.serialPanel->PortIsOpen);
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM4"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QVERIFY(w.serialPanel()->PortIsOpen);
     }
 
     void deviceGoingAwayIsReportedOnce() {
@@ -311,10 +319,10 @@ class TestSerialPanel : public QObject {
         qputenv("KT9100_COM8", line->device().toLocal8Bit());
         ProgramFolder::put(QStringLiteral("comm.set"), "8,9600\r\n");
         frmMain w;
-        QVERIFY(w.serialPanel->PortIsOpen);
+        QVERIFY(w.serialPanel()->PortIsOpen);
         line->hangUp();
-        QTRY_VERIFY(!w.serialPanel->PortIsOpen);
-        QVERIFY(!w.MSComm1->isOpen());
+        QTRY_VERIFY(!w.serialPanel()->PortIsOpen);
+        QVERIFY(!w.line()->isOpen());
         waitMs(200);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -339,33 +347,39 @@ class TestSerialPanel : public QObject {
         ProgramFolder::put(QStringLiteral("comm.set"), comm);
         frmMain w;
         QVERIFY(Dialogs::takeShown().isEmpty()); // no missing field reported
-        QCOMPARE(w.txtTimeout->text(), timeoutShown);
-        QCOMPARE(w.chkEcho->isChecked(), echoShown);
-        QCOMPARE(w.engine->responseTimeMs(), timeoutShown.toInt());
-        QCOMPARE(w.engine->echo(), echoShown);
-        w.txtTimeout->setText(QStringLiteral("1500"));
-        w.chkEcho->setChecked(!echoShown);
-        QCOMPARE(w.engine->echo(), !echoShown); // at once
-        w.cmdCom->click();
-        QCOMPARE(w.engine->responseTimeMs(), 1500);
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimeout"))->text(),
+                 timeoutShown);
+        QCOMPARE(WindowTest::find<QCheckBox>(w, QStringLiteral("chkEcho"))->isChecked(), echoShown);
+        QCOMPARE(w.engine()->responseTimeMs(), timeoutShown.toInt());
+        QCOMPARE(w.engine()->echo(), echoShown);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimeout"))
+            ->setText(QStringLiteral("1500"));
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkEcho"))->setChecked(!echoShown);
+        QCOMPARE(w.engine()->echo(), !echoShown); // at once
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))->click();
+        QCOMPARE(w.engine()->responseTimeMs(), 1500);
         // Earlier versions read the first two fields and ignore the rest.
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")),
                  QByteArray("4,9600,1500,") + (echoShown ? "0" : "1") + "\r\n");
         frmMain again;
-        QCOMPARE(again.txtTimeout->text(), QStringLiteral("1500"));
-        QCOMPARE(again.chkEcho->isChecked(), !echoShown);
+        QCOMPARE(WindowTest::text(again, QStringLiteral("txtTimeout")), QStringLiteral("1500"));
+        QCOMPARE(WindowTest::find<QCheckBox>(again, QStringLiteral("chkEcho"))->isChecked(),
+                 !echoShown);
     }
 
     void timeoutTakesEffectWhenThePortIsOpened() {
         frmMain w;
-        w.txtTimeout->setText(QStringLiteral("400"));
-        w.cmdOpenComm->click();
-        QVERIFY(w.serialPanel->PortIsOpen);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimeout"))
+            ->setText(QStringLiteral("400"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QVERIFY(w.serialPanel()->PortIsOpen);
         // 400 ms and the line time of the address read and its reply.
-        QCOMPARE(w.engine->timeoutMs({RequestKind::AddressRead, QByteArray(8, '\0')}), 416);
-        w.cmdReadAdd->click();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            w.txtState->toPlainText().contains(QStringLiteral("416 毫秒内未收到完整应答")), 3000);
+        QCOMPARE(w.engine()->timeoutMs({RequestKind::AddressRead, QByteArray(8, '\0')}), 416);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+                                     ->toPlainText()
+                                     .contains(QStringLiteral("416 毫秒内未收到完整应答")),
+                                 3000);
     }
 
     void badTimeoutChangesNothing_data() {
@@ -378,20 +392,20 @@ class TestSerialPanel : public QObject {
     }
     void badTimeoutChangesNothing() {
         QFETCH(QString, text);
-        for (QPushButton*(frmMain::*button) : {&frmMain::cmdCom, &frmMain::cmdOpenComm}) {
+        for (const QString button : {QStringLiteral("cmdCom"), QStringLiteral("cmdOpenComm")}) {
             ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n");
             frmMain w;
-            w.txtTimeout->setText(text);
-            pick(w.Combo1, QStringLiteral("COM3"));
-            w.cmdCloseComm->click();
-            (w.*button)->click();
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimeout"))->setText(text);
+            pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM3"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+            WindowTest::find<QPushButton>(w, button)->click();
             const auto shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), 1);
             QVERIFY2(shown[0].text.contains(QStringLiteral("应答超时")) &&
                          shown[0].text.contains(QStringLiteral("“%1”").arg(text)),
                      qPrintable(shown[0].text));
-            QVERIFY(!w.MSComm1->isOpen());
-            QCOMPARE(w.engine->responseTimeMs(), 3000);
+            QVERIFY(!w.line()->isOpen());
+            QCOMPARE(w.engine()->responseTimeMs(), 3000);
             QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
         }
     }
@@ -409,19 +423,24 @@ class TestSerialPanel : public QObject {
         qputenv("KT9100_COM9", link.toLocal8Bit());
         ProgramFolder::put(QStringLiteral("comm.set"), "9,9600\r\n");
         frmMain w;
-        QVERIFY(w.serialPanel->PortIsOpen);
+        QVERIFY(w.serialPanel()->PortIsOpen);
         module.vanish();
-        QTRY_VERIFY(!w.serialPanel->PortIsOpen);
+        QTRY_VERIFY(!w.serialPanel()->PortIsOpen);
         waitMs(1200);
-        QVERIFY(!w.MSComm1->isOpen());
+        QVERIFY(!w.line()->isOpen());
         module.reappear();
-        QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel->PortIsOpen, 3000);
-        QVERIFY(w.MSComm1->isOpen());
-        QVERIFY2(w.txtState->toPlainText().contains(QStringLiteral("已重新接入")),
-                 qPrintable(w.txtState->toPlainText()));
+        QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel()->PortIsOpen, 3000);
+        QVERIFY(w.line()->isOpen());
+        QVERIFY2(
+            WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+                ->toPlainText()
+                .contains(QStringLiteral("已重新接入")),
+            qPrintable(
+                WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText()));
         QCOMPARE(Dialogs::takeShown().size(), 1); // the loss, once
-        w.cmdReadAdd->click();
-        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QTRY_COMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
+                     QStringLiteral("1"));
     }
 
     // The demo's baud change: the simulator answers at the old rate, then
@@ -432,20 +451,25 @@ class TestSerialPanel : public QObject {
         qputenv("KT9100_COM9", QByteArray::fromStdString(module.devicePath()));
         ProgramFolder::put(QStringLiteral("comm.set"), "9,9600\r\n");
         frmMain w;
-        QVERIFY(w.serialPanel->PortIsOpen);
-        w.chkService->setChecked(true);
-        w.txtCurrentBuad->setText(QStringLiteral("2"));
-        w.txtObjectBuad->setText(QStringLiteral("3"));
+        QVERIFY(w.serialPanel()->PortIsOpen);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkService"))->setChecked(true);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentBuad"))
+            ->setText(QStringLiteral("2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjectBuad"))
+            ->setText(QStringLiteral("3"));
         Dialogs::setNextAnswer(QMessageBox::Yes); // send it
         Dialogs::setNextAnswer(QMessageBox::Yes); // follow
-        w.cmdBuadRate->click();
-        QTRY_COMPARE(w.MSComm1->baudRate(), 19200);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdBuadRate"))->click();
+        QTRY_COMPARE(w.line()->baudRate(), 19200);
         // The code in force now.
-        QCOMPARE(w.txtCurrentBuad->text(), QStringLiteral("3"));
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentBuad"))->text(),
+                 QStringLiteral("3"));
         QCOMPARE(Dialogs::takeShown().size(), 2);
-        w.txtCurrentAdd->setText(QStringLiteral("0"));
-        w.cmdReadAdd->click();
-        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))
+            ->setText(QStringLiteral("0"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QTRY_COMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
+                     QStringLiteral("1"));
         QCOMPARE(module.clientBaudRate(), std::optional<int>(19200));
     }
 
@@ -458,10 +482,10 @@ class TestSerialPanel : public QObject {
             ProgramFolder::put(QStringLiteral("comm.set"), "9,9600\r\n");
             line.write(QByteArray(4096, char(0x55)));
             frmMain w;
-            QVERIFY(w.serialPanel->PortIsOpen);
+            QVERIFY(w.serialPanel()->PortIsOpen);
             line.write(QByteArray(4096, char(0xAA)));
             waitMs(20);
-            QVERIFY2(w.MSComm1->isOpen(), qPrintable(QString::number(i)));
+            QVERIFY2(w.line()->isOpen(), qPrintable(QString::number(i)));
             QVERIFY(Dialogs::takeShown().isEmpty());
         }
     }

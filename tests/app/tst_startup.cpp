@@ -115,9 +115,9 @@ class TestStartup : public QObject {
         QCOMPARE(combo1->currentIndex(), portEntry);
         QCOMPARE(combo2->currentIndex(), baudEntry);
         QCOMPARE(combo2->currentText(), baudText);
-        QCOMPARE(QStringLiteral("%1,N,8,1").arg(w.MSComm1->baudRate()), lineSettings);
-        QCOMPARE(w.MSComm1->isOpen(), open);
-        QCOMPARE(w.serialPanel->PortIsOpen, open);
+        QCOMPARE(QStringLiteral("%1,N,8,1").arg(w.line()->baudRate()), lineSettings);
+        QCOMPARE(w.line()->isOpen(), open);
+        QCOMPARE(w.serialPanel()->PortIsOpen, open);
 
         QStringList expected;
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
@@ -305,7 +305,7 @@ class TestStartup : public QObject {
                      qPrintable(shown[0].text));
             if (file == "ModSet.set") {
                 QCOMPARE(text(w, QStringLiteral("txtChnnelNum")), QStringLiteral("0"));
-                QVERIFY(w.MSComm1->isOpen());
+                QVERIFY(w.line()->isOpen());
             } else {
                 QCOMPARE(text(w, QStringLiteral("txtChnnelNum")), QStringLiteral("4"));
             }

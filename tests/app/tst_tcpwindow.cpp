@@ -59,8 +59,9 @@ QString serialOf(const sim::Serial& s) {
 // The servers the port list offers, after its COM entries.
 QStringList serverEntries(const frmMain& w) {
     QStringList entries;
-    for (int i = SerialPanel::kComEntries; i < w.Combo1->count(); ++i)
-        entries << w.Combo1->itemText(i);
+    for (int i = SerialPanel::kComEntries;
+         i < WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->count(); ++i)
+        entries << WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->itemText(i);
     return entries;
 }
 
@@ -106,7 +107,7 @@ struct TcpWindow {
     // server takes it on a thread of its own, after the window sees it open.
     bool connected() {
         return QTest::qWaitFor(
-            [this] { return window->serialPanel->PortIsOpen && module.hasClient(); }, 5000);
+            [this] { return window->serialPanel()->PortIsOpen && module.hasClient(); }, 5000);
     }
     // What the modules sent, one entry a request, oldest first.
     QList<QByteArray> replies() {
@@ -114,7 +115,7 @@ struct TcpWindow {
         return sent;
     }
     bool settled() {
-        return QTest::qWaitFor([this] { return !window->measurement->busy(); }, 10000);
+        return QTest::qWaitFor([this] { return !window->measurement()->busy(); }, 10000);
     }
 
     std::mutex mutex;
@@ -148,7 +149,8 @@ class TestTcpWindow : public QObject {
         frmMain& w = *s.window;
         QVERIFY(s.connected());
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QCOMPARE(w.Combo1->currentText(), s.address());
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->currentText(),
+                 s.address());
         QCOMPARE(serverEntries(w), QStringList{s.address()});
         QCOMPARE(ProgramFolder::get(QStringLiteral("servers.set")),
                  s.address().toLatin1() + "\r\n");
@@ -157,15 +159,16 @@ class TestTcpWindow : public QObject {
         auto* portState = find<QLabel>(w, QStringLiteral("lblPortState"));
         QCOMPARE(portState->text(), s.address() + QStringLiteral("（波特率由串口服务器设定）"));
         // The server's business while it is used, the operator's once it is closed.
-        QVERIFY(!w.Combo2->isEnabled());
-        QCOMPARE(w.Combo2->toolTip(), QStringLiteral("波特率由串口服务器设定"));
-        w.cmdCloseComm->click();
+        QVERIFY(!WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->toolTip(),
+                 QStringLiteral("波特率由串口服务器设定"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
         QCOMPARE(state(w), QStringLiteral("已断开与串口服务器 %1 的连接。").arg(s.address()));
         QCOMPARE(portState->text(), QStringLiteral("端口未打开"));
         QTRY_VERIFY(!s.module.hasClient());
-        QVERIFY(w.Combo2->isEnabled());
-        QVERIFY(w.Combo2->toolTip().isEmpty());
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
+        QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->toolTip().isEmpty());
+        QVERIFY(!w.serialPanel()->PortIsOpen);
     }
 
     // --- every request kind ----------------------------------------------------
@@ -174,8 +177,8 @@ class TestTcpWindow : public QObject {
         TcpWindow s("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 3});
         frmMain& w = *s.window;
         QVERIFY(s.connected());
-        w.txtChannel->setText(QStringLiteral("2"));
-        w.comDoOnce->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtChannel"))->setText(QStringLiteral("2"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(s.settled());
         QTRY_COMPARE(s.replies().size(), 1);
         QCOMPARE(cells(w, 2, 16), decodeReadings(s.replies().last(), 16));
@@ -186,25 +189,30 @@ class TestTcpWindow : public QObject {
         TcpWindow s("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 3});
         frmMain& w = *s.window;
         QVERIFY(s.connected());
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(s.settled());
         const QList<QByteArray> replies = s.replies();
         QCOMPARE(replies.size(), 4);
         for (int c = 1; c <= 4; ++c) QCOMPARE(cells(w, c, 16), decodeReadings(replies[c - 1], 16));
-        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        QCOMPARE(w.engine()->traffic()->counts().timeouts, 0);
     }
 
     void addressReadAndChange() {
         TcpWindow s;
         frmMain& w = *s.window;
         QVERIFY(s.connected());
-        w.txtCurrentAdd->setText(QStringLiteral("0"));
-        w.cmdReadAdd->click();
-        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
-        w.txtSetID[0]->setText(QStringLiteral("1"));
-        w.txtSetID[1]->setText(QStringLiteral("5"));
-        w.cmdChangeID->click();
-        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("5"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))
+            ->setText(QStringLiteral("0"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QTRY_COMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
+                     QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(0))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(1))
+            ->setText(QStringLiteral("5"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdChangeID"))->click();
+        QTRY_COMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
+                     QStringLiteral("5"));
         QCOMPARE(s.module.withModel([](sim::ModuleModel& m) { return m.address(); }),
                  std::uint8_t(5));
     }
@@ -213,13 +221,13 @@ class TestTcpWindow : public QObject {
         TcpWindow s("1,1,4,1\r\n", sim::ModuleConfig{1, 1, 4, 2});
         frmMain& w = *s.window;
         QVERIFY(s.connected());
-        w.txtSta->setText(QStringLiteral("1"));
-        w.txtChnId->setText(QStringLiteral("1"));
-        w.TXTsensorID->setText(QStringLiteral("4"));
-        w.cmdReadSensorID->click();
-        QTRY_COMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + 4);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSta"))->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnId"))->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QStringLiteral("4"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
+        QTRY_COMPARE(w.observation()->text().count(QStringLiteral("\r\n")), 2 + 4);
         for (int k = 1; k <= 4; ++k)
-            QCOMPARE(QString::fromStdString(w.serialReading->SnReadList()[k - 1]),
+            QCOMPARE(QString::fromStdString(w.serialReading()->SnReadList()[k - 1]),
                      serialOf(s.module.withModel(
                          [k](sim::ModuleModel& m) { return m.storedSerial(1, k); })));
 
@@ -229,11 +237,14 @@ class TestTcpWindow : public QObject {
         f.write("1\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n");
         f.close();
         Dialogs::setNextFileName(path);
-        w.cmdOpenFile->click();
-        w.txtInputAddid->setText(QStringLiteral("1"));
-        w.txtObjChannelID->setText(QStringLiteral("1"));
-        w.cmdFirst->click();
-        QTRY_VERIFY(w.observation->text().contains(QStringLiteral("导入到 01通道 01#位置 [成功]")));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtInputAddid"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjChannelID"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
+        QTRY_VERIFY(
+            w.observation()->text().contains(QStringLiteral("导入到 01通道 01#位置 [成功]")));
         QCOMPARE(
             serialOf(s.module.withModel([](sim::ModuleModel& m) { return m.storedSerial(1, 1); })),
             QStringLiteral("28 A1 B2 C3 D4 00 00 5F"));
@@ -243,15 +254,15 @@ class TestTcpWindow : public QObject {
         TcpWindow s;
         frmMain& w = *s.window;
         QVERIFY(s.connected());
-        w.cmdScan->click();
-        ScanWindow& scan = *w.scanWindow;
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))->click();
+        ScanWindow& scan = *WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"));
         for (QCheckBox* rate : scan.chkScan) rate->setChecked(true);
         scan.txtScanFrom->setText(QStringLiteral("1"));
         scan.txtScanTo->setText(QStringLiteral("3"));
         const std::size_t before = s.module.requestCount();
         scan.cmdScanStart->click();
-        QVERIFY(w.busScanner->running());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.busScanner->running(), 10000);
+        QVERIFY(w.busScanner()->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.busScanner()->running(), 10000);
         // Every rate would find the one module again: the server's line has one.
         QCOMPARE(s.module.requestCount() - before, std::size_t(3));
         QCOMPARE(scan.scanResults->rowCount(), 1);
@@ -260,8 +271,9 @@ class TestTcpWindow : public QObject {
         // Taken over, the connection stays.
         scan.lstScan->selectRow(0);
         scan.cmdScanUse->click();
-        QVERIFY(w.serialPanel->PortIsOpen);
-        QCOMPARE(w.txtStationID->text(), QStringLiteral("1"));
+        QVERIFY(w.serialPanel()->PortIsOpen);
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtStationID"))->text(),
+                 QStringLiteral("1"));
         QCOMPARE(s.module.clientsAccepted(), std::size_t(1));
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
@@ -274,18 +286,21 @@ class TestTcpWindow : public QObject {
         sim::Faults faults;
         faults.echo = true;
         s.module.setFaults(faults);
-        w.chkEcho->setChecked(true);
-        w.txtCurrentAdd->setText(QStringLiteral("0"));
-        w.cmdReadAdd->click();
-        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
-        QCOMPARE(w.engine->traffic()->counts().echoes, 1);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkEcho"))->setChecked(true);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))
+            ->setText(QStringLiteral("0"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QTRY_COMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
+                     QStringLiteral("1"));
+        QCOMPARE(w.engine()->traffic()->counts().echoes, 1);
         // Silent modules: the time-out and the line time at the rate recorded.
         faults.silent = true;
         s.module.setFaults(faults);
-        w.txtTimeout->setText(QStringLiteral("300"));
-        w.cmdOpenComm->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimeout"))
+            ->setText(QStringLiteral("300"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
         QVERIFY(s.connected());
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QTRY_VERIFY(state(w).contains(QStringLiteral("316 毫秒内未收到完整应答")));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
     }
@@ -308,16 +323,19 @@ class TestTcpWindow : public QObject {
         faults.byteGap = std::chrono::milliseconds(gapMs);
         s.module.setFaults(faults);
         if (single) {
-            w.txtChannel->setText(QStringLiteral("3"));
-            w.comDoOnce->click();
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtChannel"))
+                ->setText(QStringLiteral("3"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
             QVERIFY(s.settled());
             QTRY_COMPARE(cells(w, 3, 16), decodeReadings(s.replies().last(), 16));
         } else {
-            w.txtCurrentAdd->setText(QStringLiteral("0"));
-            w.cmdReadAdd->click();
-            QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))
+                ->setText(QStringLiteral("0"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+            QTRY_COMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
+                         QStringLiteral("1"));
         }
-        const TrafficCounts& counts = w.engine->traffic()->counts();
+        const TrafficCounts& counts = w.engine()->traffic()->counts();
         QCOMPARE(counts.replies, 1);
         QCOMPARE(counts.crcErrors + counts.timeouts + counts.stray, 0);
     }
@@ -329,15 +347,15 @@ class TestTcpWindow : public QObject {
         frmMain& w = *s.window;
         QVERIFY(s.connected());
         TcpServers::ClosedPort closed;
-        type(w.Combo1, serverAt(closed.port));
-        w.cmdOpenComm->click();
+        type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), serverAt(closed.port));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
         const QList<Dialogs::Shown> shown = awaitMessage();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text,
                  QStringLiteral("无法连接 %1：Connection refused").arg(serverAt(closed.port)));
         QCOMPARE(shown[0].icon, QMessageBox::Warning);
-        QVERIFY(!w.serialPanel->PortIsOpen);
-        QVERIFY(w.Combo2->isEnabled());
+        QVERIFY(!w.serialPanel()->PortIsOpen);
+        QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
         QTRY_VERIFY(!s.module.hasClient()); // the server in use was let go first
         // Only servers that answered are offered again.
         QCOMPARE(serverEntries(w), QStringList{s.address()});
@@ -350,13 +368,13 @@ class TestTcpWindow : public QObject {
         frmMain& w = *s.window;
         QVERIFY(s.connected());
         TcpServers::ClosedPort closed;
-        type(w.Combo1, serverAt(closed.port));
-        w.cmdOpenComm->click();
+        type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), serverAt(closed.port));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
         QCOMPARE(awaitMessage().size(), 1);
-        QVERIFY(!w.serialPanel->PortIsOpen);
-        pick(w.Combo1, s.address());
+        QVERIFY(!w.serialPanel()->PortIsOpen);
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), s.address());
         QVERIFY(s.connected());
-        QCOMPARE(w.MSComm1->device(), s.address());
+        QCOMPARE(w.line()->device(), s.address());
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
@@ -367,17 +385,17 @@ class TestTcpWindow : public QObject {
         ManualClock clock;
         LinePort line(clock);
         frmMain w(line, clock);
-        QVERIFY(w.serialPanel->PortIsOpen); // on COM4
-        type(w.Combo1, serverAt(silent.port));
+        QVERIFY(w.serialPanel()->PortIsOpen); // on COM4
+        type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), serverAt(silent.port));
         QElapsedTimer clicked;
         clicked.start();
-        w.cmdOpenComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
         // Far below the 5 s a connection waited for in the click would take.
         QVERIFY2(clicked.elapsed() < 2500, qPrintable(QString::number(clicked.elapsed())));
         QVERIFY(line.isOpening());
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.serialPanel()->PortIsOpen);
         QVERIFY(state(w).contains(QStringLiteral("正在连接串口服务器 ") + serverAt(silent.port)));
-        QVERIFY(!w.Combo2->isEnabled());
+        QVERIFY(!WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
         {
             // COM4 was let go: another program can have it.
             SerialPort other;
@@ -389,8 +407,10 @@ class TestTcpWindow : public QObject {
         connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
         tick.start(5);
         QTRY_VERIFY(ticks >= 10);
-        QTest::keyClicks(w.txtTimeout, QStringLiteral("0"));
-        QCOMPARE(w.txtTimeout->text(), QStringLiteral("30000"));
+        QTest::keyClicks(WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimeout")),
+                         QStringLiteral("0"));
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimeout"))->text(),
+                 QStringLiteral("30000"));
         QVERIFY(line.isOpening());
         QVERIFY(Dialogs::takeShown().isEmpty());
         clock.advance(TcpPort::kConnectTimeoutMs);
@@ -399,7 +419,7 @@ class TestTcpWindow : public QObject {
         QCOMPARE(shown[0].text, QStringLiteral("无法连接 %1：5000 毫秒内未建立连接（主机无应答）")
                                     .arg(serverAt(silent.port)));
         QVERIFY(!line.isOpening() && !line.isOpen());
-        QVERIFY(w.Combo2->isEnabled());
+        QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
         QVERIFY(serverEntries(w).isEmpty());
     }
 
@@ -409,24 +429,24 @@ class TestTcpWindow : public QObject {
         ManualClock clock;
         LinePort line(clock);
         frmMain w(line, clock);
-        type(w.Combo1, serverAt(silent.port));
-        w.cmdOpenComm->click();
+        type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), serverAt(silent.port));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
         QVERIFY(line.isOpening());
         auto* portState = find<QLabel>(w, QStringLiteral("lblPortState"));
         QCOMPARE(portState->text(), QStringLiteral("正在连接 %1 …").arg(serverAt(silent.port)));
         // A request meanwhile says why it did not go out.
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(
             state(w),
             QStringLiteral("正在连接串口服务器 %1，连接后才能发送。").arg(serverAt(silent.port)));
-        w.cmdCloseComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
         QVERIFY(!line.isOpening());
         QVERIFY(state(w).contains(QStringLiteral("已取消连接")));
         QCOMPARE(portState->text(), QStringLiteral("端口未打开"));
-        QVERIFY(w.Combo2->isEnabled());
+        QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
         clock.advance(3 * TcpPort::kConnectTimeoutMs);
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.serialPanel()->PortIsOpen);
     }
 
     void serverClosingMidReplyIsALostPortThatComesBack() {
@@ -436,31 +456,33 @@ class TestTcpWindow : public QObject {
         sim::Faults faults;
         faults.byteGap = 2s;
         s.module.setFaults(faults);
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         // The first part of the reply is in; the server goes before the rest.
-        QTRY_VERIFY(w.engine->inputWaiting() > 0);
+        QTRY_VERIFY(w.engine()->inputWaiting() > 0);
         s.module.setFaults({});
         s.module.dropClient();
-        QTRY_VERIFY(!w.serialPanel->PortIsOpen);
+        QTRY_VERIFY(!w.serialPanel()->PortIsOpen);
         // The read ends with the connection, not with its time-out.
-        QVERIFY(!w.engine->awaiting());
-        QCOMPARE(w.engine->traffic()->counts().otherEnds, 1);
-        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        QVERIFY(!w.engine()->awaiting());
+        QCOMPARE(w.engine()->traffic()->counts().otherEnds, 1);
+        QCOMPARE(w.engine()->traffic()->counts().timeouts, 0);
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text,
                  QStringLiteral("与串口服务器 %1 的连接已断开，端口已关闭：串口服务器关闭了连接")
                      .arg(s.address()));
-        QVERIFY(w.Combo2->isEnabled());
+        QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
         // Watched for and connected to again, as an adapter plugged back in.
-        QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel->PortIsOpen && s.module.clientsAccepted() >= 2,
+        QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel()->PortIsOpen && s.module.clientsAccepted() >= 2,
                                  5000);
         QCOMPARE(s.module.clientsAccepted(), std::size_t(2));
         QVERIFY2(state(w).contains(QStringLiteral("已重新接入")), qPrintable(state(w)));
-        QVERIFY(!w.Combo2->isEnabled());
-        w.txtCurrentAdd->setText(QStringLiteral("0"));
-        w.cmdReadAdd->click();
-        QTRY_COMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
+        QVERIFY(!WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))
+            ->setText(QStringLiteral("0"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QTRY_COMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
+                     QStringLiteral("1"));
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
@@ -468,22 +490,23 @@ class TestTcpWindow : public QObject {
         TcpWindow s("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 3});
         frmMain& w = *s.window;
         QVERIFY(s.connected());
-        w.txtTimerSet[0]->setText(QStringLiteral("250"));
-        w.cmdOneM->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("250"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
         QTRY_VERIFY(s.module.requestCount() >= 2);
         s.module.dropClient();
         QCOMPARE(awaitMessage().size(), 1);
-        QVERIFY(!w.serialPanel->PortIsOpen);
-        QVERIFY(!w.Timer2->isOn());
-        QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel->PortIsOpen, 5000);
+        QVERIFY(!w.serialPanel()->PortIsOpen);
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
+        QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel()->PortIsOpen, 5000);
         // Back, the cycle that ran goes on, and the state box says so.
-        QVERIFY(w.Timer2->isOn());
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         QVERIFY2(state(w).endsWith(QStringLiteral("断开前运行的单通道循环读数已恢复。")),
                  qPrintable(state(w)));
         const std::size_t before = s.module.requestCount();
         QTRY_VERIFY_WITH_TIMEOUT(s.module.requestCount() >= before + 2, 5000);
         QVERIFY(Dialogs::takeShown().isEmpty());
-        w.cmdStopOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))->click();
     }
 
     // A server that accepts and at once closes: the window reports each
@@ -522,18 +545,23 @@ class TestTcpWindow : public QObject {
         const QString lost =
             QStringLiteral("与串口服务器 %1 的连接已断开，端口已关闭：").arg(address);
         const auto agree = [&] {
-            const QString label = w.lblPortState->text();
+            const QString label =
+                WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text();
             if (label.startsWith(QStringLiteral("端口未打开：")))
                 return state(w).section(QLatin1Char('\n'), -1).startsWith(lost);
             if (label.startsWith(QStringLiteral("正在连接"))) return true; // on its way
             return state(w).contains(QStringLiteral("已重新接入")) ||
                    state(w).contains(QStringLiteral("已连接"));
         };
-        QVERIFY2(agree(), qPrintable(state(w) + " | " + w.lblPortState->text()));
+        QVERIFY2(agree(),
+                 qPrintable(state(w) + " | " +
+                            WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text()));
         // A loss after the box was closed may open one again: never two.
         const int seen = accepted;
         QTRY_VERIFY_WITH_TIMEOUT(accepted >= seen + 2, 10000);
-        QVERIFY2(agree(), qPrintable(state(w) + " | " + w.lblPortState->text()));
+        QVERIFY2(agree(),
+                 qPrintable(state(w) + " | " +
+                            WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text()));
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QVERIFY(!shown.isEmpty());
         QVERIFY2(shown[0].text.startsWith(lost), qPrintable(shown[0].text));
@@ -547,12 +575,13 @@ class TestTcpWindow : public QObject {
         ProgramFolder::put(QStringLiteral("comm.set"), "4,9600\r\n"); // an earlier version's
         {
             frmMain w;
-            QVERIFY(w.serialPanel->PortIsOpen);
-            QCOMPARE(w.MSComm1->device(), com4.device());
+            QVERIFY(w.serialPanel()->PortIsOpen);
+            QCOMPARE(w.line()->device(), com4.device());
             QVERIFY(Dialogs::takeShown().isEmpty());
-            type(w.Combo1, address);
-            w.txtTimeout->setText(QStringLiteral("1500"));
-            w.cmdCom->click();
+            type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), address);
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimeout"))
+                ->setText(QStringLiteral("1500"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))->click();
             const QList<Dialogs::Shown> shown = awaitMessage();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].text, QStringLiteral("串口设置保存成功"));
@@ -572,16 +601,17 @@ class TestTcpWindow : public QObject {
         }
         {
             frmMain w;
-            QTRY_VERIFY(w.serialPanel->PortIsOpen);
-            QCOMPARE(w.MSComm1->device(), address);
-            QCOMPARE(w.engine->responseTimeMs(), 1500);
-            QCOMPARE(w.Combo1->currentText(), address);
+            QTRY_VERIFY(w.serialPanel()->PortIsOpen);
+            QCOMPARE(w.line()->device(), address);
+            QCOMPARE(w.engine()->responseTimeMs(), 1500);
+            QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->currentText(),
+                     address);
             QVERIFY(Dialogs::takeShown().isEmpty());
             // Back on COM4, saved: the server goes from the file.
-            pick(w.Combo1, QStringLiteral("COM4"));
-            QVERIFY(w.serialPanel->PortIsOpen);
+            pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), QStringLiteral("COM4"));
+            QVERIFY(w.serialPanel()->PortIsOpen);
             QTRY_VERIFY(!module.hasClient());
-            w.cmdCom->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))->click();
             QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")),
                      QByteArray("4,9600,1500,0\r\n"));
             QCOMPARE(serverEntries(w), QStringList{address}); // still offered
@@ -598,8 +628,8 @@ class TestTcpWindow : public QObject {
               QStringLiteral("“tcp://plant-server”"), QStringLiteral("缺少端口号")})
             QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
         // The port saved in front is used.
-        QVERIFY(w.serialPanel->PortIsOpen);
-        QCOMPARE(w.MSComm1->device(), com4.device());
+        QVERIFY(w.serialPanel()->PortIsOpen);
+        QCOMPARE(w.line()->device(), com4.device());
     }
 
     void typedPortTextIsRefused_data() {
@@ -619,19 +649,19 @@ class TestTcpWindow : public QObject {
     void typedPortTextIsRefused() {
         QFETCH(QString, typed);
         QFETCH(QString, problem);
-        for (QPushButton*(frmMain::*button) : {&frmMain::cmdOpenComm, &frmMain::cmdCom}) {
+        for (const QString button : {QStringLiteral("cmdOpenComm"), QStringLiteral("cmdCom")}) {
             TcpWindow s;
             frmMain& w = *s.window;
             QVERIFY(s.connected());
             const QByteArray comm = ProgramFolder::get(QStringLiteral("comm.set"));
-            type(w.Combo1, typed);
-            (w.*button)->click();
+            type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), typed);
+            WindowTest::find<QPushButton>(w, button)->click();
             const QList<Dialogs::Shown> shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), 1);
             for (const QString& part : {QStringLiteral("“串口号”的内容“%1”").arg(typed), problem})
                 QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
             // The connection in use stays, and nothing is saved.
-            QVERIFY(w.serialPanel->PortIsOpen);
+            QVERIFY(w.serialPanel()->PortIsOpen);
             QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), comm);
             QCOMPARE(s.module.clientsAccepted(), std::size_t(1));
             QCOMPARE(serverEntries(w), QStringList{s.address()});
@@ -651,22 +681,23 @@ class TestTcpWindow : public QObject {
         for (int i = 1; i <= 4; ++i) expected << serverAt(quint16(40000 + i));
         QCOMPARE(serverEntries(w), expected);
         // Typed and connected to: first in the list.
-        type(w.Combo1, serverAt(other.port()));
-        w.cmdOpenComm->click();
-        QTRY_VERIFY(w.serialPanel->PortIsOpen);
-        QCOMPARE(w.MSComm1->device(), serverAt(other.port()));
+        type(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), serverAt(other.port()));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QTRY_VERIFY(w.serialPanel()->PortIsOpen);
+        QCOMPARE(w.line()->device(), serverAt(other.port()));
         expected.prepend(serverAt(other.port()));
         expected.removeLast();
         QCOMPARE(serverEntries(w), expected);
-        QCOMPARE(w.Combo1->currentText(), serverAt(other.port()));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1"))->currentText(),
+                 serverAt(other.port()));
         QByteArray file;
         for (const QString& e : expected) file += e.toLatin1() + "\r\n";
         QCOMPARE(ProgramFolder::get(QStringLiteral("servers.set")), file);
         // Picked from the list, the first server again.
         QTRY_VERIFY(!s.module.hasClient());
-        pick(w.Combo1, s.address());
-        QTRY_VERIFY(w.serialPanel->PortIsOpen);
-        QCOMPARE(w.MSComm1->device(), s.address());
+        pick(WindowTest::find<QComboBox>(w, QStringLiteral("Combo1")), s.address());
+        QTRY_VERIFY(w.serialPanel()->PortIsOpen);
+        QCOMPARE(w.line()->device(), s.address());
         QCOMPARE(serverEntries(w).first(), s.address());
         QTRY_VERIFY(!other.hasClient());
         QVERIFY(Dialogs::takeShown().isEmpty());

@@ -18,7 +18,8 @@ using namespace WindowTest;
 namespace {
 
 QScrollArea* pageScroll(const frmMain& w, int page) {
-    return qobject_cast<QScrollArea*>(w.SSTab1->widget(page));
+    return qobject_cast<QScrollArea*>(
+        WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->widget(page));
 }
 
 QRect within(const QWidget* c, const QWidget* ancestor) {
@@ -27,7 +28,7 @@ QRect within(const QWidget* c, const QWidget* ancestor) {
 
 // Every page's controls, the service ones included.
 void showEverything(frmMain& w) {
-    w.chkService->setChecked(true);
+    WindowTest::find<QCheckBox>(w, QStringLiteral("chkService"))->setChecked(true);
     w.show();
 }
 
@@ -51,7 +52,8 @@ class TestWindowLayout : public QObject {
         QTRY_COMPARE(w.size(), QSize(1024, 700));
         w.resize(1200, 800);
         QTRY_COMPARE(w.size(), QSize(1200, 800));
-        QCOMPARE(w.SSTab1->size(), QSize(1200, 800));
+        QCOMPARE(WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->size(),
+                 QSize(1200, 800));
     }
 
     void everyControlIsReachableAtTheMinimum() {
@@ -61,8 +63,9 @@ class TestWindowLayout : public QObject {
         showEverything(w);
         QTRY_COMPARE(w.size(), QSize(1024, 700));
         const QWidget* status = find<QWidget>(w, QStringLiteral("Frame1(0)"));
-        for (int p = 0; p < w.SSTab1->count(); ++p) {
-            w.SSTab1->setCurrentIndex(p);
+        for (int p = 0; p < WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->count();
+             ++p) {
+            WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(p);
             QScrollArea* scroll = pageScroll(w, p);
             QVERIFY(scroll);
             QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible() &&
@@ -78,7 +81,10 @@ class TestWindowLayout : public QObject {
             // The view begins below the tab bar, which clips what scrolls
             // up: nothing shows beside the tabs. Their two pixels of base
             // line may lie over it, where the design puts the first panel.
-            QVERIFY(within(viewport, &w).top() >= within(w.SSTab1->tabBar(), &w).bottom() - 2);
+            QVERIFY(within(viewport, &w).top() >=
+                    within(WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->tabBar(), &w)
+                            .bottom() -
+                        2);
             const QList<QWidget*> controls = page->findChildren<QWidget*>();
             QVERIFY(controls.size() > 5);
             for (QWidget* c : controls) {
@@ -100,8 +106,9 @@ class TestWindowLayout : public QObject {
         frmMain& w = *f.window;
         showEverything(w);
         QCOMPARE(w.size(), QSize(1051, 741));
-        for (int p = 0; p < w.SSTab1->count(); ++p) {
-            w.SSTab1->setCurrentIndex(p);
+        for (int p = 0; p < WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->count();
+             ++p) {
+            WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(p);
             QScrollArea* scroll = pageScroll(w, p);
             // The view is the whole page's place below the tab bar: no bar
             // takes from it.
@@ -113,10 +120,14 @@ class TestWindowLayout : public QObject {
         // Everything at its design place relative to the tab control.
         QCOMPARE(find<QWidget>(w, QStringLiteral("Frame1(0)"))->geometry(),
                  QRect(8, 608, 1025, 121));
-        QCOMPARE(find<QWidget>(w, QStringLiteral("Frame17"))->mapTo(w.SSTab1, QPoint(0, 0)),
-                 QPoint(24, 344));
-        QCOMPARE(find<QWidget>(w, QStringLiteral("Frame16"))->mapTo(w.SSTab1, QPoint(0, 0)),
-                 QPoint(448, 328));
+        QCOMPARE(
+            find<QWidget>(w, QStringLiteral("Frame17"))
+                ->mapTo(WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1")), QPoint(0, 0)),
+            QPoint(24, 344));
+        QCOMPARE(
+            find<QWidget>(w, QStringLiteral("Frame16"))
+                ->mapTo(WindowTest::find<QTabWidget>(w, QStringLiteral("SSTab1")), QPoint(0, 0)),
+            QPoint(448, 328));
     }
 
     void gridLabelsFitTheirNumbers_data() {
@@ -130,10 +141,10 @@ class TestWindowLayout : public QObject {
         FakeWindow f(modset);
         frmMain& w = *f.window;
         for (int g = 0; g < 10; ++g) {
-            QCOMPARE(w.lblValue[g].size(), w.txtValue[g].size());
-            for (int k = 0; k < w.lblValue[g].size(); ++k) {
-                const QLabel* l = w.lblValue[g][k];
-                const QLineEdit* cell = w.txtValue[g][k];
+            QCOMPARE(WindowTest::groupLabels(w, g).size(), WindowTest::groupCells(w, g).size());
+            for (int k = 0; k < WindowTest::groupLabels(w, g).size(); ++k) {
+                const QLabel* l = WindowTest::valueLabel(w, g, k);
+                const QLineEdit* cell = WindowTest::valueCell(w, g, k);
                 const QString where = l->objectName() + QLatin1Char(' ') + l->text();
                 QCOMPARE(l->text(), QStringLiteral("%1#").arg(k + 1));
                 QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),

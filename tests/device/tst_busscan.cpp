@@ -58,9 +58,9 @@ struct ScanSim {
         : f(modset, sim::ModuleConfig{address, 4, 16, 1}, modules) {
         f.module.baud = baud;
         f.line.setPacing(true);
-        w.cmdScan->click();
-        d = w.scanWindow;
-        QObject::connect(w.busScanner, &BusScanner::probing, d,
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))->click();
+        d = WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"));
+        QObject::connect(w.busScanner(), &BusScanner::probing, d,
                          [this] { probeRates << f.line.baudRate(); });
     }
 
@@ -71,7 +71,7 @@ struct ScanSim {
     void tickOnly(const QList<int>& rates) {
         for (QCheckBox* c : d->chkScan) c->setChecked(rates.contains(c->text().toInt()));
     }
-    bool scanning() const { return w.busScanner->running(); }
+    bool scanning() const { return w.busScanner()->running(); }
     bool runScan(qint64 limitMs = 120'000) {
         return f.runUntil([this] { return !scanning(); }, limitMs);
     }
@@ -108,10 +108,11 @@ struct ScanSim {
 
 // The port as start-up left it: 9600 on the line, in the list, in the file.
 void verifyPortAtStartRate(ScanSim& t) {
-    QVERIFY(t.w.MSComm1->isOpen());
+    QVERIFY(t.w.line()->isOpen());
     QCOMPARE(t.f.line.baudRate(), 9600);
-    QCOMPARE(t.w.Combo2->currentText(), QStringLiteral("9600"));
-    QCOMPARE(t.w.serialPanel->BaudRate, qint16(9600));
+    QCOMPARE(WindowTest::find<QComboBox>(t.w, QStringLiteral("Combo2"))->currentText(),
+             QStringLiteral("9600"));
+    QCOMPARE(t.w.serialPanel()->BaudRate, qint16(9600));
     QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
 }
 
@@ -203,19 +204,19 @@ class TestBusScan : public QObject {
 
         // The monitor lists the probes and counts them on their own: 40
         // probes, one answered, and no request, reply or time-out.
-        const TrafficCounts& counts = t.w.engine->traffic()->counts();
+        const TrafficCounts& counts = t.w.engine()->traffic()->counts();
         QCOMPARE(counts.probes, qint64(40));
         QCOMPARE(counts.probeReplies, qint64(1));
         QCOMPARE(counts.requests + counts.replies + counts.timeouts + counts.otherEnds, qint64(0));
         QCOMPARE(counts.crcErrors + counts.exceptions + counts.lateReplies + counts.stray,
                  qint64(0));
-        QCOMPARE(t.w.engine->traffic()->rowCount(), 80);
+        QCOMPARE(t.w.engine()->traffic()->rowCount(), 80);
 
         QCOMPARE(t.d->prgScan->value(), 40);
         QCOMPARE(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 1 个模块"));
         verifyPortAtStartRate(t);
         QVERIFY(t.sendersEnabled());
-        QVERIFY(!t.w.engine->lineHeld());
+        QVERIFY(!t.w.engine()->lineHeld());
         QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
@@ -225,13 +226,14 @@ class TestBusScan : public QObject {
         ScanSim t;
         t.f.module.faults.silent = true;
         QList<qint64> probingAt, remainingShown;
-        connect(t.w.busScanner, &BusScanner::probing, this,
+        connect(t.w.busScanner(), &BusScanner::probing, this,
                 [&](int, int, const busscan::Probe&, qint64 remainingMs) {
                     probingAt << t.f.clock.nowMs();
                     remainingShown << remainingMs;
                 });
         qint64 endedAt = -1;
-        connect(t.w.busScanner, &BusScanner::finished, this, [&] { endedAt = t.f.clock.nowMs(); });
+        connect(t.w.busScanner(), &BusScanner::finished, this,
+                [&] { endedAt = t.f.clock.nowMs(); });
         t.d->cmdScanStart->click();
         QVERIFY(t.runScan());
 
@@ -322,12 +324,12 @@ class TestBusScan : public QObject {
         QFETCH(bool, byClosing);
         ScanSim t;
         QString firstProgress;
-        connect(t.w.busScanner, &BusScanner::probing, this, [&] {
+        connect(t.w.busScanner(), &BusScanner::probing, this, [&] {
             if (firstProgress.isEmpty()) firstProgress = t.d->prgScan->format();
         });
         int sent = -1;
         qint64 endedAt = -1;
-        connect(t.w.busScanner, &BusScanner::finished, this, [&](BusScanner::End, int done) {
+        connect(t.w.busScanner(), &BusScanner::finished, this, [&](BusScanner::End, int done) {
             sent = done;
             endedAt = t.f.clock.nowMs();
         });
@@ -388,9 +390,13 @@ class TestBusScan : public QObject {
             t.d->cmdScanUse->click();
         }
 
-        QCOMPARE(t.w.Combo2->currentText(), QStringLiteral("19200"));
-        QCOMPARE(t.w.Combo2->property("listIndex").toInt(), 3);
-        QVERIFY(t.w.MSComm1->isOpen());
+        QCOMPARE(WindowTest::find<QComboBox>(t.w, QStringLiteral("Combo2"))->currentText(),
+                 QStringLiteral("19200"));
+        QCOMPARE(WindowTest::find<QComboBox>(t.w, QStringLiteral("Combo2"))
+                     ->property("listIndex")
+                     .toInt(),
+                 3);
+        QVERIFY(t.w.line()->isOpen());
         QCOMPARE(t.f.line.baudRate(), 19200);
         for (const QString& box : kAddressBoxes) QCOMPARE(text(t.w, box), QStringLiteral("7"));
         QCOMPARE(ProgramFolder::get(QStringLiteral("comm.set")), QByteArray("4,9600\r\n"));
@@ -398,11 +404,13 @@ class TestBusScan : public QObject {
         QVERIFY(Dialogs::takeShown().isEmpty());
 
         // The module now answers the window's own reads.
-        t.w.txtChannel->setText(QStringLiteral("1"));
-        t.w.txtDataLength->setText(QStringLiteral("1"));
-        t.w.comDoOnce->click();
+        WindowTest::find<QLineEdit>(t.w, QStringLiteral("txtChannel"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(t.w, QStringLiteral("txtDataLength"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QPushButton>(t.w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(t.f.settle());
-        QVERIFY(!t.w.txtValue[0][0]->text().isEmpty());
+        QVERIFY(!WindowTest::valueCell(t.w, 0, 0)->text().isEmpty());
         QCOMPARE(t.f.line.written().last(), QByteArray::fromHex("070301010001D450"));
     }
 
@@ -464,7 +472,7 @@ class TestBusScan : public QObject {
 
     void closedPortSendsNothing() {
         ScanSim t;
-        t.w.cmdCloseComm->click();
+        WindowTest::find<QPushButton>(t.w, QStringLiteral("cmdCloseComm"))->click();
         t.d->cmdScanStart->click();
         QVERIFY(!t.scanning());
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
@@ -477,37 +485,39 @@ class TestBusScan : public QObject {
 
     void cyclesStopAndSendersWaitForTheScan() {
         ScanSim t;
-        t.w.cmdOneM->click();
-        QVERIFY(t.w.Timer2->isActive());
+        WindowTest::find<QPushButton>(t.w, QStringLiteral("cmdOneM"))->click();
+        QVERIFY(WindowTest::find<CycleTimer>(t.w, QStringLiteral("Timer2"))->isActive());
         t.tickOnly({19200});
         t.range(QStringLiteral("1"), QStringLiteral("10"));
         t.d->cmdScanStart->click();
-        QVERIFY(!t.w.Timer2->isActive());
+        QVERIFY(!WindowTest::find<CycleTimer>(t.w, QStringLiteral("Timer2"))->isActive());
         QVERIFY(t.sendersDisabled());
         // The stop buttons send nothing and stay usable.
-        QVERIFY(t.w.cmdStopOnce->isEnabled());
-        QVERIFY(t.w.cmdStopCircle->isEnabled());
+        QVERIFY(WindowTest::find<QPushButton>(t.w, QStringLiteral("cmdStopOnce"))->isEnabled());
+        QVERIFY(WindowTest::find<QPushButton>(t.w, QStringLiteral("cmdStopCircle"))->isEnabled());
         QVERIFY(t.runScan(5000));
         QVERIFY(t.sendersEnabled());
-        QVERIFY(!t.w.Timer2->isActive());
+        QVERIFY(!WindowTest::find<CycleTimer>(t.w, QStringLiteral("Timer2"))->isActive());
         QCOMPARE(t.f.requests(), kProbes);
     }
 
     void replyToASingleReadUnderWayIsStillShown() {
         ScanSim t(1, 9600, "1,1,4,1\r\n");
         t.f.module.answerDelay = std::chrono::milliseconds(20);
-        t.w.txtChannel->setText(QStringLiteral("1"));
-        t.w.txtDataLength->setText(QStringLiteral("4"));
+        WindowTest::find<QLineEdit>(t.w, QStringLiteral("txtChannel"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(t.w, QStringLiteral("txtDataLength"))
+            ->setText(QStringLiteral("4"));
         t.tickOnly({19200});
         t.range(QStringLiteral("1"), QStringLiteral("3"));
         // The scan starts as soon as the read is written, inside its wait.
-        t.w.comDoOnce->click();
+        WindowTest::find<QPushButton>(t.w, QStringLiteral("comDoOnce"))->click();
         QCOMPARE(t.f.requests().size(), 1);
-        QVERIFY(t.w.txtValue[0][0]->text().isEmpty());
+        QVERIFY(WindowTest::valueCell(t.w, 0, 0)->text().isEmpty());
         t.d->cmdScanStart->click();
         QVERIFY(t.runScan(5000));
         QCOMPARE(t.d->prgScan->format(), QStringLiteral("搜索完成：找到 0 个模块"));
-        for (int k = 0; k < 4; ++k) QVERIFY(!t.w.txtValue[0][k]->text().isEmpty());
+        for (int k = 0; k < 4; ++k) QVERIFY(!WindowTest::valueCell(t.w, 0, k)->text().isEmpty());
         QCOMPARE(t.f.requests(),
                  QList<QByteArray>{frameWithCrc({1, 3, 1, 1, 0, 4})} + kProbes.mid(0, 3));
     }
@@ -518,7 +528,7 @@ class TestBusScan : public QObject {
         t.tickOnly({9600});
         t.range(QStringLiteral("1"), QStringLiteral("10"));
         // Start the scan while the pass waits for its first channel.
-        t.w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(t.w, QStringLiteral("cmdOnceDo1"))->click();
         QCOMPARE(t.f.requests().size(), 1);
         t.d->cmdScanStart->click();
         QVERIFY(t.runScan(5000));
@@ -531,7 +541,7 @@ class TestBusScan : public QObject {
         // Afterwards the line is the window's again.
         QVERIFY(t.f.settle());
         t.f.module.requests.clear();
-        t.w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(t.w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(t.f.settle());
         QCOMPARE(t.f.requests().size(), 4);
     }

@@ -36,10 +36,12 @@ class TestDeviceAddress : public QObject {
     void readCopiesTheAddressIntoTheFourBoxes() {
         FakeWindow f("1,1,40,1\r\n", at(5));
         frmMain& w = *f.window;
-        w.txtSearchAdd->setText(QStringLiteral("7"));
-        w.txtInputAddid->setText(QStringLiteral("8"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSearchAdd"))
+            ->setText(QStringLiteral("7"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtInputAddid"))
+            ->setText(QStringLiteral("8"));
         f.module.answerDelay = std::chrono::milliseconds(100);
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(state(w), waitingText());
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
         // The reply comes after its 100 ms, and is taken the moment it does.
@@ -56,7 +58,7 @@ class TestDeviceAddress : public QObject {
         QCOMPARE(text(w, QStringLiteral("txtSearchAdd")), QStringLiteral("7"));
         QCOMPARE(text(w, QStringLiteral("txtInputAddid")), QStringLiteral("8"));
         QCOMPARE(text(w, QStringLiteral("txtDoADDress")), QStringLiteral("1"));
-        QCOMPARE(w.Settings.DeviceAddress, qint16(1));
+        QCOMPARE(w.moduleSettings().DeviceAddress, qint16(1));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
     }
 
@@ -67,10 +69,10 @@ class TestDeviceAddress : public QObject {
         // Two bytes before the exception reply: seven, as long as a whole
         // one. They can begin no reply, and go to the monitor as such.
         f.module.faults.strayBefore = {0x00, 0x00};
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QVERIFY(f.runUntil([&] { return state(w) != waitingText(); }, 5000));
         QCOMPARE(state(w), QStringLiteral(" 05 A5 01 DB 51\n异常应答 01：非法功能，未采用"));
-        TrafficLog* log = w.engine->traffic();
+        TrafficLog* log = w.engine()->traffic();
         QCOMPARE(log->data(log->index(1, TrafficLog::ColBytes)).toString(),
                  QStringLiteral("00 00"));
         QCOMPARE(log->data(log->index(2, TrafficLog::ColBytes)).toString(),
@@ -83,14 +85,14 @@ class TestDeviceAddress : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         f.module.faults.silent = true;
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(f.requests().size(), 1);
         // Up to a moment before its time-out: 3 s and 8 + 7 bytes at 9600.
         f.run(3015);
         QCOMPARE(state(w), waitingText());
         // A later request answered shows the wait did not hang anything.
         f.module.faults = {};
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QVERIFY(f.runUntil(
             [&] { return text(w, QStringLiteral("txtCurrentAdd")) == QStringLiteral("1"); }, 5000));
     }
@@ -106,12 +108,13 @@ class TestDeviceAddress : public QObject {
         QFETCH(QByteArray, frame);
         FakeWindow f;
         frmMain& w = *f.window;
-        w.txtSetID[0]->setText(QStringLiteral("1"));
-        w.txtSetID[1]->setText(newText);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(0))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(1))->setText(newText);
         // Asked before it goes; followed once the module has confirmed it.
         Dialogs::setNextAnswer(QMessageBox::Yes);
         Dialogs::setNextAnswer(QMessageBox::Yes);
-        w.cmdChangeID->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdChangeID"))->click();
         QVERIFY(f.runUntil(
             [&] { return text(w, QStringLiteral("txtStationID")) == QStringLiteral("5"); }, 5000));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
@@ -141,26 +144,28 @@ class TestDeviceAddress : public QObject {
         QFETCH(bool, offered);
         FakeWindow f;
         frmMain& w = *f.window;
-        w.txtCurrentBuad->setText(current);
-        w.txtObjectBuad->setText(next);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentBuad"))->setText(current);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjectBuad"))->setText(next);
         Dialogs::setNextAnswer(QMessageBox::Yes);
         if (offered) Dialogs::setNextAnswer(QMessageBox::No);
-        w.cmdBuadRate->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdBuadRate"))->click();
         QCOMPARE(f.requests(), QList<QByteArray>{frame});
         // The module's answer, whatever it is, leaves the program's own port
         // as it was unless the operator follows it.
         QVERIFY(f.runUntil([&] { return state(w) != waitingText(); }, 5000));
         f.run(1);
         QCOMPARE(Dialogs::takeShown().size(), offered ? 2 : 1);
-        QCOMPARE(w.MSComm1->baudRate(), 9600);
-        QCOMPARE(w.Combo2->currentText(), QStringLiteral("9600"));
+        QCOMPARE(w.line()->baudRate(), 9600);
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->currentText(),
+                 QStringLiteral("9600"));
     }
 
     void baudEchoChangesNoBox() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.txtObjectBuad->setText(QStringLiteral("3"));
-        w.cmdBuadRate->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjectBuad"))
+            ->setText(QStringLiteral("3"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdBuadRate"))->click();
         QVERIFY(f.runUntil(
             [&] { return state(w).startsWith(QStringLiteral(" 01 06 0A 02 00 03")); }, 5000));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
@@ -181,26 +186,26 @@ class TestDeviceAddress : public QObject {
             for (char b : reply + QByteArray::fromHex("EE")) bytes.append({QByteArray(1, b), 8});
             return bytes;
         });
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         f.run(6 * 8);
-        QCOMPARE(w.engine->inputWaiting(), 6);
+        QCOMPARE(w.engine()->inputWaiting(), 6);
         QCOMPARE(state(w), waitingText());
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
         f.run(8);
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("3"));
         QCOMPARE(state(w), QStringLiteral(" 03 25 02 03 00 CA 3C"));
         f.run(8);
-        QCOMPARE(w.engine->inputWaiting(), 1);
+        QCOMPARE(w.engine()->inputWaiting(), 1);
         f.run(1000);
-        QCOMPARE(w.engine->inputWaiting(), 1);
+        QCOMPARE(w.engine()->inputWaiting(), 1);
         QCOMPARE(state(w), QStringLiteral(" 03 25 02 03 00 CA 3C"));
 
         f.module.attach(f.line);
-        w.cmdReadAdd->click();
-        QCOMPARE(w.engine->inputWaiting(), 0);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QCOMPARE(w.engine()->inputWaiting(), 0);
         QVERIFY(f.runUntil([&] { return state(w) != waitingText(); }, 5000));
         QCOMPARE(state(w), QStringLiteral(" 03 25 02 03 00 CA 3C"));
-        QCOMPARE(w.engine->inputWaiting(), 0);
+        QCOMPARE(w.engine()->inputWaiting(), 0);
     }
 };
 

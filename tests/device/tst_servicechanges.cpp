@@ -48,15 +48,15 @@ enum Change { Address, Baud };
 // As the operator makes a change: the switch ticked, the two boxes filled,
 // the button pressed.
 void make(frmMain& w, Change change, const QString& from, const QString& to) {
-    w.chkService->setChecked(true);
+    WindowTest::find<QCheckBox>(w, QStringLiteral("chkService"))->setChecked(true);
     if (change == Address) {
-        w.txtSetID[0]->setText(from);
-        w.txtSetID[1]->setText(to);
-        w.cmdChangeID->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(0))->setText(from);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(1))->setText(to);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdChangeID"))->click();
     } else {
-        w.txtCurrentBuad->setText(from);
-        w.txtObjectBuad->setText(to);
-        w.cmdBuadRate->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentBuad"))->setText(from);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjectBuad"))->setText(to);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdBuadRate"))->click();
     }
 }
 
@@ -115,10 +115,11 @@ class TestServiceChanges : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         w.show();
-        w.chkService->setChecked(true);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkService"))->setChecked(true);
         const QWidget* page = find<QWidget>(w, QStringLiteral("SSTab1Page2"));
-        for (QWidget* mine : {static_cast<QWidget*>(w.chkService),
-                              w.findChild<QWidget*>(QStringLiteral("cmdScan"))}) {
+        for (QWidget* mine :
+             {static_cast<QWidget*>(WindowTest::find<QCheckBox>(w, QStringLiteral("chkService"))),
+              w.findChild<QWidget*>(QStringLiteral("cmdScan"))}) {
             QVERIFY(mine && mine->isVisibleTo(page));
             for (const QWidget* other : page->findChildren<QWidget*>()) {
                 if (other == mine || !other->isVisibleTo(page) || other->isAncestorOf(mine) ||
@@ -134,13 +135,15 @@ class TestServiceChanges : public QObject {
     void switchIsOffAtEveryStart() {
         {
             FakeWindow f;
-            f.window->chkService->setChecked(true);
-            f.window->cmdCom->click();     // the port settings saved
-            f.window->cmdSaveSet->click(); // the module settings saved
+            WindowTest::find<QCheckBox>(*f.window, QStringLiteral("chkService"))->setChecked(true);
+            WindowTest::find<QPushButton>(*f.window, QStringLiteral("cmdCom"))
+                ->click(); // the port settings saved
+            WindowTest::find<QPushButton>(*f.window, QStringLiteral("cmdSaveSet"))
+                ->click(); // the module settings saved
         }
         FakeWindow f(ProgramFolder::get(QStringLiteral("ModSet.set")));
         frmMain& w = *f.window;
-        QVERIFY(!w.chkService->isChecked());
+        QVERIFY(!WindowTest::find<QCheckBox>(w, QStringLiteral("chkService"))->isChecked());
         for (const char* n : kServiceControls)
             QVERIFY2(!find<QWidget>(w, QString::fromLatin1(n))->isVisibleTo(&w), n);
     }
@@ -247,7 +250,7 @@ class TestServiceChanges : public QObject {
         Dialogs::setNextAnswer(QMessageBox::Yes);
         Dialogs::setNextAnswer(follow ? QMessageBox::Yes : QMessageBox::No);
         make(w, Address, QStringLiteral("3"), QStringLiteral("7"));
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 5000));
         f.run(1);
         QCOMPARE(f.module.bus.at(0).address(), std::uint8_t(7));
         const auto shown = Dialogs::takeShown();
@@ -260,14 +263,14 @@ class TestServiceChanges : public QObject {
         QCOMPARE(addressBoxTexts(w), follow ? QStringList(7, QStringLiteral("7")) : before);
 
         // The next request goes where the boxes say.
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(f.settle());
         QCOMPARE(std::uint8_t(f.requests().last()[0]), std::uint8_t(follow ? 7 : 3));
         QCOMPARE(state(w).startsWith(QStringLiteral(" 07 03")), follow);
 
         // Saved as the module settings are saved: not before.
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), QByteArray("3,1,40,1\r\n"));
-        w.cmdSaveSet->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSet"))->click();
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")),
                  follow ? QByteArray("7,1,40,1\r\n") : QByteArray("3,1,40,1\r\n"));
     }
@@ -285,7 +288,7 @@ class TestServiceChanges : public QObject {
         Dialogs::setNextAnswer(QMessageBox::Yes);
         Dialogs::setNextAnswer(follow ? QMessageBox::Yes : QMessageBox::No);
         make(w, Baud, QStringLiteral("2"), QStringLiteral("3"));
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 5000));
         QCOMPARE(f.module.bus.at(0).baudCode(), std::uint8_t(3));
         f.module.baud = 19200; // from now on the module hears only its new rate
         f.run(1);
@@ -295,17 +298,18 @@ class TestServiceChanges : public QObject {
                      QStringLiteral("模块已确认：波特率代码已改为 3（19200 bps），模块此后只以 "
                                     "19200 bps 通信。")),
                  qPrintable(shown[1].text));
-        QCOMPARE(w.MSComm1->baudRate(), follow ? 19200 : 9600);
-        QCOMPARE(w.Combo2->currentText(),
+        QCOMPARE(w.line()->baudRate(), follow ? 19200 : 9600);
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->currentText(),
                  follow ? QStringLiteral("19200") : QStringLiteral("9600"));
         // "当前波特率" shows the module's code, followed or not.
         QCOMPARE(text(w, QStringLiteral("txtCurrentBuad")), QStringLiteral("3"));
-        QVERIFY(w.MSComm1->isOpen());
+        QVERIFY(w.line()->isOpen());
 
         // The module answers a read at the rate the tool now talks at.
-        w.txtCurrentAdd->setText(QStringLiteral("0"));
-        w.cmdReadAdd->click();
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))
+            ->setText(QStringLiteral("0"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 5000));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")),
                  follow ? QStringLiteral("1") : QStringLiteral("0"));
         // Nothing is saved until the port settings are.
@@ -335,7 +339,7 @@ class TestServiceChanges : public QObject {
         QVERIFY(f.runUntil([&] { return state(w).contains(note); }, 5000));
         f.run(5000);
         QCOMPARE(Dialogs::takeShown().size(), 1); // the question before it went
-        QCOMPARE(w.MSComm1->baudRate(), 9600);
+        QCOMPARE(w.line()->baudRate(), 9600);
     }
 
     void unconfirmedChangeOffersNothing_data() {
@@ -392,8 +396,9 @@ class TestServiceChanges : public QObject {
         QCOMPARE(Dialogs::takeShown().size(), 1); // the question before it went
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
         QCOMPARE(addressBoxTexts(w), QStringList(7, QStringLiteral("3")));
-        QCOMPARE(w.MSComm1->baudRate(), 9600);
-        QCOMPARE(w.Combo2->currentText(), QStringLiteral("9600"));
+        QCOMPARE(w.line()->baudRate(), 9600);
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->currentText(),
+                 QStringLiteral("9600"));
     }
 
     void confirmationAfterTheTimeOutConfirmsNothing() {
@@ -404,7 +409,8 @@ class TestServiceChanges : public QObject {
         f.module.answerDelay = std::chrono::milliseconds(3200);
         Dialogs::setNextAnswer(QMessageBox::Yes);
         make(w, Address, QStringLiteral("3"), QStringLiteral("7"));
-        QVERIFY(f.runUntil([&] { return w.engine->traffic()->counts().lateReplies == 1; }, 10000));
+        QVERIFY(
+            f.runUntil([&] { return w.engine()->traffic()->counts().lateReplies == 1; }, 10000));
         f.run(5000);
         QCOMPARE(Dialogs::takeShown().size(), 1); // the question before it went
         QCOMPARE(addressBoxTexts(w), QStringList(7, QStringLiteral("3")));

@@ -145,25 +145,29 @@ class TestFailedWrites : public QObject {
             name = QStringLiteral("comm.set");
             oldContent = "4,9600\r\n";
             newContent = "4,19200,3000,0\r\n";
-            w.Combo2->setCurrentIndex(w.Combo2->findText(QStringLiteral("19200")));
-            save = [&] { w.cmdCom->click(); };
+            WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))
+                ->setCurrentIndex(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))
+                                      ->findText(QStringLiteral("19200")));
+            save = [&] { WindowTest::find<QPushButton>(w, QStringLiteral("cmdCom"))->click(); };
             break;
         case ModSet:
             name = QStringLiteral("ModSet.set");
             oldContent = "1,4,4,1\r\n";
             newContent = "1,2,4,1\r\n";
-            w.txtChnnelNum->setText(QStringLiteral("2"));
-            save = [&] { w.cmdSaveSet->click(); };
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnnelNum"))
+                ->setText(QStringLiteral("2"));
+            save = [&] { WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSet"))->click(); };
             break;
         case SerialFile: {
             name = QStringLiteral("sn.txt");
             oldContent = "1\r\n\"28 A1 B2 C3 D4 00 00 5F\"\r\n";
             // The save writes what a whole read returned.
-            w.TXTsensorID->setText(QStringLiteral("2"));
-            w.cmdReadSensorID->click();
-            QVERIFY(f.runUntil([&] { return !w.engine->busy(); }));
-            QCOMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + 2);
-            const QStringList lines = w.observation->text().split(QStringLiteral("\r\n"));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))
+                ->setText(QStringLiteral("2"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
+            QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }));
+            QCOMPARE(w.observation()->text().count(QStringLiteral("\r\n")), 2 + 2);
+            const QStringList lines = w.observation()->text().split(QStringLiteral("\r\n"));
             newContent = "2\r\n";
             for (int k = 2; k <= 3; ++k) newContent += lines[k].left(25).toLatin1() + "\r\n";
             QCOMPARE(newContent.size(), 3 + 2 * 27);
@@ -185,7 +189,7 @@ class TestFailedWrites : public QObject {
         if (target == SerialFile)
             save = [&] {
                 Dialogs::setNextFileName(path);
-                w.cmdSaveSn->click();
+                WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSn"))->click();
             };
         if (cause == FileIsADirectory) {
             QVERIFY(QDir().mkpath(path));
@@ -224,9 +228,10 @@ class TestFailedWrites : public QObject {
         }
         QCOMPARE(asideFiles(path), QStringList());
         // The tool goes on: the port still answers.
-        w.cmdReadAdd->click();
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }));
-        QCOMPARE(w.txtCurrentAdd->text(), QStringLiteral("1"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }));
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text(),
+                 QStringLiteral("1"));
 
         // The cause gone, the same save writes the new content.
         if (cause == ParentIsAFile) {
@@ -265,17 +270,18 @@ class TestFailedWrites : public QObject {
         QFETCH(int, cause);
         FakeWindow f("1,2,3,1\r\n");
         frmMain& w = *f.window;
-        w.cmdOnceDo1->click(); // readings to chart, frames to list
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))
+            ->click(); // readings to chart, frames to list
         QVERIFY(f.settle());
         QWidget* window = nullptr;
         QPushButton* save = nullptr;
         if (target == TrafficCsv) {
-            w.cmdTraffic->click();
-            window = w.frmTraffic;
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdTraffic"))->click();
+            window = WindowTest::find<TrafficWindow>(w, QStringLiteral("frmTraffic"));
             save = window->findChild<QPushButton*>(QStringLiteral("cmdTrafficSave"));
         } else {
-            w.cmdTrend->click();
-            window = w.frmTrend;
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdTrend"))->click();
+            window = WindowTest::find<TrendWindow>(w, QStringLiteral("frmTrend"));
             save = window->findChild<QPushButton*>(QStringLiteral("cmdTrendSavePng"));
         }
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -363,8 +369,8 @@ class TestFailedWrites : public QObject {
         std::optional<Fifo> fifo;
         FakeWindow f("1,2,3,1\r\n");
         frmMain& w = *f.window;
-        w.chkLogReadings->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         const QByteArray logged = readFile(logFile(f));
         QCOMPARE(logged.count("\r\n"), 1 + 2 * 3);
@@ -397,12 +403,12 @@ class TestFailedWrites : public QObject {
             // Room for half a row more.
             std::optional<FileSizeLimit> limit;
             if (cause == 3) limit.emplace(rlim_t(logged.size() + 20));
-            w.cmdOnceDo1->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
             QVERIFY(f.settle());
         }
         // The grid goes on; the log is off, said once, with the reason.
-        for (int c = 0; c < 2; ++c) QVERIFY(!w.txtValue[c][2]->text().isEmpty());
-        QVERIFY(!w.chkLogReadings->isChecked());
+        for (int c = 0; c < 2; ++c) QVERIFY(!WindowTest::valueCell(w, c, 2)->text().isEmpty());
+        QVERIFY(!WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->isChecked());
         QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(QStringLiteral("logs")), qPrintable(shown[0].text));
@@ -419,7 +425,7 @@ class TestFailedWrites : public QObject {
                      qPrintable(shown[0].text));
         // No half rows.
         if (cause == 3) QCOMPARE(readFile(logFile(f)), logged);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QVERIFY(Dialogs::takeShown().isEmpty());
 
@@ -428,8 +434,8 @@ class TestFailedWrites : public QObject {
         if (cause == 1) QVERIFY(QDir(logFile(f)).removeRecursively());
         if (cause == 2 || cause == 5) QVERIFY(QFile::remove(logFile(f)));
         fifo.reset();
-        w.chkLogReadings->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QVERIFY(Dialogs::takeShown().isEmpty());
         const int rows = readFile(logFile(f)).count("\r\n");
@@ -475,11 +481,11 @@ class TestFailedWrites : public QObject {
             QVERIFY(f.resize(size));
         }
         QCOMPARE(QFileInfo(path).size(), size);
-        const std::int16_t countBefore = w.serialReading->importState().count;
+        const std::int16_t countBefore = w.serialReading()->importState().count;
 
         TickGaps gaps;
         Dialogs::setNextFileName(path);
-        w.cmdOpenFile->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
         // Until the window has shown the result and ticked on.
         const int ticks = gaps.ticks();
         QTRY_VERIFY(gaps.ticks() >= ticks + 5);
@@ -492,9 +498,10 @@ class TestFailedWrites : public QObject {
             QVERIFY(shown[0].text.size() < 200);
             QVERIFY2(!shown[0].text.contains(QChar(0)), qPrintable(shown[0].text.toUtf8().toHex()));
         }
-        QCOMPARE(int(w.serialReading->importState().count), imported < 0 ? countBefore : imported);
+        QCOMPARE(int(w.serialReading()->importState().count),
+                 imported < 0 ? countBefore : imported);
         // What the window lists is text, whatever the file held.
-        QVERIFY(!w.observation->text().contains(QChar(0)));
+        QVERIFY(!w.observation()->text().contains(QChar(0)));
     }
 };
 

@@ -6,13 +6,13 @@
 #include "FakeWindow.h"
 #include "WindowTest.h"
 
-#include "link/BusScan.h"
-#include "device/ScanWindow.h"
-#include "link/Port.h"
 #include "core/Requests.h"
+#include "core/SerialNumber.h"
+#include "device/ScanWindow.h"
+#include "link/BusScan.h"
+#include "link/Port.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
-#include "core/SerialNumber.h"
 #include "serials/SerialReading.h"
 #include "serials/SerialWriting.h"
 #include "sim/Frame.h"
@@ -65,13 +65,13 @@ using Pieces = QList<FakePort::Piece>;
 
 bool groupFilled(const frmMain& w, int group) {
     for (int k = 0; k < 4; ++k)
-        if (w.txtValue[group - 1][k]->text().isEmpty()) return false;
+        if (WindowTest::valueCell(w, group - 1, k)->text().isEmpty()) return false;
     return true;
 }
 
 bool groupEmptyAndRed(const frmMain& w, int group) {
     for (int k = 0; k < 4; ++k) {
-        const QLineEdit* cell = w.txtValue[group - 1][k];
+        const QLineEdit* cell = WindowTest::valueCell(w, group - 1, k);
         if (!cell->text().isEmpty() || textColour(cell) != red) return false;
     }
     return true;
@@ -81,31 +81,35 @@ bool groupEmptyAndRed(const frmMain& w, int group) {
 void send(frmMain& w, Kind kind, int moduleAddress = 1) {
     switch (kind) {
     case SingleRead:
-        w.comDoOnce->click(); // channel 4
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click(); // channel 4
         break;
     case Pass:
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         break;
     case AddressRead:
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         break;
     case AddressChange:
-        w.txtSetID[0]->setText(QString::number(moduleAddress));
-        w.txtSetID[1]->setText(QStringLiteral("5"));
-        w.cmdChangeID->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(0))
+            ->setText(QString::number(moduleAddress));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(1))
+            ->setText(QStringLiteral("5"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdChangeID"))->click();
         break;
     case Search:
-        w.cmdAutoSearch->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoSearch"))->click();
         break;
     case SerialRead:
-        w.cmdReadSensorID->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         break;
     case ReadIn:
-        w.txtSensorReadID->setText(QStringLiteral("1"));
-        w.cmdAutoInput->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSensorReadID"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
         break;
     case WriteStep:
-        w.cmdFirst->click(); // entry 1 of the import
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))
+            ->click(); // entry 1 of the import
         break;
     }
 }
@@ -128,9 +132,9 @@ void importForTheWriteStep(frmMain& w, const QTemporaryDir& dir) {
     f.write(content);
     f.close();
     Dialogs::setNextFileName(path);
-    w.cmdOpenFile->click();
+    WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
     QVERIFY(Dialogs::takeShown().isEmpty());
-    QCOMPARE(int(w.serialReading->importState().count), 20);
+    QCOMPARE(int(w.serialReading()->importState().count), 20);
 }
 
 // Whether the window shows what a good reply of this kind gives.
@@ -141,15 +145,17 @@ bool taken(const frmMain& w, Kind kind) {
     case Pass:
         return groupFilled(w, 1) && groupFilled(w, 2) && groupFilled(w, 3) && groupFilled(w, 4);
     case AddressRead:
-        return w.txtCurrentAdd->text() == QStringLiteral("1");
+        return WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text() ==
+               QStringLiteral("1");
     case AddressChange:
-        return w.txtCurrentAdd->text() == QStringLiteral("5");
+        return WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text() ==
+               QStringLiteral("5");
     case Search:
     case SerialRead:
     case ReadIn:
-        return !w.observation->text().isEmpty();
+        return !w.observation()->text().isEmpty();
     case WriteStep:
-        return w.observation->text().contains(kWriteResult);
+        return w.observation()->text().contains(kWriteResult);
     }
     return false;
 }
@@ -165,16 +171,18 @@ bool nothingTaken(const frmMain& w, Kind kind) {
         return true;
     case AddressRead:
     case AddressChange:
-        return w.txtCurrentAdd->text() == QStringLiteral("0") &&
-               w.txtStationID->text() == QStringLiteral("1");
+        return WindowTest::find<QLineEdit>(w, QStringLiteral("txtCurrentAdd"))->text() ==
+                   QStringLiteral("0") &&
+               WindowTest::find<QLineEdit>(w, QStringLiteral("txtStationID"))->text() ==
+                   QStringLiteral("1");
     case Search:
-        return w.observation->text().isEmpty();
+        return w.observation()->text().isEmpty();
     case SerialRead:
-        return w.observation->text().isEmpty() && w.serialReading->SnReadList()[0].empty();
+        return w.observation()->text().isEmpty() && w.serialReading()->SnReadList()[0].empty();
     case ReadIn:
-        return w.observation->text().isEmpty();
+        return w.observation()->text().isEmpty();
     case WriteStep:
-        return !w.observation->text().contains(kWriteResult);
+        return !w.observation()->text().contains(kWriteResult);
     }
     return false;
 }
@@ -182,7 +190,7 @@ bool nothingTaken(const frmMain& w, Kind kind) {
 // Nothing left under way: no measurement, no click kept for later, no
 // reply awaited, no scan.
 bool allEnded(const frmMain& w) {
-    return !w.measurement->busy() && !w.engine->awaiting() && !w.busScanner->running();
+    return !w.measurement()->busy() && !w.engine()->awaiting() && !w.busScanner()->running();
 }
 
 // Bytes as the state box and the monitor write them: "01 A3 FF".
@@ -272,9 +280,9 @@ void expectOneLostMessage() {
 void reopen(FakeWindow& f) {
     frmMain& w = *f.window;
     f.line.plugIn();
-    w.cmdOpenComm->click();
-    QVERIFY(w.serialPanel->PortIsOpen);
-    QVERIFY(w.MSComm1->isOpen());
+    WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+    QVERIFY(w.serialPanel()->PortIsOpen);
+    QVERIFY(w.line()->isOpen());
     QVERIFY(Dialogs::takeShown().isEmpty());
 }
 
@@ -374,7 +382,7 @@ class TestLineFaults : public QObject {
             if (kind != Pass) QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         }
         // The traffic monitor names the fault too.
-        const TrafficCounts counts = w.engine->traffic()->counts();
+        const TrafficCounts counts = w.engine()->traffic()->counts();
         QVERIFY(counts.requests >= 1);
         if (fault == Silent || fault == CutShort) QVERIFY(counts.timeouts >= 1);
         if (fault == Exception) QVERIFY(counts.exceptions >= 1);
@@ -419,14 +427,15 @@ class TestLineFaults : public QObject {
         QFETCH(bool, answeredFirst);
         FakeWindow f(kModSet);
         frmMain& w = *f.window;
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         if (answeredFirst) {
-            w.comDoOnce->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
             QVERIFY(f.runUntil([&] { return groupFilled(w, 4); }, 5000));
             QVERIFY(f.settle());
         }
         qsizetype longestState = 0;
-        connect(w.txtState, &QPlainTextEdit::textChanged, this,
+        connect(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState")),
+                &QPlainTextEdit::textChanged, this,
                 [&] { longestState = qMax(longestState, state(w).size()); });
         const QByteArray flood = randomBytes(kFlood, 7);
         const int rowsBefore = log.rowCount();
@@ -455,7 +464,7 @@ class TestLineFaults : public QObject {
         const bool quietAgain = takenOnceTheLineIsQuiet(f, SingleRead);
         // Discarding what came is no hang-up: the port stayed open, unreported.
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QVERIFY(w.serialPanel->PortIsOpen);
+        QVERIFY(w.serialPanel()->PortIsOpen);
         QVERIFY(quietAgain);
         // Nothing blocks on this clock, so the old responsiveness check is
         // gone: what matters is that the read has ended.
@@ -514,11 +523,16 @@ class TestLineFaults : public QObject {
         if (cutShort) f.module.faults.keepBytes = 3;
         // Faster than the time-out: each request waits for its time-out
         // before the next goes out.
-        w.txtTimerSet[allChannels ? 1 : 0]->setText(QStringLiteral("10"));
-        (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(allChannels ? 1 : 0))
+            ->setText(QStringLiteral("10"));
+        (allChannels ? WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))
+                     : WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM")))
+            ->click();
         QVERIFY(f.runUntil([&] { return f.requests().size() >= 8; }, 60000));
-        (allChannels ? w.cmdStopCircle : w.cmdStopOnce)->click();
-        const TrafficLog& log = *w.engine->traffic();
+        (allChannels ? WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopCircle"))
+                     : WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce")))
+            ->click();
+        const TrafficLog& log = *w.engine()->traffic();
         // The last one has its time-out still to come.
         QVERIFY(f.runUntil([&] { return log.counts().timeouts == log.counts().requests; }, 5000));
         QCOMPARE(log.counts().replies, qint64(0));
@@ -549,15 +563,15 @@ class TestLineFaults : public QObject {
         QFETCH(QByteArray, firstBytes);
         FakeWindow f(kModSet);
         frmMain& w = *f.window;
-        QVERIFY(w.serialPanel->PortIsOpen);
+        QVERIFY(w.serialPanel()->PortIsOpen);
         f.playModule([&](const QByteArray&, int) { return Pieces{{firstBytes, 5}}; });
         send(w, Kind(kind));
         QCOMPARE(f.line.written().size(), 1);
         QCOMPARE(f.line.written()[0].size(), requestLen);
-        QVERIFY(f.runUntil([&] { return w.engine->inputWaiting() > 0; }, 1000));
+        QVERIFY(f.runUntil([&] { return w.engine()->inputWaiting() > 0; }, 1000));
         f.line.hangUp(kGone);
-        QVERIFY(!w.serialPanel->PortIsOpen);
-        QVERIFY(!w.MSComm1->isOpen());
+        QVERIFY(!w.serialPanel()->PortIsOpen);
+        QVERIFY(!w.line()->isOpen());
         // The pass ends at the channel whose request found the port closed.
         QVERIFY(f.settle());
         QVERIFY(kind == Pass ? groupEmptyAndRed(w, 1) : nothingTaken(w, Kind(kind)));
@@ -569,7 +583,7 @@ class TestLineFaults : public QObject {
             // Then the loss, as the port label has it.
             QVERIFY2(state(w).section(QLatin1Char('\n'), -1).contains(QStringLiteral("已断开")),
                      qPrintable(state(w)));
-            QVERIFY(!w.engine->busy());
+            QVERIFY(!w.engine()->busy());
             QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         }
         // Nothing blocks on this clock, so the old responsiveness check is
@@ -577,13 +591,13 @@ class TestLineFaults : public QObject {
         QVERIFY(f.runUntil([&] { return allEnded(w); }, 8000));
         expectOneLostMessage();
         // A request while the port is closed writes nothing: the red lamp.
-        const qint64 sent = w.engine->traffic()->counts().requests;
-        w.cmdReadAdd->click();
+        const qint64 sent = w.engine()->traffic()->counts().requests;
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         // Once the line has been quiet between frames: the pass may have
         // ended with the port, the moment the last bytes came.
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 100));
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 100));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
-        QCOMPARE(w.engine->traffic()->counts().requests, sent);
+        QCOMPARE(w.engine()->traffic()->counts().requests, sent);
 
         f.module.attach(f.line);
         reopen(f);
@@ -600,65 +614,75 @@ class TestLineFaults : public QObject {
         QFETCH(bool, allChannels);
         FakeWindow f(kModSet);
         frmMain& w = *f.window;
-        CycleTimer* cycle = allChannels ? w.Timer7 : w.Timer2;
-        w.txtTimerSet[allChannels ? 1 : 0]->setText(QStringLiteral("50"));
-        (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
+        CycleTimer* cycle = allChannels ? WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))
+                                        : WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(allChannels ? 1 : 0))
+            ->setText(QStringLiteral("50"));
+        (allChannels ? WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))
+                     : WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM")))
+            ->click();
         QVERIFY(f.runUntil([&] { return f.requests().size() >= 6; }, 10000));
         f.line.hangUp(kGone);
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.serialPanel()->PortIsOpen);
         // The cycle stops with the line, so that nothing starts sending again
         // by itself once the adapter is back; the operator is told once.
-        const qint64 sent = w.engine->traffic()->counts().requests;
+        const qint64 sent = w.engine()->traffic()->counts().requests;
         f.run(5000);
         QVERIFY(!cycle->isOn());
-        QCOMPARE(w.engine->traffic()->counts().requests, sent);
+        QCOMPARE(w.engine()->traffic()->counts().requests, sent);
         expectOneLostMessage();
 
         reopen(f);
         f.run(1000);
-        QCOMPARE(w.engine->traffic()->counts().requests, sent);
+        QCOMPARE(w.engine()->traffic()->counts().requests, sent);
         // Started again, the cycle reads from the line again.
-        (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
+        (allChannels ? WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))
+                     : WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM")))
+            ->click();
         const qsizetype before = f.requests().size();
         int shown = 0;
-        connect(w.measurement, &Measurement::readingsShown, this, [&] { ++shown; });
+        connect(w.measurement(), &Measurement::readingsShown, this, [&] { ++shown; });
         QVERIFY(f.runUntil([&] { return shown >= 8; }, 10000));
         QVERIFY(f.requests().size() - before >= 8);
         QVERIFY(Dialogs::takeShown().isEmpty());
-        (allChannels ? w.cmdStopCircle : w.cmdStopOnce)->click();
+        (allChannels ? WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopCircle"))
+                     : WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce")))
+            ->click();
     }
 
     void hangUpInTheMiddleOfAPacedReply() {
         // 40 values at 1200 baud: 85 bytes, about 710 ms on the line.
         FakeWindow f("1,4,40,1\r\n");
         frmMain& w = *f.window;
-        w.Combo2->setEditText(QStringLiteral("1200"));
-        w.cmdOpenComm->click();
-        QCOMPARE(w.MSComm1->baudRate(), 1200);
+        WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))
+            ->setEditText(QStringLiteral("1200"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QCOMPARE(w.line()->baudRate(), 1200);
         f.line.setPacing(true);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(200); // the single read's wait
-        const int waiting = w.engine->inputWaiting();
+        const int waiting = w.engine()->inputWaiting();
         QVERIFY2(waiting > 0 && waiting < 85, qPrintable(QString::number(waiting)));
         f.line.hangUp(kGone);
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.serialPanel()->PortIsOpen);
         QVERIFY2(state(w).section(QLatin1Char('\n'), -2, -2) ==
                      QStringLiteral("端口已关闭，未等到完整应答。"),
                  qPrintable(state(w)));
-        for (int k = 0; k < 40; ++k) QVERIFY(w.txtValue[3][k]->text().isEmpty());
+        for (int k = 0; k < 40; ++k) QVERIFY(WindowTest::valueCell(w, 3, k)->text().isEmpty());
         expectOneLostMessage();
 
         reopen(f);
-        w.comDoOnce->click();
-        QVERIFY(f.runUntil([&] { return !w.txtValue[3][39]->text().isEmpty(); }, 5000));
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
+        QVERIFY(
+            f.runUntil([&] { return !WindowTest::valueCell(w, 3, 39)->text().isEmpty(); }, 5000));
     }
 
     void hangUpWhileAScanRuns() {
         FakeWindow f("1,1,4,1\r\n");
         frmMain& w = *f.window;
         f.module.baud = 9600; // hears 9600 only
-        w.cmdScan->click();
-        ScanWindow& d = *w.scanWindow;
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))->click();
+        ScanWindow& d = *WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"));
         d.txtScanFrom->setText(QStringLiteral("1"));
         d.txtScanTo->setText(QStringLiteral("247"));
         // 19200 first: the line goes while the port is at the scan's rate.
@@ -666,19 +690,20 @@ class TestLineFaults : public QObject {
         d.chkScan[3]->setChecked(true);
         d.chkScan[1]->setChecked(true);
         d.cmdScanStart->click();
-        QVERIFY(w.busScanner->running());
+        QVERIFY(w.busScanner()->running());
         QVERIFY(f.runUntil([&] { return d.prgScan->value() >= 5; }, 10000));
-        QCOMPARE(w.MSComm1->baudRate(), 19200);
+        QCOMPARE(w.line()->baudRate(), 19200);
         f.line.hangUp(kGone);
-        QVERIFY(f.runUntil([&] { return !w.busScanner->running(); }, 5000));
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(f.runUntil([&] { return !w.busScanner()->running(); }, 5000));
+        QVERIFY(!w.serialPanel()->PortIsOpen);
         QVERIFY2(d.prgScan->format().startsWith(QStringLiteral("串口已关闭，搜索中止")),
                  qPrintable(d.prgScan->format()));
         // The senders are back, the line is free, the rate is the one
         // before the scan.
-        QVERIFY(w.comDoOnce->isEnabled() && w.cmdOpenComm->isEnabled());
-        QVERIFY(!w.engine->lineHeld());
-        QCOMPARE(w.MSComm1->baudRate(), 9600);
+        QVERIFY(WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->isEnabled() &&
+                WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->isEnabled());
+        QVERIFY(!w.engine()->lineHeld());
+        QCOMPARE(w.line()->baudRate(), 9600);
         // Nothing blocks on this clock, so the old responsiveness check is
         // gone: what matters is that nothing is left under way.
         QVERIFY(allEnded(w));
@@ -686,10 +711,10 @@ class TestLineFaults : public QObject {
 
         // Reopened, the port is at 9600 and a scan finds the module.
         reopen(f);
-        QCOMPARE(w.MSComm1->baudRate(), 9600);
+        QCOMPARE(w.line()->baudRate(), 9600);
         d.txtScanTo->setText(QStringLiteral("3"));
         d.cmdScanStart->click();
-        QVERIFY(f.runUntil([&] { return !w.busScanner->running(); }, 10000));
+        QVERIFY(f.runUntil([&] { return !w.busScanner()->running(); }, 10000));
         QVERIFY2(d.prgScan->format().startsWith(QStringLiteral("搜索完成")),
                  qPrintable(d.prgScan->format()));
         QCOMPARE(d.scanResults->rowCount(), 1);
@@ -702,34 +727,37 @@ class TestLineFaults : public QObject {
         frmMain& w = *f.window;
         QTemporaryDir dir;
         importForTheWriteStep(w, dir);
-        w.txtTimer5->setText(QStringLiteral("50"));
-        w.cmdWriteAllSn->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("50"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
         QVERIFY(f.runUntil([&] { return f.requests().size() >= 3; }, 10000));
         // Timers tick on while the lost-port message is open.
         Dialogs::setWhileOpenForTests([&] { f.run(300); });
         f.line.hangUp(kGone);
         Dialogs::setWhileOpenForTests({});
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.serialPanel()->PortIsOpen);
         // The batch stops where the line went: it does not run through
         // the rest writing nothing, then report the operation ended.
-        QVERIFY(!w.Timer5->isActive());
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->isActive());
         // Nothing blocks on this clock, so the old responsiveness check is
         // gone: what matters is that the batch has ended.
-        QVERIFY(!w.serialWriting->batchRunning());
+        QVERIFY(!w.serialWriting()->batchRunning());
         // The position box shows the last position written.
-        const int stoppedAt = w.txtObjSensorid->text().toInt();
-        QCOMPARE(stoppedAt, int(w.engine->traffic()->counts().requests));
-        QVERIFY2(stoppedAt >= 3 && stoppedAt < 20, qPrintable(w.txtObjSensorid->text()));
-        QCOMPARE(w.Timer5->intervalMs(), 0);
+        const int stoppedAt =
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjSensorid"))->text().toInt();
+        QCOMPARE(stoppedAt, int(w.engine()->traffic()->counts().requests));
+        QVERIFY2(
+            stoppedAt >= 3 && stoppedAt < 20,
+            qPrintable(WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjSensorid"))->text()));
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 0);
         expectOneLostMessage();
 
         // Reopened, "下一个" writes the next entry.
         reopen(f);
-        w.cmdWriteNext->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteNext"))->click();
         const QString next = QString::number(stoppedAt + 1).rightJustified(2, QLatin1Char('0'));
         QVERIFY(f.runUntil(
             [&] {
-                return w.observation->text().contains(
+                return w.observation()->text().contains(
                     QStringLiteral("导入到 01通道 %1#位置 [成功]").arg(next));
             },
             5000));

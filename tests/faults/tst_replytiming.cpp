@@ -52,7 +52,7 @@ struct Line {
                 auto delay = std::chrono::milliseconds(5);
                 if (lateRequest > 0 && truth.size() == lateRequest) {
                     const Request r{kindOfFirst, bytesOf(*request)};
-                    delay = std::chrono::milliseconds(f.window->engine->timeoutMs(r) + 100);
+                    delay = std::chrono::milliseconds(f.window->engine()->timeoutMs(r) + 100);
                 }
                 for (const sim::Segment& s : sim::lineResponse(*request, reply, faults, delay))
                     pieces.append({bytesOf(s.bytes), int(s.pauseBefore.count())});
@@ -114,7 +114,7 @@ QString importFile(const QTemporaryDir& dir) {
 }
 
 QStringList writeResults(const frmMain& w) {
-    return w.observation->text().split(QStringLiteral("\r\n")).filter(QStringLiteral("导入到 "));
+    return w.observation()->text().split(QStringLiteral("\r\n")).filter(QStringLiteral("导入到 "));
 }
 
 } // namespace
@@ -135,24 +135,25 @@ class TestReplyTiming : public QObject {
         frmMain& w = *f.window;
         f.line.setPacing(true);
         f.module.answerDelay = std::chrono::milliseconds(3100);
-        w.chkLogReadings->setChecked(true);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
         int shown = 0;
-        connect(w.measurement, &Measurement::readingsShown, this, [&] { ++shown; });
+        connect(w.measurement(), &Measurement::readingsShown, this, [&] { ++shown; });
         // Two passes: a module silent on its first channel is passed over
         // for the rest of a pass, so each pass asks once; the second asks
         // the same station and function again after the late reply.
         for (int pass = 0; pass < 2; ++pass) {
-            w.cmdOnceDo1->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
             QVERIFY(f.settle(60000));
             f.run(4000);
         }
         QCOMPARE(shown, 0);
         for (int c = 1; c <= 4; ++c) {
             QCOMPARE(cells(w, c, 4), QStringList(4, QString()));
-            for (int k = 0; k < 4; ++k) QCOMPARE(textColour(w.txtValue[c - 1][k]), QColor(Qt::red));
+            for (int k = 0; k < 4; ++k)
+                QCOMPARE(textColour(WindowTest::valueCell(w, c - 1, k)), QColor(Qt::red));
         }
         QCOMPARE(csvOfTheLog(), QString());
-        const TrafficCounts& c = w.engine->traffic()->counts();
+        const TrafficCounts& c = w.engine()->traffic()->counts();
         QCOMPARE(c.requests, 2);
         QCOMPARE(c.timeouts, 2);
         QCOMPARE(c.lateReplies, 2);
@@ -211,20 +212,20 @@ class TestReplyTiming : public QObject {
         QTemporaryDir dir;
         if (kind == WriteStep) {
             Dialogs::setNextFileName(importFile(dir));
-            w.cmdOpenFile->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
             QVERIFY(Dialogs::takeShown().isEmpty());
         }
         line.play();
-        w.chkLogReadings->setChecked(true);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
         QList<ShownReadings> shown;
-        connect(w.measurement, &Measurement::readingsShown, this,
+        connect(w.measurement(), &Measurement::readingsShown, this,
                 [&](const ShownReadings& s) { shown << s; });
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         const bool late = fault == Late;
 
         switch (Kind(kind)) {
         case Pass: {
-            w.cmdOnceDo1->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
             QVERIFY(f.settle(60000));
             f.run(1000);
             // Each group shows its own channel's reply, or nothing.
@@ -240,11 +241,12 @@ class TestReplyTiming : public QObject {
             break;
         }
         case SingleRead: {
-            w.comDoOnce->click(); // channel 4
+            WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click(); // channel 4
             QVERIFY(f.settle());
             f.run(late ? 6000 : 1000);
-            w.txtChannel->setText(QStringLiteral("3"));
-            w.comDoOnce->click();
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtChannel"))
+                ->setText(QStringLiteral("3"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
             QVERIFY(f.settle());
             f.run(1000);
             const QStringList own4 = decodeReadings(line.replyTo(4), 4);
@@ -257,42 +259,46 @@ class TestReplyTiming : public QObject {
             break;
         }
         case SerialRead: {
-            w.txtChnId->setText(QStringLiteral("1"));
-            w.TXTsensorID->setText(QStringLiteral("4"));
-            w.cmdReadSensorID->click();
-            QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 20000));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnId"))
+                ->setText(QStringLiteral("1"));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))
+                ->setText(QStringLiteral("4"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
+            QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 20000));
             f.run(late ? 6000 : 1000);
             // A late reply shows nothing and is kept nowhere.
             if (late) {
-                QCOMPARE(w.observation->text(), QString());
-                QCOMPARE(w.serialReading->SnReadList()[0], std::string());
+                QCOMPARE(w.observation()->text(), QString());
+                QCOMPARE(w.serialReading()->SnReadList()[0], std::string());
             }
             if (!late) {
                 for (int k = 1; k <= 4; ++k)
-                    QCOMPARE(QString::fromStdString(w.serialReading->SnReadList()[k - 1]),
+                    QCOMPARE(QString::fromStdString(w.serialReading()->SnReadList()[k - 1]),
                              serialText(f.module.bus.module(1).storedSerial(1, k)));
             }
-            w.txtChnId->setText(QStringLiteral("2"));
-            w.cmdReadSensorID->click();
-            QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 20000));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnId"))
+                ->setText(QStringLiteral("2"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
+            QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 20000));
             f.run(1000);
             // The list holds channel 2's serial numbers, whatever came for 1.
             for (int k = 1; k <= 4; ++k)
-                QCOMPARE(QString::fromStdString(w.serialReading->SnReadList()[k - 1]),
+                QCOMPARE(QString::fromStdString(w.serialReading()->SnReadList()[k - 1]),
                          serialText(f.module.bus.module(1).storedSerial(2, k)));
-            const QString observed = w.observation->text();
+            const QString observed = w.observation()->text();
             if (late)
                 QVERIFY2(!observed.contains(serialText(f.module.bus.module(1).storedSerial(1, 1))),
                          qPrintable(observed));
             break;
         }
         case WriteStep: {
-            w.txtObjChannelID->setText(QStringLiteral("1"));
-            w.cmdFirst->click();
-            QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 20000));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjChannelID"))
+                ->setText(QStringLiteral("1"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
+            QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 20000));
             f.run(late ? 6000 : 1000);
-            w.cmdWriteNext->click();
-            QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 20000));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteNext"))->click();
+            QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 20000));
             f.run(1000);
             // Position 2's result is position 2's reply: before, position 1's
             // late reply was taken for it and said "[失败]".

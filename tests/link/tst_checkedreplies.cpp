@@ -24,7 +24,7 @@ enum Fault { CorruptCrc, Exception, CutShort };
 
 bool allRed(const frmMain& w, int group, int n) {
     for (int k = 0; k < n; ++k)
-        if (textColour(w.txtValue[group - 1][k]) != red) return false;
+        if (textColour(WindowTest::valueCell(w, group - 1, k)) != red) return false;
     return true;
 }
 
@@ -83,18 +83,20 @@ class TestCheckedReplies : public QObject {
 
         switch (kind) {
         case SingleRead:
-            w.comDoOnce->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
             break;
         case Pass:
-            w.cmdOnceDo1->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
             break;
         case AddressRead:
-            w.cmdReadAdd->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
             break;
         case AddressChange:
-            w.txtSetID[0]->setText(QStringLiteral("1"));
-            w.txtSetID[1]->setText(QStringLiteral("5"));
-            w.cmdChangeID->click();
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(0))
+                ->setText(QStringLiteral("1"));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(1))
+                ->setText(QStringLiteral("5"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdChangeID"))->click();
             break;
         }
         // A reply cut short waits out its time-out, the pass's as every
@@ -128,7 +130,7 @@ class TestCheckedReplies : public QObject {
         FakeWindow f("1,4,4,1\r\n");
         frmMain& w = *f.window;
         f.playModule(answerOnce(QByteArray::fromHex("018302C0F1 018302C0F1 018302")));
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(50);
         QCOMPARE(state(w), QStringLiteral(" 01 83 02 C0 F1\n异常应答 02：非法数据地址，未采用"));
         QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
@@ -142,7 +144,7 @@ class TestCheckedReplies : public QObject {
         // Station 1 asked; an exception frame of station 2 answers nothing:
         // it is named as no reply to this request when the time-out comes.
         f.playModule(answerOnce(QByteArray::fromHex("02830230F1")));
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.settle();
         QCOMPARE(state(w), QStringLiteral(" 02 83 02 30 F1\n"
                                           "站号 2 的完整帧，不是所问站号 1 的应答，未采用："
@@ -155,7 +157,7 @@ class TestCheckedReplies : public QObject {
         FakeWindow f("1,1,2,1\r\n");
         frmMain& w = *f.window;
         f.playModule([](const QByteArray&, int) { return Pieces{}; });
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QCOMPARE(f.line.written().size(), 1);
         // 3 s plus 17 bytes at 9600 baud (18 ms).
         f.run(3017);
@@ -173,7 +175,7 @@ class TestCheckedReplies : public QObject {
         QCOMPARE(state(w), QStringLiteral(" 01 03 04 09 E2 BA D2 AA A4\n"
                                           "超时之后才到的应答（属于此前已超时的请求），未采用。"
                                           "模块答得慢时可把“应答超时”设得更长。"));
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         QCOMPARE(log.counts().lateReplies, 1);
         QCOMPARE(log.counts().replies, 0);
         QCOMPARE(log.counts().timeouts, 1);
@@ -191,9 +193,9 @@ class TestCheckedReplies : public QObject {
         FakeWindow f("1,1,2,1\r\n");
         frmMain& w = *f.window;
         f.playModule([](const QByteArray&, int) { return Pieces{}; });
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(250);
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(f.line.written().size(), 1);
         f.run(3018 - 250);
         QCOMPARE(f.line.written().size(), 2);
@@ -213,11 +215,11 @@ class TestCheckedReplies : public QObject {
     void monitorShowsEachFrameAndItsFault() {
         FakeWindow f("1,4,2,1\r\n");
         frmMain& w = *f.window;
-        TrafficLog* log = w.engine->traffic();
+        TrafficLog* log = w.engine()->traffic();
         const auto cell = [&](int row, int column) {
             return log->data(log->index(row, column)).toString();
         };
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.settle();
         QVERIFY(!cells(w, 4, 2).contains(QString()));
         QCOMPARE(log->rowCount(), 2);
@@ -230,7 +232,7 @@ class TestCheckedReplies : public QObject {
         QVERIFY(!cell(1, TrafficLog::ColSinceRequest).isEmpty());
 
         f.module.faults.corruptCrc = true;
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.settle();
         QCOMPARE(log->rowCount(), 4);
         QVERIFY(cell(3, TrafficLog::ColNote).contains(QStringLiteral("CRC")));
@@ -240,7 +242,7 @@ class TestCheckedReplies : public QObject {
         QCOMPARE(counts.crcErrors, qint64(1));
 
         // "通信监视" opens the window on the same rows.
-        w.cmdTraffic->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdTraffic"))->click();
         auto* window = w.findChild<TrafficWindow*>(QStringLiteral("frmTraffic"));
         QVERIFY(window && window->isVisible());
         QCOMPARE(w.findChild<QAbstractItemView*>(QStringLiteral("lstTraffic"))->model()->rowCount(),
@@ -258,7 +260,7 @@ class TestCheckedReplies : public QObject {
         f.run(1);
         f.line.inject(QByteArray(500, char(0x55)));
         f.run(1);
-        TrafficLog* log = w.engine->traffic();
+        TrafficLog* log = w.engine()->traffic();
         const auto strayBytes = [log] {
             qint64 n = 0;
             for (int r = 0; r < log->rowCount(); ++r)

@@ -62,11 +62,11 @@ void importList(frmMain& w, const QTemporaryDir& dir, int n) {
     file.write(content);
     file.close();
     Dialogs::setNextFileName(path);
-    w.cmdOpenFile->click();
+    WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
 }
 
 QStringList resultLines(const frmMain& w) {
-    return w.observation->text().split(QStringLiteral("\r\n")).filter(QStringLiteral("导入到 "));
+    return w.observation()->text().split(QStringLiteral("\r\n")).filter(QStringLiteral("导入到 "));
 }
 
 } // namespace
@@ -94,21 +94,21 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         f.module.answerDelay = std::chrono::milliseconds(delayMs);
         QList<int> shownChannels;
-        connect(w.measurement, &Measurement::readingsShown, this,
+        connect(w.measurement(), &Measurement::readingsShown, this,
                 [&](const ShownReadings& s) { shownChannels << s.channel; });
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(shownChannels, (QList<int>{1, 2, 3, 4}));
         for (int c = 1; c <= 4; ++c)
             QCOMPARE(cells(w, c, 16), moduleReadings(f, f.line.written()[c - 1], 16));
-        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        QCOMPARE(w.engine()->traffic()->counts().timeouts, 0);
     }
 
     void readAgainstALateModuleIsTaken() {
         FakeWindow f("1,1,16,1\r\n", sim::ModuleConfig{1, 4, 16, 3});
         frmMain& w = *f.window;
         f.module.answerDelay = std::chrono::milliseconds(1200);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(f.settle());
         QCOMPARE(cells(w, 4, 16), moduleReadings(f, f.line.written()[0], 16));
     }
@@ -129,7 +129,7 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         if (station >= 0) f.module.faults.foreignStation = std::uint8_t(station);
         if (function >= 0) f.module.faults.foreignFunction = std::uint8_t(function);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(f.settle());
         QCOMPARE(cells(w, 4, 4), QStringList(4, QString()));
         // The state box names the likely cause: another station's whole
@@ -140,11 +140,11 @@ class TestRealLine : public QObject {
         QVERIFY(state(w).contains(QStringLiteral("未收到完整应答")));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         // In the monitor as bytes no request asked for, not as a reply.
-        const TrafficCounts& counts = w.engine->traffic()->counts();
+        const TrafficCounts& counts = w.engine()->traffic()->counts();
         QCOMPARE(counts.replies, 0);
         QCOMPARE(counts.stray, 13); // the bytes of the 4-value reply
         QCOMPARE(counts.timeouts, 1);
-        QVERIFY(notes(*w.engine->traffic())
+        QVERIFY(notes(*w.engine()->traffic())
                     .join(QLatin1Char('|'))
                     .contains(QStringLiteral("站号或功能码不符")));
     }
@@ -155,16 +155,18 @@ class TestRealLine : public QObject {
         // and the module's own reply is taken.
         FakeWindow f("1,1,1,1\r\n");
         frmMain& w = *f.window;
-        w.txtStationID->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtStationID"))
+            ->setText(QStringLiteral("1"));
         const QByteArray lateAddress = QByteArray::fromHex("0525020500419C");
         const QByteArray reading = frameWithCrc({0x01, 0x03, 0x02, 0x00, 0x64});
         f.playModule([&](const QByteArray& request, int) {
             if (request[1] == 0x25) return Pieces{{lateAddress, 3100}};
             return Pieces{{reading, 50}};
         });
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         f.run(3000);
-        w.comDoOnce->click(); // waits for the address read's time-out
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))
+            ->click(); // waits for the address read's time-out
         QVERIFY(f.settle());
         QCOMPARE(f.line.written().size(), 2);
         QCOMPARE(cells(w, 4, 1), QStringList{QStringLiteral("1.00")});
@@ -179,13 +181,14 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         f.line.setPacing(true);
         int shown = 0;
-        connect(w.measurement, &Measurement::readingsShown, this, [&] { ++shown; });
-        w.txtTimerSet[0]->setText(QStringLiteral("100"));
-        w.cmdOneM->click();
+        connect(w.measurement(), &Measurement::readingsShown, this, [&] { ++shown; });
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("100"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
         f.run(8000);
-        w.cmdStopOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))->click();
         QVERIFY(f.settle());
-        const TrafficCounts& counts = w.engine->traffic()->counts();
+        const TrafficCounts& counts = w.engine()->traffic()->counts();
         QVERIFY2(counts.requests >= 20, qPrintable(QString::number(counts.requests)));
         QCOMPARE(counts.timeouts, 0);
         QCOMPARE(counts.stray, 0);
@@ -203,24 +206,25 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         f.module.answerDelay = std::chrono::milliseconds(30);
         importList(w, dir, 10);
-        w.txtTimer5->setText(QStringLiteral("20"));
-        w.cmdWriteAllSn->click();
-        QVERIFY(f.runUntil([&] { return !w.serialWriting->batchRunning(); }, 10000));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("20"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
+        QVERIFY(f.runUntil([&] { return !w.serialWriting()->batchRunning(); }, 10000));
         f.run(200);
         QStringList expected;
         for (int p = 1; p <= 10; ++p)
             expected << QStringLiteral("导入到 01通道 %1#位置 [成功]")
                             .arg(QString::number(p).rightJustified(2, QLatin1Char('0')));
         QCOMPARE(resultLines(w), expected);
-        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        QCOMPARE(w.engine()->traffic()->counts().timeouts, 0);
     }
 
     void intervalOfZeroIsRefused() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.txtTimerSet[0]->setText(QStringLiteral("0"));
-        w.cmdOneM->click();
-        QVERIFY(!w.Timer2->isOn());
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("0"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("“0”")));
@@ -241,13 +245,13 @@ class TestRealLine : public QObject {
         FakeWindow f("1,1,40,1\r\n", config);
         frmMain& w = *f.window;
         importList(w, dir, 2);
-        w.cmdFirst->click();
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
-        w.cmdWriteNext->click();
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 5000));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteNext"))->click();
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 5000));
         QCOMPARE(resultLines(w), (QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]"),
                                               QStringLiteral("导入到 01通道 02#位置 [成功]")}));
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         QCOMPARE(log.data(log.index(1, TrafficLog::ColLength)).toInt(), length);
         QCOMPARE(log.counts().timeouts, 0);
     }
@@ -264,13 +268,15 @@ class TestRealLine : public QObject {
         config.settingReplyLength = length;
         FakeWindow f("1,1,40,1\r\n", config);
         frmMain& w = *f.window;
-        w.txtSetID[0]->setText(QStringLiteral("1"));
-        w.txtSetID[1]->setText(QStringLiteral("5"));
-        w.cmdChangeID->click();
-        QVERIFY(f.runUntil([&] { return !w.engine->busy(); }, 5000));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(0))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(1))
+            ->setText(QStringLiteral("5"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdChangeID"))->click();
+        QVERIFY(f.runUntil([&] { return !w.engine()->busy(); }, 5000));
         QCOMPARE(text(w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         QCOMPARE(log.data(log.index(1, TrafficLog::ColLength)).toInt(), length);
     }
 
@@ -301,41 +307,44 @@ class TestRealLine : public QObject {
         f.module.faults.echo = lineEchoes;
         f.module.faults.silent = !moduleAnswers;
         f.module.answerDelay = std::chrono::milliseconds(5);
-        w.chkEcho->setChecked(echoSetting);
-        QCOMPARE(w.engine->echo(), echoSetting);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkEcho"))->setChecked(echoSetting);
+        QCOMPARE(w.engine()->echo(), echoSetting);
         QStringList states;
-        connect(&w.engine->status(), &LineStatus::stateTextSet, this,
+        connect(&w.engine()->status(), &LineStatus::stateTextSet, this,
                 [&](const QString& t) { states << t; });
-        const auto done = [&] { return !w.engine->busy() && !w.measurement->busy(); };
+        const auto done = [&] { return !w.engine()->busy() && !w.measurement()->busy(); };
         switch (kind) {
         case 0:
-            w.comDoOnce->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
             break;
         case 1:
-            w.cmdOnceDo1->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
             break;
         case 2:
-            w.cmdReadAdd->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
             break;
         case 3:
-            w.txtSetID[0]->setText(QStringLiteral("1"));
-            w.txtSetID[1]->setText(QStringLiteral("5"));
-            w.cmdChangeID->click();
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(0))
+                ->setText(QStringLiteral("1"));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtSetID(%1)").arg(1))
+                ->setText(QStringLiteral("5"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdChangeID"))->click();
             break;
         case 4:
-            w.TXTsensorID->setText(QStringLiteral("2"));
-            w.cmdReadSensorID->click();
+            WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))
+                ->setText(QStringLiteral("2"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
             break;
         case 5:
-            w.cmdAutoInput->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
             break;
         case 6:
-            w.cmdAutoSearch->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoSearch"))->click();
             break;
         }
         QVERIFY(f.runUntil(done, 30000));
         f.run(200); // what the module sends behind a reply judged already
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         const QString allNotes = notes(log).join(QLatin1Char('|'));
         const QString allStates = states.join(QLatin1Char('|'));
         // The request's own bytes, whole, are the line's echo whatever the
@@ -382,12 +391,12 @@ class TestRealLine : public QObject {
         case 4:
         case 5:
         case 6:
-            QCOMPARE(!w.observation->text().isEmpty(), taken);
+            QCOMPARE(!w.observation()->text().isEmpty(), taken);
             break;
         }
         if (kind == 6 && taken)
-            QVERIFY2(w.observation->text().contains(QStringLiteral("4")),
-                     qPrintable(w.observation->text()));
+            QVERIFY2(w.observation()->text().contains(QStringLiteral("4")),
+                     qPrintable(w.observation()->text()));
     }
 
     // --- a pause inside a reply ----------------------------------------------------
@@ -406,7 +415,7 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         f.line.setPacing(true);
         f.module.faults.byteGap = std::chrono::milliseconds(gapMs);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QVERIFY(f.settle());
         if (taken) {
             QCOMPARE(cells(w, 4, 16), moduleReadings(f, f.line.written()[0], 16));
@@ -417,7 +426,7 @@ class TestRealLine : public QObject {
             // decoded nowhere.
             f.run(2000);
             QCOMPARE(cells(w, 4, 16), QStringList(16, QString()));
-            const TrafficCounts& counts = w.engine->traffic()->counts();
+            const TrafficCounts& counts = w.engine()->traffic()->counts();
             QCOMPARE(counts.lateReplies, 1);
             QCOMPARE(counts.timeouts, 1);
             QVERIFY2(state(w).contains(QStringLiteral("超时之后才到的应答")), qPrintable(state(w)));
@@ -441,11 +450,16 @@ class TestRealLine : public QObject {
         frmMain& w = *f.window;
         const QDir logs(ProgramFolder::path(QStringLiteral("logs")));
         QDir(logs).removeRecursively();
-        w.chkLogReadings->setChecked(true);
-        if (cycle == 2) w.chkAllModules->setChecked(true);
-        CycleTimer* timer = cycle == 0 ? w.Timer2 : w.Timer7;
-        w.txtTimerSet[cycle == 0 ? 0 : 1]->setText(QStringLiteral("700"));
-        (cycle == 0 ? w.cmdOneM : w.CmdReadDataCircle)->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
+        if (cycle == 2)
+            WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        CycleTimer* timer = cycle == 0 ? WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))
+                                       : WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(cycle == 0 ? 0 : 1))
+            ->setText(QStringLiteral("700"));
+        (cycle == 0 ? WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))
+                    : WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle")))
+            ->click();
         f.run(2000);
         const int sent = int(f.line.written().size());
         QVERIFY(sent >= 2);
@@ -458,35 +472,37 @@ class TestRealLine : public QObject {
         QVERIFY(before.count("\r\n") > 1);
 
         f.line.hangUp(QStringLiteral("设备已从系统中移除"));
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.serialPanel()->PortIsOpen);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("设备已从系统中移除")));
         // Away: the port stays closed and nothing is sent; the state box and
         // the port label both say so.
         f.run(5000);
-        QVERIFY(!w.MSComm1->isOpen());
+        QVERIFY(!w.line()->isOpen());
         QVERIFY(!timer->isOn());
         QCOMPARE(int(f.line.written().size()), sent);
         QVERIFY2(state(w).endsWith(
                      QStringLiteral("串口 COM4（%1）已断开，端口已关闭：设备已从系统中移除")
-                         .arg(w.MSComm1->device())),
+                         .arg(w.line()->device())),
                  qPrintable(state(w)));
-        QVERIFY(w.lblPortState->text().contains(QStringLiteral("已断开，等待重新接入")));
+        QVERIFY(WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))
+                    ->text()
+                    .contains(QStringLiteral("已断开，等待重新接入")));
 
         // Back: the same device at the same rate, and the cycle with it.
         f.line.plugIn();
         f.run(500);
-        QVERIFY(w.MSComm1->isOpen());
-        QVERIFY(w.serialPanel->PortIsOpen);
-        QCOMPARE(w.MSComm1->baudRate(), 9600);
+        QVERIFY(w.line()->isOpen());
+        QVERIFY(w.serialPanel()->PortIsOpen);
+        QCOMPARE(w.line()->baudRate(), 9600);
         QVERIFY2(state(w).contains(QStringLiteral("已重新接入")), qPrintable(state(w)));
         QVERIFY2(state(w).endsWith(cycle == 0
                                        ? QStringLiteral("断开前运行的单通道循环读数已恢复。")
                                        : QStringLiteral("断开前运行的全通道循环读数已恢复。")),
                  qPrintable(state(w)));
-        QCOMPARE(w.lblPortState->text(),
-                 QStringLiteral("COM4（%1） 9600 bps").arg(w.MSComm1->device()));
+        QCOMPARE(WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text(),
+                 QStringLiteral("COM4（%1） 9600 bps").arg(w.line()->device()));
         QVERIFY(timer->isOn());
         f.run(3000);
         QVERIFY(int(f.line.written().size()) > sent + 1);
@@ -502,7 +518,9 @@ class TestRealLine : public QObject {
         QVERIFY(after.size() > before.size());
         QCOMPARE(after.count("time,address"), 1);
         QCOMPARE(QDir(logs).entryList(QDir::Files).size(), 1);
-        (cycle == 0 ? w.cmdStopOnce : w.cmdStopCircle)->click();
+        (cycle == 0 ? WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))
+                    : WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopCircle")))
+            ->click();
     }
 
     // A line that comes and goes while the message about its loss is open:
@@ -512,7 +530,8 @@ class TestRealLine : public QObject {
         FakeWindow f("1,1,4,1\r\n");
         frmMain& w = *f.window;
         const auto agree = [&] {
-            const QString label = w.lblPortState->text();
+            const QString label =
+                WindowTest::find<QLabel>(w, QStringLiteral("lblPortState"))->text();
             const QString last = state(w).section(QLatin1Char('\n'), -1);
             return label.startsWith(QStringLiteral("端口未打开："))
                        ? last.contains(QStringLiteral("已断开，端口已关闭"))
@@ -526,7 +545,7 @@ class TestRealLine : public QObject {
             for (; open == 1 && flaps < 5; ++flaps) {
                 f.line.plugIn();
                 f.run(500);
-                agreed = agreed && w.MSComm1->isOpen() && agree();
+                agreed = agreed && w.line()->isOpen() && agree();
                 f.line.hangUp(QStringLiteral("设备已从系统中移除"));
                 agreed = agreed && agree();
             }
@@ -542,7 +561,7 @@ class TestRealLine : public QObject {
         Dialogs::takeShown();
         f.line.plugIn();
         f.run(500);
-        QVERIFY(w.serialPanel->PortIsOpen);
+        QVERIFY(w.serialPanel()->PortIsOpen);
         QVERIFY2(agree(), qPrintable(state(w)));
     }
 
@@ -551,17 +570,18 @@ class TestRealLine : public QObject {
     void portOpenedByHandBringsNoCycleBack() {
         FakeWindow f("1,2,2,1\r\n", sim::ModuleConfig{1, 2, 2, 1});
         frmMain& w = *f.window;
-        w.txtTimerSet[1]->setText(QStringLiteral("700"));
-        w.CmdReadDataCircle->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(1))
+            ->setText(QStringLiteral("700"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->click();
         f.run(2000);
         f.line.hangUp(QStringLiteral("设备已从系统中移除"));
         Dialogs::takeShown();
         f.line.plugIn();
-        w.cmdOpenComm->click();
-        QVERIFY(w.serialPanel->PortIsOpen);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QVERIFY(w.serialPanel()->PortIsOpen);
         const int sent = int(f.line.written().size());
         f.run(3000);
-        QVERIFY(!w.Timer7->isOn());
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))->isOn());
         QCOMPARE(int(f.line.written().size()), sent);
     }
 
@@ -571,25 +591,25 @@ class TestRealLine : public QObject {
         FakeWindow f("1,4,4,1\r\n");
         frmMain& w = *f.window;
         f.module.faults.silent = true;
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(250);
-        QVERIFY(w.engine->awaiting());
-        w.cmdCloseComm->click();
-        QVERIFY(!w.engine->awaiting());
+        QVERIFY(w.engine()->awaiting());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+        QVERIFY(!w.engine()->awaiting());
         // The reply cut short, then what the button did.
         QVERIFY2(state(w).endsWith(
                      QStringLiteral("端口已关闭，未等到完整应答。\n已关闭串口 COM4（%1）。")
-                         .arg(w.MSComm1->device())),
+                         .arg(w.line()->device())),
                  qPrintable(state(w)));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
-        w.cmdOpenComm->click();
-        w.cmdReadAdd->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(f.line.writeTimes(), (QList<qint64>{0, 250}));
         // Ended by the closing, not timed out: the monitor counts it so.
-        const TrafficCounts& counts = w.engine->traffic()->counts();
+        const TrafficCounts& counts = w.engine()->traffic()->counts();
         QCOMPARE(counts.timeouts, 0);
         QCOMPARE(counts.otherEnds, 1);
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         QCOMPARE(log.data(log.index(1, TrafficLog::ColNote)).toString(),
                  QStringLiteral("端口已关闭：无应答"));
     }
@@ -598,11 +618,11 @@ class TestRealLine : public QObject {
         FakeWindow f("1,4,4,1\r\n");
         frmMain& w = *f.window;
         f.line.hangUp(QStringLiteral("设备已从系统中移除"));
-        w.cmdCloseComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
         f.line.plugIn();
         f.run(2000);
-        QVERIFY(!w.MSComm1->isOpen());
-        QVERIFY(!w.serialPanel->PortIsOpen);
+        QVERIFY(!w.line()->isOpen());
+        QVERIFY(!w.serialPanel()->PortIsOpen);
     }
 };
 

@@ -22,7 +22,9 @@ class TestRequests : public QObject {
     std::unique_ptr<FakeWindow> f;
     frmMain* w = nullptr;
 
-    QString state() const { return w->txtState->toPlainText(); }
+    QString state() const {
+        return WindowTest::find<QPlainTextEdit>(*w, QStringLiteral("txtState"))->toPlainText();
+    }
     // Bytes from the module now, handled as they come.
     void send(const QByteArray& bytes) {
         f->line.inject(bytes);
@@ -37,7 +39,7 @@ class TestRequests : public QObject {
         w = f->window.get();
         // The test sends every byte of the module itself.
         f->playModule([](const QByteArray&, int) { return QList<FakePort::Piece>{}; });
-        QVERIFY(w->serialPanel->PortIsOpen);
+        QVERIFY(w->serialPanel()->PortIsOpen);
         Dialogs::takeShown();
     }
     void cleanup() {
@@ -94,7 +96,7 @@ class TestRequests : public QObject {
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
         send(QByteArray::fromHex("AA"));
         QCOMPARE(state(), QStringLiteral(" AA"));
-        QCOMPARE(w->engine->inputWaiting(), 0);
+        QCOMPARE(w->engine()->inputWaiting(), 0);
     }
 
     void bytesNoRequestAwaitsAreOnlyShown() {
@@ -107,9 +109,10 @@ class TestRequests : public QObject {
     void bytesGoingOutChangeNothing() {
         // Only bytes that come in reach the engine: a write on the line is
         // no event for it.
-        w->txtState->setPlainText(QStringLiteral("unchanged"));
-        w->imgNotConnected->raise();
-        w->MSComm1->write(QByteArray::fromHex("0102"));
+        WindowTest::find<QPlainTextEdit>(*w, QStringLiteral("txtState"))
+            ->setPlainText(QStringLiteral("unchanged"));
+        WindowTest::find<QLabel>(*w, QStringLiteral("imgNotConnected"))->raise();
+        w->line()->write(QByteArray::fromHex("0102"));
         QCOMPARE(written(), QList<QByteArray>{QByteArray::fromHex("0102")});
         f->run(1000);
         QCOMPARE(state(), QStringLiteral("unchanged"));
@@ -117,7 +120,7 @@ class TestRequests : public QObject {
     }
 
     void addressReadIsWrittenAndAwaited() {
-        w->cmdReadAdd->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(written(), QList<QByteArray>{QByteArray::fromHex("FA250200000199FE")});
         QCOMPARE(text(*w, QStringLiteral("txtCommand")),
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
@@ -126,16 +129,16 @@ class TestRequests : public QObject {
 
         // Five bytes stay below the threshold of six: nothing happens yet,
         // for as long as the request is awaited.
-        w->ImgYellow->raise();
+        WindowTest::find<QLabel>(*w, QStringLiteral("ImgYellow"))->raise();
         send(QByteArray::fromHex("0525020500"));
-        QCOMPARE(w->engine->inputWaiting(), 5);
+        QCOMPARE(w->engine()->inputWaiting(), 5);
         f->run(1000);
         QCOMPARE(state(), waitingText());
         QCOMPARE(frontLamp(*w), QStringLiteral("ImgYellow"));
         // The threshold of six is shorter than the reply: the sixth byte
         // alone takes nothing.
         send(QByteArray::fromHex("41"));
-        QCOMPARE(w->engine->inputWaiting(), 6);
+        QCOMPARE(w->engine()->inputWaiting(), 6);
         f->run(1000);
         QCOMPARE(state(), waitingText());
         QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("0"));
@@ -144,7 +147,7 @@ class TestRequests : public QObject {
         QCOMPARE(state(), QStringLiteral(" 05 25 02 05 00 41 9C"));
         QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
-        QCOMPARE(w->engine->inputWaiting(), 0);
+        QCOMPARE(w->engine()->inputWaiting(), 0);
     }
 
     void bytesAfterTheReplyWaitForTheThreshold_data() {
@@ -173,14 +176,14 @@ class TestRequests : public QObject {
         QFETCH(int, waiting);
         QFETCH(QString, shown);
         QFETCH(QStringList, rows);
-        w->cmdReadAdd->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         send(QByteArray::fromHex("0525020500419C"));
         QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
-        TrafficLog* log = w->engine->traffic();
+        TrafficLog* log = w->engine()->traffic();
         const int rowsBefore = log->rowCount();
         send(after);
         f->run(5000);
-        QCOMPARE(w->engine->inputWaiting(), waiting);
+        QCOMPARE(w->engine()->inputWaiting(), waiting);
         QCOMPARE(state(), shown);
         QCOMPARE(text(*w, QStringLiteral("txtCurrentAdd")), QStringLiteral("5"));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgConnected"));
@@ -197,7 +200,7 @@ class TestRequests : public QObject {
     void foreignFunctionByteChangesNoBox() {
         // 0xA5 is the address read's exception form, and these are no
         // exception reply: judged a spoiled one, nothing taken.
-        w->cmdReadAdd->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(written().size(), 1);
         send(QByteArray::fromHex("05A5020500685C"));
         QCOMPARE(state(), QStringLiteral(" 05 A5 02 05 00\nCRC 校验错误，未采用"));
@@ -210,7 +213,7 @@ class TestRequests : public QObject {
     void replyOfAnotherFunctionIsNoReply() {
         // A whole frame with its CRC right, but for a register read: it
         // answers nothing here, and the address read times out.
-        w->cmdReadAdd->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         send(QByteArray::fromHex("05030205004AD4"));
         QCOMPARE(state(), waitingText());
         f->run(3016);
@@ -220,14 +223,14 @@ class TestRequests : public QObject {
     }
 
     void secondReadDiscardsWhatIsLeftOfTheFirstReply() {
-        w->cmdReadAdd->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(written().size(), 1);
         send(QByteArray::fromHex("052502"));
-        QCOMPARE(w->engine->inputWaiting(), 3);
+        QCOMPARE(w->engine()->inputWaiting(), 3);
         // The second goes out once the first has timed out and the line has
         // then been quiet for the response time: a late reply of the first
         // could be taken for it.
-        w->cmdReadAdd->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(written().size(), 1);
         f->run(3016);
         QCOMPARE(written().size(), 1);
@@ -236,15 +239,15 @@ class TestRequests : public QObject {
         f->run(1);
         QCOMPARE(written().size(), 2);
         QCOMPARE(written().last(), QByteArray::fromHex("FA250200000199FE"));
-        QCOMPARE(w->engine->inputWaiting(), 0);
+        QCOMPARE(w->engine()->inputWaiting(), 0);
         send(QByteArray::fromHex("0925020900549D"));
         QCOMPARE(state(), QStringLiteral(" 09 25 02 09 00 54 9D"));
         QCOMPARE(text(*w, QStringLiteral("txtStationID")), QStringLiteral("9"));
     }
 
     void portClosedWritesNothing() {
-        w->cmdCloseComm->click();
-        w->cmdReadAdd->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdCloseComm"))->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(text(*w, QStringLiteral("txtCommand")),
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(frontLamp(*w), QStringLiteral("imgNotConnected"));
@@ -253,10 +256,12 @@ class TestRequests : public QObject {
         QVERIFY(written().isEmpty());
         // Reopen and send again: the first bytes on the line are the new
         // request, so nothing was written while the port was closed.
-        w->cmdOpenComm->click();
-        w->txtSetID[0]->setText(QStringLiteral("1"));
-        w->txtSetID[1]->setText(QStringLiteral("5"));
-        w->cmdChangeID->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdOpenComm"))->click();
+        WindowTest::find<QLineEdit>(*w, QStringLiteral("txtSetID(%1)").arg(0))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(*w, QStringLiteral("txtSetID(%1)").arg(1))
+            ->setText(QStringLiteral("5"));
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdChangeID"))->click();
         QCOMPARE(written(), QList<QByteArray>{QByteArray::fromHex("01060B0000054BED")});
     }
 
@@ -272,17 +277,20 @@ class TestRequests : public QObject {
     void guardStopsTheSequence() {
         QFETCH(QString, channel);
         QFETCH(bool, guardMessage);
-        w->cmdReadAdd->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(written().size(), 1);
-        w->txtState->setPlainText(QStringLiteral("old"));
-        w->Timer2->setIntervalMs(1000);
-        w->Timer2->setOn(true);
-        w->Timer7->setIntervalMs(1000);
-        w->Timer7->setOn(true);
-        w->txtObjChnid->setText(channel);
-        w->txtSetID[0]->setText(QStringLiteral("1"));
-        w->txtSetID[1]->setText(QStringLiteral("5"));
-        w->cmdChangeID->click();
+        WindowTest::find<QPlainTextEdit>(*w, QStringLiteral("txtState"))
+            ->setPlainText(QStringLiteral("old"));
+        WindowTest::find<CycleTimer>(*w, QStringLiteral("Timer2"))->setIntervalMs(1000);
+        WindowTest::find<CycleTimer>(*w, QStringLiteral("Timer2"))->setOn(true);
+        WindowTest::find<CycleTimer>(*w, QStringLiteral("Timer7"))->setIntervalMs(1000);
+        WindowTest::find<CycleTimer>(*w, QStringLiteral("Timer7"))->setOn(true);
+        WindowTest::find<QLineEdit>(*w, QStringLiteral("txtObjChnid"))->setText(channel);
+        WindowTest::find<QLineEdit>(*w, QStringLiteral("txtSetID(%1)").arg(0))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(*w, QStringLiteral("txtSetID(%1)").arg(1))
+            ->setText(QStringLiteral("5"));
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdChangeID"))->click();
         // The change is confirmed first; the sequence then stops at its guard.
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 2);
@@ -298,14 +306,17 @@ class TestRequests : public QObject {
         QCOMPARE(text(*w, QStringLiteral("txtCommand")),
                  QStringLiteral("FA 25 02 00 00 01 99 FE "));
         QCOMPARE(state(), QString());
-        QVERIFY(!w->Timer2->isOn() && !w->Timer7->isOn());
-        for (int k = 0; k < 40; ++k) QCOMPARE(textColour(w->txtValue[0][k]), QColor(Qt::red));
+        QVERIFY(!WindowTest::find<CycleTimer>(*w, QStringLiteral("Timer2"))->isOn() &&
+                !WindowTest::find<CycleTimer>(*w, QStringLiteral("Timer7"))->isOn());
+        for (int k = 0; k < 40; ++k)
+            QCOMPARE(textColour(WindowTest::valueCell(*w, 0, k)), QColor(Qt::red));
         // Nothing went out: the next bytes on the line are a later request,
         // written once the first read has timed out and the line has been
         // quiet for the response time.
         QCOMPARE(written().size(), 1);
-        w->txtObjChnid->setText(QStringLiteral("1"));
-        w->cmdReadAdd->click();
+        WindowTest::find<QLineEdit>(*w, QStringLiteral("txtObjChnid"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         f->run(3016 + 3000);
         QCOMPARE(written().size(), 2);
         QCOMPARE(written().last(), QByteArray::fromHex("FA250200000199FE"));
@@ -347,9 +358,10 @@ class TestRequests : public QObject {
         QFETCH(QString, button);
         QFETCH(QString, caption);
         find<QLineEdit>(*w, boxName)->setText(content);
-        w->txtState->setPlainText(QStringLiteral("old"));
-        w->Timer2->setIntervalMs(1000);
-        w->Timer2->setOn(true);
+        WindowTest::find<QPlainTextEdit>(*w, QStringLiteral("txtState"))
+            ->setPlainText(QStringLiteral("old"));
+        WindowTest::find<CycleTimer>(*w, QStringLiteral("Timer2"))->setIntervalMs(1000);
+        WindowTest::find<CycleTimer>(*w, QStringLiteral("Timer2"))->setOn(true);
         find<QPushButton>(*w, button)->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -359,10 +371,10 @@ class TestRequests : public QObject {
         QVERIFY2(shown[0].text.contains(QStringLiteral("“%1”").arg(content)),
                  qPrintable(shown[0].text));
         QCOMPARE(state(), QStringLiteral("old"));
-        QVERIFY(w->Timer2->isOn());
+        QVERIFY(WindowTest::find<CycleTimer>(*w, QStringLiteral("Timer2"))->isOn());
         QCOMPARE(text(*w, QStringLiteral("txtCommand")), QString());
         QVERIFY(written().isEmpty());
-        w->cmdReadAdd->click();
+        WindowTest::find<QPushButton>(*w, QStringLiteral("cmdReadAdd"))->click();
         QCOMPARE(written(), QList<QByteArray>{QByteArray::fromHex("FA250200000199FE")});
     }
 };

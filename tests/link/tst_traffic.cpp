@@ -1,6 +1,7 @@
 // The traffic monitor: the rows the log keeps, its counts, the CSV file and
 // the window that follows the newest row.
 #include "FakeWindow.h"
+#include "WindowTest.h"
 
 #include "app/TrafficWindow.h"
 #include "link/BusScan.h"
@@ -318,27 +319,29 @@ class TestTraffic : public QObject {
         std::optional<int> outcomeMs;
         const QByteArray first = QByteArray::fromHex("010301010004");
         const RequestEngine::Sent sent =
-            w.engine->send({allChannels ? RequestKind::PassRead : RequestKind::ChannelRead,
-                            first + QByteArray::fromHex("1435")},
-                           [&](const RequestEngine::Outcome& o) {
-                               outcomeMs = o.replyMs;
-                               return true;
-                           });
+            w.engine()->send({allChannels ? RequestKind::PassRead : RequestKind::ChannelRead,
+                              first + QByteArray::fromHex("1435")},
+                             [&](const RequestEngine::Outcome& o) {
+                                 outcomeMs = o.replyMs;
+                                 return true;
+                             });
         QCOMPARE(sent, RequestEngine::Sent::Written);
         QVERIFY(f.runUntil([&] { return outcomeMs.has_value(); }, 5000));
         QCOMPARE(*outcomeMs, replyMs);
-        const TrafficLog& log = *w.engine->traffic();
+        const TrafficLog& log = *w.engine()->traffic();
         QCOMPARE(log.data(log.index(1, TrafficLog::ColSinceRequest)).toString(),
                  QString::number(replyMs));
 
         // Through the window's own reads: the monitor, and the modules'
         // overview, show the module's time whatever the read waited.
-        (allChannels ? w.cmdOnceDo1 : w.comDoOnce)->click();
+        (allChannels ? WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))
+                     : WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce")))
+            ->click();
         QVERIFY(f.settle());
         const int last = log.rowCount() - 1;
         QCOMPARE(log.data(log.index(last, TrafficLog::ColSinceRequest)).toString(),
                  QString::number(replyMs));
-        QCOMPARE(w.measurement->moduleReadings().status(1).replyMs, replyMs);
+        QCOMPARE(w.measurement()->moduleReadings().status(1).replyMs, replyMs);
     }
 
     void aLateReplyHasItsTimeAndEndsNoRequest() {
@@ -347,8 +350,8 @@ class TestTraffic : public QObject {
         f.line.setPacing(true);
         // Later than the read's 3000 ms and line time.
         f.module.answerDelay = std::chrono::milliseconds(3100);
-        w.comDoOnce->click();
-        const TrafficLog& log = *w.engine->traffic();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
+        const TrafficLog& log = *w.engine()->traffic();
         QVERIFY(f.runUntil([&] { return log.counts().lateReplies == 1; }, 10000));
         QCOMPARE(log.rowCount(), 3);
         QCOMPARE(log.data(log.index(1, TrafficLog::ColNote)).toString(),
@@ -364,14 +367,14 @@ class TestTraffic : public QObject {
         FakeWindow f("1,3,4,1\r\n", sim::ModuleConfig{1, 3, 4, 1}, 3);
         frmMain& w = *f.window;
         f.line.setPacing(true);
-        w.cmdScan->click();
-        ScanWindow* d = w.scanWindow;
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))->click();
+        ScanWindow* d = WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"));
         d->txtScanFrom->setText(QStringLiteral("1"));
         d->txtScanTo->setText(QStringLiteral("5"));
         for (QCheckBox* c : d->chkScan) c->setChecked(c->text() == u"9600");
         d->cmdScanStart->click();
-        QVERIFY(f.runUntil([&] { return !w.busScanner->running(); }, 10000));
-        const TrafficLog& log = *w.engine->traffic();
+        QVERIFY(f.runUntil([&] { return !w.busScanner()->running(); }, 10000));
+        const TrafficLog& log = *w.engine()->traffic();
         QCOMPARE(describe(log.counts()), QStringLiteral("probes 5 probeReplies 3"));
 
         f.playModule([&f](const QByteArray& request, int) {
@@ -382,13 +385,13 @@ class TestTraffic : public QObject {
                 {QByteArray(reinterpret_cast<const char*>(reply.data()), qsizetype(reply.size())),
                  0}};
         });
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(describe(log.counts()),
                  QStringLiteral("requests 3 replies 2 timeouts 1 probes 5 probeReplies 3"));
         QVERIFY(addsUp(log));
 
-        TrafficWindow monitor(w.engine->traffic());
+        TrafficWindow monitor(w.engine()->traffic());
         QCOMPARE(monitor.lblTrafficRequests->text(), QStringLiteral("请求：3"));
         QCOMPARE(monitor.lblTrafficReplies->text(), QStringLiteral("应答：2"));
         QCOMPARE(monitor.lblTrafficTimeouts->text(), QStringLiteral("超时：1"));

@@ -21,13 +21,13 @@ using Pieces = QList<FakePort::Piece>;
 
 int filledCells(const frmMain& w, int group, int n) {
     int filled = 0;
-    for (int k = 0; k < n; ++k) filled += !w.txtValue[group - 1][k]->text().isEmpty();
+    for (int k = 0; k < n; ++k) filled += !WindowTest::valueCell(w, group - 1, k)->text().isEmpty();
     return filled;
 }
 
 bool allColoured(const frmMain& w, int group, int n, const QColor& colour) {
     for (int k = 0; k < n; ++k)
-        if (textColour(w.txtValue[group - 1][k]) != colour) return false;
+        if (textColour(WindowTest::valueCell(w, group - 1, k)) != colour) return false;
     return true;
 }
 
@@ -59,27 +59,29 @@ class TestAllChannel : public QObject {
     void passAsksEachChannelInTurn() {
         FakeWindow f("2,2,2,1\r\n", module(2, 4, 2));
         frmMain& w = *f.window;
-        w.Timer2->setIntervalMs(60000);
-        w.Timer2->setOn(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->setIntervalMs(60000);
+        WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->setOn(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         f.settle();
         QCOMPARE(f.requests(), (QList<QByteArray>{QByteArray::fromHex("0203010100029404"),
                                                   QByteArray::fromHex("0203020100029440")}));
         QCOMPARE(text(w, QStringLiteral("txtChannel")), QStringLiteral("2"));
-        QVERIFY(!w.Timer2->isOn());
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         for (int g = 1; g <= 2; ++g) {
             QCOMPARE(filledCells(w, g, 2), 2);
             QVERIFY(allColoured(w, g, 2, black));
         }
         QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QStringLiteral("02 03 02 01 00 02 94 40 "));
-        QVERIFY(w.txtState->toPlainText().startsWith(QStringLiteral(" 02 03 04")));
+        QVERIFY(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral(" 02 03 04")));
     }
 
     void eachChannelWaitsItsLeastWait() {
         FakeWindow f("1,4,16,1\r\n", module(1, 4, 16));
         frmMain& w = *f.window;
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         f.settle();
         QCOMPARE(channelsAsked(f), (QList<int>{1, 2, 3, 4}));
         QCOMPARE(f.line.writeTimes(), (QList<qint64>{0, 300, 600, 900}));
@@ -90,7 +92,7 @@ class TestAllChannel : public QObject {
         }
         QCOMPARE(text(w, QStringLiteral("txtChannel")), QStringLiteral("4"));
         // A single read afterwards asks the channel the pass ended on.
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QCOMPARE(f.requests().size(), 5);
         QCOMPARE(int(f.requests().last()[2]), 4);
     }
@@ -102,14 +104,15 @@ class TestAllChannel : public QObject {
             return request[2] == 1 ? Pieces{{QByteArray::fromHex("010308006400640064006481ED"), 5}}
                                    : Pieces{};
         });
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         f.settle();
         QCOMPARE(filledCells(w, 1, 4), 4);
         for (int g = 2; g <= 3; ++g) {
             QCOMPARE(filledCells(w, g, 4), 0);
             QVERIFY(allColoured(w, g, 4, red));
         }
-        QCOMPARE(w.txtState->toPlainText(), waitingText());
+        QCOMPARE(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(),
+                 waitingText());
         // A channel that sends nothing is waited for as long as any reply:
         // 3 s and the line time of request and reply (22 ms). The next
         // channel's request, which its late reply could be taken for, goes
@@ -125,17 +128,17 @@ class TestAllChannel : public QObject {
     void deadModuleCostsOneTimeOutAPass() {
         FakeWindow f("1,10,4,1\r\n", module(1, 10, 4));
         frmMain& w = *f.window;
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         for (int g = 1; g <= 10; ++g) QCOMPARE(filledCells(w, g, 4), 4);
         f.line.clearWritten();
         f.module.faults.silent = true;
         const qint64 began = f.clock.nowMs();
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(channelsAsked(f), QList<int>{1});
-        const int timeout = w.engine->timeoutMs({RequestKind::PassRead, f.line.written()[0]});
-        QVERIFY2(f.clock.nowMs() - began <= timeout + w.engine->responseTimeMs(),
+        const int timeout = w.engine()->timeoutMs({RequestKind::PassRead, f.line.written()[0]});
+        QVERIFY2(f.clock.nowMs() - began <= timeout + w.engine()->responseTimeMs(),
                  qPrintable(QString::number(f.clock.nowMs() - began)));
         QVERIFY2(state(w).endsWith(QStringLiteral("1#模块对通道 1 的请求没有任何应答，"
                                                   "本轮不再询问它的其余 9 个通道。")),
@@ -144,40 +147,42 @@ class TestAllChannel : public QObject {
             QCOMPARE(filledCells(w, g, 4), 0);
             QVERIFY(allColoured(w, g, 4, red));
         }
-        QVERIFY(w.measurement->moduleReadings().status(1).silent);
+        QVERIFY(w.measurement()->moduleReadings().status(1).silent);
         // The module back, the next pass reads it whole again.
         f.module.faults.silent = false;
         f.line.clearWritten();
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(channelsAsked(f), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-        QVERIFY(!w.measurement->moduleReadings().status(1).silent);
+        QVERIFY(!w.measurement()->moduleReadings().status(1).silent);
     }
 
     void exceptionReplyDecodesNothing() {
         FakeWindow f("1,2,4,1\r\n", module(1, 4, 4));
         frmMain& w = *f.window;
         f.module.faults.exception = 2;
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         f.settle();
         QCOMPARE(filledCells(w, 1, 4), 0);
         QCOMPARE(filledCells(w, 2, 4), 0);
-        QCOMPARE(w.txtState->toPlainText(),
+        QCOMPARE(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(),
                  QStringLiteral(" 01 83 02 C0 F1\n异常应答 02：非法数据地址，未采用"));
     }
 
     void portClosedChangesNoCell() {
         FakeWindow f("1,3,4,1\r\n");
         frmMain& w = *f.window;
-        w.cmdCloseComm->click();
-        w.txtCommand->setText(QStringLiteral("old"));
-        w.txtState->setPlainText(QStringLiteral("old"));
-        w.cmdOnceDo1->click();
-        QVERIFY(!w.measurement->measuring());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCommand"))
+            ->setText(QStringLiteral("old"));
+        WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+            ->setPlainText(QStringLiteral("old"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+        QVERIFY(!w.measurement()->measuring());
         QCOMPARE(filledCells(w, 1, 4), 4); // still the start-up "0"
         QVERIFY(allColoured(w, 1, 4, black));
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
-        QCOMPARE(w.txtState->toPlainText(),
+        QCOMPARE(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(),
                  QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
         QVERIFY(f.line.written().isEmpty());
     }
@@ -185,15 +190,15 @@ class TestAllChannel : public QObject {
     void noChannelsWritesNothing() {
         FakeWindow f("1,0,4,1\r\n");
         frmMain& w = *f.window;
-        w.Timer2->setIntervalMs(60000);
-        w.Timer2->setOn(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->setIntervalMs(60000);
+        WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->setOn(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         f.settle();
-        QVERIFY(!w.Timer2->isOn());
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
         QVERIFY(f.line.written().isEmpty());
         // The next bytes on the line are the next request's.
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QCOMPARE(f.line.written().size(), 1);
     }
 
@@ -207,8 +212,8 @@ class TestAllChannel : public QObject {
         QFETCH(QString, station);
         QFETCH(int, sent);
         FakeWindow f("1,1,4,1\r\n");
-        f.window->txtStationID->setText(station);
-        f.window->cmdOnceDo1->click();
+        WindowTest::find<QLineEdit>(*f.window, QStringLiteral("txtStationID"))->setText(station);
+        WindowTest::find<QPushButton>(*f.window, QStringLiteral("cmdOnceDo1"))->click();
         QCOMPARE(f.line.written().size(), 1);
         QCOMPARE(int(std::uint8_t(f.line.written()[0][0])), sent);
     }
@@ -216,14 +221,16 @@ class TestAllChannel : public QObject {
     void badBoxStopsThePassAndTheCycleOnce() {
         FakeWindow f("1,2,4,1\r\n", module(1, 4, 4));
         frmMain& w = *f.window;
-        w.txtTimerSet[1]->setText(QStringLiteral("20"));
-        w.txtDataLength->setText(QStringLiteral("300"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(1))
+            ->setText(QStringLiteral("20"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtDataLength"))
+            ->setText(QStringLiteral("300"));
         // Ticks come while the message is open: none may add another.
         Dialogs::setWhileOpenForTests([&] { f.run(150); });
-        w.CmdReadDataCircle->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->click();
         f.run(20);
         Dialogs::setWhileOpenForTests({});
-        QVERIFY(!w.Timer7->isOn());
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))->isOn());
         f.run(200);
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -235,12 +242,13 @@ class TestAllChannel : public QObject {
     void stopDuringAPassLetsItFinish() {
         FakeWindow f("1,2,4,1\r\n", module(1, 4, 4));
         frmMain& w = *f.window;
-        w.txtTimerSet[1]->setText(QStringLiteral("50"));
-        w.CmdReadDataCircle->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(1))
+            ->setText(QStringLiteral("50"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->click();
         f.run(60); // the first pass has sent its first request
         QCOMPARE(f.requests().size(), 1);
-        w.cmdStopCircle->click();
-        QCOMPARE(w.Timer7->intervalMs(), 0);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopCircle"))->click();
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))->intervalMs(), 0);
         f.settle();
         QCOMPARE(f.requests().size(), 2);
         QCOMPARE(filledCells(w, 2, 4), 4);
@@ -254,10 +262,11 @@ class TestAllChannel : public QObject {
         // until the pass ends, so channels go 1, 2, 1, 2, never 1, 1.
         FakeWindow f("1,2,4,1\r\n", module(1, 4, 4));
         frmMain& w = *f.window;
-        w.txtTimerSet[1]->setText(QStringLiteral("100"));
-        w.CmdReadDataCircle->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(1))
+            ->setText(QStringLiteral("100"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->click();
         QVERIFY(f.runUntil([&] { return f.requests().size() >= 6; }));
-        w.cmdStopCircle->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopCircle"))->click();
         const QList<int> channels = channelsAsked(f);
         for (int i = 0; i < 6; ++i) QCOMPARE(channels[i], 1 + i % 2);
     }
@@ -265,12 +274,13 @@ class TestAllChannel : public QObject {
     void onceDuringTheCycleRunsAndKeepsIt() {
         FakeWindow f("1,1,4,1\r\n", module(1, 4, 4));
         frmMain& w = *f.window;
-        w.txtTimerSet[1]->setText(QStringLiteral("60000"));
-        w.CmdReadDataCircle->click();
-        w.cmdOnceDo1->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(1))
+            ->setText(QStringLiteral("60000"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QCOMPARE(f.requests().size(), 1);
-        QVERIFY(w.Timer7->isActive());
-        w.cmdStopCircle->click();
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))->isActive());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopCircle"))->click();
     }
 
     void replyStillComingIsWaitedForUpToItsLineTime() {
@@ -279,7 +289,7 @@ class TestAllChannel : public QObject {
         FakeWindow f("1,3,160,1\r\n", sim::ModuleConfig{1, 3, 160, 5});
         frmMain& w = *f.window;
         f.line.setPacing(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         f.settle();
         QCOMPARE(channelsAsked(f), (QList<int>{1, 2, 3}));
         for (int c = 1; c <= 3; ++c) {
@@ -291,7 +301,7 @@ class TestAllChannel : public QObject {
             const QByteArray bytes(reinterpret_cast<const char*>(reply.data()),
                                    qsizetype(reply.size()));
             QCOMPARE(filledCells(w, c, 160), 160);
-            QCOMPARE(w.txtValue[c - 1][159]->text(), decodeReadings(bytes, 160)[159]);
+            QCOMPARE(WindowTest::valueCell(w, c - 1, 159)->text(), decodeReadings(bytes, 160)[159]);
         }
     }
 };

@@ -61,20 +61,21 @@ class TestModules : public QObject {
     void passWalksEveryModule() {
         FakeWindow f("1,2,4,3\r\n", sim::ModuleConfig{1, 2, 4, 11}, 3);
         frmMain& w = *f.window;
-        w.chkAllModules->setChecked(true);
-        QCOMPARE(w.cboModule->count(), 3);
-        QVERIFY(w.cboModule->isEnabled());
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->count(), 3);
+        QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->isEnabled());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(stationsAndChannels(f),
                  (QList<QPair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}));
         // The grid shows the first module; the others are kept for it.
-        QCOMPARE(w.cboModule->currentText(), QStringLiteral("1"));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->currentText(),
+                 QStringLiteral("1"));
         for (int c = 1; c <= 2; ++c) QCOMPARE(cells(w, c, 4), moduleReadings(f, 1, c, 4));
         // Another module shown at once, from what the walk gathered.
         const int requests = int(f.line.written().size());
-        w.cboModule->setCurrentIndex(2);
-        emit w.cboModule->activated(2);
+        WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->setCurrentIndex(2);
+        emit WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->activated(2);
         for (int c = 1; c <= 2; ++c) QCOMPARE(cells(w, c, 4), moduleReadings(f, 3, c, 4));
         QCOMPARE(int(f.line.written().size()), requests);
         // The modules differ, so the grid really changed.
@@ -86,21 +87,24 @@ class TestModules : public QObject {
     void walkTakesTheBoxesAsItStarts() {
         FakeWindow f("1,2,4,1\r\n", sim::ModuleConfig{1, 2, 4, 11}, 3);
         frmMain& w = *f.window;
-        w.txtDoADDress->setText(QStringLiteral("2"));
-        w.txtModuleNum->setText(QStringLiteral("2"));
-        w.chkAllModules->setChecked(true);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtDoADDress"))
+            ->setText(QStringLiteral("2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtModuleNum"))
+            ->setText(QStringLiteral("2"));
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QCOMPARE(w.cboModule->count(), 2);
-        w.cmdOnceDo1->click();
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->count(), 2);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(stationsAndChannels(f), (QList<QPair<int, int>>{{2, 1}, {2, 2}, {3, 1}, {3, 2}}));
         // Nothing saved: ModSet.set is as it was.
         QCOMPARE(ProgramFolder::get(QStringLiteral("ModSet.set")), QByteArray("1,2,4,1\r\n"));
         // A box that holds no number is named; the walk does not start.
-        w.chkAllModules->setChecked(false);
-        w.txtModuleNum->setText(QStringLiteral("x"));
-        w.chkAllModules->setChecked(true);
-        QVERIFY(!w.chkAllModules->isChecked());
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(false);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtModuleNum"))
+            ->setText(QStringLiteral("x"));
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        QVERIFY(!WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->isChecked());
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(QStringLiteral("“模块总数”的内容“x”不是数字")),
@@ -112,13 +116,13 @@ class TestModules : public QObject {
     void overviewCountsAddUpMidPass() {
         FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 11});
         frmMain& w = *f.window;
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
-        const ModuleReadings& m = w.measurement->moduleReadings();
+        const ModuleReadings& m = w.measurement()->moduleReadings();
         QCOMPARE(m.status(1).channelsAnswering, 4);
         QCOMPARE(m.status(1).sensorsRead, 64);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.runUntil([&] { return m.status(1).channelsAnswering == 1; }));
         QCOMPARE(m.status(1).sensorsRead, 16);
         QVERIFY(f.settle());
@@ -129,13 +133,13 @@ class TestModules : public QObject {
         FakeWindow f("1,3,4,3\r\n", sim::ModuleConfig{1, 3, 4, 12}, 3);
         frmMain& w = *f.window;
         f.module.bus.setSilent(2, true);
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         // Module 2 is asked its first channel only.
         QCOMPARE(stationsAndChannels(f),
                  (QList<QPair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}));
-        w.cmdModules->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdModules"))->click();
         auto* overview = w.findChild<ModulesWindow*>(QStringLiteral("frmModules"));
         QVERIFY(overview && overview->isVisible());
         auto* table = overview->findChild<QTableView*>(QStringLiteral("lstModules"));
@@ -155,7 +159,8 @@ class TestModules : public QObject {
         QVERIFY(table->model()->data(table->model()->index(1, 0), Qt::BackgroundRole).isValid());
         // A double-click on a row shows that module in the grid.
         emit table->doubleClicked(table->model()->index(2, 0));
-        QCOMPARE(w.cboModule->currentText(), QStringLiteral("3"));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->currentText(),
+                 QStringLiteral("3"));
         QCOMPARE(cells(w, 1, 4), moduleReadings(f, 3, 1, 4));
     }
 
@@ -172,8 +177,8 @@ class TestModules : public QObject {
                      sim::ModuleConfig{1, std::uint8_t(kPassOverChannels), 2, 16}, 2);
         frmMain& w = *f.window;
         c.apply(f.module.bus, f.module.faults);
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QList<int> asked{0, 0};
         for (const QByteArray& r : f.line.written()) ++asked[std::uint8_t(r[0]) - 1];
@@ -181,7 +186,7 @@ class TestModules : public QObject {
         // Marked silent in the overview exactly when passed over, and said so.
         for (int a = 1; a <= 2; ++a) {
             const bool passedOver = c.channelsAsked[a - 1] == 1;
-            QCOMPARE(w.measurement->moduleReadings().status(a).silent, passedOver);
+            QCOMPARE(w.measurement()->moduleReadings().status(a).silent, passedOver);
             const QString said = QStringLiteral("%1#模块对通道 1 的请求没有任何应答").arg(a);
             if (passedOver && a == 2) QVERIFY2(state(w).contains(said), qPrintable(state(w)));
             if (!passedOver) QVERIFY2(!state(w).contains(said), qPrintable(state(w)));
@@ -192,10 +197,10 @@ class TestModules : public QObject {
         QTemporaryDir dir;
         FakeWindow f("1,1,2,2\r\n", sim::ModuleConfig{1, 1, 2, 13}, 2);
         frmMain& w = *f.window;
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
-        w.cmdModules->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdModules"))->click();
         auto* overview = w.findChild<ModulesWindow*>(QStringLiteral("frmModules"));
         const QString path = dir.filePath(QStringLiteral("modules.csv"));
         Dialogs::setNextFileName(path);
@@ -216,9 +221,9 @@ class TestModules : public QObject {
         FakeWindow f("1,1,2,3\r\n", sim::ModuleConfig{1, 1, 2, 14}, 3);
         frmMain& w = *f.window;
         QDir(ProgramFolder::path(QStringLiteral("logs"))).removeRecursively();
-        w.chkLogReadings->setChecked(true);
-        w.chkAllModules->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QFile log(ProgramFolder::path(QStringLiteral("logs/readings-2026-01-05.csv")));
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -229,7 +234,7 @@ class TestModules : public QObject {
             for (int k = 0; k < 2; ++k)
                 QCOMPARE(lines[1 + m * 2 + k].split(',')[1], QByteArray::number(m + 1));
         // The chart's list, grouped by module under a heading each.
-        w.cmdTrend->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdTrend"))->click();
         auto* list = w.findChild<QListWidget*>(QStringLiteral("lstTrendSensors"));
         QStringList rows;
         for (int r = 0; r < list->count(); ++r) rows << list->item(r)->text();
@@ -251,12 +256,12 @@ class TestModules : public QObject {
         QFETCH(QString, named);
         FakeWindow f(modset);
         frmMain& w = *f.window;
-        w.chkAllModules->setChecked(true);
-        QVERIFY(!w.chkAllModules->isChecked());
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
+        QVERIFY(!WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->isChecked());
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(named), qPrintable(shown[0].text));
-        QVERIFY(!w.measurement->allModules());
+        QVERIFY(!w.measurement()->allModules());
         QVERIFY(f.line.written().isEmpty());
     }
 
@@ -265,19 +270,21 @@ class TestModules : public QObject {
         FakeWindow f("1,1,2,1\r\n", sim::ModuleConfig{1, 1, 2, 15}, 5);
         frmMain& w = *f.window;
         for (int a : {1, 2, 4}) f.module.bus.setSilent(std::uint8_t(a), true);
-        w.cmdScan->click();
-        for (QCheckBox* c : w.scanWindow->chkScan)
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdScan"))->click();
+        for (QCheckBox* c : WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"))->chkScan)
             c->setChecked(c->text() == QStringLiteral("9600"));
-        w.scanWindow->txtScanFrom->setText(QStringLiteral("1"));
-        w.scanWindow->txtScanTo->setText(QStringLiteral("6"));
-        w.scanWindow->cmdScanStart->click();
-        QVERIFY(f.runUntil([&] { return !w.busScanner->running(); }, 10000));
-        w.chkAllModules->setChecked(true);
+        WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"))
+            ->txtScanFrom->setText(QStringLiteral("1"));
+        WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"))
+            ->txtScanTo->setText(QStringLiteral("6"));
+        WindowTest::find<ScanWindow>(w, QStringLiteral("frmScan"))->cmdScanStart->click();
+        QVERIFY(f.runUntil([&] { return !w.busScanner()->running(); }, 10000));
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkAllModules"))->setChecked(true);
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QCOMPARE(w.cboModule->count(), 2);
-        QVERIFY(w.measurement->moduleReadings().source().contains(QStringLiteral("搜索所得")));
+        QCOMPARE(WindowTest::find<QComboBox>(w, QStringLiteral("cboModule"))->count(), 2);
+        QVERIFY(w.measurement()->moduleReadings().source().contains(QStringLiteral("搜索所得")));
         f.line.clearWritten();
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(stationsAndChannels(f), (QList<QPair<int, int>>{{3, 1}, {5, 1}}));
     }

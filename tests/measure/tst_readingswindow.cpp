@@ -42,14 +42,14 @@ class TestReadingsWindow : public QObject {
     void logIsOffAtStartAndTakesCheckedReadingsWhenOn() {
         FakeWindow f("1,2,3,1\r\n");
         frmMain& w = *f.window;
-        QVERIFY(!w.chkLogReadings->isChecked());
-        w.comDoOnce->click(); // channel 4
+        QVERIFY(!WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->isChecked());
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click(); // channel 4
         QVERIFY(f.settle());
-        QVERIFY(!w.txtValue[3][2]->text().isEmpty());
+        QVERIFY(!WindowTest::valueCell(w, 3, 2)->text().isEmpty());
         QVERIFY(logLines(f).isEmpty());
 
-        w.chkLogReadings->setChecked(true);
-        w.cmdOnceDo1->click(); // channels 1 and 2
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click(); // channels 1 and 2
         QVERIFY(f.settle());
         const QStringList lines = logLines(f);
         QCOMPARE(lines.size(), 1 + 2 * 3);
@@ -62,12 +62,12 @@ class TestReadingsWindow : public QObject {
                 QCOMPARE(row[2], QString::number(c));
                 QCOMPARE(row[3], QString::number(k));
                 // What the cell shows: degrees, or the status word.
-                const QString cell = w.txtValue[c - 1][k - 1]->text();
+                const QString cell = WindowTest::valueCell(w, c - 1, k - 1)->text();
                 QCOMPARE(row[4].isEmpty() ? row[5] : row[4], cell);
             }
         // A spoiled reply shows nothing, so it logs nothing.
         f.module.faults.corruptCrc = true;
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
         QCOMPARE(logLines(f).size(), 1 + 2 * 3);
     }
@@ -77,24 +77,24 @@ class TestReadingsWindow : public QObject {
         ProgramFolder::put(QStringLiteral("logs"), "not a folder");
         FakeWindow f("1,2,3,1\r\n");
         frmMain& w = *f.window;
-        w.chkLogReadings->setChecked(true);
-        w.cmdOnceDo1->click();
+        WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->setChecked(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
-        QVERIFY(!w.chkLogReadings->isChecked());
+        QVERIFY(!WindowTest::find<QCheckBox>(w, QStringLiteral("chkLogReadings"))->isChecked());
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.contains(QStringLiteral("logs")), qPrintable(shown[0].text));
         // The grid goes on.
-        QVERIFY(!w.txtValue[1][2]->text().isEmpty());
+        QVERIFY(!WindowTest::valueCell(w, 1, 2)->text().isEmpty());
     }
 
     void chartHasTheReadingsSinceStart() {
         FakeWindow f("1,2,3,1\r\n");
         frmMain& w = *f.window;
-        w.cmdOnceDo1->click();
-        w.cmdOnceDo1->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOnceDo1"))->click();
         QVERIFY(f.settle());
-        w.cmdTrend->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdTrend"))->click();
         auto* trend = w.findChild<TrendWindow*>(QStringLiteral("frmTrend"));
         QVERIFY(trend && trend->isVisible());
         QCOMPARE(trend->store().keys().size(), 2 * 3);

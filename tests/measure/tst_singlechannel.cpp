@@ -27,13 +27,13 @@ QByteArray registersReply(std::uint8_t station, const QList<std::uint16_t>& valu
 
 QStringList cellTexts(const frmMain& w, int group, int n) {
     QStringList t;
-    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
+    for (int k = 0; k < n; ++k) t << WindowTest::valueCell(w, group - 1, k)->text();
     return t;
 }
 
 QList<QColor> cellColours(const frmMain& w, int group, int n) {
     QList<QColor> c;
-    for (int k = 0; k < n; ++k) c << textColour(w.txtValue[group - 1][k]);
+    for (int k = 0; k < n; ++k) c << textColour(WindowTest::valueCell(w, group - 1, k));
     return c;
 }
 
@@ -61,18 +61,20 @@ class TestSingleChannel : public QObject {
             written = request;
             return Pieces{{QByteArray::fromHex("02030409E2BAD299A4"), 20}};
         });
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(10); // the request is out, its reply not yet in
         QCOMPARE(written, QByteArray::fromHex("020304010002 94C8"));
         QCOMPARE(cellTexts(w, 4, 2), (QStringList{"", ""}));
         QCOMPARE(cellColours(w, 4, 2), (QList<QColor>{red, red}));
         QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
-        QCOMPARE(w.txtState->toPlainText(), waitingText());
+        QCOMPARE(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(),
+                 waitingText());
         f.run(20);
         QCOMPARE(cellTexts(w, 4, 2), (QStringList{"25.30", "未接线"}));
         QCOMPARE(cellColours(w, 4, 2), (QList<QColor>{black, black}));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
-        QCOMPARE(w.txtState->toPlainText(), QStringLiteral(" 02 03 04 09 E2 BA D2 99 A4"));
+        QCOMPARE(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(),
+                 QStringLiteral(" 02 03 04 09 E2 BA D2 99 A4"));
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QStringLiteral("02 03 04 01 00 02 94 C8 "));
     }
 
@@ -101,17 +103,18 @@ class TestSingleChannel : public QObject {
         QFETCH(int, filled);
         FakeWindow f("2,5,2,1\r\n");
         frmMain& w = *f.window;
-        w.txtChannel->setText(channel);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtChannel"))->setText(channel);
         QByteArray written;
         f.playModule([&](const QByteArray& request, int) {
             written = request;
             return Pieces{{QByteArray::fromHex("02030409E2BAD299A4"), 50}};
         });
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(10);
-        w.txtChannel->setText(replyTime);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtChannel"))->setText(replyTime);
         f.settle();
-        QCOMPARE(w.txtState->toPlainText(), QStringLiteral(" 02 03 04 09 E2 BA D2 99 A4"));
+        QCOMPARE(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(),
+                 QStringLiteral(" 02 03 04 09 E2 BA D2 99 A4"));
         QCOMPARE(int(std::uint8_t(written[2])), requested);
         for (int g = 1; g <= 10; ++g) {
             const QStringList expected = g == filled    ? QStringList{"25.30", "未接线"}
@@ -124,15 +127,16 @@ class TestSingleChannel : public QObject {
     void moreValuesAskedThanCells() {
         FakeWindow f("1,1,2,1\r\n");
         frmMain& w = *f.window;
-        w.txtDataLength->setText(QStringLiteral("4"));
-        w.txtStartID->setText(QStringLiteral("5"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtDataLength"))
+            ->setText(QStringLiteral("4"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtStartID"))->setText(QStringLiteral("5"));
         QByteArray written;
         const QByteArray reply = registersReply(1, {100, 200, 300, 400});
         f.playModule([&](const QByteArray& request, int) {
             written = request;
             return Pieces{{reply.left(11), 5}, {reply.mid(11), 100}};
         });
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(50);
         QCOMPARE(written.left(6), QByteArray::fromHex("010304050004"));
         // Eleven bytes of a thirteen-byte reply: nothing yet.
@@ -151,8 +155,8 @@ class TestSingleChannel : public QObject {
         QFETCH(QString, station);
         QFETCH(int, sent);
         FakeWindow f;
-        f.window->txtStationID->setText(station);
-        f.window->comDoOnce->click();
+        WindowTest::find<QLineEdit>(*f.window, QStringLiteral("txtStationID"))->setText(station);
+        WindowTest::find<QPushButton>(*f.window, QStringLiteral("comDoOnce"))->click();
         QCOMPARE(f.requests().size(), 1);
         QCOMPARE(int(std::uint8_t(f.requests()[0][0])), sent);
     }
@@ -185,29 +189,31 @@ class TestSingleChannel : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         find<QLineEdit>(w, boxName)->setText(content);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, message);
         QCOMPARE(cellTexts(w, 4, 1), QStringList{"0"});
         QVERIFY(f.line.written().isEmpty());
         find<QLineEdit>(w, boxName)->setText(QStringLiteral("4"));
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QCOMPARE(f.line.written().size(), 1);
     }
 
     void portClosed() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.cmdCloseComm->click();
-        w.txtCommand->setText(QStringLiteral("old"));
-        w.txtState->setPlainText(QStringLiteral("old"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtCommand"))
+            ->setText(QStringLiteral("old"));
+        WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+            ->setPlainText(QStringLiteral("old"));
         const QString lamp = frontLamp(w);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QCOMPARE(cellTexts(w, 4, 40), QStringList(40, QString()));
         QCOMPARE(text(w, QStringLiteral("txtCommand")), QString());
         // The state box says why nothing was read; the lamps stay.
-        QCOMPARE(w.txtState->toPlainText(),
+        QCOMPARE(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(),
                  QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
         QCOMPARE(frontLamp(w), lamp);
         QVERIFY(f.line.written().isEmpty());
@@ -216,8 +222,9 @@ class TestSingleChannel : public QObject {
     void cycleCountsItsRequests() {
         FakeWindow f("1,4,4,1\r\n", fourChannels());
         frmMain& w = *f.window;
-        w.txtTimerSet[0]->setText(QStringLiteral("300"));
-        w.cmdOneM->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("300"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
         f.run(299);
         QVERIFY(f.requests().isEmpty()); // the first request goes out at the first tick
@@ -228,8 +235,8 @@ class TestSingleChannel : public QObject {
         QCOMPARE(f.requests().size(), 2);
         QVERIFY(cellTexts(w, 4, 4) != QStringList(4, QStringLiteral("0")));
         f.run(1000);
-        w.cmdStopOnce->click();
-        QVERIFY(!w.Timer2->isOn());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))->click();
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         const QString counter = find<QLabel>(w, QStringLiteral("lblCounter"))->text();
         QCOMPARE(counter.toInt(), int(f.requests().size()) + 1);
         QCOMPARE(f.requests().size(), 5);
@@ -238,28 +245,31 @@ class TestSingleChannel : public QObject {
     void cycleWithPortClosedKeepsTicking() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.cmdCloseComm->click();
-        w.txtTimerSet[0]->setText(QStringLiteral("20"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("20"));
         int ticks = 0;
-        connect(w.Timer2, &ClockTimer::timeout, this, [&] { ++ticks; });
-        w.cmdOneM->click();
+        connect(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2")), &ClockTimer::timeout,
+                this, [&] { ++ticks; });
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
         f.run(60);
         QCOMPARE(ticks, 3);
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
-        QVERIFY(w.Timer2->isOn());
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         QVERIFY(f.line.written().isEmpty());
     }
 
     void counterWrapsAt65536() {
         FakeWindow f("1,4,4,1\r\n", fourChannels());
         frmMain& w = *f.window;
-        w.txtTimerSet[0]->setText(QStringLiteral("50"));
-        w.cmdOneM->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("50"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
         find<QLabel>(w, QStringLiteral("lblCounter"))->setText(QStringLiteral("65536"));
         f.run(50);
         QCOMPARE(f.requests().size(), 1);
         QCOMPARE(find<QLabel>(w, QStringLiteral("lblCounter"))->text(), QStringLiteral("1"));
-        w.cmdStopOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))->click();
     }
 
     void intervalBoxMustBeAWholeNumber_data() {
@@ -281,10 +291,14 @@ class TestSingleChannel : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         for (int i = 0; i < 2; ++i) {
-            w.txtTimerSet[i]->setText(interval);
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(i))
+                ->setText(interval);
             find<QLabel>(w, QStringLiteral("lblCounter"))->setText(QStringLiteral("7"));
-            (i == 0 ? w.cmdOneM : w.CmdReadDataCircle)->click();
-            CycleTimer* timer = i == 0 ? w.Timer2 : w.Timer7;
+            (i == 0 ? WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))
+                    : WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle")))
+                ->click();
+            CycleTimer* timer = i == 0 ? WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))
+                                       : WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"));
             QCOMPARE(timer->isOn(), starts);
             const auto shown = Dialogs::takeShown();
             QCOMPARE(shown.size(), starts ? 0 : 1);
@@ -300,7 +314,9 @@ class TestSingleChannel : public QObject {
             }
             timer->setOn(false);
         }
-        QCOMPARE(w.Timer2->intervalMs() == 0 && w.Timer2->isActive(), false);
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->intervalMs() == 0 &&
+                     WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isActive(),
+                 false);
     }
 
     void cycleHoldsItsTicksWhileAReadIsUnderWay_data() {
@@ -316,10 +332,14 @@ class TestSingleChannel : public QObject {
         FakeWindow f("1,1,2,1\r\n", fourChannels(2, 1));
         frmMain& w = *f.window;
         f.module.answerDelay = std::chrono::milliseconds(100);
-        CycleTimer* cycle = allChannels ? w.Timer7 : w.Timer2;
+        CycleTimer* cycle = allChannels ? WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))
+                                        : WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"));
         QSignalSpy ticks(cycle, &ClockTimer::timeout);
-        w.txtTimerSet[allChannels ? 1 : 0]->setText(QStringLiteral("1"));
-        (allChannels ? w.CmdReadDataCircle : w.cmdOneM)->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(allChannels ? 1 : 0))
+            ->setText(QStringLiteral("1"));
+        (allChannels ? WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))
+                     : WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM")))
+            ->click();
         f.run(1);
         QCOMPARE(f.line.written().size(), 1);
         f.run(90);
@@ -333,21 +353,21 @@ class TestSingleChannel : public QObject {
     void cyclesExcludeEachOther() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.cmdOneM->click();
-        QVERIFY(w.Timer2->isOn());
-        w.CmdReadDataCircle->click();
-        QVERIFY(w.Timer7->isOn());
-        QVERIFY(!w.Timer2->isOn());
-        w.cmdOneM->click();
-        QVERIFY(w.Timer2->isOn());
-        QVERIFY(!w.Timer7->isOn());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
+        WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->click();
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))->isOn());
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))->isOn());
         // The single "单次" stops the all-channel cycle and keeps its own.
-        w.CmdReadDataCircle->click();
-        w.Timer2->setOn(true);
-        w.comDoOnce->click();
-        QVERIFY(!w.Timer7->isOn());
-        QVERIFY(w.Timer2->isOn());
-        w.Timer2->setOn(false);
+        WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->click();
+        WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->setOn(true);
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer7"))->isOn());
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
+        WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->setOn(false);
     }
 
     void noSecondReadInsideTheFirstsWait() {
@@ -355,10 +375,11 @@ class TestSingleChannel : public QObject {
         // it to end, so requests go out no closer than the wait.
         FakeWindow f("1,4,4,1\r\n", fourChannels());
         frmMain& w = *f.window;
-        w.txtTimerSet[0]->setText(QStringLiteral("50"));
-        w.cmdOneM->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("50"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
         f.run(1000);
-        w.cmdStopOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))->click();
         const QList<qint64>& times = f.line.writeTimes();
         QVERIFY(times.size() >= 4);
         for (int i = 1; i < times.size(); ++i)
@@ -369,9 +390,9 @@ class TestSingleChannel : public QObject {
     void clickDuringAWaitRunsAfterIt() {
         FakeWindow f("1,4,4,1\r\n", fourChannels());
         frmMain& w = *f.window;
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(50);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         QCOMPARE(f.requests().size(), 1);
         QVERIFY(f.runUntil([&] { return f.requests().size() == 2; }));
         QCOMPARE(f.line.writeTimes().last(), 200);
@@ -380,14 +401,15 @@ class TestSingleChannel : public QObject {
     void onceDuringTheCycleKeepsIt() {
         FakeWindow f("1,4,4,1\r\n", fourChannels());
         frmMain& w = *f.window;
-        w.txtTimerSet[0]->setText(QStringLiteral("60000"));
-        w.cmdOneM->click();
-        w.txtChannel->setText(QStringLiteral("2"));
-        w.comDoOnce->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("60000"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtChannel"))->setText(QStringLiteral("2"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.settle();
         QVERIFY(cellTexts(w, 2, 4) != QStringList(4, QString()));
-        QVERIFY(w.Timer2->isOn());
-        w.cmdStopOnce->click();
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopOnce"))->click();
     }
 
     void longReplyStillArrivingWhenTheWaitEndsIsKept() {
@@ -396,30 +418,33 @@ class TestSingleChannel : public QObject {
         FakeWindow f("1,1,160,1\r\n", fourChannels(160, 7));
         frmMain& w = *f.window;
         f.line.setPacing(true);
-        w.comDoOnce->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("comDoOnce"))->click();
         f.run(200);
-        QVERIFY(w.measurement->measuring());
-        QCOMPARE(w.txtValue[3][159]->text(), QString());
+        QVERIFY(w.measurement()->measuring());
+        QCOMPARE(WindowTest::valueCell(w, 3, 159)->text(), QString());
         f.settle();
         // The request's and the reply's 333 bytes at 10 bits each (1,042 us
         // at 9600 baud): 347 ms.
         QCOMPARE(f.clock.nowUs(), 346'986);
-        QVERIFY(!w.txtValue[3][159]->text().isEmpty());
-        QCOMPARE(w.txtState->toPlainText().size(), 325 * 3);
-        for (int k = 0; k < 160; ++k) QCOMPARE(textColour(w.txtValue[3][k]), black);
+        QVERIFY(!WindowTest::valueCell(w, 3, 159)->text().isEmpty());
+        QCOMPARE(
+            WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText().size(),
+            325 * 3);
+        for (int k = 0; k < 160; ++k) QCOMPARE(textColour(WindowTest::valueCell(w, 3, k)), black);
     }
 
     void badChannelBoxTickStopsTheCycleOnce() {
         FakeWindow f("1,4,4,1\r\n", fourChannels());
         frmMain& w = *f.window;
-        w.txtTimerSet[0]->setText(QStringLiteral("20"));
-        w.cmdOneM->click();
-        w.txtChannel->setText(QStringLiteral("x"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(0))
+            ->setText(QStringLiteral("20"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOneM"))->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtChannel"))->setText(QStringLiteral("x"));
         // While the message is open, ticks keep coming: none may add another.
         Dialogs::setWhileOpenForTests([&] { f.run(150); });
         f.run(20);
         Dialogs::setWhileOpenForTests({});
-        QVERIFY(!w.Timer2->isOn());
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer2"))->isOn());
         f.run(200);
         QCOMPARE(Dialogs::takeShown().size(), 1);
         QVERIFY(f.requests().isEmpty());

@@ -1,5 +1,6 @@
 #include "FakeWindow.h"
 #include "ReadingValues.h"
+#include "WindowTest.h"
 
 #include "measure/TrendSeries.h"
 #include "measure/TrendWindow.h"
@@ -393,19 +394,24 @@ class TestTrend : public QObject {
         // reading taken to the newest, not over ten minutes.
         FakeWindow f("1,2,4,1\r\n", sim::ModuleConfig{1, 2, 4, 1});
         frmMain& w = *f.window;
-        w.cmdTrend->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdTrend"))->click();
         QList<QDateTime> shown; // when each reply's readings were taken
-        connect(w.measurement, &Measurement::readingsShown, this,
+        connect(w.measurement(), &Measurement::readingsShown, this,
                 [&](const ShownReadings& r) { shown << r.time; });
-        w.txtTimerSet[1]->setText(QStringLiteral("6000"));
-        w.CmdReadDataCircle->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimerSet(%1)").arg(1))
+            ->setText(QStringLiteral("6000"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("CmdReadDataCircle"))->click();
         QVERIFY(f.runUntil([&] { return shown.size() >= 6; }, 20000));
-        w.cmdStopCircle->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopCircle"))->click();
         QVERIFY(f.settle());
         const QDateTime first = shown.first(), last = shown.last();
         QVERIFY(first.msecsTo(last) > TrendWindow::kShortestAxisMs);
         auto* time = qobject_cast<QDateTimeAxis*>(
-            w.frmTrend->findChild<QChartView*>()->chart()->axes(Qt::Horizontal).value(0));
+            WindowTest::find<TrendWindow>(w, QStringLiteral("frmTrend"))
+                ->findChild<QChartView*>()
+                ->chart()
+                ->axes(Qt::Horizontal)
+                .value(0));
         QTRY_COMPARE(time->max(), last);
         QCOMPARE(time->min(), first);
     }

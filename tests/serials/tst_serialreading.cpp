@@ -34,12 +34,12 @@ using Pieces = QList<FakePort::Piece>;
 const QByteArray kTwoSerials = QByteArray::fromHex("01221028A1B2C3D400005F28000011220000334C2B");
 
 QString snText(const frmMain& w) {
-    return w.observation->text();
+    return w.observation()->text();
 }
 
 // Colour and boldness of character `index` of the window's document.
 QTextCharFormat formatAt(const frmMain& w, int index) {
-    QTextCursor c(w.txtSn->document());
+    QTextCursor c(WindowTest::find<QTextEdit>(w, QStringLiteral("txtSn"))->document());
     c.setPosition(index + 1);
     return c.charFormat();
 }
@@ -64,19 +64,19 @@ void writeFile(const QString& path, const QByteArray& content) {
 
 // Until nothing is awaited or waits to go out.
 bool idle(FakeWindow& f, qint64 limitMs = 60'000) {
-    return f.runUntil([&f] { return !f.window->engine->busy(); }, limitMs);
+    return f.runUntil([&f] { return !f.window->engine()->busy(); }, limitMs);
 }
 
 // Reads `count` serial numbers of `channel` through the window, until the
 // window lists them.
 void readChannel(FakeWindow& f, int channel, int count) {
     frmMain& w = *f.window;
-    w.txtChnId->setText(QString::number(channel));
-    w.TXTsensorID->setText(QString::number(count));
-    w.cmdReadSensorID->click();
+    WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnId"))->setText(QString::number(channel));
+    WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QString::number(count));
+    WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
     QVERIFY(idle(f));
-    QCOMPARE(w.observation->text().count(QStringLiteral("\r\n")), 2 + count);
-    QVERIFY(w.observation->text().startsWith(
+    QCOMPARE(w.observation()->text().count(QStringLiteral("\r\n")), 2 + count);
+    QVERIFY(w.observation()->text().startsWith(
         QStringLiteral("01#设备,通道%1下：").arg(channel, 2, 10, QLatin1Char('0'))));
 }
 
@@ -100,14 +100,20 @@ class TestSerialReading : public QObject {
         // Channels 1 to 4 have sensors; channel 5 has none: a count of 00.
         FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 12, 3});
         frmMain& w = *f.window;
-        w.txtShowID->show();
-        w.txtSearchChannel->setText(QString::number(first));
-        w.txtSearchNum->setText(QString::number(count));
-        w.cmdAutoSearch->click();
+        WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->show();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSearchChannel"))
+            ->setText(QString::number(first));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSearchNum"))
+            ->setText(QString::number(count));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoSearch"))->click();
         QCOMPARE(f.line.written().size(), 1);
         QCOMPARE(f.line.written()[0].size(), 9);
         QCOMPARE(f.line.written()[0].at(8), char(0)); // the trailing pad is written
-        QCOMPARE(w.txtCommand->text().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 8);
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCommand"))
+                     ->text()
+                     .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                     .size(),
+                 8);
         QString expected = QStringLiteral("01#设备下：\r\n");
         for (int c = first; c < first + count; ++c)
             expected += QStringLiteral("通道%1 发现传感器个数为：%2\r\n")
@@ -115,9 +121,9 @@ class TestSerialReading : public QObject {
                             .arg(c <= 4 ? 12 : 0, 2, 10, QLatin1Char('0'));
         QVERIFY(idle(f));
         QCOMPARE(snText(w), expected);
-        QVERIFY(w.txtShowID->isHidden());
+        QVERIFY(WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->isHidden());
         // The header bold and black, the rest blue and not bold.
-        QVERIFY(w.observation->bold());
+        QVERIFY(w.observation()->bold());
         QCOMPARE(formatAt(w, 0).fontWeight(), int(QFont::Bold));
         QCOMPARE(formatAt(w, 0).foreground().color(), black);
         if (count > 0) {
@@ -129,10 +135,10 @@ class TestSerialReading : public QObject {
     void readShowsEachSerialNumberWithItsMark() {
         FakeWindow f("1,1,16,1\r\n");
         frmMain& w = *f.window;
-        w.TXTsensorID->setText(QStringLiteral("2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QStringLiteral("2"));
         f.playModule([](const QByteArray&, int) { return Pieces{{kTwoSerials, 20}}; });
-        w.ImgYellow->raise();
-        w.cmdReadSensorID->click();
+        WindowTest::find<QLabel>(w, QStringLiteral("ImgYellow"))->raise();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         QCOMPARE(f.line.written(), QList<QByteArray>{QByteArray::fromHex("0122020100022874")});
         QVERIFY(idle(f));
         // The lines as ever, then the check's line: 5F where the CRC-8 is 8F.
@@ -141,10 +147,11 @@ class TestSerialReading : public QObject {
                                 "\"28 A1 B2 C3 D4 00 00 5F\"\r\n"
                                 "\"28 00 00 11 22 00 00 33\"  [无效]\r\n"
                                 "校验字节错误（应为前七个字节的 CRC-8）：第 1 个（应为 8F）\r\n"));
-        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n\n"));
-        QVERIFY(!w.txtShowID->isHidden());
-        QCOMPARE(w.serialReading->SnReadList()[0], std::string("28 A1 B2 C3 D4 00 00 5F"));
-        QCOMPARE(w.serialReading->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
+        QCOMPARE(WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->toPlainText(),
+                 QStringLiteral("  \n\n01\n02\n\n"));
+        QVERIFY(!WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->isHidden());
+        QCOMPARE(w.serialReading()->SnReadList()[0], std::string("28 A1 B2 C3 D4 00 00 5F"));
+        QCOMPARE(w.serialReading()->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
         QCOMPARE(frontLamp(w), QStringLiteral("imgConnected"));
         // The read leaves the colours alone: all in the default format.
         QCOMPARE(formatAt(w, 30).foreground().color(), black);
@@ -153,55 +160,65 @@ class TestSerialReading : public QObject {
     void replyShorterThanTheCountBoxAsksEndsMidLine() {
         FakeWindow f("1,1,16,1\r\n");
         frmMain& w = *f.window;
-        w.TXTsensorID->setText(QStringLiteral("2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QStringLiteral("2"));
         f.playModule([](const QByteArray&, int) { return Pieces{{kTwoSerials, 20}}; });
-        w.cmdReadSensorID->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         f.run(10);
         QCOMPARE(f.line.written().size(), 1);
         // The operator asks for three by the time two come.
-        w.TXTsensorID->setText(QStringLiteral("3"));
-        w.ImgYellow->raise();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QStringLiteral("3"));
+        WindowTest::find<QLabel>(w, QStringLiteral("ImgYellow"))->raise();
         QVERIFY(idle(f));
         QVERIFY(snText(w).contains(QStringLiteral("[无效]")));
         // The third line has begun with the reply's last two bytes, the CRC.
         QVERIFY2(snText(w).endsWith(QStringLiteral("\r\n\"4C 2B")), qPrintable(snText(w)));
-        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n03\n"));
+        QCOMPARE(WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->toPlainText(),
+                 QStringLiteral("  \n\n01\n02\n03\n"));
         QCOMPARE(frontLamp(w), QStringLiteral("ImgYellow"));
         // What the request asked for came whole: the save has it.
-        QVERIFY(w.serialReading->lastWholeRead());
-        QCOMPARE(w.serialReading->lastWholeRead()->serials,
+        QVERIFY(w.serialReading()->lastWholeRead());
+        QCOMPARE(w.serialReading()->lastWholeRead()->serials,
                  (std::vector<std::string>{"28 A1 B2 C3 D4 00 00 5F", "28 00 00 11 22 00 00 33"}));
     }
 
     void spoiledReplyChangesNeitherWindowNorList() {
         FakeWindow f("1,1,16,1\r\n", sim::ModuleConfig{1, 1, 4, 2});
         frmMain& w = *f.window;
-        w.cmdAutoSearch->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoSearch"))->click();
         QVERIFY(idle(f));
         QVERIFY(!snText(w).isEmpty());
         const QString before = snText(w);
         f.module.faults.corruptCrc = true;
-        w.TXTsensorID->setText(QStringLiteral("4"));
-        w.cmdReadSensorID->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QStringLiteral("4"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         QVERIFY(idle(f));
-        QVERIFY2(w.txtState->toPlainText().contains(QStringLiteral("CRC")),
-                 qPrintable(w.txtState->toPlainText()));
+        QVERIFY2(
+            WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+                ->toPlainText()
+                .contains(QStringLiteral("CRC")),
+            qPrintable(
+                WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText()));
         QCOMPARE(snText(w), before);
-        QCOMPARE(w.serialReading->SnReadList()[0], std::string());
+        QCOMPARE(w.serialReading()->SnReadList()[0], std::string());
     }
 
     void countBoxWithNoNumberAtReplyTimeIsNamed() {
         FakeWindow f("1,1,16,1\r\n");
         frmMain& w = *f.window;
-        w.TXTsensorID->setText(QStringLiteral("2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QStringLiteral("2"));
         f.playModule([](const QByteArray&, int) { return Pieces{{kTwoSerials, 20}}; });
-        w.cmdReadSensorID->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         f.run(10);
         QCOMPARE(f.line.written().size(), 1);
-        w.TXTsensorID->setText(QStringLiteral("zwei"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))
+            ->setText(QStringLiteral("zwei"));
         QVERIFY(idle(f));
-        QVERIFY2(w.txtState->toPlainText().startsWith(QStringLiteral(" 01 22")),
-                 qPrintable(w.txtState->toPlainText()));
+        QVERIFY2(
+            WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+                ->toPlainText()
+                .startsWith(QStringLiteral(" 01 22")),
+            qPrintable(
+                WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText()));
         QCOMPARE(Dialogs::takeShown().size(), 1);
         QCOMPARE(snText(w), QString());
     }
@@ -210,42 +227,47 @@ class TestSerialReading : public QObject {
         FakeWindow f("1,1,160,1\r\n", sim::ModuleConfig{1, 1, 160, 4});
         frmMain& w = *f.window;
         f.line.setPacing(true);
-        w.cmdAutoSearch->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoSearch"))->click();
         QVERIFY(idle(f));
         QVERIFY(snText(w).contains(QStringLiteral("160")));
-        w.TXTsensorID->setText(QStringLiteral("160"));
-        w.cmdReadSensorID->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))
+            ->setText(QStringLiteral("160"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         QVERIFY(f.runUntil([&] { return f.line.written().size() == 2; }));
         const qint64 written = f.line.writeTimesUs().last();
-        QVERIFY(
-            f.runUntil([&] { return w.txtShowID->toPlainText().contains(QStringLiteral("160")); }));
+        QVERIFY(f.runUntil([&] {
+            return WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))
+                ->toPlainText()
+                .contains(QStringLiteral("160"));
+        }));
         // The request's 8 and the reply's 1,285 bytes at 10 bits each, 9600
         // baud (1,042 us a byte).
         QCOMPARE(f.clock.nowUs() - written, 1'347'306);
-        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        QCOMPARE(w.engine()->traffic()->counts().timeouts, 0);
         QCOMPARE(snText(w).count(QStringLiteral("\r\n")), 2 + 160);
         for (int k = 1; k <= 160; k += 53) {
             const sim::Serial stored = f.module.bus.module(1).storedSerial(1, k);
-            QCOMPARE(QString::fromStdString(w.serialReading->SnReadList()[k - 1]),
+            QCOMPARE(QString::fromStdString(w.serialReading()->SnReadList()[k - 1]),
                      serialOf(stored));
         }
 
         // Saved, "abc.TXT" becoming abc.TXT.txt, and imported back.
         QTemporaryDir dir;
         Dialogs::setNextFileName(dir.filePath(QStringLiteral("abc.TXT")));
-        w.cmdSaveSn->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSn"))->click();
         const QString saved = dir.filePath(QStringLiteral("abc.TXT.txt"));
         const QByteArray file = readFile(saved);
         QVERIFY(file.startsWith("160\r\n\""));
         QCOMPARE(file.count("\r\n"), 161);
         Dialogs::setNextFileName(saved);
-        w.cmdOpenFile->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
         // The import list holds 128 positions: the rest is a format error.
         QCOMPARE(Dialogs::takeShown().size(), 1);
         QVERIFY(snText(w).startsWith(QStringLiteral("本次共导入160个序列号\r\n")));
-        QCOMPARE(w.serialReading->importState().count, std::int16_t(160));
+        QCOMPARE(w.serialReading()->importState().count, std::int16_t(160));
         for (int p = 1; p <= 128; ++p)
-            QCOMPARE(w.serialReading->importState().list[p], w.serialReading->SnReadList()[p - 1]);
+            QCOMPARE(w.serialReading()->importState().list[p],
+                     w.serialReading()->SnReadList()[p - 1]);
     }
 
     void saveFailuresTellTheOperator() {
@@ -253,16 +275,17 @@ class TestSerialReading : public QObject {
         frmMain& w = *f.window;
         QTemporaryDir dir;
         // A count box with a fraction: nothing is written.
-        w.TXTsensorID->setText(QStringLiteral("2.5"));
-        w.cmdSaveSn->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))
+            ->setText(QStringLiteral("2.5"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSn"))->click();
         auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("“读取总数”的内容“2.5”不是整数，文件未保存。"));
         QVERIFY(QDir(dir.path()).isEmpty());
         // Nothing read whole yet: nothing to save, no file dialog.
-        w.TXTsensorID->setText(QStringLiteral("2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QStringLiteral("2"));
         Dialogs::takeStartPaths();
-        w.cmdSaveSn->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSn"))->click();
         shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("还没有完整读取过序列号，文件未保存。"));
@@ -272,12 +295,12 @@ class TestSerialReading : public QObject {
         // existing file elsewhere is not touched.
         writeFile(dir.filePath(QStringLiteral("plain")), "x");
         Dialogs::setNextFileName(dir.filePath(QStringLiteral("plain/b.txt")));
-        w.cmdSaveSn->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSn"))->click();
         shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("b.txt")));
         // Cancelled: nothing written, nothing said.
-        w.cmdSaveSn->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSn"))->click();
         QVERIFY(Dialogs::takeShown().isEmpty());
         // The save's folder is made below the program folder.
         QVERIFY(QDir(ProgramFolder::path(QStringLiteral("txt"))).exists());
@@ -300,27 +323,33 @@ class TestSerialReading : public QObject {
         const bool saved = written >= 0;
         FakeWindow f("1,4,16,1\r\n", sim::ModuleConfig{1, 4, 16, 5});
         frmMain& w = *f.window;
-        w.txtSearchChannel->setText(QStringLiteral("1"));
-        w.txtSearchNum->setText(QStringLiteral("2"));
-        w.cmdAutoSearch->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSearchChannel"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSearchNum"))
+            ->setText(QStringLiteral("2"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoSearch"))->click();
         QVERIFY(idle(f));
         QVERIFY(snText(w).contains(QStringLiteral("通道2 发现传感器个数为：16")));
         readChannel(f, 1, 5);
         readChannel(f, 2, 2);
         // A read whose reply is spoiled is no whole read: the save keeps the last one.
         f.module.faults.corruptCrc = true;
-        w.txtChnId->setText(QStringLiteral("1"));
-        w.TXTsensorID->setText(QStringLiteral("5"));
-        w.cmdReadSensorID->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnId"))->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QStringLiteral("5"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         QVERIFY(idle(f));
-        QVERIFY2(w.txtState->toPlainText().contains(QStringLiteral("CRC")),
-                 qPrintable(w.txtState->toPlainText()));
+        QVERIFY2(
+            WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+                ->toPlainText()
+                .contains(QStringLiteral("CRC")),
+            qPrintable(
+                WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText()));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ch2.txt"));
-        w.TXTsensorID->setText(countBox);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(countBox);
         if (saved) Dialogs::setNextFileName(path);
-        w.cmdSaveSn->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSn"))->click();
         const auto shown = Dialogs::takeShown();
         if (!saved) {
             QCOMPARE(shown.size(), 1);
@@ -366,7 +395,7 @@ class TestSerialReading : public QObject {
         if (there) writeFile(path, old);
         if (answer) Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
         Dialogs::setNextFileName(dir.filePath(typed));
-        w.cmdSaveSn->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSn"))->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), answer ? 1 : 0);
         if (answer) {
@@ -437,12 +466,12 @@ class TestSerialReading : public QObject {
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("earlier.txt")), "1\r\n28 11 22 33 44 00 00 55\r\n");
         Dialogs::setNextFileName(dir.filePath(QStringLiteral("earlier.txt")));
-        w.cmdOpenFile->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
         QVERIFY(Dialogs::takeShown().isEmpty());
 
         writeFile(dir.filePath(QStringLiteral("f.txt")), file);
         Dialogs::setNextFileName(dir.filePath(QStringLiteral("f.txt")));
-        w.cmdOpenFile->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), message ? 1 : 0);
         if (message)
@@ -450,11 +479,12 @@ class TestSerialReading : public QObject {
         // The check's line, when there is one, has a number line of its own.
         const bool checked = withoutCheckLine(snText(w)) != snText(w);
         QCOMPARE(withoutCheckLine(snText(w)), window);
-        QCOMPARE(w.txtShowID->toPlainText(), checked ? lineNumbers + '\n' : lineNumbers);
+        QCOMPARE(WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->toPlainText(),
+                 checked ? lineNumbers + '\n' : lineNumbers);
         QStringList texts;
-        for (QLineEdit* b : w.txtSenseSn) texts << b->text();
+        for (QLineEdit* b : WindowTest::senseBoxes(w)) texts << b->text();
         QCOMPARE(texts.join(QLatin1Char(' ')), boxes);
-        QVERIFY(!w.observation->bold());
+        QVERIFY(!w.observation()->bold());
     }
 
     void importOfWhatIsNoFileIsRefused_data() {
@@ -472,7 +502,7 @@ class TestSerialReading : public QObject {
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("earlier.txt")), "1\r\n28 11 22 33 44 00 00 55\r\n");
         Dialogs::setNextFileName(dir.filePath(QStringLiteral("earlier.txt")));
-        w.cmdOpenFile->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
         QVERIFY(Dialogs::takeShown().isEmpty());
 
         const QString path = dir.filePath(QStringLiteral("sn.txt"));
@@ -484,45 +514,48 @@ class TestSerialReading : public QObject {
         if (kind == "folder") QVERIFY(QDir().mkpath(path));
         if (kind == "device") QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         Dialogs::setNextFileName(path);
-        w.cmdOpenFile->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
         if (fifo) QVERIFY2(!fifo->waitedOut(), "the import waited for a writer");
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.startsWith(QStringLiteral("输入的文件数据格式有误！请检查\n")));
         QVERIFY2(shown[0].text.contains(path) && shown[0].text.contains(named),
                  qPrintable(shown[0].text));
-        QCOMPARE(w.serialReading->importState().count, std::int16_t(1));
-        QCOMPARE(w.serialReading->importState().list[1], std::string("28 11 22 33 44 00 00 55"));
-        QCOMPARE(w.txtSenseSn[7]->text(), QStringLiteral("55"));
+        QCOMPARE(w.serialReading()->importState().count, std::int16_t(1));
+        QCOMPARE(w.serialReading()->importState().list[1], std::string("28 11 22 33 44 00 00 55"));
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtSenseSn(%1)").arg(7))->text(),
+                 QStringLiteral("55"));
     }
 
     void cancelledImportChangesNothing() {
         FakeWindow f("1,1,16,1\r\n");
         frmMain& w = *f.window;
-        w.cmdAutoSearch->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoSearch"))->click();
         QVERIFY(idle(f));
         QVERIFY(!snText(w).isEmpty());
         const QString before = snText(w);
-        w.cmdOpenFile->click(); // no file name queued: the dialog is cancelled
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))
+            ->click(); // no file name queued: the dialog is cancelled
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("输入的文件数据格式有误！请检查"));
         QCOMPARE(snText(w), before);
-        QVERIFY(w.observation->bold());
+        QVERIFY(w.observation()->bold());
     }
 
     void clearEmptiesOnlyTheWindow() {
         FakeWindow f("1,1,16,1\r\n");
         frmMain& w = *f.window;
-        w.TXTsensorID->setText(QStringLiteral("2"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))->setText(QStringLiteral("2"));
         f.playModule([](const QByteArray&, int) { return Pieces{{kTwoSerials, 20}}; });
-        w.cmdReadSensorID->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
         QVERIFY(idle(f));
         QVERIFY(!snText(w).isEmpty());
-        w.cmdClearSn->click();
-        QCOMPARE(w.txtSn->toPlainText(), QString());
-        QCOMPARE(w.txtShowID->toPlainText(), QStringLiteral("  \n\n01\n02\n\n"));
-        QCOMPARE(w.serialReading->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdClearSn"))->click();
+        QCOMPARE(WindowTest::find<QTextEdit>(w, QStringLiteral("txtSn"))->toPlainText(), QString());
+        QCOMPARE(WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->toPlainText(),
+                 QStringLiteral("  \n\n01\n02\n\n"));
+        QCOMPARE(w.serialReading()->SnReadList()[1], std::string("28 00 00 11 22 00 00 33"));
     }
 };
 

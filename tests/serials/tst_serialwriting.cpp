@@ -6,9 +6,9 @@
 #include "WindowTest.h"
 
 #include "core/Crc16.h"
+#include "core/SerialNumber.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
-#include "core/SerialNumber.h"
 #include "serials/SerialReading.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
@@ -79,7 +79,7 @@ void importFile(frmMain& w, const QTemporaryDir& dir, const QByteArray& content)
     f.write(content);
     f.close();
     Dialogs::setNextFileName(path);
-    w.cmdOpenFile->click();
+    WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
 }
 
 bool crcRight(const QByteArray& frame) {
@@ -98,7 +98,7 @@ QList<QByteArray> writes(const FakeWindow& f) {
 
 // Until nothing is awaited or waits to go out.
 bool idle(FakeWindow& f, qint64 limitMs = 60'000) {
-    return f.runUntil([&f] { return !f.window->engine->busy(); }, limitMs);
+    return f.runUntil([&f] { return !f.window->engine()->busy(); }, limitMs);
 }
 
 QList<qint64> multiples(qint64 step, int n) {
@@ -108,7 +108,7 @@ QList<qint64> multiples(qint64 step, int n) {
 }
 
 QStringList lines(const frmMain& w) {
-    QStringList l = w.observation->text().split(QStringLiteral("\r\n"));
+    QStringList l = w.observation()->text().split(QStringLiteral("\r\n"));
     if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
     return l;
 }
@@ -138,7 +138,8 @@ struct Look {
 
 // Colour and boldness of line `n` of the observation window.
 Look lookOf(const frmMain& w, int n) {
-    const QTextBlock block = w.txtSn->document()->findBlockByNumber(n);
+    const QTextBlock block =
+        WindowTest::find<QTextEdit>(w, QStringLiteral("txtSn"))->document()->findBlockByNumber(n);
     Look look;
     bool first = true;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -170,12 +171,12 @@ struct Messages {
 
 // Frames the tool has written, as its monitor counts them.
 qint64 sent(const frmMain& w) {
-    return w.engine->traffic()->counts().requests;
+    return w.engine()->traffic()->counts().requests;
 }
 
 void setBoxes(frmMain& w, const QString& address, const QString& channel) {
-    w.txtInputAddid->setText(address);
-    w.txtObjChannelID->setText(channel);
+    WindowTest::find<QLineEdit>(w, QStringLiteral("txtInputAddid"))->setText(address);
+    WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjChannelID"))->setText(channel);
 }
 
 } // namespace
@@ -196,14 +197,17 @@ class TestSerialWriting : public QObject {
     void readInWritesItsFrameAndStoresTheAttachedSensor() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.txtShowID->setVisible(true);
-        w.txtObjStationID->setText(QStringLiteral("1"));
-        w.txtObjChnid->setText(QStringLiteral("1"));
-        w.txtSensorReadID->setText(QStringLiteral("1"));
-        w.cmdAutoInput->click();
-        QVERIFY(w.txtShowID->isHidden());
+        WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->setVisible(true);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjStationID"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjChnid"))->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSensorReadID"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
+        QVERIFY(WindowTest::find<QTextEdit>(w, QStringLiteral("txtShowID"))->isHidden());
         QCOMPARE(f.line.written(), QList<QByteArray>{QByteArray::fromHex("012201010104A9A2")});
-        QCOMPARE(w.txtCommand->text(), QStringLiteral("01 22 01 01 01 04 A9 A2 "));
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCommand"))->text(),
+                 QStringLiteral("01 22 01 01 01 04 A9 A2 "));
         QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("2"));
         QVERIFY(idle(f));
         const sim::ModuleModel& m = f.module.bus.module(1);
@@ -247,8 +251,9 @@ class TestSerialWriting : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         f.playModule([&](const QByteArray&, int) { return Pieces{{reply, 5}}; });
-        w.txtSensorReadID->setText(QStringLiteral("5"));
-        w.cmdAutoInput->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSensorReadID"))
+            ->setText(QStringLiteral("5"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
         QCOMPARE(f.line.written().size(), 1);
         QCOMPARE(f.line.written()[0].size(), 8);
         QVERIFY(idle(f));
@@ -278,8 +283,9 @@ class TestSerialWriting : public QObject {
     void readInAtTheLastPositionStartsAgainAtOne() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.txtSensorReadID->setText(QStringLiteral("40")); // 40 sensors a channel
-        w.cmdAutoInput->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSensorReadID"))
+            ->setText(QStringLiteral("40")); // 40 sensors a channel
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
         QCOMPARE(f.line.written(), QList<QByteArray>{QByteArray::fromHex("012201012804B632")});
         QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("1"));
         QVERIFY(idle(f));
@@ -291,14 +297,15 @@ class TestSerialWriting : public QObject {
     void readInWithThePortClosedStillMovesOn() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.cmdCloseComm->click();
-        w.cmdAutoInput->click();
-        QCOMPARE(w.txtCommand->text(), QStringLiteral("01 22 01 01 01 04 A9 A2 "));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCommand"))->text(),
+                 QStringLiteral("01 22 01 01 01 04 A9 A2 "));
         QCOMPARE(frontLamp(w), QStringLiteral("imgNotConnected"));
         QCOMPARE(text(w, QStringLiteral("txtSensorReadID")), QStringLiteral("2"));
         QCOMPARE(sent(w), 0);
         QVERIFY(f.line.written().isEmpty());
-        QCOMPARE(w.txtState->toPlainText(),
+        QCOMPARE(WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText(),
                  QStringLiteral("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
     }
 
@@ -323,9 +330,9 @@ class TestSerialWriting : public QObject {
         QFETCH(QStringList, message);
         FakeWindow f;
         frmMain& w = *f.window;
-        w.txtObjChnid->setText(channel);
-        w.txtSensorReadID->setText(position);
-        w.cmdAutoInput->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjChnid"))->setText(channel);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSensorReadID"))->setText(position);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         for (const QString& part : message)
@@ -347,17 +354,21 @@ class TestSerialWriting : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         importFile(w, dir, listFile(1, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F")}));
-        const QString before = w.observation->text();
+        const QString before = w.observation()->text();
         f.module.faults.corruptCrc = true;
         if (readIn)
-            w.cmdAutoInput->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
         else
-            w.cmdFirst->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
         QCOMPARE(f.line.written().size(), 1);
         QVERIFY(idle(f));
-        QVERIFY2(w.txtState->toPlainText().contains(QStringLiteral("CRC 校验错误")),
-                 qPrintable(w.txtState->toPlainText()));
-        QCOMPARE(w.observation->text(), before);
+        QVERIFY2(
+            WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))
+                ->toPlainText()
+                .contains(QStringLiteral("CRC 校验错误")),
+            qPrintable(
+                WindowTest::find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText()));
+        QCOMPARE(w.observation()->text(), before);
     }
 
     // --- First and Next -------------------------------------------------------------
@@ -367,12 +378,13 @@ class TestSerialWriting : public QObject {
         frmMain& w = *f.window;
         importFile(w, dir, listFile(1, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F")}));
         setBoxes(w, QStringLiteral("1"), QStringLiteral("1"));
-        w.txtObjSensorid->setText(QStringLiteral("7"));
-        w.cmdFirst->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjSensorid"))
+            ->setText(QStringLiteral("7"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("1"));
         QCOMPARE(f.line.written(),
                  QList<QByteArray>{QByteArray::fromHex("01220C010128A1B2C3D400005F8F68")});
-        QCOMPARE(w.txtCommand->text(),
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCommand"))->text(),
                  QStringLiteral("01 22 0C 01 01 28 A1 B2 C3 D4 00 00 5F 8F 68 "));
         QVERIFY(idle(f));
         QCOMPARE(resultLines(w), QStringList{QStringLiteral("导入到 01通道 01#位置 [成功]")});
@@ -385,7 +397,7 @@ class TestSerialWriting : public QObject {
     void firstWithNothingImportedWritesNothing() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.cmdFirst->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("1"));
         QVERIFY(Dialogs::takeShown().isEmpty());
         QCOMPARE(sent(w), 0);
@@ -421,14 +433,14 @@ class TestSerialWriting : public QObject {
         importFile(w, dir, listFile(1, {serial}));
         Dialogs::takeShown(); // the import's own word on a short entry
         setBoxes(w, address, channel);
-        w.cmdFirst->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         for (const QString& part : message)
             QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text));
         QCOMPARE(sent(w), 0);
         QVERIFY(f.line.written().isEmpty());
-        QVERIFY(w.txtCommand->text().isEmpty());
+        QVERIFY(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCommand"))->text().isEmpty());
         QVERIFY(resultLines(w).isEmpty());
     }
 
@@ -463,9 +475,9 @@ class TestSerialWriting : public QObject {
         frmMain& w = *f.window;
         if (imported > 0) importFile(w, dir, listFile(imported, generated(imported)));
         QVERIFY(Dialogs::takeShown().isEmpty());
-        for (QLineEdit* b : w.txtSenseSn) b->setText(QStringLiteral("00"));
-        w.txtObjSensorid->setText(box);
-        w.cmdWriteNext->click();
+        for (QLineEdit* b : WindowTest::senseBoxes(w)) b->setText(QStringLiteral("00"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjSensorid"))->setText(box);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteNext"))->click();
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAfter);
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
@@ -482,7 +494,10 @@ class TestSerialWriting : public QObject {
         QCOMPARE(writes(f).size(), 1);
         QCOMPARE(writes(f)[0].left(13), writeFrame(1, 1, written, entry(written)));
         const QStringList parts = entry(written).split(QLatin1Char(' '));
-        for (int b = 0; b < 8; ++b) QCOMPARE(w.txtSenseSn[b]->text(), parts[b]);
+        for (int b = 0; b < 8; ++b)
+            QCOMPARE(
+                WindowTest::find<QLineEdit>(w, QStringLiteral("txtSenseSn(%1)").arg(b))->text(),
+                parts[b]);
         QVERIFY(idle(f));
         QCOMPARE(resultLines(w), QStringList{resultLine(written)});
     }
@@ -491,10 +506,10 @@ class TestSerialWriting : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         importFile(w, dir, listFile(2, generated(2)));
-        w.cmdFirst->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
         QVERIFY(idle(f));
         QCOMPARE(resultLines(w).size(), 1);
-        w.cmdWriteNext->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteNext"))->click();
         QVERIFY(idle(f));
         QCOMPARE(resultLines(w).size(), 2);
         const int last = int(lines(w).size()) - 1;
@@ -510,7 +525,7 @@ class TestSerialWriting : public QObject {
         frmMain& w = *f.window;
         importFile(w, dir, listFile(1, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F")}));
         f.module.bus.setCorruptWrites(true);
-        w.cmdFirst->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
         QVERIFY(idle(f));
         QCOMPARE(resultLines(w).size(), 1);
         // The simulator inverts the lowest bit of byte 4.
@@ -533,10 +548,10 @@ class TestSerialWriting : public QObject {
         importFile(w, dir,
                    listFile(2, {QStringLiteral("28 A1 B2 C3 D4 00 00 5F"),
                                 QStringLiteral("28 11 22 33 44 00 00 55")}));
-        w.cmdFirst->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdFirst"))->click();
         QCOMPARE(f.line.written().size(), 1);
         QCOMPARE(f.line.written()[0].size(), 15);
-        w.cmdWriteNext->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteNext"))->click();
         f.run(300);
         QCOMPARE(f.line.written().size(), 1);
         f.line.inject(QByteArray::fromHex("01220C28A1B2C3D400005F018729"));
@@ -582,20 +597,20 @@ class TestSerialWriting : public QObject {
         frmMain& w = *f.window;
         importFile(w, dir, listFile(declared, generated(entries)));
         Dialogs::takeShown();
-        QCOMPARE(w.serialReading->importState().count, qint16(declared));
-        w.txtTimer5->setText(QStringLiteral("20"));
-        w.cmdWriteAllSn->click();
+        QCOMPARE(w.serialReading()->importState().count, qint16(declared));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("20"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("0"));
-        QVERIFY(w.observation->text().isEmpty());
-        QCOMPARE(w.Timer5->intervalMs(), 20);
+        QVERIFY(w.observation()->text().isEmpty());
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 20);
 
         Messages m;
         QVERIFY(f.runUntil([&] { return m.has(kBatchEnd); }));
         QCOMPARE(f.clock.nowMs(), 20 * endTick);
         QCOMPARE(m.texts(), QStringList{kBatchEnd});
         QCOMPARE(m.all[0].buttons, kOkCancel);
-        QCOMPARE(w.Timer5->intervalMs(), 0);
-        QVERIFY(!w.Timer5->isActive());
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 0);
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->isActive());
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAtEnd);
 
         // Position p goes out at tick p, each step answered before the next.
@@ -605,7 +620,7 @@ class TestSerialWriting : public QObject {
             QCOMPARE(frames[p - 1].left(13), writeFrame(1, 1, p, entry(p)));
         QCOMPARE(f.line.writeTimes(), multiples(20, written));
         QCOMPARE(resultLines(w), resultLinesUpTo(written));
-        QCOMPARE(w.engine->traffic()->counts().timeouts, 0);
+        QCOMPARE(w.engine()->traffic()->counts().timeouts, 0);
         const sim::ModuleModel& model = f.module.bus.module(1);
         for (int p = 1; p <= written; ++p) {
             const sim::Serial st = model.storedSerial(1, p);
@@ -642,18 +657,19 @@ class TestSerialWriting : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         importFile(w, dir, listFile(40, generated(40)));
-        for (QLineEdit* b : w.txtSenseSn) b->setText(QStringLiteral("00"));
-        w.txtObjSensorid->setText(boxBefore);
-        w.txtTimer5->setText(QStringLiteral("20"));
+        for (QLineEdit* b : WindowTest::senseBoxes(w)) b->setText(QStringLiteral("00"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjSensorid"))->setText(boxBefore);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("20"));
         const bool batch = button == "cmdWriteAllSn";
         if (midway) {
-            w.cmdWriteAllSn->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
             f.run(3 * 20);
             QCOMPARE(writes(f).size(), 3);
         }
-        w.cmdCloseComm->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdCloseComm"))->click();
         const qint64 written = sent(w);
-        const QString command = w.txtCommand->text();
+        const QString command =
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtCommand"))->text();
         if (!midway) find<QPushButton>(w, button)->click();
 
         Messages m;
@@ -664,26 +680,27 @@ class TestSerialWriting : public QObject {
         } else {
             QCOMPARE(m.texts().size(), 1);
         }
-        QCOMPARE(w.Timer5->intervalMs(), 0);
-        QVERIFY(!w.Timer5->isActive());
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 0);
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->isActive());
         const QString port = QStringLiteral("串口 COM4（%1）未打开").arg(f.line.device());
         QVERIFY2(m.texts()[0].contains(port), qPrintable(m.texts()[0]));
         QCOMPARE(m.texts()[0].contains(QStringLiteral("“自动导入”已停止")), batch);
         QCOMPARE(m.all[0].icon, QMessageBox::Warning);
         QCOMPARE(sent(w), written);
-        QCOMPARE(w.txtCommand->text(), command);
+        QCOMPARE(WindowTest::find<QLineEdit>(w, QStringLiteral("txtCommand"))->text(), command);
         if (midway) boxAfter = QString::number(written);
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAfter);
         if (!midway)
-            for (QLineEdit* b : w.txtSenseSn) QCOMPARE(b->text(), QStringLiteral("00"));
+            for (QLineEdit* b : WindowTest::senseBoxes(w))
+                QCOMPARE(b->text(), QStringLiteral("00"));
         f.run(1000);
         QCOMPARE(m.texts().size(), 1);
         QCOMPARE(sent(w), written);
 
         // The port open again, "下一个" writes the position after the box.
-        w.cmdOpenComm->click();
-        QVERIFY(w.MSComm1->isOpen());
-        w.cmdWriteNext->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenComm"))->click();
+        QVERIFY(w.line()->isOpen());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteNext"))->click();
         const int next = boxAfter.toInt() + 1;
         QVERIFY(idle(f));
         QCOMPARE(writes(f).size(), int(written) + 1);
@@ -696,14 +713,14 @@ class TestSerialWriting : public QObject {
         // Each reply comes 10 ms after its step: the stop falls inside one.
         f.module.answerDelay = std::chrono::milliseconds(10);
         importFile(w, dir, listFile(50, generated(50)));
-        w.txtTimer5->setText(QStringLiteral("30"));
-        w.cmdWriteAllSn->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("30"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
         f.run(3 * 30);
         QCOMPARE(writes(f).size(), 3);
         QCOMPARE(resultLines(w), resultLinesUpTo(2));
-        w.cmdStopWrite->click();
-        QCOMPARE(w.Timer5->intervalMs(), 0);
-        QVERIFY(!w.Timer5->isActive());
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdStopWrite"))->click();
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 0);
+        QVERIFY(!WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->isActive());
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("3"));
         // The step under way is still answered; no other goes out.
         f.run(1000);
@@ -717,21 +734,21 @@ class TestSerialWriting : public QObject {
         FakeWindow f; // 40 sensors a channel
         frmMain& w = *f.window;
         importFile(w, dir, listFile(40, generated(40)));
-        w.txtTimer5->setText(QStringLiteral("20"));
-        w.cmdWriteAllSn->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("20"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
         f.run(2 * 20);
         QCOMPARE(writes(f).size(), 2);
-        QVERIFY(w.Timer5->isActive());
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->isActive());
         Dialogs::takeStartPaths();
 
         // Refused before the file dialog: no name needed.
-        w.cmdOpenFile->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
         QVERIFY(Dialogs::takeStartPaths().isEmpty());
         Messages m;
         QCOMPARE(m.texts().size(), 1);
         QVERIFY2(m.texts()[0].contains(QStringLiteral("停止导入")), qPrintable(m.texts()[0]));
-        QCOMPARE(w.serialReading->importState().list[40], entry(40).toStdString());
-        QVERIFY(w.Timer5->isActive());
+        QCOMPARE(w.serialReading()->importState().list[40], entry(40).toStdString());
+        QVERIFY(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->isActive());
 
         // The batch goes on with the entries it started with, to its end at
         // tick 42.
@@ -746,7 +763,7 @@ class TestSerialWriting : public QObject {
         for (int p = 1; p <= 40; ++p)
             other << QStringLiteral("28 77 5A 00 00 00 00 %1").arg(hex2(p));
         importFile(w, dir, listFile(40, other));
-        QCOMPARE(w.serialReading->importState().list[40], other[39].toStdString());
+        QCOMPARE(w.serialReading()->importState().list[40], other[39].toStdString());
     }
 
     // A serial number whose check byte is wrong is written only when the
@@ -772,13 +789,16 @@ class TestSerialWriting : public QObject {
                                 QStringLiteral("28 25 EB 8C 48 00 00 36"),
                                 QStringLiteral("28 26 EB 8C 48 00 00 36")}));
         QVERIFY(Dialogs::takeShown().isEmpty());
-        w.txtObjSensorid->setText(QStringLiteral("0")); // Next writes entry 1
-        w.txtTimer5->setText(QStringLiteral("20"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjSensorid"))
+            ->setText(QStringLiteral("0")); // Next writes entry 1
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("20"));
         Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
         w.findChild<QPushButton*>(button)->click();
         const bool batch = button == QLatin1String("cmdWriteAllSn");
         if (batch && answer == QMessageBox::Yes)
-            QVERIFY(f.runUntil([&] { return w.Timer5->intervalMs() == 0; }));
+            QVERIFY(f.runUntil([&] {
+                return WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs() == 0;
+            }));
         QVERIFY(idle(f));
         const QList<Dialogs::Shown> shown = Dialogs::takeShown();
         QVERIFY(!shown.isEmpty());
@@ -793,20 +813,21 @@ class TestSerialWriting : public QObject {
         QCOMPARE(asked, 1);
         const int steps = answer == QMessageBox::No ? 0 : batch ? 3 : 1;
         QCOMPARE(int(f.line.written().size()), steps);
-        if (steps == 0) QCOMPARE(w.Timer5->intervalMs(), 0);
+        if (steps == 0)
+            QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 0);
     }
 
     void batchStartWithNothingImported() {
         FakeWindow f;
         frmMain& w = *f.window;
-        w.cmdAutoInput->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoInput"))->click();
         QVERIFY(idle(f));
         QCOMPARE(lines(w).size(), 3);
-        w.cmdWriteAllSn->click();
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
         QCOMPARE(Messages().texts(), QStringList{kNothingImported});
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("0"));
-        QVERIFY(w.observation->text().isEmpty());
-        QCOMPARE(w.Timer5->intervalMs(), 0);
+        QVERIFY(w.observation()->text().isEmpty());
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 0);
         f.run(1000);
         QCOMPARE(f.line.written().size(), 1);
     }
@@ -824,17 +845,18 @@ class TestSerialWriting : public QObject {
         FakeWindow f;
         frmMain& w = *f.window;
         importFile(w, dir, listFile(3, generated(3)));
-        const QString listing = w.observation->text();
-        w.txtObjSensorid->setText(QStringLiteral("7"));
-        w.txtTimer5->setText(interval);
-        w.cmdWriteAllSn->click();
+        const QString listing = w.observation()->text();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjSensorid"))
+            ->setText(QStringLiteral("7"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(interval);
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
         const QStringList shown = Messages().texts();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].startsWith(QStringLiteral("“定时时长”的内容“%1”").arg(interval)),
                  qPrintable(shown[0]));
-        QCOMPARE(w.Timer5->intervalMs(), 0);
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 0);
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), QStringLiteral("7"));
-        QCOMPARE(w.observation->text(), listing);
+        QCOMPARE(w.observation()->text(), listing);
         f.run(1000);
         QVERIFY(f.line.written().isEmpty());
     }
@@ -869,15 +891,17 @@ class TestSerialWriting : public QObject {
         frmMain& w = *f.window;
         importFile(w, dir, listFile(int(entries.size()), entries));
         QVERIFY(Dialogs::takeShown().isEmpty());
-        w.txtInputAddid->setText(address);
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtInputAddid"))->setText(address);
         QMetaObject::Connection spoil;
         if (spoilPosition) // runs after the tick's own handler
-            spoil = connect(w.Timer5, &ClockTimer::timeout, this, [&] {
-                w.txtObjSensorid->setText(QStringLiteral("x"));
-                disconnect(spoil);
-            });
-        w.txtTimer5->setText(QStringLiteral("20"));
-        w.cmdWriteAllSn->click();
+            spoil = connect(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5")),
+                            &ClockTimer::timeout, this, [&] {
+                                WindowTest::find<QLineEdit>(w, QStringLiteral("txtObjSensorid"))
+                                    ->setText(QStringLiteral("x"));
+                                disconnect(spoil);
+                            });
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("20"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
         Messages m;
         QVERIFY(f.runUntil([&] { return m.has(kBatchEnd); }));
         // At the tick after the last one written.
@@ -886,7 +910,7 @@ class TestSerialWriting : public QObject {
         QCOMPARE(shown.size(), 2);
         for (const QString& part : message) QVERIFY2(shown[0].contains(part), qPrintable(shown[0]));
         QCOMPARE(shown[1], kBatchEnd);
-        QCOMPARE(w.Timer5->intervalMs(), 0);
+        QCOMPARE(WindowTest::find<CycleTimer>(w, QStringLiteral("Timer5"))->intervalMs(), 0);
         QCOMPARE(text(w, QStringLiteral("txtObjSensorid")), boxAtEnd);
         QCOMPARE(sent(w), written);
         f.run(1000);
@@ -901,22 +925,26 @@ class TestSerialWriting : public QObject {
     void roundTripThroughTheModule() {
         FakeWindow f("1,4,16,1\r\n"); // 4 channels of 16 sensors
         frmMain& w = *f.window;
-        w.txtSearchAdd->setText(QStringLiteral("1"));
-        w.txtSearchChannel->setText(QStringLiteral("1"));
-        w.txtSearchNum->setText(QStringLiteral("1"));
-        w.cmdAutoSearch->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSearchAdd"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSearchChannel"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtSearchNum"))
+            ->setText(QStringLiteral("1"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdAutoSearch"))->click();
         QVERIFY(idle(f));
         QVERIFY(lines(w).contains(QStringLiteral("通道1 发现传感器个数为：16")));
 
         const auto readAndSave = [&](const QString& channel, const QString& file) {
-            w.txtSta->setText(QStringLiteral("1"));
-            w.txtChnId->setText(channel);
-            w.TXTsensorID->setText(QStringLiteral("16"));
-            w.cmdReadSensorID->click();
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtSta"))->setText(QStringLiteral("1"));
+            WindowTest::find<QLineEdit>(w, QStringLiteral("txtChnId"))->setText(channel);
+            WindowTest::find<QLineEdit>(w, QStringLiteral("TXTsensorID"))
+                ->setText(QStringLiteral("16"));
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdReadSensorID"))->click();
             QVERIFY(idle(f));
             QCOMPARE(lines(w).size(), 2 + 16);
             Dialogs::setNextFileName(dir.filePath(file));
-            w.cmdSaveSn->click();
+            WindowTest::find<QPushButton>(w, QStringLiteral("cmdSaveSn"))->click();
         };
         const auto contentOf = [&](const QString& file) {
             QFile in(dir.filePath(file));
@@ -927,11 +955,11 @@ class TestSerialWriting : public QObject {
         QCOMPARE(saved.count("\r\n"), 17);
 
         Dialogs::setNextFileName(dir.filePath(QStringLiteral("channel1.txt")));
-        w.cmdOpenFile->click();
-        QCOMPARE(w.serialReading->importState().count, qint16(16));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdOpenFile"))->click();
+        QCOMPARE(w.serialReading()->importState().count, qint16(16));
         setBoxes(w, QStringLiteral("1"), QStringLiteral("5"));
-        w.txtTimer5->setText(QStringLiteral("20"));
-        w.cmdWriteAllSn->click();
+        WindowTest::find<QLineEdit>(w, QStringLiteral("txtTimer5"))->setText(QStringLiteral("20"));
+        WindowTest::find<QPushButton>(w, QStringLiteral("cmdWriteAllSn"))->click();
         Messages m;
         QVERIFY(f.runUntil([&] { return m.has(kBatchEnd); }));
         QVERIFY(idle(f));

@@ -33,7 +33,7 @@ struct FakeWindow {
     }
     // Until the measurement under way (a single read's wait, a pass) has ended.
     bool settle(qint64 limitMs = 60'000) {
-        return runUntil([this] { return !window->measurement->busy(); }, limitMs);
+        return runUntil([this] { return !window->measurement()->busy(); }, limitMs);
     }
 
     // The test plays the other end itself: `answer` sees each write.

@@ -8,13 +8,19 @@
 #include "ui/CycleTimer.h"
 #include "ui/ValueCell.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
-
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
+#include <array>
 
 namespace WindowTest {
 
@@ -29,15 +35,47 @@ inline QString text(const QWidget& window, const QString& boxName) {
     return b ? b->text() : QStringLiteral("<missing %1>").arg(boxName);
 }
 
+// Cell `k` of value group `group0` (0 to 9), and its label.
+inline ValueCell* valueCell(const QWidget& window, int group0, int k) {
+    return find<ValueCell>(window, QStringLiteral("txtValue%1(%2)").arg(group0 + 1).arg(k));
+}
+inline QLabel* valueLabel(const QWidget& window, int group0, int k) {
+    return find<QLabel>(window, QStringLiteral("lblValue%1(%2)").arg(group0 + 1).arg(k));
+}
+
+// Every cell of value group `group0`, and every label, in order.
+inline QList<ValueCell*> groupCells(const QWidget& window, int group0) {
+    QList<ValueCell*> cells;
+    while (auto* c = window.findChild<ValueCell*>(
+               QStringLiteral("txtValue%1(%2)").arg(group0 + 1).arg(cells.size())))
+        cells << c;
+    return cells;
+}
+inline QList<QLabel*> groupLabels(const QWidget& window, int group0) {
+    QList<QLabel*> labels;
+    while (auto* l = window.findChild<QLabel*>(
+               QStringLiteral("lblValue%1(%2)").arg(group0 + 1).arg(labels.size())))
+        labels << l;
+    return labels;
+}
+
+// The eight byte boxes of the serial number to write.
+inline std::array<QLineEdit*, 8> senseBoxes(const QWidget& window) {
+    std::array<QLineEdit*, 8> b{};
+    for (int i = 0; i < 8; ++i)
+        b[i] = find<QLineEdit>(window, QStringLiteral("txtSenseSn(%1)").arg(i));
+    return b;
+}
+
 // What the state box shows.
-inline QString state(const frmMain& w) {
-    return w.txtState->toPlainText();
+inline QString state(const QWidget& w) {
+    return find<QPlainTextEdit>(w, QStringLiteral("txtState"))->toPlainText();
 }
 
 // The texts of the first `n` cells of value group `group` (1 to 10).
-inline QStringList cells(const frmMain& w, int group, int n) {
+inline QStringList cells(const QWidget& w, int group, int n) {
     QStringList t;
-    for (int k = 0; k < n; ++k) t << w.txtValue[group - 1][k]->text();
+    for (int k = 0; k < n; ++k) t << valueCell(w, group - 1, k)->text();
     return t;
 }
 

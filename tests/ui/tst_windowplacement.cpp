@@ -4,11 +4,11 @@
 #include "FakeWindow.h"
 
 #include "app/TrafficWindow.h"
-#include "app/WindowPlacement.h"
 #include "device/ScanWindow.h"
 #include "measure/ModulesWindow.h"
 #include "measure/TrendWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFile>

@@ -25,4 +25,8 @@ void placeBeside(QWidget* window, const QWidget* main);
 // geometry), as far as it fits; whether it moved.
 bool keepOnScreen(QWidget* window, const QRect& screen);
 
+// A window of its own, shown and in front; opened beside the main window,
+// so that it covers nothing the operator is working with.
+void bringUp(QWidget* window, const QWidget* main);
+
 } // namespace placement

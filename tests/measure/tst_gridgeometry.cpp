@@ -1,4 +1,4 @@
-#include "app/GridGeometry.h"
+#include "measure/GridGeometry.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/WindowPlacement.h"
+#include "ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -108,6 +108,13 @@ void placeBeside(QWidget* window, const QWidget* main) {
                                                        Qt::FindDirectChildrenOnly))
         delete old;
     new OnScreenGuard(window, available);
+}
+
+void bringUp(QWidget* window, const QWidget* main) {
+    if (!window->isVisible()) placeBeside(window, main);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace placement
