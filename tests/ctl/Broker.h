@@ -171,9 +171,15 @@ class Broker {
         return QTest::qWaitFor(
                    [this] {
                        if (m_process->state() == QProcess::NotRunning) return true;
-                       QTcpSocket probe;
-                       probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-                       return probe.waitForConnected(200);
+                       // Every listener: it opens them one by one, and a
+                       // client of a later one that comes too early is refused.
+                       for (int port : {m_port, m_secondPort}) {
+                           if (port == 0) continue;
+                           QTcpSocket probe;
+                           probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+                           if (!probe.waitForConnected(200)) return false;
+                       }
+                       return true;
                    },
                    30000) &&
                m_process->state() == QProcess::Running;
