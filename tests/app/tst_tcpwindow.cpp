@@ -103,8 +103,11 @@ struct TcpWindow {
     ~TcpWindow() { window.reset(); }
 
     QString address() const { return serverAt(module.port()); }
+    // The window's port open and the server holding its connection: the
+    // server takes it on a thread of its own, after the window sees it open.
     bool connected() {
-        return QTest::qWaitFor([this] { return window->serialPanel()->PortIsOpen; }, 5000);
+        return QTest::qWaitFor(
+            [this] { return window->serialPanel()->PortIsOpen && module.hasClient(); }, 5000);
     }
     // What the modules sent, one entry a request, oldest first.
     QList<QByteArray> replies() {
@@ -353,7 +356,7 @@ class TestTcpWindow : public QObject {
         QCOMPARE(shown[0].icon, QMessageBox::Warning);
         QVERIFY(!w.serialPanel()->PortIsOpen);
         QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
-        QVERIFY(!s.module.hasClient()); // the server in use was let go first
+        QTRY_VERIFY(!s.module.hasClient()); // the server in use was let go first
         // Only servers that answered are offered again.
         QCOMPARE(serverEntries(w), QStringList{s.address()});
     }
@@ -470,7 +473,8 @@ class TestTcpWindow : public QObject {
                      .arg(s.address()));
         QVERIFY(WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());
         // Watched for and connected to again, as an adapter plugged back in.
-        QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel()->PortIsOpen, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.serialPanel()->PortIsOpen && s.module.clientsAccepted() >= 2,
+                                 5000);
         QCOMPARE(s.module.clientsAccepted(), std::size_t(2));
         QVERIFY2(state(w).contains(QStringLiteral("已重新接入")), qPrintable(state(w)));
         QVERIFY(!WindowTest::find<QComboBox>(w, QStringLiteral("Combo2"))->isEnabled());

@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include <pwd.h>
@@ -38,16 +39,37 @@ inline QString missingMqttPrograms() {
     return missing.join(QStringLiteral(", "));
 }
 
-// Below the range the system hands out to outgoing connections: a gateway
-// reconnecting to a stopped broker's port there could be given that very
-// port for its own end and hold it against the broker's restart.
-inline int freeLoopbackPort() {
+// Below the range the system hands out to outgoing connections (read
+// from the system: machines set it apart): a gateway reconnecting to a
+// stopped broker's port there could be given that very port for its own
+// end and hold it against the broker's restart.
+inline int freeLoopbackPort(int unlike = 0) {
+    int ephemeralLow = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const int low = range.readAll().simplified().split(' ').value(0).toInt();
+        if (low > 0) ephemeralLow = low;
+    }
+    const int first = ephemeralLow > 12000 ? 10000 : 1024;
+    const int count = std::max(1, ephemeralLow - first);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int port = 20000 + int(QRandomGenerator::global()->bounded(12000));
+        const int port = first + int(QRandomGenerator::global()->bounded(count));
+        if (port == unlike) continue;
         QTcpServer probe;
         if (probe.listen(QHostAddress::LocalHost, quint16(port))) return port;
     }
     return 0;
+}
+
+// Until `port` is free on 127.0.0.1 (TIME_WAIT, or a program that held it
+// for a moment), at most `timeoutMs`.
+inline bool waitUntilFree(int port, int timeoutMs = 10000) {
+    return QTest::qWaitFor(
+        [port] {
+            QTcpServer probe;
+            return probe.listen(QHostAddress::LocalHost, quint16(port));
+        },
+        timeoutMs);
 }
 
 inline bool runProgram(const QString& name, const QStringList& arguments,
@@ -61,11 +83,12 @@ inline bool runProgram(const QString& name, const QStringList& arguments,
 class Broker {
   public:
     // `listenerOptions` follow the listener line, `config` the rest, "DIR"
-    // in it standing for the broker's folder; anyone may connect unless
-    // `config` says otherwise.
+    // in it standing for the broker's folder and "PORT2" for a second free
+    // port (secondPort()), chosen anew with the first; anyone may connect
+    // unless `config` says otherwise.
     explicit Broker(const QString& listenerOptions = QString(), const QString& config = QString())
-        : m_listenerOptions(listenerOptions), m_config(config) {
-        m_config.replace(QStringLiteral("DIR"), m_dir.path());
+        : m_listenerOptions(listenerOptions), m_configTemplate(config) {
+        m_configTemplate.replace(QStringLiteral("DIR"), m_dir.path());
         writeConfig(freeLoopbackPort());
     }
     ~Broker() { stop(); }
@@ -73,6 +96,7 @@ class Broker {
     Broker& operator=(const Broker&) = delete;
 
     int port() const { return m_port; }
+    int secondPort() const { return m_secondPort; }
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString url(const QString& prefix, const QString& user = QString(), bool tls = false) const {
         return QString::fromLatin1(tls ? "mqtts://" : "mqtt://") +
@@ -80,12 +104,21 @@ class Broker {
                QStringLiteral("127.0.0.1:%1/").arg(m_port) + prefix;
     }
 
-    // Started, and taking connections. A first start whose port another
-    // took since it was found free tries another.
+    // Started, and taking connections. A first start whose ports another
+    // took since they were found free tries others; a restart keeps its
+    // ports (its clients know them), once they are free again.
     bool start() {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            if (m_started) {
+                stop(); // what a failed attempt left running
+                const bool free =
+                    waitUntilFree(m_port) && (m_secondPort == 0 || waitUntilFree(m_secondPort));
+                if (!free) m_log += QByteArray("port still taken after the broker stopped\n");
+                if (free && startOnce()) return true;
+                if (!free) return false;
+                continue;
+            }
             if (startOnce()) return m_started = true;
-            if (m_started) return false; // a restart keeps its port
             writeConfig(freeLoopbackPort());
         }
         return false;
@@ -96,6 +129,7 @@ class Broker {
         m_process->terminate();
         if (!m_process->waitForFinished(10000)) m_process->kill();
         m_process->waitForFinished();
+        m_log += m_process->readAll(); // why it ended, when it did by itself
         m_process.reset();
     }
     QByteArray log() const { return m_log; }
@@ -103,6 +137,11 @@ class Broker {
   private:
     void writeConfig(int port) {
         m_port = port;
+        m_config = m_configTemplate;
+        if (m_config.contains(QLatin1String("PORT2"))) {
+            m_secondPort = freeLoopbackPort(m_port);
+            m_config.replace(QStringLiteral("PORT2"), QString::number(m_secondPort));
+        }
         // Run as root, mosquitto would become user mosquitto, who may not
         // read this folder.
         const passwd* me = ::getpwuid(::geteuid());
@@ -126,21 +165,32 @@ class Broker {
                          [this] { m_log += m_process->readAll(); });
         m_process->start(mqttProgram(QStringLiteral("mosquitto")),
                          {QStringLiteral("-c"), path(QStringLiteral("mosquitto.conf"))});
+        // Running before the probe below can succeed: a broker quick to
+        // listen would otherwise be taken as one that never started.
+        if (!m_process->waitForStarted(30000)) return false;
         return QTest::qWaitFor(
                    [this] {
                        if (m_process->state() == QProcess::NotRunning) return true;
-                       QTcpSocket probe;
-                       probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-                       return probe.waitForConnected(200);
+                       // Every listener: it opens them one by one, and a
+                       // client of a later one that comes too early is refused.
+                       for (int port : {m_port, m_secondPort}) {
+                           if (port == 0) continue;
+                           QTcpSocket probe;
+                           probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+                           if (!probe.waitForConnected(200)) return false;
+                       }
+                       return true;
                    },
-                   10000) &&
+                   30000) &&
                m_process->state() == QProcess::Running;
     }
 
     QTemporaryDir m_dir;
     QString m_listenerOptions;
+    QString m_configTemplate;
     QString m_config;
     int m_port = 0;
+    int m_secondPort = 0;
     bool m_started = false;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_log;

@@ -6,6 +6,7 @@
 // anything is opened.
 #include "Broker.h"
 #include "CtlProcess.h"
+#include "TcpServers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,7 +182,8 @@ void TestCtlMqtt::anOutageOfTheBrokerLosesNothing() {
     waitForPasses(*gateway, out, 0, 0);
     const int before = int(out.count(",1,1,1,"));
     QVERIFY(waitForPasses(*gateway, out, before + 4));
-    QVERIFY2(broker.start(), broker.log().constData());
+    // The end of the log says why a restart failed: QTest shows only a message's start.
+    QVERIFY2(broker.start(), broker.log().right(900).constData());
     QVERIFY(waitForErr(*gateway, err, "answers again"));
     const int back = int(out.count(",1,1,1,"));
     QVERIFY(waitForPasses(*gateway, out, back + 2));
@@ -190,18 +192,26 @@ void TestCtlMqtt::anOutageOfTheBrokerLosesNothing() {
     // A watch a signal ends is never done.
     QCOMPARE(r.exit, 128 + SIGTERM);
     out += r.out;
-    QVERIFY(QTest::qWaitFor([&] { return sub.has("outage/status", "offline"); }, 20000));
 
     // Every reading printed arrived, in order; QoS 1 may deliver one twice.
     QStringList printed;
     for (const QStringList& row : csvReadings(out))
         if (row[3] == QLatin1String("1")) printed << row[0];
-    QStringList arrived;
-    for (const QByteArray& payload : sub.payloads("outage/1/1/1")) {
-        const QString time = json(payload).value("time").toString();
-        if (arrived.isEmpty() || arrived.last() != time) arrived << time;
-    }
-    QCOMPARE(arrived, printed);
+    const auto arrived = [&] {
+        QStringList times;
+        for (const QByteArray& payload : sub.payloads("outage/1/1/1")) {
+            const QString time = json(payload).value("time").toString();
+            if (times.isEmpty() || times.last() != time) times << time;
+        }
+        return times;
+    };
+    // The gateway's own "offline" comes after its last reading; the broker's
+    // copy at the subscriber's return (retained) says nothing of the end, and
+    // the subscriber's session may still be handing over what was queued.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return sub.payloads("outage/status").contains("offline") && arrived() == printed; },
+        20000));
+    QCOMPARE(arrived(), printed);
     QVERIFY(printed.size() >= 8);
 }
 
@@ -306,14 +316,13 @@ void TestCtlMqtt::tls() {
     QTemporaryDir certs;
     QVERIFY(makeCertificates(certs.path()));
     // TLS for the gateway; a plain listener beside it for the subscriber.
-    const int plain = freeLoopbackPort();
     Broker broker(
         QStringLiteral("certfile %1\nkeyfile %2\n")
             .arg(certs.filePath(certificate + ".pem"), certs.filePath(certificate + ".key")),
-        QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n").arg(plain));
+        QStringLiteral("listener PORT2 127.0.0.1\nallow_anonymous true\n"));
     QVERIFY2(broker.start(), broker.log().constData());
     // allow_anonymous is per listener in mosquitto 2: the first one's too.
-    Subscriber sub(plain, QStringLiteral("tls/#"), QStringLiteral("tls-check"));
+    Subscriber sub(broker.secondPort(), QStringLiteral("tls/#"), QStringLiteral("tls-check"));
     QVERIFY(sub.waitUntilSubscribed(QStringLiteral("tls/probe")));
     Ctl ctl;
     ctl.setCom4(sim.link());
@@ -335,7 +344,10 @@ void TestCtlMqtt::tls() {
 void TestCtlMqtt::aBrokerAwayFromTheStart() {
     Sim sim({"--channels", "1", "--sensors", "2"});
     QVERIFY(sim.ready());
-    const int nobody = freeLoopbackPort();
+    // Held, not listened on: refused, and no other program's broker meanwhile.
+    const TcpServers::ClosedPort closed;
+    const int nobody = closed.port;
+    QVERIFY(nobody != 0);
     Ctl ctl;
     ctl.setCom4(sim.link());
     // Two passes of two readings and a pass message: 6 messages, 3 kept.

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -345,10 +346,20 @@ void TestCtlScripts::watchKeepsItsSchedule() {
     QCOMPARE(rows.size(), 1 + kCycles);
     const QDateTime first = QDateTime::fromString(rows[1][0], Qt::ISODateWithMs);
     QVERIFY2(first.isValid(), qPrintable(rows[1][0]));
+    // A pass starts when it is due or later, never before: the slots count
+    // from the earliest due time the passes allow, so that a busy machine
+    // making one pass late (the first among them) moves no pass into
+    // another's slot.
+    QList<qint64> offsets; // from the first pass's, less the intervals before
     for (int k = 1; k <= kCycles; ++k) {
         const QDateTime at = QDateTime::fromString(rows[k][0], Qt::ISODateWithMs);
-        const double slot = double(first.msecsTo(at)) / kIntervalMs;
-        QVERIFY2(std::lround(slot) == k - 1,
+        QVERIFY2(at.isValid(), qPrintable(rows[k][0]));
+        offsets << first.msecsTo(at) - qint64(k - 1) * kIntervalMs;
+    }
+    const qint64 due = *std::min_element(offsets.cbegin(), offsets.cend());
+    for (int k = 1; k <= kCycles; ++k) {
+        const double slot = double(offsets[k - 1] - due) / kIntervalMs + (k - 1);
+        QVERIFY2(int(std::floor(slot)) == k - 1,
                  qPrintable(QStringLiteral("pass %1 at slot %2").arg(k).arg(slot)));
     }
 }
