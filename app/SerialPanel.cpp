@@ -10,6 +10,7 @@
 #include "link/RequestEngine.h"
 #include "link/TcpAddress.h"
 #include "ui/Dialogs.h"
+#include "ui/StatusPresenter.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -40,12 +41,13 @@ constexpr int kServerField = int(settings::kCommServerField);
 
 } // namespace
 
-SerialPanel::SerialPanel(QWidget* page, Port& port, RequestEngine& engine, QObject* parent)
-    : SerialPanel(buildPanel(page), port, engine, parent) {}
+SerialPanel::SerialPanel(QWidget* page, Port& port, RequestEngine& engine,
+                         StatusPresenter& status, QObject* parent)
+    : SerialPanel(buildPanel(page), port, engine, status, parent) {}
 
 SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
-                         QObject* parent)
-    : QObject(parent), m_c(controls), MSComm1(port), m_engine(engine),
+                         StatusPresenter& status, QObject* parent)
+    : QObject(parent), m_c(controls), MSComm1(port), m_engine(engine), m_status(status),
       m_return(new ClockTimer(engine.clock(), this)) {
     connect(m_return, &ClockTimer::timeout, this, &SerialPanel::tryReturn);
     connect(m_c.cmdOpenComm, &QPushButton::clicked, this, &SerialPanel::cmdOpenComm_Click);
@@ -103,7 +105,7 @@ QString SerialPanel::openPortText() const {
 }
 
 void SerialPanel::showPortState() {
-    LineStatus& status = m_engine.status();
+    StatusPresenter& status = m_status;
     if (MSComm1.isOpen()) {
         status.setPortState(
             MSComm1.setsLineRate()
@@ -186,7 +188,7 @@ void SerialPanel::returned(const QString& device) {
                                 .arg(namedPort(device))
                                 .arg(MSComm1.baudRate())
                           : tr("串口服务器 %1 已重新接入，连接已恢复。").arg(device);
-    m_engine.status().setStateText(m_portStateSaid);
+    m_status.say(m_portStateSaid);
     showPortState();
     emit portReturned();
 }
@@ -422,7 +424,7 @@ void SerialPanel::beginOpen(const QString& device, After after) {
     // The window goes on meanwhile; the outcome finishes what was begun.
     m_after = after;
     PortIsOpen = false;
-    m_engine.status().setStateText(tr("正在连接串口服务器 %1 …").arg(device));
+    m_status.say(tr("正在连接串口服务器 %1 …").arg(device));
     showWhoSetsTheRate();
     showPortState();
 }
@@ -445,9 +447,9 @@ void SerialPanel::openEnded(After after, bool opened) {
         m_openedById = server ? QString() : byIdLinkOf(deviceName());
         if (server) {
             serverUsed(MSComm1.device());
-            m_engine.status().setStateText(tr("已连接串口服务器 %1。").arg(MSComm1.device()));
+            m_status.say(tr("已连接串口服务器 %1。").arg(MSComm1.device()));
         } else if (after == After::Open) {
-            m_engine.status().setStateText(
+            m_status.say(
                 tr("已打开串口 %1，%2 bps。").arg(openPortText()).arg(MSComm1.baudRate()));
         }
         if (after == After::Pick || after == After::Save) OpenOnComm();
@@ -455,7 +457,7 @@ void SerialPanel::openEnded(After after, bool opened) {
         return;
     }
     if (server) {
-        m_engine.status().setStateText(connectFailureText());
+        m_status.say(connectFailureText());
         const QString text = after == After::Save
                                  ? connectFailureText() + QLatin1Char('\n') + tr("串口设置未保存。")
                                  : connectFailureText();
@@ -467,7 +469,7 @@ void SerialPanel::openEnded(After after, bool opened) {
         Dialogs::message(window(), startFailureText(), tr("系统提示"));
         break;
     case After::Open:
-        m_engine.status().setStateText(portOpenFailureText());
+        m_status.say(portOpenFailureText());
         Dialogs::message(window(), portOpenFailureText(), tr("系统提示"), QMessageBox::Ok,
                          QMessageBox::Warning);
         break;
@@ -507,12 +509,13 @@ void SerialPanel::cmdCloseComm_Click() {
         done = tr("已断开与串口服务器 %1 的连接。").arg(MSComm1.device());
     else
         done = tr("已关闭串口 %1。").arg(openPortText());
-    LineStatus& status = m_engine.status();
-    const QString before = status.stateText();
+    const QString before = m_status.status().stateText();
     closeLine();
     // A reply the close cut short has been reported meanwhile: that stays.
-    const QString after = status.stateText();
-    status.setStateText(after != before ? after + QLatin1Char('\n') + done : done);
+    if (m_status.status().stateText() != before)
+        m_status.addLine(done);
+    else
+        m_status.say(done);
 }
 
 void SerialPanel::Combo1_Click() {
@@ -562,11 +565,13 @@ void SerialPanel::portLost(const QString& reason) {
     // In the status panel, beside the port label that says the same: in
     // place of what this panel said before (that the port was back), after
     // what a request cut short by the loss left there.
-    LineStatus& status = m_engine.status();
-    const QString before = status.stateText();
+    const QString before = m_status.status().stateText();
     const bool ours =
         before.isEmpty() || (!m_portStateSaid.isEmpty() && before.startsWith(m_portStateSaid));
-    status.setStateText(ours ? text : before + QLatin1Char('\n') + text);
+    if (ours)
+        m_status.say(text);
+    else
+        m_status.addLine(text);
     m_portStateSaid = text;
     // A line that comes and goes while the box is open (a server that
     // accepts and closes at once) opens no second one over it.

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class RequestEngine;
+class StatusPresenter;
 
 struct SerialPanelControls {
     QComboBox *Combo1{}, *Combo2{}; // port, baud rate
@@ -39,7 +40,8 @@ class SerialPanel : public QObject {
 
     // Builds its panel on `page`. `port` is the line the engine speaks on;
     // the panel opens, closes and sets it up.
-    SerialPanel(QWidget* page, Port& port, RequestEngine& engine, QObject* parent = nullptr);
+    SerialPanel(QWidget* page, Port& port, RequestEngine& engine, StatusPresenter& status,
+                QObject* parent = nullptr);
 
     // The lists and buttons that change the port or send.
     QList<QWidget*> senders() const;
@@ -103,6 +105,7 @@ class SerialPanel : public QObject {
 
   private:
     SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
+                StatusPresenter& status,
                 QObject* parent);
     static SerialPanelControls buildPanel(QWidget* page);
 
@@ -183,6 +186,7 @@ class SerialPanel : public QObject {
     SerialPanelControls m_c;
     Port& MSComm1;
     RequestEngine& m_engine;
+    StatusPresenter& m_status;
     int m_commPort = 1;
     QString m_server; // the server chosen; empty: COM m_commPort or m_device
     QString m_device; // the device path chosen; empty: COM m_commPort or m_server

@@ -12,13 +12,16 @@
 #include "measure/ReadingsKeeping.h"
 #include "serials/SensorPage.h"
 #include "serials/SerialWriting.h"
+#include "ui/StatusPresenter.h"
 
 #include <QColor>
 #include <QWidget>
 #include <algorithm>
 
-void WindowRules::watchLine(Port& line) {
+void WindowRules::watchLine(Port& line, RequestEngine& engine, StatusPresenter& status) {
     m_line = &line;
+    m_engine = &engine;
+    m_status = &status;
     // A batch whose line has gone would move through the rest writing
     // nothing while the operator reads the message: it stops first, where
     // it was, for "下一个" once the port is back.
@@ -74,14 +77,16 @@ QString WindowRules::portText() const {
     return m_p.serialPanel->portText();
 }
 
-void WindowRules::beforeStandardSend() {
-    if (!m_p.data) return;
-    m_p.data->measurement().stopCycles();
-    m_p.data->measurement().colourGroup(1, Qt::red, false);
-}
-
-bool WindowRules::standardGuardPasses() {
-    return !m_p.sensors || m_p.sensors->writing().channelGuardPasses();
+RequestEngine::Sent WindowRules::sendStandard(const Request& request,
+                                              RequestEngine::Handler handler) {
+    if (m_p.data) {
+        m_p.data->measurement().stopCycles();
+        m_p.data->measurement().colourGroup(1, Qt::red, false);
+    }
+    m_status->clearState();
+    if (m_p.sensors && !m_p.sensors->writing().channelGuardPasses())
+        return RequestEngine::Sent::Refused;
+    return m_engine->send(request, std::move(handler));
 }
 
 void WindowRules::portLost() {

@@ -1,7 +1,6 @@
 // The rules between the window's subsystems, in one place: who stops whom,
-// what one may ask of another, the standard send sequence's first steps and
-// guard, where one page's news shows on the others, and what a scan holds
-// off.
+// what one may ask of another, the standard send sequence, where one page's
+// news shows on the others, and what a scan holds off.
 #pragma once
 
 #include "link/RequestEngine.h"
@@ -19,13 +18,14 @@ class Port;
 class QWidget;
 class SensorPage;
 class SerialPanel;
+class StatusPresenter;
 
-class WindowRules : public QObject, public SubsystemRules, public StandardSteps {
+class WindowRules : public QObject, public SubsystemRules {
     Q_OBJECT
   public:
     // Before anything else watches it: a lost port stops what is under way
     // before the serial panel tells the operator.
-    void watchLine(Port& line);
+    void watchLine(Port& line, RequestEngine& engine, StatusPresenter& status);
 
     struct Parts {
         SerialPanel* serialPanel{};
@@ -42,11 +42,8 @@ class WindowRules : public QObject, public SubsystemRules, public StandardSteps 
     bool batchRunning() const override;
     bool portIsOpen() const override;
     QString portText() const override;
-
-    // Both measuring cycles stop and group 1 of the grid turns red before a
-    // standard request; its guard is the read-in panel's channel box.
-    void beforeStandardSend() override;
-    bool standardGuardPasses() override;
+    RequestEngine::Sent sendStandard(const Request& request,
+                                     RequestEngine::Handler handler = {}) override;
 
     // The port's device went away: a batch write stops where it was, and
     // the measuring cycles stop, to run again once the same port is back.
@@ -65,6 +62,8 @@ class WindowRules : public QObject, public SubsystemRules, public StandardSteps 
     void scanFinished();
 
     Port* m_line = nullptr;
+    RequestEngine* m_engine = nullptr;
+    StatusPresenter* m_status = nullptr;
     Parts m_p;
     QList<QWidget*> m_heldOff;      // the senders a running scan disabled
     QList<QPair<int, int>> m_found; // address and rate, as the scan finds them

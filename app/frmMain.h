@@ -26,6 +26,7 @@ class SerialPanel;
 class SerialReading;
 class SerialWriting;
 class StatusPanelView;
+class StatusPresenter;
 class TrafficWindow;
 class TrendSeries;
 
@@ -44,6 +45,8 @@ class frmMain : public QWidget {
     // the controls are found by objectName.
     Port* line() const { return m_line; }
     RequestEngine* engine() const { return m_engine; }
+    // The one writer of the status panel.
+    StatusPresenter* statusPresenter() const { return m_presenter; }
     BusScanner* busScanner() const { return m_scanner; }
     SerialPanel* serialPanel() const { return m_serialPanel; }
     Measurement* measurement() const;
@@ -72,6 +75,7 @@ class frmMain : public QWidget {
     QTabWidget* SSTab1 = nullptr;
     QWidget* m_pages[4]{};
     RequestEngine* m_engine = nullptr;
+    StatusPresenter* m_presenter = nullptr;
     BusScanner* m_scanner = nullptr;
     SerialPanel* m_serialPanel = nullptr;
     DataPage* m_data = nullptr;

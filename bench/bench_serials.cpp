@@ -12,6 +12,7 @@
 #include "serials/ObservationWindow.h"
 #include "core/SerialLog.h"
 #include "ui/Dialogs.h"
+#include "ui/StatusPresenter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,7 +54,7 @@ int main(int argc, char* argv[]) {
         QElapsedTimer t;
         t.start();
         const CheckedReply checked = checkReply(request, reply, int(reply.size()));
-        w.engine()->status().setStateText(replyText(checked.bytes));
+        w.statusPresenter()->say(replyText(checked.bytes));
         const std::span<const std::uint8_t> bytes(
             reinterpret_cast<const std::uint8_t*>(checked.bytes.constData()),
             std::size_t(checked.bytes.size()));

@@ -14,7 +14,7 @@
 using namespace design;
 
 DevicePanels::DevicePanels(QWidget* page, int startAddress, RequestEngine& engine,
-                           BusScanner& scanner, QObject* parent)
+                           StatusPresenter& status, SubsystemRules& rules, BusScanner& scanner, QObject* parent)
     : QObject(parent), m_scanner(scanner) {
     buildAddressPanel(page);
     buildBaudPanel(page);
@@ -24,7 +24,7 @@ DevicePanels::DevicePanels(QWidget* page, int startAddress, RequestEngine& engin
                             .txtCurrentBuad = txtCurrentBuad,
                             .txtObjectBuad = txtObjectBuad,
                             .txtCurrentAdd = txtCurrentAdd};
-    m_settings = new DeviceSettings(dc, engine, this);
+    m_settings = new DeviceSettings(dc, engine, status, rules, this);
     connect(cmdReadAdd, &QPushButton::clicked, m_settings, &DeviceSettings::cmdReadAdd_Click);
     connect(cmdChangeID, &QPushButton::clicked, m_settings, &DeviceSettings::cmdChangeID_Click);
     connect(cmdBuadRate, &QPushButton::clicked, m_settings, &DeviceSettings::cmdBuadRate_Click);

@@ -16,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 class RequestEngine;
+class StatusPresenter;
+class SubsystemRules;
 class ScanWindow;
 
 class DevicePanels : public QObject {
@@ -23,7 +25,8 @@ class DevicePanels : public QObject {
   public:
     // `startAddress`: the module settings', in the address change's old
     // address.
-    DevicePanels(QWidget* page, int startAddress, RequestEngine& engine, BusScanner& scanner,
+    DevicePanels(QWidget* page, int startAddress, RequestEngine& engine, StatusPresenter& status,
+                 SubsystemRules& rules, BusScanner& scanner,
                  QObject* parent = nullptr);
 
     DeviceSettings& settings() const { return *m_settings; }

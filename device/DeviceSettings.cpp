@@ -5,6 +5,8 @@
 #include "link/RequestEngine.h"
 #include "ui/BoxRules.h"
 #include "ui/Dialogs.h"
+#include "ui/StatusPresenter.h"
+#include "ui/SubsystemRules.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -21,15 +23,15 @@ QString codeText(int code) {
 } // namespace
 
 DeviceSettings::DeviceSettings(const DeviceControls& controls, RequestEngine& engine,
+                               StatusPresenter& status, SubsystemRules& rules,
                                QObject* parent)
-    : QObject(parent), m_c(controls), m_engine(engine) {}
+    : QObject(parent), m_c(controls), m_engine(engine), m_status(status), m_rules(rules) {}
 
 void DeviceSettings::cmdReadAdd_Click() {
-    m_engine.sendStandard({RequestKind::AddressRead, addressReadFrame()},
-                          [this](const RequestEngine::Outcome& o) {
-                              if (o.whole()) takeAddress(o.reply.bytes);
-                              return true;
-                          });
+    m_rules.sendStandard({RequestKind::AddressRead, addressReadFrame()},
+                         [this](const RequestEngine::Outcome& o) {
+                             if (o.whole()) takeAddress(o.reply.bytes);
+                         });
 }
 
 void DeviceSettings::cmdChangeID_Click() {
@@ -55,10 +57,8 @@ void DeviceSettings::cmdChangeID_Click() {
     change->offer = [this, old = int(*current), next = int(*newAddress)] {
         offerAddress(old, next);
     };
-    m_engine.sendStandard(change->request, [this, change](const RequestEngine::Outcome& o) {
-        judge(*change, o);
-        return true;
-    });
+    m_rules.sendStandard(change->request,
+                         [this, change](const RequestEngine::Outcome& o) { judge(*change, o); });
 }
 
 void DeviceSettings::cmdBuadRate_Click() {
@@ -83,10 +83,8 @@ void DeviceSettings::cmdBuadRate_Click() {
     // The module's code from now on, followed or not.
     change->taken = [this, code = *newCode] { m_c.txtCurrentBuad->setText(QString::number(code)); };
     change->offer = [this, code = int(*newCode)] { offerBaud(code); };
-    m_engine.sendStandard(change->request, [this, change](const RequestEngine::Outcome& o) {
-        judge(*change, o);
-        return true;
-    });
+    m_rules.sendStandard(change->request,
+                         [this, change](const RequestEngine::Outcome& o) { judge(*change, o); });
 }
 
 void DeviceSettings::judge(Change& change, const RequestEngine::Outcome& o) {
@@ -173,9 +171,7 @@ bool DeviceSettings::confirm(const QString& question) const {
 }
 
 void DeviceSettings::addStateLine(const QString& line) {
-    LineStatus& status = m_engine.status();
-    const QString shown = status.stateText();
-    status.setStateText(shown.isEmpty() ? line : shown + QLatin1Char('\n') + line);
+    m_status.addLine(line);
 }
 
 QWidget* DeviceSettings::window() const {

@@ -11,6 +11,8 @@
 #include <functional>
 
 class QLineEdit;
+class StatusPresenter;
+class SubsystemRules;
 
 struct DeviceControls {
     std::array<QLineEdit*, 2> txtSetID{};          // current and new address
@@ -22,7 +24,8 @@ struct DeviceControls {
 class DeviceSettings : public QObject {
     Q_OBJECT
   public:
-    DeviceSettings(const DeviceControls& controls, RequestEngine& engine,
+    DeviceSettings(const DeviceControls& controls, RequestEngine& engine, StatusPresenter& status,
+                   SubsystemRules& rules,
                    QObject* parent = nullptr);
 
     void cmdReadAdd_Click();
@@ -68,4 +71,6 @@ class DeviceSettings : public QObject {
 
     DeviceControls m_c;
     RequestEngine& m_engine;
+    StatusPresenter& m_status;
+    SubsystemRules& m_rules;
 };

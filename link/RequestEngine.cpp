@@ -8,11 +8,6 @@
 
 namespace {
 
-// Shown in the state box, in the interface's language.
-QString foreignNote() {
-    return faultNote(CheckedReply{ReplyVerdict::Foreign, {}, 0}, 0);
-}
-
 // The traffic record keeps its notes as their Chinese source, as its CSV
 // does; the monitor translates them (context "RequestEngine") for the screen.
 const char* const kAfterReplyNote = QT_TRANSLATE_NOOP("RequestEngine", "应答之后又来的字节");
@@ -75,22 +70,6 @@ qint64 RequestEngine::frameGapUs(int baud) {
 
 // --- sending ----------------------------------------------------------------------
 
-void RequestEngine::clearRequestTexts() {
-    m_status.clearState();
-    m_status.setCommandText(QString());
-}
-
-void RequestEngine::clearCommandText() {
-    m_status.setCommandText(QString());
-}
-
-RequestEngine::Sent RequestEngine::sendStandard(const Request& request, Handler handler) {
-    if (m_steps) m_steps->beforeStandardSend();
-    m_status.clearState();
-    if (m_steps && !m_steps->standardGuardPasses()) return Sent::Refused;
-    return send(request, std::move(handler));
-}
-
 RequestEngine::Sent RequestEngine::send(const Request& request, Handler handler) {
     // The bus scan has the line: a measurement still running when it began
     // ends at its next request instead of mixing into the scan.
@@ -149,7 +128,6 @@ void RequestEngine::pump() {
 void RequestEngine::write(Queued item) {
     const Request& request = item.request;
     const RequestRule rule = requestRule(request);
-    const bool shown = rule.shown != Presentation::Quiet;
 
     m_awaited.reset();
     m_timeout.stop();
@@ -157,11 +135,10 @@ void RequestEngine::write(Queued item) {
     // The quiet this request waited for is over: a late reply to those
     // requests can no longer be told from this one's.
     std::erase_if(m_lateWatches,
-                  [&](const LateWatch& w) { return mayBeMistaken(w.request, request.frame); });
+                  [&](const LateWatch& w) { return mayBeMistaken(w.request.frame, request.frame); });
     dropExpiredWatches(); // a scan of an empty line would pile them up
     m_expectedReplyLen = rule.expectedLen;
     m_threshold = rule.threshold;
-    if (shown) m_status.setCommandText(requestText(request.frame.left(rule.shownBytes)));
     const bool probe = request.kind == RequestKind::ScanProbe;
     const bool open = m_port.isOpen();
     if (!open || !m_port.write(request.frame)) {
@@ -172,10 +149,8 @@ void RequestEngine::write(Queued item) {
                                             ? QString::fromUtf8(kNotTakenNote)
                                             : m_port.lastError(),
                                         probe);
-        if (shown) m_status.showLamp(Lamp::NotConnected);
-        // Said where the operator looks, the same for every sender.
-        if (shown && !open) m_status.showNotOpen();
         m_lastSent = {item.id, Sent::PortClosed};
+        emit notWritten(request, open);
         Outcome o;
         o.end = Outcome::End::NotWritten;
         deliver(item.handler, o);
@@ -195,8 +170,7 @@ void RequestEngine::write(Queued item) {
     const int baud = baudRate();
     m_lastByteAtUs = nowUs + (baud > 0 ? 10'000'000LL * request.frame.size() / baud : 0);
     m_timeout.start(m_awaited->timeoutMs);
-    if (rule.shown == Presentation::Standard) m_status.showLamp(Lamp::Connected);
-    if (shown) m_status.setStateText(waitingText());
+    emit written(m_awaited->request);
 }
 
 void RequestEngine::setReceiveThreshold(int count) {
@@ -242,7 +216,7 @@ void RequestEngine::recordPutAside(const QByteArray& bytes) {
 
 void RequestEngine::watchForLateReply(const Awaited& a) {
     LateWatch w;
-    w.request = a.request.frame;
+    w.request = a.request;
     w.rule = a.rule;
     w.writtenAtUs = a.writtenAtUs;
     w.timedOutAtUs = m_clock.nowUs();
@@ -267,13 +241,13 @@ void RequestEngine::dropExpiredWatches() {
 qint64 RequestEngine::lateQuietUntilUs(const QByteArray& request) const {
     qint64 until = std::numeric_limits<qint64>::min();
     for (const LateWatch& w : m_lateWatches)
-        if (mayBeMistaken(w.request, request)) until = qMax(until, quietAtUs(w));
+        if (mayBeMistaken(w.request.frame, request)) until = qMax(until, quietAtUs(w));
     return until;
 }
 
 const RequestEngine::LateWatch* RequestEngine::watchFor(const QByteArray& bytes) const {
     for (auto it = m_lateWatches.rbegin(); it != m_lateWatches.rend(); ++it)
-        if (mayBeginReply(it->request, bytes.left(2))) return &*it;
+        if (mayBeginReply(it->request.frame, bytes.left(2))) return &*it;
     return nullptr;
 }
 
@@ -284,75 +258,15 @@ bool RequestEngine::isLate(const QByteArray& bytes) {
 
 // --- receiving --------------------------------------------------------------------
 
-QString RequestEngine::shownText(const QByteArray& bytes) {
-    // A flood of bytes is shown by its beginning and its length: laying out
-    // megabytes of hex text would freeze the window.
-    if (bytes.size() <= kMaxShownBytes) return replyText(bytes);
-    return tr("%1 …（共 %2 字节）")
-        .arg(replyText(bytes.left(kMaxShownBytes)), QString::number(bytes.size()));
-}
-
-void RequestEngine::showChecked(const CheckedReply& reply, int wholeLen, const QString& extra) {
-    QString text = shownText(reply.bytes);
-    const QString note = faultNote(reply, wholeLen);
-    if (!note.isEmpty()) text += QLatin1Char('\n') + note;
-    if (!extra.isEmpty()) text += QLatin1Char('\n') + extra;
-    m_status.setStateText(text);
-}
-
-QString RequestEngine::putAsideNote(const QByteArray& bytes) const {
-    if (watchFor(bytes))
-        return tr("超时之后才到的应答（属于此前已超时的请求），未采用。"
-                  "模块答得慢时可把“应答超时”设得更长。");
+StrayCause RequestEngine::causeOf(const QByteArray& bytes) const {
+    if (watchFor(bytes)) return StrayCause::LateReply;
     // A whole frame, CRC right, of another station: another module on the
     // line, or an address that is not the one asked.
     if (m_awaited && bytes.size() >= 4 && crcMatches(bytes) &&
         std::uint8_t(bytes[0]) != std::uint8_t(m_awaited->request.frame[0]) &&
         std::uint8_t(m_awaited->request.frame[0]) != kWildcardAddress)
-        return tr("站号 %1 的完整帧，不是所问站号 %2 的应答，未采用：线路上另有模块，或地址不对？")
-            .arg(std::uint8_t(bytes[0]))
-            .arg(std::uint8_t(m_awaited->request.frame[0]));
-    return foreignNote();
-}
-
-QString RequestEngine::echoNote(const Awaited& a) const {
-    if (a.echoed && !m_echo)
-        return tr("线路回显：收到的是所发请求本身，未当作应答。请勾选“RS-485 回显”。");
-    if (a.notEchoed)
-        return tr("已勾选“RS-485 回显”，但收到的开头不是所发请求：线路似乎不回显，已按应答判断。");
-    return QString();
-}
-
-void RequestEngine::showTimeout(const Awaited& a, const QByteArray& partial,
-                                const QByteArray& stray, bool portClosed) {
-    CheckedReply incomplete;
-    incomplete.bytes = partial;
-    // What came: the beginning of a reply cut short, or only bytes that are
-    // no reply to this request, and what the engine knows of the cause.
-    QString came;
-    if (!partial.isEmpty())
-        came = shownText(partial) + QLatin1Char('\n') + faultNote(incomplete, a.rule.longestReply);
-    else if (!stray.isEmpty())
-        came = shownText(stray) + QLatin1Char('\n') + putAsideNote(stray);
-    const QString echo = echoNote(a);
-    if (!echo.isEmpty()) came = came.isEmpty() ? echo : came + QLatin1Char('\n') + echo;
-    switch (a.rule.shown) {
-    case Presentation::Quiet:
-        return;
-    case Presentation::Pass:
-        // The pass goes on with the next channel: a channel that sent
-        // nothing leaves the waiting text, one cut short is named.
-        if (!came.isEmpty()) m_status.setStateText(came);
-        return;
-    case Presentation::Standard:
-    case Presentation::Reading:
-        break;
-    }
-    const QString noAnswer =
-        portClosed ? tr("端口已关闭，未等到完整应答。")
-                   : tr("%1 毫秒内未收到完整应答，请检查命令或硬件。").arg(a.timeoutMs);
-    m_status.setStateText((came.isEmpty() ? waitingText() : came) + QLatin1Char('\n') + noAnswer);
-    m_status.showLamp(Lamp::NotConnected);
+        return StrayCause::AnotherStation;
+    return StrayCause::NotTheReply;
 }
 
 QString RequestEngine::echoHintText() {
@@ -383,8 +297,8 @@ int RequestEngine::heardMs(const Awaited& awaited) const {
     return int((m_lastHeardAtUs - awaited.writtenAtUs + 999) / 1000);
 }
 
-bool RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
-    return handler ? handler(outcome) : true; // no handler: the reply is only shown
+void RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
+    if (handler) handler(outcome);
 }
 
 void RequestEngine::onReadyRead() {
@@ -396,13 +310,24 @@ void RequestEngine::onReadyRead() {
     pump();
 }
 
-void RequestEngine::takeInput() {
-    if (m_rx.isEmpty()) return;
-    if (awaiting()) {
-        if (judgeEcho() && !m_rx.isEmpty()) judgeAwaited();
-    } else {
-        takeUnawaited();
+void RequestEngine::takeInput(bool moreMayCome) {
+    while (!m_rx.isEmpty()) {
+        if (awaiting()) {
+            // The echo is told from the reply before anything is judged.
+            if (!judgeEcho() || m_rx.isEmpty() || !takeReply(moreMayCome)) return;
+            continue; // what follows the reply is no part of it
+        }
+        switch (takeLate()) {
+        case Late::Taken:
+            continue;
+        case Late::Begun:
+            return; // the rest of it may follow
+        case Late::None:
+            break;
+        }
+        break;
     }
+    takeStray();
 }
 
 bool RequestEngine::judgeEcho() {
@@ -421,13 +346,14 @@ bool RequestEngine::judgeEcho() {
         a.echoed = true;
         m_traffic->recordEcho(frame, m_echo ? QString() : echoHintText());
         m_rx.remove(0, frame.size());
+        emit echoHeard(a.request);
     } else if (m_echo) {
         a.notEchoed = true;
     }
     return true;
 }
 
-void RequestEngine::judgeAwaited(bool moreMayCome) {
+bool RequestEngine::takeReply(bool moreMayCome) {
     Awaited& a = *m_awaited;
     const QByteArray& frame = a.request.frame;
     FoundReply found;
@@ -445,10 +371,11 @@ void RequestEngine::judgeAwaited(bool moreMayCome) {
         a.notEchoed = false;
         m_traffic->recordEcho(frame, m_echo ? QString() : echoHintText());
         m_rx.remove(0, frame.size());
-        if (m_rx.isEmpty()) return;
+        emit echoHeard(a.request);
+        if (m_rx.isEmpty()) return false;
     }
     const CheckedReply& reply = found.reply;
-    if (reply.verdict == ReplyVerdict::Incomplete) return; // the rest may follow
+    if (reply.verdict == ReplyVerdict::Incomplete) return false; // the rest may follow
     a.answered = true;
     m_timeout.stop();
     m_rx.remove(0, reply.bytes.size());
@@ -469,41 +396,36 @@ void RequestEngine::judgeAwaited(bool moreMayCome) {
     o.replyMs = replyMs;
     o.echoed = a.echoed && !m_echo;
     o.notEchoed = a.notEchoed;
-    const Presentation shown = a.rule.shown;
-    const int wholeLen = a.rule.longestReply;
     // The handler may send the next request: nothing of this one is used
     // after it.
+    const Request request = a.request;
     const Handler handler = a.handler;
-    if (shown != Presentation::Quiet) showChecked(reply, wholeLen, echoNote(a));
-    const bool green = deliver(handler, o);
-    if (reply.verdict == ReplyVerdict::Whole && green &&
-        (shown == Presentation::Standard || shown == Presentation::Reading))
-        m_status.showLamp(Lamp::Connected);
+    emit answered(request, o);
+    deliver(handler, o);
+    emit handedOver(request, o);
+    return true;
 }
 
-void RequestEngine::takeUnawaited() {
-    // A late reply, as whole as it comes: recorded as late and shown, never
+RequestEngine::Late RequestEngine::takeLate() {
+    // A late reply, as whole as it comes: recorded as late and told, never
     // handed to a sender. A piece of one waits for the rest (or for the
     // next request, which records it).
-    while (!m_rx.isEmpty()) {
-        dropExpiredWatches();
-        const LateWatch* w = watchFor(m_rx);
-        if (!w) break;
-        const CheckedReply late =
-            checkReply(w->request, m_rx, w->rule.shortestReply, w->rule.longestReply);
-        if (late.verdict == ReplyVerdict::Incomplete) return;
-        const QString note = putAsideNote(late.bytes);
-        m_rx.remove(0, late.bytes.size());
-        m_rxRecorded = 0;
-        recordLate(late.bytes);
-        if (w->rule.shown != Presentation::Quiet)
-            m_status.setStateText(shownText(late.bytes) + QLatin1Char('\n') + note);
-    }
-    takeUnsolicited();
+    dropExpiredWatches();
+    const LateWatch* w = watchFor(m_rx);
+    if (!w) return Late::None;
+    const CheckedReply late =
+        checkReply(w->request.frame, m_rx, w->rule.shortestReply, w->rule.longestReply);
+    if (late.verdict == ReplyVerdict::Incomplete) return Late::Begun;
+    const Request request = w->request;
+    m_rx.remove(0, late.bytes.size());
+    m_rxRecorded = 0;
+    recordLate(late.bytes);
+    emit lateReply(request, late.bytes);
+    return Late::Taken;
 }
 
-void RequestEngine::takeUnsolicited() {
-    if (m_threshold <= 0 || m_rx.size() < m_threshold) return;
+void RequestEngine::takeStray() {
+    if (m_rx.isEmpty() || awaiting() || m_threshold <= 0 || m_rx.size() < m_threshold) return;
     const qsizetype most =
         m_expectedReplyLen > 0
             ? qsizetype(qMin<std::uint32_t>(m_expectedReplyLen, std::numeric_limits<int>::max()))
@@ -511,22 +433,18 @@ void RequestEngine::takeUnsolicited() {
     const QByteArray bytes = m_rx.left(most);
     m_rx.remove(0, bytes.size());
     m_rxRecorded = 0;
-    if (!m_awaited) {
-        // No request written that they could answer: only shown.
-        m_traffic->recordStray(bytes);
-        discardStray();
-        m_status.setStateText(shownText(bytes));
-        m_status.showLamp(Lamp::Connected);
-        return;
-    }
-    // Bytes after the answer (a second frame, CRC and all, included) or
-    // after a time-out: shown, recorded as stray, never decoded.
-    const bool afterReply = m_awaited->answered;
-    m_traffic->recordStray(bytes, afterReply ? QString::fromUtf8(kAfterReplyNote) : QString());
-    discardStray(); // in the order the bytes came: the rest after them
-    if (m_awaited->rule.shown != Presentation::Quiet)
-        m_status.setStateText(shownText(bytes) + QLatin1Char('\n') +
-                              (afterReply ? tr("应答之后又来的字节，未采用") : foreignNote()));
+    // Bytes after the answer (a second frame, CRC and all, included), after
+    // a time-out, or with no request written at all: recorded as stray,
+    // never decoded; in the order the bytes came, the rest after them.
+    const StrayCause cause = !m_awaited            ? StrayCause::NoRequest
+                             : m_awaited->answered ? StrayCause::AfterReply
+                                                   : StrayCause::NotTheReply;
+    m_traffic->recordStray(bytes, cause == StrayCause::AfterReply
+                                      ? QString::fromUtf8(kAfterReplyNote)
+                                      : QString());
+    discardStray();
+    emit strayBytes(bytes, cause,
+                    m_awaited ? std::optional<Request>(m_awaited->request) : std::nullopt);
 }
 
 void RequestEngine::onTimeout() {
@@ -535,11 +453,10 @@ void RequestEngine::onTimeout() {
 
 void RequestEngine::endAwaited(bool portClosed) {
     if (!awaiting()) return;
-    Awaited& a = *m_awaited;
     // No more may come: a spoiled reply that waited for a later place to
     // grow whole is judged as it is.
-    if (!portClosed && a.echoJudged && !m_rx.isEmpty()) {
-        judgeAwaited(false);
+    if (!portClosed && m_awaited->echoJudged && !m_rx.isEmpty()) {
+        takeInput(false);
         if (m_awaited && m_awaited->answered) return;
     }
     m_timeout.stop();
@@ -560,9 +477,9 @@ void RequestEngine::endAwaited(bool portClosed) {
     const QString hint = !m_echo && ((t.echoed) || ownBeginning) ? echoHintText() : QString();
     if (!m_stray.isEmpty()) recordPutAside(m_stray);
     m_stray.clear();
+    const StrayCause cause = causeOf(stray);
     m_traffic->recordTimeout(partial, hint, portClosed);
     m_rxRecorded = partial.size();
-    showTimeout(t, partial, stray, portClosed);
     // Its reply may still come: late, it is recorded so, and a request it
     // could be taken for waits until the line has been quiet.
     if (!portClosed) watchForLateReply(t);
@@ -570,9 +487,14 @@ void RequestEngine::endAwaited(bool portClosed) {
     o.end = Outcome::End::TimedOut;
     o.reply.bytes = partial;
     o.stray = stray;
+    o.strayCause = cause;
+    o.waitedMs = t.timeoutMs;
+    o.portClosed = portClosed;
     o.echoed = t.echoed && !m_echo;
     o.notEchoed = t.notEchoed;
+    const Request request = t.request;
     const Handler handler = t.handler;
+    emit timedOut(request, o);
     deliver(handler, o);
     pump();
 }

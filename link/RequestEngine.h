@@ -3,12 +3,12 @@
 // request state, writes the frame once the line is free, awaits the reply
 // the request's kind gives (core/Requests.h), checks that it answers this
 // request, records the traffic, times the wait out, and hands the outcome
-// to whoever asked. What the status panel shows is kept in status(); the
-// window's panel is a view of it.
+// to whoever asked. It shows nothing: it tells what happened on the line
+// (written, not written, echo, answered, timed out, late, stray) through
+// its signals, for whoever shows it; kt9100ctl listens to none of them.
 #pragma once
 
 #include "link/Clock.h"
-#include "link/LineStatus.h"
 #include "core/ReplyCheck.h"
 #include "core/Requests.h"
 
@@ -23,15 +23,13 @@
 class Port;
 class TrafficLog;
 
-// The first steps of the standard send sequence and its guard belong to
-// other subsystems: stopping the measuring cycles, marking the first value
-// group, the channel box of the read-in panel.
-class StandardSteps {
-  public:
-    virtual ~StandardSteps() = default;
-    virtual void beforeStandardSend() = 0;
-    // Tells the operator why, when it does not pass.
-    virtual bool standardGuardPasses() = 0;
+// What bytes that are no reply to the request awaited were taken for.
+enum class StrayCause : std::uint8_t {
+    NotTheReply,    // noise, another function, a fragment: no reply to the request
+    AnotherStation, // a whole frame, CRC right, of another station than the one asked
+    LateReply,      // the reply of a request that timed out earlier
+    AfterReply,     // after the reply (a second frame included)
+    NoRequest,      // nothing was written that they could answer
 };
 
 class RequestEngine : public QObject {
@@ -61,18 +59,21 @@ class RequestEngine : public QObject {
         // TimedOut: bytes of another station or function that came while
         // the reply was awaited, so that a message can say whose they were.
         QByteArray stray;
+        StrayCause strayCause = StrayCause::NotTheReply;
+        // TimedOut: how long the reply was awaited, and whether the port
+        // closed under it before that.
+        int waitedMs = 0;
+        bool portClosed = false;
         bool whole() const { return end == End::Answered && reply.verdict == ReplyVerdict::Whole; }
     };
-    // Returns whether the green lamp is to come to the front (asked only
-    // for whole replies).
-    using Handler = std::function<bool(const Outcome&)>;
+    using Handler = std::function<void(const Outcome&)>;
 
     enum class Sent {
         Written,    // on the line now
         Queued,     // goes out once the reply awaited has come or timed out
         PortClosed, // nothing written: the red lamp
         LineHeld,   // nothing written: the bus scan has the line
-        Refused,    // the standard sequence's guard stopped it
+        Refused,    // nothing handed to the engine: the sender's own guard stopped it
     };
 
     RequestEngine(Port& port, Clock& clock, QObject* parent = nullptr);
@@ -80,7 +81,6 @@ class RequestEngine : public QObject {
 
     Port& port() const { return m_port; }
     Clock& clock() const { return m_clock; }
-    LineStatus& status() { return m_status; }
     TrafficLog* traffic() const { return m_traffic; }
 
     bool portOpen() const;
@@ -103,8 +103,6 @@ class RequestEngine : public QObject {
     void setEcho(bool on) { m_echo = on; }
     bool echo() const { return m_echo; }
 
-    void setStandardSteps(StandardSteps* steps) { m_steps = steps; }
-
     // Sends the request: at once when the line is free, otherwise once the
     // reply awaited has come or timed out and the line has been silent for
     // 3.5 characters; after a time-out, a request that the late reply could
@@ -113,14 +111,6 @@ class RequestEngine : public QObject {
     // discarded first, the request state and the request text are set, and
     // the frame goes out if the port is open.
     Sent send(const Request& request, Handler handler = {});
-    // The standard send sequence: the other subsystems' first steps, the
-    // state box cleared, the guard, then send().
-    Sent sendStandard(const Request& request, Handler handler = {});
-
-    // The request box and the state box emptied.
-    void clearRequestTexts();
-    // The request box emptied.
-    void clearCommandText();
 
     // Whether a reply is awaited (a request out, neither answered nor timed
     // out) or a request waits to go out.
@@ -145,15 +135,33 @@ class RequestEngine : public QObject {
     // 19200 baud.
     static qint64 frameGapUs(int baud);
 
-    // The longest a state text shows of a flood of bytes: the longest reply
-    // of any request is 1,285 bytes.
-    static constexpr int kMaxShownBytes = 1300;
-    static QString shownText(const QByteArray& bytes);
-
   signals:
     // The rate was set through setBaudRate() (the bus scan's rates, and
     // the rate it puts back).
     void baudRateSet(int baud);
+
+    // What happened on the line, as it happens. A request's own events
+    // come before its sender is handed the outcome, so that whoever shows
+    // them has shown the reply before the sender adds to it.
+    // The request is on the line; its reply is awaited.
+    void written(const Request& request);
+    // Nothing of it went out: the port is closed, or (`portOpen`) it did
+    // not take the frame.
+    void notWritten(const Request& request, bool portOpen);
+    // The line handed the request back.
+    void echoHeard(const Request& request);
+    // Its reply was judged: whole, an exception, or a CRC error; then, once
+    // the sender has had it, handed over.
+    void answered(const Request& request, const RequestEngine::Outcome& outcome);
+    void handedOver(const Request& request, const RequestEngine::Outcome& outcome);
+    // No whole reply came in time, or the port closed under the request.
+    void timedOut(const Request& request, const RequestEngine::Outcome& outcome);
+    // The reply of `request`, which timed out earlier, came after all.
+    void lateReply(const Request& request, const QByteArray& bytes);
+    // Bytes no request takes, shown as they come (a late reply aside);
+    // `around`: the request last written, if any.
+    void strayBytes(const QByteArray& bytes, StrayCause cause,
+                    const std::optional<Request>& around);
 
   private:
     struct Queued {
@@ -176,7 +184,7 @@ class RequestEngine : public QObject {
     // A request that timed out: its reply may still come, and is then
     // late, until the line has been silent for the module's answer time.
     struct LateWatch {
-        QByteArray request;
+        Request request;
         RequestRule rule;
         qint64 writtenAtUs = 0;
         qint64 timedOutAtUs = 0;
@@ -186,17 +194,22 @@ class RequestEngine : public QObject {
     void pump();
     void write(Queued item);
     void onReadyRead();
-    void takeInput();
+    // The one receive path: whatever has come is taken as the reply
+    // awaited (its echo first), as a late reply, or as stray bytes.
+    // `moreMayCome`: false at the time-out, when a spoiled reply is judged
+    // although a later place might still have grown into a whole one.
+    void takeInput(bool moreMayCome = true);
     // Whether the beginning of the input is known to be, or not to be, the
     // request's echo; false while it may still be either.
     bool judgeEcho();
-    // `moreMayCome`: false at the time-out, when a spoiled reply is judged
-    // although a later place might still have grown into a whole one.
-    void judgeAwaited(bool moreMayCome = true);
-    // Bytes that come with no reply awaited: late replies, bytes after a
-    // reply, bytes with no request at all.
-    void takeUnawaited();
-    void takeUnsolicited();
+    // The reply awaited found in the input, and handed on; false while the
+    // rest may still come.
+    bool takeReply(bool moreMayCome);
+    // A late reply, whole, taken off the input.
+    enum class Late { None, Begun, Taken };
+    Late takeLate();
+    // Bytes no reply awaits, once the threshold's many have come.
+    void takeStray();
     void onTimeout();
     // Ends the request awaited as at its time-out; `portClosed`: earlier,
     // because the port closed under it and no reply can come.
@@ -221,28 +234,20 @@ class RequestEngine : public QObject {
     // When the line is quiet enough after `watch`'s time-out.
     qint64 quietAtUs(const LateWatch& watch) const;
 
-    // What the state box adds about bytes that answer no request, in the
-    // interface's language: a late reply, another station's frame, or
-    // bytes that are no reply to it.
-    QString putAsideNote(const QByteArray& bytes) const;
-    // The state box's line about the echo, if any, for the request awaited.
-    QString echoNote(const Awaited& awaited) const;
+    // What bytes that answer no request were: a late reply, another
+    // station's frame, or no reply to the request awaited.
+    StrayCause causeOf(const QByteArray& bytes) const;
     static QString echoHintText();
     void recordReply(const CheckedReply& reply, const QString& hint, int replyMs);
     // From the write of the request awaited to the last bytes heard.
     int heardMs(const Awaited& awaited) const;
-    void showChecked(const CheckedReply& reply, int wholeLen, const QString& extra = QString());
-    void showTimeout(const Awaited& awaited, const QByteArray& partial, const QByteArray& stray,
-                     bool portClosed);
-    static bool deliver(const Handler& handler, const Outcome& outcome);
+    static void deliver(const Handler& handler, const Outcome& outcome);
 
     Port& m_port;
     Clock& m_clock;
-    LineStatus m_status;
     TrafficLog* m_traffic;
     ClockTimer m_timeout;
     ClockTimer m_lineFree; // the silence between frames has passed
-    StandardSteps* m_steps = nullptr;
 
     std::uint32_t m_expectedReplyLen = 0;
     int m_threshold = 0;

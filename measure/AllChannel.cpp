@@ -4,6 +4,7 @@
 #include "core/Readings.h"
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
+#include "ui/StatusPresenter.h"
 
 #include <QLineEdit>
 
@@ -15,10 +16,10 @@ constexpr int kPassWaitMs = 300;
 } // namespace
 
 void Measurement::runPass() {
-    m_engine.clearRequestTexts();
+    m_status.clearRequestTexts();
     m_c.Timer2->setOn(false);
     if (!m_engine.portOpen()) {
-        m_engine.status().showNotOpen();
+        m_status.sayNotOpen();
         return;
     }
     m_measuring = true;
@@ -43,7 +44,7 @@ std::optional<Request> Measurement::passRequest(int module, int channel) {
     ReadChannel = std::uint8_t(channel);
     m_c.txtChannel->setText(QString::number(channel));
     if (showsModule(station)) colourGroup(channel, Qt::red, true);
-    m_engine.status().showLamp(Lamp::Yellow);
+    m_status.measuring();
     // What is left of an earlier reply belongs to no channel of this pass:
     // the engine discards it before the request goes out.
     return Request{RequestKind::PassRead,
@@ -65,15 +66,12 @@ void Measurement::passedOver(int station, int channel, int skipped) {
     if (showsModule(station))
         for (int c = channel + 1; c <= channel + skipped; ++c) colourGroup(c, Qt::red, true);
     // Said below what the time-out left in the state box.
-    LineStatus& status = m_engine.status();
-    const QString why =
+    m_status.addLine(
         skipped > 0 ? tr("%1#模块对通道 %2 的请求没有任何应答，本轮不再询问它的其余 %3 个通道。")
                           .arg(station)
                           .arg(channel)
                           .arg(skipped)
-                    : tr("%1#模块对通道 %2 的请求没有任何应答。").arg(station).arg(channel);
-    status.setStateText(
-        status.stateText().isEmpty() ? why : status.stateText() + QLatin1Char('\n') + why);
+                    : tr("%1#模块对通道 %2 的请求没有任何应答。").arg(station).arg(channel));
 }
 
 void Measurement::cmdOnceDo1_Click() {

@@ -46,7 +46,7 @@ CycleTimer* cycleTimer(Clock& clock, const QString& name, int intervalMs, QObjec
 } // namespace
 
 DataPage::DataPage(QWidget* page, const settings::ModuleSettings& settings, RequestEngine& engine,
-                   const Port& line, SubsystemRules& rules, QObject* parent)
+                   StatusPresenter& status, const Port& line, SubsystemRules& rules, QObject* parent)
     : QObject(parent) {
     buildRequestRow(page);
     buildRunState(page);
@@ -69,7 +69,7 @@ DataPage::DataPage(QWidget* page, const settings::ModuleSettings& settings, Requ
         .txtValue = &txtValue,
     };
     m_measurement =
-        new Measurement(mc, engine, rules, settings.ChannelCount, settings.SensorsPerChannel, this);
+        new Measurement(mc, engine, status, rules, settings.ChannelCount, settings.SensorsPerChannel, this);
     // Takes effect at once; saved with the module settings.
     chkLineSpeed->setChecked(settings.LineSpeed != 0);
     m_measurement->setLineSpeed(settings.LineSpeed != 0);

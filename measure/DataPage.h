@@ -14,6 +14,7 @@
 class Measurement;
 class ModuleList;
 class Port;
+class StatusPresenter;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -31,7 +32,7 @@ class DataPage : public QObject {
     Q_OBJECT
   public:
     DataPage(QWidget* page, const settings::ModuleSettings& settings, RequestEngine& engine,
-             const Port& line, SubsystemRules& rules, QObject* parent = nullptr);
+             StatusPresenter& status, const Port& line, SubsystemRules& rules, QObject* parent = nullptr);
 
     Measurement& measurement() const { return *m_measurement; }
     ModuleList& moduleList() const { return *m_modules; }

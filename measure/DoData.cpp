@@ -8,7 +8,6 @@
 
 void Measurement::DoData(const QByteArray& reply, std::uint8_t channel, std::uint8_t count) {
     if (reply.size() < kShortestReading) return;
-    m_engine.status().setStateText(replyText(reply));
     const QList<Reading> values = decodeReadingValues(reply, count);
     if (channel < 1 || channel > 10) return;
     const int address = std::uint8_t(reply[0]);

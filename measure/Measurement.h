@@ -23,6 +23,7 @@ class CycleTimer;
 class QColor;
 class QLabel;
 class QLineEdit;
+class StatusPresenter;
 class SubsystemRules;
 class ValueCell;
 
@@ -39,7 +40,8 @@ struct MeasureControls {
 class Measurement : public QObject {
     Q_OBJECT
   public:
-    Measurement(const MeasureControls& controls, RequestEngine& engine, SubsystemRules& rules,
+    Measurement(const MeasureControls& controls, RequestEngine& engine, StatusPresenter& status,
+                SubsystemRules& rules,
                 int channelCount, int sensorsPerChannel, QObject* parent = nullptr);
 
     // Button and timer handlers.
@@ -117,7 +119,7 @@ class Measurement : public QObject {
     std::optional<Request> passRequest(int module, int channel);
     void passChannelEnded(int station, int channel, const RequestEngine::Outcome& outcome);
     void passedOver(int station, int channel, int skipped);
-    bool channelReadReply(const RequestEngine::Outcome& outcome);
+    void channelReadReply(const RequestEngine::Outcome& outcome);
     // What an outcome says of the module asked, for the overview.
     void noteFault(int address, const RequestEngine::Outcome& outcome);
     bool showsModule(int address) const { return !m_allModules || address == m_shownModule; }
@@ -134,6 +136,7 @@ class Measurement : public QObject {
 
     MeasureControls m_c;
     RequestEngine& m_engine;
+    StatusPresenter& m_status;
     SubsystemRules& m_rules;
     const int m_channelCount;
     const int m_sensorsPerChannel;

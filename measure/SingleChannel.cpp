@@ -6,6 +6,7 @@
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
+#include "ui/StatusPresenter.h"
 #include "ui/SubsystemRules.h"
 
 #include <QLabel>
@@ -17,9 +18,9 @@
 constexpr int kReadWaitMs = 200;
 
 Measurement::Measurement(const MeasureControls& controls, RequestEngine& engine,
-                         SubsystemRules& rules, int channelCount, int sensorsPerChannel,
+                         StatusPresenter& status, SubsystemRules& rules, int channelCount, int sensorsPerChannel,
                          QObject* parent)
-    : QObject(parent), m_c(controls), m_engine(engine), m_rules(rules),
+    : QObject(parent), m_c(controls), m_engine(engine), m_status(status), m_rules(rules),
       m_channelCount(channelCount), m_sensorsPerChannel(sensorsPerChannel),
       m_deferredRun(engine.clock(), this), m_readWait(engine.clock(), this), m_walk(engine, this) {
     m_deferredRun.setSingleShot(true);
@@ -64,11 +65,8 @@ bool Measurement::resumeCycles() {
     // Each at the interval it had; the walk over the modules with the pass.
     if (paused.single) m_c.Timer2->setOn(true);
     if (paused.pass) m_c.Timer7->setOn(true);
-    LineStatus& status = m_engine.status();
-    const QString said = paused.pass ? tr("断开前运行的全通道循环读数已恢复。")
-                                     : tr("断开前运行的单通道循环读数已恢复。");
-    status.setStateText(
-        status.stateText().isEmpty() ? said : status.stateText() + QLatin1Char('\n') + said);
+    m_status.addLine(paused.pass ? tr("断开前运行的全通道循环读数已恢复。")
+                                 : tr("断开前运行的单通道循环读数已恢复。"));
     return true;
 }
 
@@ -137,20 +135,20 @@ void Measurement::runDeferred() {
 void Measurement::ReadModule(std::uint8_t station, std::uint8_t function, std::uint8_t start,
                              std::uint8_t count, std::uint8_t channel) {
     if (m_measuring) return; // never a second read inside the first one's wait
-    m_engine.clearRequestTexts();
+    m_status.clearRequestTexts();
     if (!m_engine.portOpen()) {
-        m_engine.status().showNotOpen();
+        m_status.sayNotOpen();
         return;
     }
     m_measuring = true;
-    m_engine.status().showLamp(Lamp::Yellow);
+    m_status.measuring();
     m_channelAsked = channel;
     // Walking the bus, the grid shows the module a single read asks.
     if (m_allModules && station != m_shownModule) showModule(station);
     m_readWaitOver = m_readAnswered = false;
     m_engine.send(
         {RequestKind::ChannelRead, readRequestFrame(station, function, channel, start, count)},
-        [this](const RequestEngine::Outcome& o) { return channelReadReply(o); });
+        [this](const RequestEngine::Outcome& o) { channelReadReply(o); });
     // At the line's pace the read ends with its reply.
     if (m_lineSpeed)
         readWaited();
@@ -165,17 +163,16 @@ void Measurement::readWaited() {
     if (m_readAnswered) endMeasurement();
 }
 
-bool Measurement::channelReadReply(const RequestEngine::Outcome& outcome) {
+void Measurement::channelReadReply(const RequestEngine::Outcome& outcome) {
     noteFault(ReadStation, outcome);
     m_replyMs = outcome.replyMs;
     if (m_measuring && !m_readAnswered) {
         m_readAnswered = true;
         if (m_readWaitOver) endMeasurement();
     }
-    if (!outcome.whole()) return true;
+    if (!outcome.whole()) return;
     // Into the group of the channel asked, whatever the box says by now.
     DoData(outcome.reply.bytes, m_channelAsked, std::uint8_t(m_sensorsPerChannel));
-    return true;
 }
 
 void Measurement::comDoOnce_Click() {
@@ -217,7 +214,7 @@ void Measurement::Timer2_Timer() {
     if (!readRequestBoxes(numtext::Rounding::Down, [this] { m_c.Timer2->setOn(false); })) return;
     if (counterValue() > 65535) m_c.lblCounter->setText(QStringLiteral("0"));
     if (!m_rules.portIsOpen()) {
-        m_engine.status().showNotOpen();
+        m_status.sayNotOpen();
         return;
     }
     m_c.lblCounter->setText(QString::number(counterValue() + 1));

@@ -16,7 +16,8 @@
 using namespace design;
 
 SensorPage::SensorPage(QWidget* page, const settings::ModuleSettings& settings,
-                       RequestEngine& engine, SubsystemRules& rules, QObject* parent)
+                       RequestEngine& engine, StatusPresenter& status, SubsystemRules& rules,
+                       QObject* parent)
     : QObject(parent) {
     buildObservation(page);
     buildSearch(page);
@@ -39,7 +40,7 @@ SensorPage::SensorPage(QWidget* page, const settings::ModuleSettings& settings,
         .TXTsensorID = TXTsensorID,
         .txtSenseSn = txtSenseSn,
     };
-    m_reading = new SerialReading(rc, *m_observation, engine, rules, this);
+    m_reading = new SerialReading(rc, *m_observation, engine, status, rules, this);
     auto* timer5 = new CycleTimer(engine.clock(), this);
     timer5->setObjectName(QStringLiteral("Timer5"));
     timer5->setOn(true); // ticks as soon as it is given an interval
@@ -54,7 +55,7 @@ SensorPage::SensorPage(QWidget* page, const settings::ModuleSettings& settings,
         .txtSenseSn = txtSenseSn,
         .Timer5 = timer5,
     };
-    m_writing = new SerialWriting(wc, *m_observation, engine, m_reading->importState(),
+    m_writing = new SerialWriting(wc, *m_observation, engine, status, m_reading->importState(),
                                   settings.SensorsPerChannel, rules, this);
 
     connect(cmdAutoSearch, &QPushButton::clicked, m_reading, &SerialReading::cmdAutoSearch_Click);

@@ -18,13 +18,14 @@ class QWidget;
 class RequestEngine;
 class SerialReading;
 class SerialWriting;
+class StatusPresenter;
 class SubsystemRules;
 
 class SensorPage : public QObject {
     Q_OBJECT
   public:
     SensorPage(QWidget* page, const settings::ModuleSettings& settings, RequestEngine& engine,
-               SubsystemRules& rules, QObject* parent = nullptr);
+               StatusPresenter& status, SubsystemRules& rules, QObject* parent = nullptr);
     ~SensorPage() override;
 
     SerialReading& reading() const { return *m_reading; }

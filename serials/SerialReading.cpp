@@ -11,6 +11,7 @@
 #include "serials/WindowSide.h"
 #include "ui/BoxRules.h"
 #include "ui/Dialogs.h"
+#include "ui/StatusPresenter.h"
 #include "ui/SubsystemRules.h"
 
 #include <QCoreApplication>
@@ -31,8 +32,10 @@ constexpr qint64 kImportBytesRead = 1 << 20;
 } // namespace
 
 SerialReading::SerialReading(const SerialReadingControls& controls, ObservationWindow& window,
-                             RequestEngine& engine, SubsystemRules& rules, QObject* parent)
-    : QObject(parent), m_c(controls), m_window(window), m_engine(engine), m_rules(rules) {}
+                             RequestEngine& engine, StatusPresenter& status, SubsystemRules& rules,
+                             QObject* parent)
+    : QObject(parent), m_c(controls), m_window(window), m_engine(engine), m_status(status),
+      m_rules(rules) {}
 
 QWidget* SerialReading::window() const {
     return m_c.txtSta->window();
@@ -55,11 +58,10 @@ void SerialReading::cmdAutoSearch_Click() {
     if (!boxes::readBytes({m_c.txtSearchAdd, m_c.txtSearchChannel, m_c.txtSearchNum},
                           numtext::Rounding::HalfEven, b))
         return;
-    m_engine.sendStandard(serials::toRequest(serials::searchRequest(b[0], b[1], b[2])),
-                          [this](const RequestEngine::Outcome& o) {
-                              if (o.whole()) searchReply(o.reply.bytes);
-                              return true;
-                          });
+    m_rules.sendStandard(serials::toRequest(serials::searchRequest(b[0], b[1], b[2])),
+                         [this](const RequestEngine::Outcome& o) {
+                             if (o.whole()) searchReply(o.reply.bytes);
+                         });
 }
 
 void SerialReading::searchReply(const QByteArray& reply) {
@@ -80,7 +82,7 @@ void SerialReading::cmdReadSensorID_Click() {
 
 void SerialReading::ReadSensorID() {
     // The request box keeps the last request until this one is shown.
-    m_engine.status().clearState();
+    m_status.clearState();
     m_readAsked.reset();
     std::uint8_t b[3];
     if (!boxes::readBytes({m_c.txtSta, m_c.txtChnId, m_c.TXTsensorID}, numtext::Rounding::Down, b))
@@ -88,15 +90,15 @@ void SerialReading::ReadSensorID() {
     m_readAsked = ReadAsked{b[0], b[1], b[2]};
     m_engine.send(serials::toRequest(serials::readRequest(b[0], b[1], b[2])),
                   [this](const RequestEngine::Outcome& o) {
-                      return o.whole() ? readReply(o.reply.bytes) : true;
+                      if (o.whole()) readReply(o.reply.bytes);
                   });
 }
 
-bool SerialReading::readReply(const QByteArray& reply) {
-    if (!holdsNumber(m_c.TXTsensorID)) return true;
+void SerialReading::readReply(const QByteArray& reply) {
+    if (!holdsNumber(m_c.TXTsensorID)) return;
     const std::optional<serials::ReadLog> log = serials::readLog(
         textOf(m_c.txtSta), textOf(m_c.txtChnId), textOf(m_c.TXTsensorID), bytesOf(reply));
-    if (!log) return true;
+    if (!log) return;
     m_window.show(log->serials);
     m_window.setLineNumbers(log->lineNumbers);
     serials::storeRead(m_snReadList, log->read);
@@ -112,7 +114,7 @@ bool SerialReading::readReply(const QByteArray& reply) {
         m_lastWholeRead = std::move(read);
     }
     // A reply with fewer serial numbers than the box asks for: no green lamp.
-    return log->read.complete;
+    if (!log->read.complete) m_status.replyFellShort();
 }
 
 void SerialReading::cmdClearSn_Click() {

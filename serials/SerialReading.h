@@ -17,6 +17,7 @@ class RequestEngine;
 class ObservationWindow;
 class QLineEdit;
 class QTextEdit;
+class StatusPresenter;
 class SubsystemRules;
 
 struct SerialReadingControls {
@@ -33,7 +34,8 @@ class SerialReading : public QObject {
     // Every sender, save and import here stops both measuring cycles first,
     // through `rules`.
     SerialReading(const SerialReadingControls& controls, ObservationWindow& window,
-                  RequestEngine& engine, SubsystemRules& rules, QObject* parent = nullptr);
+                  RequestEngine& engine, StatusPresenter& status, SubsystemRules& rules,
+                  QObject* parent = nullptr);
 
     void cmdAutoSearch_Click();
     void cmdReadSensorID_Click();
@@ -52,7 +54,7 @@ class SerialReading : public QObject {
     void searchReply(const QByteArray& reply);
     // Whether the green lamp is to come: not for a reply with fewer serial
     // numbers than asked for.
-    bool readReply(const QByteArray& reply);
+    void readReply(const QByteArray& reply);
     // A box that must hold a number when a reply comes: tells the operator
     // when it does not.
     bool holdsNumber(QLineEdit* box);
@@ -63,6 +65,7 @@ class SerialReading : public QObject {
     SerialReadingControls m_c;
     ObservationWindow& m_window;
     RequestEngine& m_engine;
+    StatusPresenter& m_status;
     SubsystemRules& m_rules;
     serials::SnReadList m_snReadList;
     // What the last read request asked, for its reply: the boxes may have

@@ -10,6 +10,7 @@
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
+#include "ui/StatusPresenter.h"
 #include "ui/SubsystemRules.h"
 
 #include <QCoreApplication>
@@ -31,9 +32,10 @@ const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Ca
 } // namespace
 
 SerialWriting::SerialWriting(const SerialWritingControls& controls, ObservationWindow& window,
-                             RequestEngine& engine, const serials::ImportState& importState,
+                             RequestEngine& engine, StatusPresenter& status,
+                             const serials::ImportState& importState,
                              int sensorsPerChannel, SubsystemRules& rules, QObject* parent)
-    : QObject(parent), m_c(controls), m_window(window), m_engine(engine), m_import(importState),
+    : QObject(parent), m_c(controls), m_window(window), m_engine(engine), m_status(status), m_import(importState),
       m_sensorsPerChannel(sensorsPerChannel), m_rules(rules) {
     connect(m_c.Timer5, &ClockTimer::timeout, this, &SerialWriting::Timer5_Timer);
 }
@@ -67,11 +69,10 @@ void SerialWriting::cmdAutoInput_Click() {
         return;
     const ReadIn asked{b[0], b[1], b[2]};
     const RequestEngine::Sent sent =
-        m_engine.sendStandard(serials::toRequest(serials::readInRequest(b[0], b[1], b[2])),
-                              [this, asked](const RequestEngine::Outcome& o) {
-                                  if (o.whole()) readInReply(asked, o.reply.bytes);
-                                  return true;
-                              });
+        m_rules.sendStandard(serials::toRequest(serials::readInRequest(b[0], b[1], b[2])),
+                             [this, asked](const RequestEngine::Outcome& o) {
+                                 if (o.whole()) readInReply(asked, o.reply.bytes);
+                             });
     // After a failed guard nothing was sent and the position stays.
     if (sent == RequestEngine::Sent::Refused) return;
     // On to the next sensor, also when the port is closed; from the position
@@ -118,8 +119,8 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
 
     // No timer stop, no red cells, no guard. The engine shows the green or
     // red lamp over the yellow one.
-    m_engine.clearRequestTexts();
-    m_engine.status().showLamp(Lamp::Yellow);
+    m_status.clearRequestTexts();
+    m_status.measuring();
     // The reply is judged against what this step wrote, at the position it
     // wrote to, whatever the boxes hold when it comes.
     const WrittenStep step{b[1], b[2], serial.serial};
@@ -129,7 +130,6 @@ bool SerialWriting::writeStep(const std::function<void()>& beforeMessage) {
         [this, step](const RequestEngine::Outcome& o) {
             stepEnded();
             if (o.whole()) writeReply(step, o.reply.bytes);
-            return true;
         });
     if (sent == RequestEngine::Sent::PortClosed || sent == RequestEngine::Sent::LineHeld)
         m_stepAwaited = false;
@@ -201,7 +201,7 @@ void SerialWriting::cmdFirst_Click() {
     // Nothing is written with the port closed: the position stays.
     if (!m_import.list[1].empty() && !portIsOpen({})) return;
     m_c.txtObjSensorid->setText(QStringLiteral("1"));
-    m_engine.clearCommandText();
+    m_status.clearCommandText();
     if (m_import.list[1].empty()) return;
     if (!fillByteBoxes(1, {})) return;
     WriteSensorID();

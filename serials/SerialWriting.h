@@ -17,6 +17,7 @@ class CycleTimer;
 class RequestEngine;
 class ObservationWindow;
 class QLineEdit;
+class StatusPresenter;
 class SubsystemRules;
 
 struct SerialWritingControls {
@@ -34,7 +35,8 @@ class SerialWriting : public QObject {
     // `importState` is what the last import left; the read-in, First, Next
     // and the batch start stop both measuring cycles first, through `rules`.
     SerialWriting(const SerialWritingControls& controls, ObservationWindow& window,
-                  RequestEngine& engine, const serials::ImportState& importState,
+                  RequestEngine& engine, StatusPresenter& status,
+                  const serials::ImportState& importState,
                   int sensorsPerChannel, SubsystemRules& rules, QObject* parent = nullptr);
 
     bool batchRunning() const;
@@ -87,6 +89,7 @@ class SerialWriting : public QObject {
     SerialWritingControls m_c;
     ObservationWindow& m_window;
     RequestEngine& m_engine;
+    StatusPresenter& m_status;
     const serials::ImportState& m_import;
     const int m_sensorsPerChannel;
     SubsystemRules& m_rules;

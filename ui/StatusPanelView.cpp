@@ -41,7 +41,7 @@ void replaceText(QPlainTextEdit* box, const QString& text) {
 
 } // namespace
 
-StatusPanelView::StatusPanelView(LineStatus& status, const StatusPanel& panel, QObject* parent)
+StatusPanelView::StatusPanelView(const LineStatus& status, const StatusPanel& panel, QObject* parent)
     : QObject(parent),
       m_panel(panel), m_painted{m_panel.txtCommand, m_panel.txtState, m_panel.imgConnected,
                                 m_panel.ImgYellow, m_panel.imgNotConnected} {
@@ -66,7 +66,7 @@ StatusPanelView::StatusPanelView(LineStatus& status, const StatusPanel& panel, Q
     }
 }
 
-StatusPanelView::StatusPanelView(LineStatus& status, QWidget* tabs, QWidget* lampPanel,
+StatusPanelView::StatusPanelView(const LineStatus& status, QWidget* tabs, QWidget* lampPanel,
                                  QObject* parent)
     : StatusPanelView(status, build(tabs, lampPanel), parent) {}
 

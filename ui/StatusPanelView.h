@@ -3,7 +3,7 @@
 // engine, the senders and the serial panel set.
 #pragma once
 
-#include "link/LineStatus.h"
+#include "ui/LineStatus.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -40,10 +40,10 @@ class StatusPanelView : public QObject {
     // those only the widgets that then show something else than they did.
     static constexpr int kFrameMs = 40;
 
-    StatusPanelView(LineStatus& status, const StatusPanel& panel, QObject* parent = nullptr);
+    StatusPanelView(const LineStatus& status, const StatusPanel& panel, QObject* parent = nullptr);
     // Builds the panel below the pages, on `tabs`, and the lamps in
     // `lampPanel`.
-    StatusPanelView(LineStatus& status, QWidget* tabs, QWidget* lampPanel,
+    StatusPanelView(const LineStatus& status, QWidget* tabs, QWidget* lampPanel,
                     QObject* parent = nullptr);
 
     // The panel itself, "命令执行状态".

@@ -3,6 +3,8 @@
 // no subsystem reaches into another.
 #pragma once
 
+#include "link/RequestEngine.h"
+
 #include <QString>
 
 class SubsystemRules {
@@ -20,4 +22,10 @@ class SubsystemRules {
     virtual bool portIsOpen() const = 0;
     // The port as the operator knows it: "COM4（/dev/ttyS3）".
     virtual QString portText() const = 0;
+    // The standard send sequence: both measuring cycles stopped and group 1
+    // of the grid red, the state box emptied, the read-in panel's channel
+    // box checked (its message tells the operator why, and nothing is
+    // sent: Refused), then the request handed to the engine.
+    virtual RequestEngine::Sent sendStandard(const Request& request,
+                                             RequestEngine::Handler handler = {}) = 0;
 };

@@ -9,7 +9,7 @@
 
 #include "core/Readings.h"
 #include "core/Requests.h"
-#include "link/LineStatus.h"
+#include "ui/StatusPresenter.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialWriting.h"
@@ -310,7 +310,7 @@ class TestRealLine : public QObject {
         WindowTest::find<QCheckBox>(w, QStringLiteral("chkEcho"))->setChecked(echoSetting);
         QCOMPARE(w.engine()->echo(), echoSetting);
         QStringList states;
-        connect(&w.engine()->status(), &LineStatus::stateTextSet, this,
+        connect(&w.statusPresenter()->status(), &LineStatus::stateTextSet, this,
                 [&](const QString& t) { states << t; });
         const auto done = [&] { return !w.engine()->busy() && !w.measurement()->busy(); };
         switch (kind) {

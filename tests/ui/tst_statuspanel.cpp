@@ -1,6 +1,6 @@
 // The status panel at the line's pace: its boxes and lamps hold every change
 // at once, but a burst of changes is painted once a frame, not once each.
-#include "link/LineStatus.h"
+#include "ui/LineStatus.h"
 #include "ui/StatusPanelView.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // What the status panel shows of the line: the request text, the state
-// text and which of the three lamps is in front. The engine and the
-// senders set it; the window's status panel is a view of it.
+// text and which of the three lamps is in front. The status presenter sets
+// it; the window's status panel is a view of it.
 #pragma once
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "link/LineStatus.h"
+#include "ui/LineStatus.h"
 
 void LineStatus::setCommandText(const QString& text) {
     m_command = text;
