@@ -41,8 +41,8 @@ constexpr int kServerField = int(settings::kCommServerField);
 
 } // namespace
 
-SerialPanel::SerialPanel(QWidget* page, Port& port, RequestEngine& engine,
-                         StatusPresenter& status, QObject* parent)
+SerialPanel::SerialPanel(QWidget* page, Port& port, RequestEngine& engine, StatusPresenter& status,
+                         QObject* parent)
     : SerialPanel(buildPanel(page), port, engine, status, parent) {}
 
 SerialPanel::SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
@@ -449,8 +449,7 @@ void SerialPanel::openEnded(After after, bool opened) {
             serverUsed(MSComm1.device());
             m_status.say(tr("已连接串口服务器 %1。").arg(MSComm1.device()));
         } else if (after == After::Open) {
-            m_status.say(
-                tr("已打开串口 %1，%2 bps。").arg(openPortText()).arg(MSComm1.baudRate()));
+            m_status.say(tr("已打开串口 %1，%2 bps。").arg(openPortText()).arg(MSComm1.baudRate()));
         }
         if (after == After::Pick || after == After::Save) OpenOnComm();
         if (after == After::Save) saveSettings();

@@ -105,8 +105,7 @@ class SerialPanel : public QObject {
 
   private:
     SerialPanel(const SerialPanelControls& controls, Port& port, RequestEngine& engine,
-                StatusPresenter& status,
-                QObject* parent);
+                StatusPresenter& status, QObject* parent);
     static SerialPanelControls buildPanel(QWidget* page);
 
     // What an opening was for, to be finished when its outcome is known.

@@ -8,9 +8,9 @@
 #include "app/frmMain.h"
 #include "core/Crc16.h"
 #include "core/ReplyCheck.h"
+#include "core/SerialLog.h"
 #include "link/RequestEngine.h"
 #include "serials/ObservationWindow.h"
-#include "core/SerialLog.h"
 #include "ui/Dialogs.h"
 #include "ui/StatusPresenter.h"
 

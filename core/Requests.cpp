@@ -44,6 +44,7 @@ struct Row {
     int shownBytes; // -1: all
     FromFrame shortest, longest, expected, threshold, allowance;
     bool shortTimeout;
+    bool scan = false;
 };
 
 // One row a kind. The write step's reply carries the serial number stored,
@@ -73,7 +74,7 @@ constexpr Row kRows[] = {
     {RequestKind::BaudChange, Presentation::Standard, -1, fixed<6>, fixed<8>, bound, fixed<6>,
      fixed<0>, false},
     {RequestKind::ScanProbe, Presentation::Quiet, -1, registers, registers, registers, fixed<0>,
-     fixed<50>, true},
+     fixed<50>, true, true},
 };
 
 } // namespace
@@ -91,6 +92,7 @@ RequestRule requestRule(const Request& request) {
         r.threshold = row.threshold(f);
         r.answerAllowanceMs = row.allowance(f);
         r.shortTimeout = row.shortTimeout;
+        r.scan = row.scan;
         return r;
     }
     return {};

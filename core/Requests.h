@@ -45,6 +45,9 @@ struct RequestRule {
     // Whether the time-out is the allowance alone (the scan's probes) or
     // the usual three seconds on top.
     bool shortTimeout = false;
+    // The bus scan's own: it goes out while the scan holds the line, and
+    // the traffic record marks it as a probe.
+    bool scan = false;
 };
 
 RequestRule requestRule(const Request& request);

@@ -14,7 +14,8 @@
 using namespace design;
 
 DevicePanels::DevicePanels(QWidget* page, int startAddress, RequestEngine& engine,
-                           StatusPresenter& status, SubsystemRules& rules, BusScanner& scanner, QObject* parent)
+                           StatusPresenter& status, SubsystemRules& rules, BusScanner& scanner,
+                           QObject* parent)
     : QObject(parent), m_scanner(scanner) {
     buildAddressPanel(page);
     buildBaudPanel(page);

@@ -26,8 +26,7 @@ class DevicePanels : public QObject {
     // `startAddress`: the module settings', in the address change's old
     // address.
     DevicePanels(QWidget* page, int startAddress, RequestEngine& engine, StatusPresenter& status,
-                 SubsystemRules& rules, BusScanner& scanner,
-                 QObject* parent = nullptr);
+                 SubsystemRules& rules, BusScanner& scanner, QObject* parent = nullptr);
 
     DeviceSettings& settings() const { return *m_settings; }
     // The module settings' address, in the address change's old address.

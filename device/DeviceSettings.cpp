@@ -23,8 +23,7 @@ QString codeText(int code) {
 } // namespace
 
 DeviceSettings::DeviceSettings(const DeviceControls& controls, RequestEngine& engine,
-                               StatusPresenter& status, SubsystemRules& rules,
-                               QObject* parent)
+                               StatusPresenter& status, SubsystemRules& rules, QObject* parent)
     : QObject(parent), m_c(controls), m_engine(engine), m_status(status), m_rules(rules) {}
 
 void DeviceSettings::cmdReadAdd_Click() {

@@ -25,8 +25,7 @@ class DeviceSettings : public QObject {
     Q_OBJECT
   public:
     DeviceSettings(const DeviceControls& controls, RequestEngine& engine, StatusPresenter& status,
-                   SubsystemRules& rules,
-                   QObject* parent = nullptr);
+                   SubsystemRules& rules, QObject* parent = nullptr);
 
     void cmdReadAdd_Click();
     // Both changes ask first; a change the module confirms is then offered

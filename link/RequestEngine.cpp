@@ -73,7 +73,7 @@ qint64 RequestEngine::frameGapUs(int baud) {
 RequestEngine::Sent RequestEngine::send(const Request& request, Handler handler) {
     // The bus scan has the line: a measurement still running when it began
     // ends at its next request instead of mixing into the scan.
-    if (m_lineHeld && request.kind != RequestKind::ScanProbe) return Sent::LineHeld;
+    if (m_lineHeld && !requestRule(request).scan) return Sent::LineHeld;
     const std::uint64_t id = ++m_nextId;
     m_queue.push_back({request, std::move(handler), id});
     pump();
@@ -86,7 +86,7 @@ void RequestEngine::holdLine(bool held) {
     // Requests that wait to go out would write into the scan.
     std::deque<Queued> kept, dropped;
     for (Queued& q : m_queue)
-        (q.request.kind == RequestKind::ScanProbe ? kept : dropped).push_back(std::move(q));
+        (requestRule(q.request).scan ? kept : dropped).push_back(std::move(q));
     m_queue.swap(kept);
     for (const Queued& q : dropped) {
         Outcome o;
@@ -134,12 +134,13 @@ void RequestEngine::write(Queued item) {
     discardStray();
     // The quiet this request waited for is over: a late reply to those
     // requests can no longer be told from this one's.
-    std::erase_if(m_lateWatches,
-                  [&](const LateWatch& w) { return mayBeMistaken(w.request.frame, request.frame); });
+    std::erase_if(m_lateWatches, [&](const LateWatch& w) {
+        return mayBeMistaken(w.request.frame, request.frame);
+    });
     dropExpiredWatches(); // a scan of an empty line would pile them up
     m_expectedReplyLen = rule.expectedLen;
     m_threshold = rule.threshold;
-    const bool probe = request.kind == RequestKind::ScanProbe;
+    const bool probe = rule.scan;
     const bool open = m_port.isOpen();
     if (!open || !m_port.write(request.frame)) {
         // An open port that refused the frame may have sent part of it.
@@ -439,9 +440,8 @@ void RequestEngine::takeStray() {
     const StrayCause cause = !m_awaited            ? StrayCause::NoRequest
                              : m_awaited->answered ? StrayCause::AfterReply
                                                    : StrayCause::NotTheReply;
-    m_traffic->recordStray(bytes, cause == StrayCause::AfterReply
-                                      ? QString::fromUtf8(kAfterReplyNote)
-                                      : QString());
+    m_traffic->recordStray(
+        bytes, cause == StrayCause::AfterReply ? QString::fromUtf8(kAfterReplyNote) : QString());
     discardStray();
     emit strayBytes(bytes, cause,
                     m_awaited ? std::optional<Request>(m_awaited->request) : std::nullopt);

@@ -8,9 +8,9 @@
 // its signals, for whoever shows it; kt9100ctl listens to none of them.
 #pragma once
 
-#include "link/Clock.h"
 #include "core/ReplyCheck.h"
 #include "core/Requests.h"
+#include "link/Clock.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -259,7 +259,7 @@ class RequestEngine : public QObject {
     // Of those, how many from the first were recorded already, as what came
     // for a request that timed out.
     qsizetype m_rxRecorded = 0;
-    QByteArray m_stray;                 // come while a reply is awaited, no part of it
+    QByteArray m_stray;                     // come while a reply is awaited, no part of it
     qint64 m_lastByteAtUs = -1'000'000'000; // the last byte on the line, either way
     qint64 m_lastHeardAtUs = 0;             // when bytes last came
     std::deque<Queued> m_queue;

@@ -46,7 +46,8 @@ CycleTimer* cycleTimer(Clock& clock, const QString& name, int intervalMs, QObjec
 } // namespace
 
 DataPage::DataPage(QWidget* page, const settings::ModuleSettings& settings, RequestEngine& engine,
-                   StatusPresenter& status, const Port& line, SubsystemRules& rules, QObject* parent)
+                   StatusPresenter& status, const Port& line, SubsystemRules& rules,
+                   QObject* parent)
     : QObject(parent) {
     buildRequestRow(page);
     buildRunState(page);
@@ -68,8 +69,8 @@ DataPage::DataPage(QWidget* page, const settings::ModuleSettings& settings, Requ
         .Timer7 = cycleTimer(engine.clock(), QStringLiteral("Timer7"), 1000, this),
         .txtValue = &txtValue,
     };
-    m_measurement =
-        new Measurement(mc, engine, status, rules, settings.ChannelCount, settings.SensorsPerChannel, this);
+    m_measurement = new Measurement(mc, engine, status, rules, settings.ChannelCount,
+                                    settings.SensorsPerChannel, this);
     // Takes effect at once; saved with the module settings.
     chkLineSpeed->setChecked(settings.LineSpeed != 0);
     m_measurement->setLineSpeed(settings.LineSpeed != 0);

@@ -32,7 +32,8 @@ class DataPage : public QObject {
     Q_OBJECT
   public:
     DataPage(QWidget* page, const settings::ModuleSettings& settings, RequestEngine& engine,
-             StatusPresenter& status, const Port& line, SubsystemRules& rules, QObject* parent = nullptr);
+             StatusPresenter& status, const Port& line, SubsystemRules& rules,
+             QObject* parent = nullptr);
 
     Measurement& measurement() const { return *m_measurement; }
     ModuleList& moduleList() const { return *m_modules; }

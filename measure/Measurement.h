@@ -4,11 +4,11 @@
 #pragma once
 
 #include "core/NumberText.h"
+#include "core/ShownReadings.h"
 #include "link/Clock.h"
 #include "link/ReadingsWalk.h"
 #include "link/RequestEngine.h"
 #include "measure/ModuleReadings.h"
-#include "core/ShownReadings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -41,8 +41,8 @@ class Measurement : public QObject {
     Q_OBJECT
   public:
     Measurement(const MeasureControls& controls, RequestEngine& engine, StatusPresenter& status,
-                SubsystemRules& rules,
-                int channelCount, int sensorsPerChannel, QObject* parent = nullptr);
+                SubsystemRules& rules, int channelCount, int sensorsPerChannel,
+                QObject* parent = nullptr);
 
     // Button and timer handlers.
     void comDoOnce_Click();

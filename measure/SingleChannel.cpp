@@ -18,8 +18,8 @@
 constexpr int kReadWaitMs = 200;
 
 Measurement::Measurement(const MeasureControls& controls, RequestEngine& engine,
-                         StatusPresenter& status, SubsystemRules& rules, int channelCount, int sensorsPerChannel,
-                         QObject* parent)
+                         StatusPresenter& status, SubsystemRules& rules, int channelCount,
+                         int sensorsPerChannel, QObject* parent)
     : QObject(parent), m_c(controls), m_engine(engine), m_status(status), m_rules(rules),
       m_channelCount(channelCount), m_sensorsPerChannel(sensorsPerChannel),
       m_deferredRun(engine.clock(), this), m_readWait(engine.clock(), this), m_walk(engine, this) {

@@ -1,11 +1,11 @@
 #include "serials/SerialWriting.h"
 
-#include "core/ShownField.h"
-#include "link/RequestEngine.h"
 #include "core/BatchWrite.h"
-#include "serials/ObservationWindow.h"
 #include "core/SerialFrames.h"
 #include "core/SerialLog.h"
+#include "core/ShownField.h"
+#include "link/RequestEngine.h"
+#include "serials/ObservationWindow.h"
 #include "serials/WindowSide.h"
 #include "ui/BoxRules.h"
 #include "ui/CycleTimer.h"
@@ -33,10 +33,10 @@ const QMessageBox::StandardButtons kOkCancel = QMessageBox::Ok | QMessageBox::Ca
 
 SerialWriting::SerialWriting(const SerialWritingControls& controls, ObservationWindow& window,
                              RequestEngine& engine, StatusPresenter& status,
-                             const serials::ImportState& importState,
-                             int sensorsPerChannel, SubsystemRules& rules, QObject* parent)
-    : QObject(parent), m_c(controls), m_window(window), m_engine(engine), m_status(status), m_import(importState),
-      m_sensorsPerChannel(sensorsPerChannel), m_rules(rules) {
+                             const serials::ImportState& importState, int sensorsPerChannel,
+                             SubsystemRules& rules, QObject* parent)
+    : QObject(parent), m_c(controls), m_window(window), m_engine(engine), m_status(status),
+      m_import(importState), m_sensorsPerChannel(sensorsPerChannel), m_rules(rules) {
     connect(m_c.Timer5, &ClockTimer::timeout, this, &SerialWriting::Timer5_Timer);
 }
 

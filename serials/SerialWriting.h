@@ -36,8 +36,8 @@ class SerialWriting : public QObject {
     // and the batch start stop both measuring cycles first, through `rules`.
     SerialWriting(const SerialWritingControls& controls, ObservationWindow& window,
                   RequestEngine& engine, StatusPresenter& status,
-                  const serials::ImportState& importState,
-                  int sensorsPerChannel, SubsystemRules& rules, QObject* parent = nullptr);
+                  const serials::ImportState& importState, int sensorsPerChannel,
+                  SubsystemRules& rules, QObject* parent = nullptr);
 
     bool batchRunning() const;
 

@@ -664,44 +664,12 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
         <translation>What came begins with the request itself: a line echo? Tick &quot;RS-485 echo&quot;</translation>
     </message>
     <message>
-        <source>%1 …（共 %2 字节）</source>
-        <translation>%1 … (%2 bytes in all)</translation>
-    </message>
-    <message>
-        <source>端口已关闭，未等到完整应答。</source>
-        <translation>The port was closed before a complete reply came.</translation>
-    </message>
-    <message>
-        <source>%1 毫秒内未收到完整应答，请检查命令或硬件。</source>
-        <translation>No complete reply within %1 ms; check the command or the hardware.</translation>
-    </message>
-    <message>
         <source>端口未接受全部字节</source>
         <translation>the port did not take all bytes</translation>
     </message>
     <message>
         <source>开头不是所发请求：线路似乎不回显，已按应答判断；可取消“RS-485 回显”</source>
         <translation>Does not begin with the request sent: the line does not seem to echo; judged as the reply. You may untick “RS-485 echo”</translation>
-    </message>
-    <message>
-        <source>超时之后才到的应答（属于此前已超时的请求），未采用。模块答得慢时可把“应答超时”设得更长。</source>
-        <translation>A reply that came after the time-out (of a request that had timed out): not used. For a slow module, set a longer “Timeout”.</translation>
-    </message>
-    <message>
-        <source>站号 %1 的完整帧，不是所问站号 %2 的应答，未采用：线路上另有模块，或地址不对？</source>
-        <translation>A whole frame of station %1, not a reply of station %2 asked: not used. Another module on the line, or the wrong address?</translation>
-    </message>
-    <message>
-        <source>线路回显：收到的是所发请求本身，未当作应答。请勾选“RS-485 回显”。</source>
-        <translation>Line echo: what came is the request sent, not taken for the reply. Tick “RS-485 echo”.</translation>
-    </message>
-    <message>
-        <source>已勾选“RS-485 回显”，但收到的开头不是所发请求：线路似乎不回显，已按应答判断。</source>
-        <translation>“RS-485 echo” is ticked, but what came does not begin with the request sent: the line does not seem to echo; judged as the reply.</translation>
-    </message>
-    <message>
-        <source>应答之后又来的字节，未采用</source>
-        <translation>Bytes after the reply: not used</translation>
     </message>
 </context>
 <context>
@@ -1243,6 +1211,41 @@ Shall this tool follow? The baud rate changes to %2 and the port is reopened at 
     <message>
         <source>通信监视</source>
         <translation>Line traffic</translation>
+    </message>
+</context>
+<context>
+    <name>StatusPresenter</name>
+    <message>
+        <source>%1 …（共 %2 字节）</source>
+        <translation>%1 … (%2 bytes in all)</translation>
+    </message>
+    <message>
+        <source>端口已关闭，未等到完整应答。</source>
+        <translation>The port was closed before a complete reply came.</translation>
+    </message>
+    <message>
+        <source>%1 毫秒内未收到完整应答，请检查命令或硬件。</source>
+        <translation>No complete reply within %1 ms; check the command or the hardware.</translation>
+    </message>
+    <message>
+        <source>超时之后才到的应答（属于此前已超时的请求），未采用。模块答得慢时可把“应答超时”设得更长。</source>
+        <translation>A reply that came after the time-out (of a request that had timed out): not used. For a slow module, set a longer “Timeout”.</translation>
+    </message>
+    <message>
+        <source>站号 %1 的完整帧，不是所问站号 %2 的应答，未采用：线路上另有模块，或地址不对？</source>
+        <translation>A whole frame of station %1, not a reply of station %2 asked: not used. Another module on the line, or the wrong address?</translation>
+    </message>
+    <message>
+        <source>应答之后又来的字节，未采用</source>
+        <translation>Bytes after the reply: not used</translation>
+    </message>
+    <message>
+        <source>线路回显：收到的是所发请求本身，未当作应答。请勾选“RS-485 回显”。</source>
+        <translation>Line echo: what came is the request sent, not taken for the reply. Tick “RS-485 echo”.</translation>
+    </message>
+    <message>
+        <source>已勾选“RS-485 回显”，但收到的开头不是所发请求：线路似乎不回显，已按应答判断。</source>
+        <translation>“RS-485 echo” is ticked, but what came does not begin with the request sent: the line does not seem to echo; judged as the reply.</translation>
     </message>
 </context>
 <context>

@@ -41,7 +41,8 @@ void replaceText(QPlainTextEdit* box, const QString& text) {
 
 } // namespace
 
-StatusPanelView::StatusPanelView(const LineStatus& status, const StatusPanel& panel, QObject* parent)
+StatusPanelView::StatusPanelView(const LineStatus& status, const StatusPanel& panel,
+                                 QObject* parent)
     : QObject(parent),
       m_panel(panel), m_painted{m_panel.txtCommand, m_panel.txtState, m_panel.imgConnected,
                                 m_panel.ImgYellow, m_panel.imgNotConnected} {

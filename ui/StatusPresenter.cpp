@@ -71,8 +71,8 @@ void StatusPresenter::notWritten(const Request& request, bool portOpen) {
 void StatusPresenter::answered(const Request& request, const RequestEngine::Outcome& o) {
     const RequestRule rule = requestRule(request);
     if (rule.shown == Presentation::Quiet) return;
-    m_status.setStateText(joined(joined(shownText(o.reply.bytes), faultNote(o.reply, rule.longestReply)),
-                                 echoNote(o)));
+    m_status.setStateText(joined(
+        joined(shownText(o.reply.bytes), faultNote(o.reply, rule.longestReply)), echoNote(o)));
     // Once the sender has had the reply, whatever it did with it.
     m_greenDue =
         o.whole() && (rule.shown == Presentation::Standard || rule.shown == Presentation::Reading);
@@ -116,7 +116,8 @@ void StatusPresenter::timedOut(const Request& request, const RequestEngine::Outc
 
 void StatusPresenter::lateReply(const Request& request, const QByteArray& bytes) {
     if (shownAs(request) == Presentation::Quiet) return;
-    m_status.setStateText(joined(shownText(bytes), strayNote(bytes, StrayCause::LateReply, request)));
+    m_status.setStateText(
+        joined(shownText(bytes), strayNote(bytes, StrayCause::LateReply, request)));
 }
 
 void StatusPresenter::strayBytes(const QByteArray& bytes, StrayCause cause,
@@ -139,7 +140,8 @@ QString StatusPresenter::strayNote(const QByteArray& bytes, StrayCause cause,
                   "模块答得慢时可把“应答超时”设得更长。");
     case StrayCause::AnotherStation:
         if (around && !around->frame.isEmpty() && !bytes.isEmpty())
-            return tr("站号 %1 的完整帧，不是所问站号 %2 的应答，未采用：线路上另有模块，或地址不对？")
+            return tr("站号 %1 的完整帧，不是所问站号 %2 "
+                      "的应答，未采用：线路上另有模块，或地址不对？")
                 .arg(std::uint8_t(bytes[0]))
                 .arg(std::uint8_t(around->frame[0]));
         break;
@@ -153,8 +155,7 @@ QString StatusPresenter::strayNote(const QByteArray& bytes, StrayCause cause,
 }
 
 QString StatusPresenter::echoNote(const RequestEngine::Outcome& o) {
-    if (o.echoed)
-        return tr("线路回显：收到的是所发请求本身，未当作应答。请勾选“RS-485 回显”。");
+    if (o.echoed) return tr("线路回显：收到的是所发请求本身，未当作应答。请勾选“RS-485 回显”。");
     if (o.notEchoed)
         return tr("已勾选“RS-485 回显”，但收到的开头不是所发请求：线路似乎不回显，已按应答判断。");
     return QString();

@@ -20,13 +20,45 @@ namespace {
 using Outcome = RequestEngine::Outcome;
 
 struct Line {
-    explicit Line(int baud = 9600) { port.open(QStringLiteral("fake"), baud); }
+    explicit Line(int baud = 9600) {
+        port.open(QStringLiteral("fake"), baud);
+        // What the engine tells, in order, with the station or the cause.
+        const auto station = [](const Request& r) { return QString::number(quint8(r.frame[0])); };
+        QObject::connect(&engine, &RequestEngine::written, [this, station](const Request& r) {
+            events << QStringLiteral("written ") + station(r);
+        });
+        QObject::connect(&engine, &RequestEngine::notWritten, [this](const Request&, bool open) {
+            events << (open ? QStringLiteral("not written, open") : QStringLiteral("not written"));
+        });
+        QObject::connect(&engine, &RequestEngine::echoHeard,
+                         [this](const Request&) { events << QStringLiteral("echo"); });
+        QObject::connect(&engine, &RequestEngine::answered,
+                         [this](const Request&, const Outcome& o) {
+                             events << QStringLiteral("answered %1").arg(int(o.reply.verdict));
+                         });
+        QObject::connect(
+            &engine, &RequestEngine::handedOver,
+            [this](const Request&, const Outcome&) { events << QStringLiteral("handed over"); });
+        QObject::connect(&engine, &RequestEngine::timedOut,
+                         [this](const Request&, const Outcome& o) {
+                             events << QStringLiteral("timed out %1").arg(int(o.strayCause));
+                         });
+        QObject::connect(&engine, &RequestEngine::lateReply,
+                         [this, station](const Request& r, const QByteArray&) {
+                             events << QStringLiteral("late ") + station(r);
+                         });
+        QObject::connect(
+            &engine, &RequestEngine::strayBytes,
+            [this](const QByteArray& b, StrayCause cause, const std::optional<Request>&) {
+                events << QStringLiteral("stray %1 %2").arg(int(cause)).arg(b.size());
+            });
+    }
 
     // Sends `request`, keeping its outcome in `outcomes`.
     RequestEngine::Sent send(RequestKind kind, const QByteArray& frame) {
         return engine.send({kind, frame}, [this](const Outcome& o) {
+            events << QStringLiteral("sender");
             outcomes.append(o);
-            return false;
         });
     }
     // The other end answers every request with `reply` after `pauseMs`.
@@ -40,6 +72,7 @@ struct Line {
     FakePort port{clock};
     RequestEngine engine{port, clock};
     QList<Outcome> outcomes;
+    QStringList events;
 };
 
 const QByteArray kChannelRead = QByteArray::fromHex("02030401000294C8");
@@ -50,6 +83,72 @@ const QByteArray kChannelReply = QByteArray::fromHex("02030409E2BAD299A4");
 class TestEngine : public QObject {
     Q_OBJECT
   private slots:
+    // The engine tells what happens on the line as it happens, a request's
+    // own events before its sender hears of it; bytes no request takes are
+    // told with what they were taken for.
+    void tellsWhatHappensInOrder_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<QList<FakePort::Piece>>("pieces");
+        QTest::addColumn<QStringList>("events");
+        const auto pieces = [](QList<FakePort::Piece> p) { return p; };
+        const QString crcError = QStringLiteral("answered %1").arg(int(ReplyVerdict::CrcError));
+        const QString whole = QStringLiteral("answered %1").arg(int(ReplyVerdict::Whole));
+        const auto stray = [](StrayCause c, int n) {
+            return QStringLiteral("stray %1 %2").arg(int(c)).arg(n);
+        };
+        const auto timedOut = [](StrayCause c) {
+            return QStringLiteral("timed out %1").arg(int(c));
+        };
+        QTest::newRow("a whole reply") << true << false << pieces({{kChannelReply, 20}})
+                                       << QStringList{"written 2", whole, "sender", "handed over"};
+        QTest::newRow("the echo, then the reply")
+            << true << true << pieces({{kChannelRead, 0}, {kChannelReply, 20}})
+            << QStringList{"written 2", "echo", whole, "sender", "handed over"};
+        QTest::newRow("a CRC error")
+            << true << false << pieces({{QByteArray::fromHex("02030409E2BAD299A5"), 20}})
+            << QStringList{"written 2", crcError, "sender", "handed over"};
+        QTest::newRow("silence") << true << false << pieces({})
+                                 << QStringList{"written 2", timedOut(StrayCause::NotTheReply),
+                                                "sender"};
+        QTest::newRow("another station's whole frame")
+            << true << false << pieces({{QByteArray::fromHex("09030409E2BAD22364"), 20}})
+            << QStringList{"written 2", timedOut(StrayCause::AnotherStation), "sender"};
+        QTest::newRow("the reply after its time-out")
+            << true << false << pieces({{kChannelReply, 3100}})
+            << QStringList{"written 2", timedOut(StrayCause::NotTheReply), "sender", "late 2"};
+        QTest::newRow("a second frame after the reply, later")
+            << true << false
+            << pieces({{kChannelReply, 20}, {QByteArray::fromHex("02030409E3BAD2C864"), 50}})
+            << QStringList{"written 2", whole, "sender", "handed over",
+                           stray(StrayCause::AfterReply, 9)};
+        QTest::newRow("the port closed")
+            << false << false << pieces({}) << QStringList{"not written", "sender"};
+    }
+    void tellsWhatHappensInOrder() {
+        QFETCH(bool, open);
+        QFETCH(bool, echo);
+        QFETCH(QList<FakePort::Piece>, pieces);
+        QFETCH(QStringList, events);
+        Line line;
+        if (!open) line.port.close();
+        line.engine.setEcho(echo);
+        line.port.setResponder([pieces](const QByteArray&, int) { return pieces; });
+        line.send(RequestKind::ChannelRead, kChannelRead);
+        line.clock.advance(10'000);
+        QCOMPARE(line.events, events);
+    }
+
+    // Bytes that come with no request written are told as such.
+    void bytesWithNoRequestAreTold() {
+        Line line;
+        line.engine.setReceiveThreshold(1);
+        line.port.inject(QByteArray::fromHex("0102"));
+        line.clock.advance(1);
+        QCOMPARE(line.events,
+                 QStringList{QStringLiteral("stray %1 2").arg(int(StrayCause::NoRequest))});
+    }
+
     // The wait is the line time of the request and its longest reply, what
     // the module takes (5 s a channel searched, 50 ms for a probe), and but
     // for a probe the three seconds a module has to answer.

@@ -9,12 +9,12 @@
 
 #include "core/Readings.h"
 #include "core/Requests.h"
-#include "ui/StatusPresenter.h"
 #include "link/TrafficLog.h"
 #include "serials/ObservationWindow.h"
 #include "serials/SerialWriting.h"
 #include "ui/CycleTimer.h"
 #include "ui/Dialogs.h"
+#include "ui/StatusPresenter.h"
 
 #include <QCheckBox>
 #include <QDir>

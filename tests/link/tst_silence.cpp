@@ -44,10 +44,7 @@ class TestSilence : public QObject {
         qint64 heardUs = -1;
         connect(&port, &Port::readyRead, this, [&] { heardUs = clock.nowUs(); });
         int answered = 0;
-        const auto count = [&](const RequestEngine::Outcome& o) {
-            answered += o.whole();
-            return true;
-        };
+        const auto count = [&](const RequestEngine::Outcome& o) { answered += o.whole(); };
         clock.advanceUs(333); // off the millisecond grid
         engine.send({RequestKind::ChannelRead, kRead}, count);
         engine.send({RequestKind::ChannelRead, kRead}, count);

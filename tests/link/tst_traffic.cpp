@@ -4,8 +4,8 @@
 #include "WindowTest.h"
 
 #include "app/TrafficWindow.h"
-#include "link/BusScan.h"
 #include "device/ScanWindow.h"
+#include "link/BusScan.h"
 #include "link/RequestEngine.h"
 #include "link/TrafficLog.h"
 #include "measure/ModuleReadings.h"
@@ -321,10 +321,7 @@ class TestTraffic : public QObject {
         const RequestEngine::Sent sent =
             w.engine()->send({allChannels ? RequestKind::PassRead : RequestKind::ChannelRead,
                               first + QByteArray::fromHex("1435")},
-                             [&](const RequestEngine::Outcome& o) {
-                                 outcomeMs = o.replyMs;
-                                 return true;
-                             });
+                             [&](const RequestEngine::Outcome& o) { outcomeMs = o.replyMs; });
         QCOMPARE(sent, RequestEngine::Sent::Written);
         QVERIFY(f.runUntil([&] { return outcomeMs.has_value(); }, 5000));
         QCOMPARE(*outcomeMs, replyMs);
