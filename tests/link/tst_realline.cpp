@@ -365,6 +365,11 @@ class TestRealLine : public QObject {
             QVERIFY2(allStates.contains(QStringLiteral("线路回显") + QChar(0xFF1A)) &&
                          allStates.contains(QStringLiteral("请勾选“RS-485 回显”")),
                      qPrintable(allStates));
+            // And it stays there once the reply is in: no sender writes
+            // over what the reply left.
+            const QString last = w.statusPresenter()->status().stateText();
+            if (moduleAnswers)
+                QVERIFY2(last.contains(QStringLiteral("请勾选“RS-485 回显”")), qPrintable(last));
         } else if (!lineEchoes) {
             // The setting on a line that does not echo: the reply is judged
             // whole, with a note that the line seems not to echo.
