@@ -95,10 +95,11 @@ class ReadingsJob : public Job {
         QObject::connect(m_walk.get(), &ReadingsWalk::passedOver, m_walk.get(),
                          [this](int, int station, int channel, int skipped) {
                              if (skipped > 0)
-                                 m_session->note(Texts::tr("%1 gave no byte to channel %2: passed over for the "
-                                                           "rest of this pass")
-                                                     .arg(moduleText(station))
-                                                     .arg(channel));
+                                 m_session->note(
+                                     Texts::tr("%1 gave no byte to channel %2: passed over for the "
+                                               "rest of this pass")
+                                         .arg(moduleText(station))
+                                         .arg(channel));
                          });
         // Said as what ended the request; watch waits for the line instead.
         if (!m_plan.watch)
@@ -162,22 +163,20 @@ class ReadingsJob : public Job {
         m_channelsRead = 0;
         QList<int> modules;
         for (int m = 0; m < m_plan.modules; ++m) modules << m_plan.address + m;
-        m_walk->start(
-            modules, m_plan.firstChannel, m_plan.lastChannel, [this](int module, int channel) {
-                m_session->asking();
-                return requestFor(module, channel);
-            });
+        m_walk->start(modules, m_plan.firstChannel, m_plan.lastChannel,
+                      [this](int module, int channel) { return requestFor(module, channel); });
     }
 
     Request requestFor(int station, int channel) const {
-        return {m_plan.kind, readRequestFrame(std::uint8_t(station), kReadFunction,
-                                              std::uint8_t(channel), 1,
-                                              std::uint8_t(m_plan.sensors))};
+        return {m_plan.kind,
+                readRequestFrame(std::uint8_t(station), kReadFunction, std::uint8_t(channel), 1,
+                                 std::uint8_t(m_plan.sensors))};
     }
 
     void failed(int station, int channel, const Judged& j) {
         const QString what = Texts::tr("channel %1 of %2").arg(channel).arg(moduleText(station));
-        m_session->error(j.exit, Texts::tr("%1 on %2: %3").arg(what, m_session->portName(), j.problem));
+        m_session->error(j.exit,
+                         Texts::tr("%1 on %2: %3").arg(what, m_session->portName(), j.problem));
     }
 
     void moduleBegins(int module) {
@@ -290,8 +289,7 @@ class ReadingsJob : public Job {
 
     void end() {
         Session& s = *m_session;
-        if (m_lineGone)
-            s.error(ExitNoAnswer, Texts::tr("%1 did not come back").arg(s.portName()));
+        if (m_lineGone) s.error(ExitNoAnswer, Texts::tr("%1 did not come back").arg(s.portName()));
         // Done, or the signal's status with what was done.
         std::function<void()> finish = [&s] { s.finish(); };
         if (s.interrupted() && !allDone()) {

@@ -41,7 +41,7 @@ int worseExit(int a, int b) {
     return rank(b) > rank(a) ? b : a;
 }
 
-Judged judge(const RequestEngine::Outcome& o, int timeoutMs, const LineEvents& line) {
+Judged judge(const RequestEngine::Outcome& o, int station, bool server) {
     using End = RequestEngine::Outcome::End;
     switch (o.end) {
     case End::NotWritten:
@@ -51,30 +51,29 @@ Judged judge(const RequestEngine::Outcome& o, int timeoutMs, const LineEvents& l
             o.reply.bytes.isEmpty()
                 ? QString()
                 : ctl::Texts::tr(", only%1").arg(replyText(o.reply.bytes.left(64)));
-        if (line.closedAfterMs >= 0)
+        if (o.portClosed)
             return {ExitNoAnswer,
-                    (line.server ? ctl::Texts::tr("the server closed the connection %1 ms after "
-                                                  "the request")
-                                 : ctl::Texts::tr("the line hung up %1 ms after the request"))
-                            .arg(line.closedAfterMs) +
+                    (server ? ctl::Texts::tr("the server closed the connection %1 ms after "
+                                             "the request")
+                            : ctl::Texts::tr("the line hung up %1 ms after the request"))
+                            .arg(o.waitedMs) +
                         only};
         // Bytes of another station or function, and nothing of the reply.
         if (!o.stray.isEmpty()) {
             const int from = std::uint8_t(o.stray[0]);
             const QString came =
-                line.station >= 0 && line.station != kWildcardAddress && from != line.station
-                    ? ctl::Texts::tr("a reply came from station %1, not %2")
-                          .arg(from)
-                          .arg(line.station)
+                station >= 0 && station != kWildcardAddress && from != station
+                    ? ctl::Texts::tr("a reply came from station %1, not %2").arg(from).arg(station)
                     : ctl::Texts::tr("a reply came that answers another request");
             return {ExitNoAnswer, ctl::Texts::tr("%1:%2; no reply of its own in %3 ms")
                                           .arg(came, replyText(o.stray.left(64)))
-                                          .arg(timeoutMs) +
+                                          .arg(o.waitedMs) +
                                       only};
         }
         if (o.reply.bytes.isEmpty())
-            return {ExitNoAnswer, ctl::Texts::tr("no answer in %1 ms").arg(timeoutMs)};
-        return {ExitNoAnswer, ctl::Texts::tr("no whole reply in %1 ms%2").arg(timeoutMs).arg(only)};
+            return {ExitNoAnswer, ctl::Texts::tr("no answer in %1 ms").arg(o.waitedMs)};
+        return {ExitNoAnswer,
+                ctl::Texts::tr("no whole reply in %1 ms%2").arg(o.waitedMs).arg(only)};
     }
     case End::Answered:
         break;
@@ -134,8 +133,6 @@ Session::Session(const Invocation& invocation, std::unique_ptr<Port> port, const
 
 void Session::onLineClosed() {
     m_lineClosed = true;
-    if (m_askedAtMs >= 0 && m_engine && m_engine->awaiting())
-        m_closedAfterMs = int(m_engine->clock().nowMs() - m_askedAtMs);
 }
 
 Session::~Session() {
@@ -207,8 +204,6 @@ void Session::ask(const Request& request, Then then) {
     // The port's loss, which follows its close, ends the command.
     if (m_lineClosed) return;
     auto settled = std::make_shared<bool>(false);
-    m_askedAtMs = m_engine->clock().nowMs();
-    m_closedAfterMs = -1;
     m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
         if (*settled) return true;
         *settled = true;
@@ -216,11 +211,6 @@ void Session::ask(const Request& request, Then then) {
         then(o);
         return true;
     });
-}
-
-void Session::asking() {
-    m_askedAtMs = m_engine->clock().nowMs();
-    m_closedAfterMs = -1;
 }
 
 void Session::noteEcho(const RequestEngine::Outcome& o) {
@@ -233,13 +223,10 @@ void Session::noteEcho(const RequestEngine::Outcome& o) {
 }
 
 Judged Session::judged(const Request& request, const RequestEngine::Outcome& o) const {
-    LineEvents line;
-    line.station = request.frame.isEmpty() ? -1 : std::uint8_t(request.frame[0]);
-    line.closedAfterMs = m_closedAfterMs;
-    line.server = qobject_cast<const TcpPort*>(m_port.get()) != nullptr;
     // The message made of it tells the loss.
-    if (o.end == RequestEngine::Outcome::End::TimedOut && m_closedAfterMs >= 0) m_lossTold = true;
-    Judged j = judge(o, m_engine->timeoutMs(request), line);
+    if (o.end == RequestEngine::Outcome::End::TimedOut && o.portClosed) m_lossTold = true;
+    Judged j = judge(o, request.frame.isEmpty() ? -1 : std::uint8_t(request.frame[0]),
+                     qobject_cast<const TcpPort*>(m_port.get()) != nullptr);
     if (j.exit == ExitDone) return j;
     const QByteArray& came = o.reply.bytes;
     if (o.echoed || o.notEchoed)

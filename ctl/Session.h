@@ -39,15 +39,9 @@ struct Judged {
     int exit = ExitDone;
     QString problem;
 };
-// What the line did while the reply was awaited, beyond the outcome: the
-// request's station, and whether (and how long after the request) the line
-// closed under it.
-struct LineEvents {
-    int station = -1;
-    int closedAfterMs = -1; // -1: it did not close
-    bool server = false;    // a serial device server, not a serial port
-};
-Judged judge(const RequestEngine::Outcome& outcome, int timeoutMs, const LineEvents& line = {});
+// `station`: the one asked; `server`: the line is a serial device server,
+// not a serial port.
+Judged judge(const RequestEngine::Outcome& outcome, int station = -1, bool server = false);
 
 class Session : public QObject {
     Q_OBJECT
@@ -76,14 +70,11 @@ class Session : public QObject {
     // is not handed on: the command has gone on by then.
     using Then = std::function<void(const RequestEngine::Outcome&)>;
     void ask(const Request& request, Then then);
-    // judge(), with the time-out the request had and, when the echo setting
-    // is off and the reply begins with the request's own bytes, the hint.
+    // judge(), with the station asked and, when the echo setting is off and
+    // the reply begins with the request's own bytes, the hint.
     Judged judged(const Request& request, const RequestEngine::Outcome& outcome) const;
     // What the engine found of the echo, said once a run of a reply taken.
     void noteEcho(const RequestEngine::Outcome& outcome);
-    // A request goes out other than through ask() (the walk's): a close of
-    // the line under it is timed from now.
-    void asking();
     // ask(), and a message naming `what` for anything but a whole reply;
     // `then` gets only whole replies, `failed` the rest.
     void askWhole(const Request& request, const QString& what,
@@ -128,8 +119,6 @@ class Session : public QObject {
     bool m_progressShown = false;
     bool m_interrupted = false;
     int m_signal = 0;
-    qint64 m_askedAtMs = -1;   // the request under way, on the engine's clock
-    int m_closedAfterMs = -1;  // the line closed under it this long after
     bool m_lineClosed = false; // told once, by the request it closed under or alone
     mutable bool m_lossTold = false;
     bool m_outputFailed = false;

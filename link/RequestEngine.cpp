@@ -488,7 +488,7 @@ void RequestEngine::endAwaited(bool portClosed) {
     o.reply.bytes = partial;
     o.stray = stray;
     o.strayCause = cause;
-    o.waitedMs = t.timeoutMs;
+    o.waitedMs = portClosed ? int((m_clock.nowUs() - t.writtenAtUs) / 1000) : t.timeoutMs;
     o.portClosed = portClosed;
     o.echoed = t.echoed && !m_echo;
     o.notEchoed = t.notEchoed;

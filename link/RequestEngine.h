@@ -60,8 +60,8 @@ class RequestEngine : public QObject {
         // the reply was awaited, so that a message can say whose they were.
         QByteArray stray;
         StrayCause strayCause = StrayCause::NotTheReply;
-        // TimedOut: how long the reply was awaited, and whether the port
-        // closed under it before that.
+        // TimedOut: how long the reply was awaited (its time-out), or, when
+        // the port closed under the request, from the write until then.
         int waitedMs = 0;
         bool portClosed = false;
         bool whole() const { return end == End::Answered && reply.verdict == ReplyVerdict::Whole; }

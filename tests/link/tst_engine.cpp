@@ -139,6 +139,21 @@ class TestEngine : public QObject {
         QCOMPARE(line.events, events);
     }
 
+    // A port that closes under the request ends it at once, saying how
+    // long after the write: no reply can come, and the sender says when
+    // the line went.
+    void portClosedUnderTheRequestEndsItThen() {
+        Line line;
+        line.send(RequestKind::ChannelRead, kChannelRead);
+        line.clock.advance(700);
+        line.port.hangUp(QStringLiteral("unplugged"));
+        QCOMPARE(line.outcomes.size(), 1);
+        QCOMPARE(line.outcomes[0].end, Outcome::End::TimedOut);
+        QVERIFY(line.outcomes[0].portClosed);
+        QCOMPARE(line.outcomes[0].waitedMs, 700);
+        QVERIFY(!line.engine.awaiting());
+    }
+
     // Bytes that come with no request written are told as such.
     void bytesWithNoRequestAreTold() {
         Line line;
