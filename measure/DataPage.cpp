@@ -36,13 +36,6 @@ void fitToText(QLabel* label, int cellLeft) {
     label->setGeometry(right - needed, r.y(), needed, r.height());
 }
 
-CycleTimer* cycleTimer(Clock& clock, const QString& name, int intervalMs, QObject* parent) {
-    auto* t = new CycleTimer(clock, parent);
-    t->setObjectName(name);
-    t->setIntervalMs(intervalMs);
-    return t;
-}
-
 } // namespace
 
 DataPage::DataPage(QWidget* page, const settings::ModuleSettings& settings, RequestEngine& engine,
@@ -65,8 +58,8 @@ DataPage::DataPage(QWidget* page, const settings::ModuleSettings& settings, Requ
         .txtDataLength = txtDataLength,
         .txtTimerSet = txtTimerSet,
         .lblCounter = lblCounter,
-        .Timer2 = cycleTimer(engine.clock(), QStringLiteral("Timer2"), 3000, this),
-        .Timer7 = cycleTimer(engine.clock(), QStringLiteral("Timer7"), 1000, this),
+        .Timer2 = CycleTimer::named(engine.clock(), QStringLiteral("Timer2"), 3000, this),
+        .Timer7 = CycleTimer::named(engine.clock(), QStringLiteral("Timer7"), 1000, this),
         .txtValue = &txtValue,
     };
     m_measurement = new Measurement(mc, engine, status, rules, settings.ChannelCount,

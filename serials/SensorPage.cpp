@@ -41,8 +41,7 @@ SensorPage::SensorPage(QWidget* page, const settings::ModuleSettings& settings,
         .txtSenseSn = txtSenseSn,
     };
     m_reading = new SerialReading(rc, *m_observation, engine, status, rules, this);
-    auto* timer5 = new CycleTimer(engine.clock(), this);
-    timer5->setObjectName(QStringLiteral("Timer5"));
+    auto* timer5 = CycleTimer::named(engine.clock(), QStringLiteral("Timer5"), 0, this);
     timer5->setOn(true); // ticks as soon as it is given an interval
     const SerialWritingControls wc{
         .txtObjStationID = txtObjStationID,

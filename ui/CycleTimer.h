@@ -10,6 +10,14 @@ class CycleTimer : public ClockTimer {
     Q_OBJECT
   public:
     explicit CycleTimer(Clock& clock, QObject* parent = nullptr) : ClockTimer(clock, parent) {}
+    // A cycle's timer under the name the design gives it (tests find it by
+    // that), off, with its interval.
+    static CycleTimer* named(Clock& clock, const QString& name, int intervalMs, QObject* parent) {
+        auto* t = new CycleTimer(clock, parent);
+        t->setObjectName(name);
+        t->setIntervalMs(intervalMs);
+        return t;
+    }
 
     void setOn(bool on) {
         m_on = on;
