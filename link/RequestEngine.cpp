@@ -260,6 +260,7 @@ bool RequestEngine::isLate(const QByteArray& bytes) {
 // --- receiving --------------------------------------------------------------------
 
 StrayCause RequestEngine::causeOf(const QByteArray& bytes) const {
+    if (bytes.isEmpty()) return StrayCause::NotTheReply;
     if (watchFor(bytes)) return StrayCause::LateReply;
     // A whole frame, CRC right, of another station: another module on the
     // line, or an address that is not the one asked.
