@@ -194,9 +194,9 @@ void StatusPanelView::showCommand(const QString& text) {
 
 void StatusPanelView::showState(const QString& text) {
     QTextDocument* doc = m_panel.txtState->document();
-    // The decoder shows the text the engine has just shown: laying out a
-    // long reply twice would double the cost of every reading. A text
-    // written into the box meanwhile is replaced all the same.
+    // The same text again (a cycle that gets the same answer) is not laid
+    // out twice: for a long reply that would double the cost of every
+    // reading. A text typed into the box meanwhile is replaced all the same.
     if (doc->revision() == m_stateRevision && text == m_stateText) return;
     aboutToChange();
     replaceText(m_panel.txtState, text);
