@@ -105,36 +105,37 @@ QString SerialPanel::openPortText() const {
 }
 
 void SerialPanel::showPortState() {
-    StatusPresenter& status = m_status;
     if (MSComm1.isOpen()) {
-        status.setPortState(
+        m_status.setPortState(
             MSComm1.setsLineRate()
                 ? QStringLiteral("%1 %2 bps").arg(openPortText()).arg(MSComm1.baudRate())
                 : tr("%1（波特率由串口服务器设定）").arg(openPortText()));
         return;
     }
     if (MSComm1.isOpening()) {
-        status.setPortState(tr("正在连接 %1 …").arg(MSComm1.device()));
-        status.setNotOpenText(tr("正在连接串口服务器 %1，连接后才能发送。").arg(MSComm1.device()));
+        m_status.setPortState(tr("正在连接 %1 …").arg(MSComm1.device()));
+        m_status.setNotOpenText(
+            tr("正在连接串口服务器 %1，连接后才能发送。").arg(MSComm1.device()));
         return;
     }
     if (m_return->isActive()) {
         if (onServer()) {
-            status.setPortState(
+            m_status.setPortState(
                 tr("端口未打开：串口服务器 %1 已断开，等待重新接入").arg(m_lostDevice));
-            status.setNotOpenText(tr("端口未打开：串口服务器 %1 已断开，接回后自动重新打开；"
-                                     "也可在“仪器设置”页点击“打开端口”。")
-                                      .arg(m_lostDevice));
+            m_status.setNotOpenText(tr("端口未打开：串口服务器 %1 已断开，接回后自动重新打开；"
+                                       "也可在“仪器设置”页点击“打开端口”。")
+                                        .arg(m_lostDevice));
             return;
         }
-        status.setPortState(tr("端口未打开：%1已断开，等待重新接入").arg(namedPort(m_lostDevice)));
-        status.setNotOpenText(tr("端口未打开：%1已断开，接回后自动重新打开；"
-                                 "也可在“仪器设置”页点击“打开端口”。")
-                                  .arg(namedPort(m_lostDevice)));
+        m_status.setPortState(
+            tr("端口未打开：%1已断开，等待重新接入").arg(namedPort(m_lostDevice)));
+        m_status.setNotOpenText(tr("端口未打开：%1已断开，接回后自动重新打开；"
+                                   "也可在“仪器设置”页点击“打开端口”。")
+                                    .arg(namedPort(m_lostDevice)));
         return;
     }
-    status.setPortState(tr("端口未打开"));
-    status.setNotOpenText(tr("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
+    m_status.setPortState(tr("端口未打开"));
+    m_status.setNotOpenText(tr("端口未打开，请先在“仪器设置”页点击“打开端口”。"));
 }
 
 namespace {

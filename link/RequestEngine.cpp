@@ -299,6 +299,13 @@ int RequestEngine::heardMs(const Awaited& awaited) const {
     return int((m_lastHeardAtUs - awaited.writtenAtUs + 999) / 1000);
 }
 
+RequestEngine::Outcome RequestEngine::outcomeOf(const Awaited& a) const {
+    Outcome o;
+    o.echoed = a.echoed && !m_echo;
+    o.notEchoed = a.notEchoed;
+    return o;
+}
+
 void RequestEngine::deliver(const Handler& handler, const Outcome& outcome) {
     if (handler) handler(outcome);
 }
@@ -319,15 +326,9 @@ void RequestEngine::takeInput(bool moreMayCome) {
             if (!judgeEcho() || m_rx.isEmpty() || !takeReply(moreMayCome)) return;
             continue; // what follows the reply is no part of it
         }
-        switch (takeLate()) {
-        case Late::Taken:
-            continue;
-        case Late::Begun:
-            return; // the rest of it may follow
-        case Late::None:
-            break;
-        }
-        break;
+        const Late late = takeLate();
+        if (late == Late::Begun) return; // the rest of it may follow
+        if (late == Late::None) break;
     }
     takeStray();
 }
@@ -393,11 +394,9 @@ bool RequestEngine::takeReply(bool moreMayCome) {
     recordReply(reply, hint, replyMs);
     // What follows a reply belongs to none.
     discardStray(QString::fromUtf8(kAfterReplyNote));
-    Outcome o;
+    Outcome o = outcomeOf(a);
     o.reply = reply;
     o.replyMs = replyMs;
-    o.echoed = a.echoed && !m_echo;
-    o.notEchoed = a.notEchoed;
     // The handler may send the next request: nothing of this one is used
     // after it.
     const Request request = a.request;
@@ -484,15 +483,13 @@ void RequestEngine::endAwaited(bool portClosed) {
     // Its reply may still come: late, it is recorded so, and a request it
     // could be taken for waits until the line has been quiet.
     if (!portClosed) watchForLateReply(t);
-    Outcome o;
+    Outcome o = outcomeOf(t);
     o.end = Outcome::End::TimedOut;
     o.reply.bytes = partial;
     o.stray = stray;
     o.strayCause = cause;
     o.waitedMs = portClosed ? int((m_clock.nowUs() - t.writtenAtUs) / 1000) : t.timeoutMs;
     o.portClosed = portClosed;
-    o.echoed = t.echoed && !m_echo;
-    o.notEchoed = t.notEchoed;
     const Request request = t.request;
     const Handler handler = t.handler;
     emit timedOut(request, o);

@@ -241,6 +241,8 @@ class RequestEngine : public QObject {
     void recordReply(const CheckedReply& reply, const QString& hint, int replyMs);
     // From the write of the request awaited to the last bytes heard.
     int heardMs(const Awaited& awaited) const;
+    // What the echo judgement says of the request awaited, for its outcome.
+    Outcome outcomeOf(const Awaited& awaited) const;
     static void deliver(const Handler& handler, const Outcome& outcome);
 
     Port& m_port;

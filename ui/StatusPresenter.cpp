@@ -70,12 +70,12 @@ void StatusPresenter::notWritten(const Request& request, bool portOpen) {
 
 void StatusPresenter::answered(const Request& request, const RequestEngine::Outcome& o) {
     const RequestRule rule = requestRule(request);
-    if (rule.shown == Presentation::Quiet) return;
-    m_status.setStateText(joined(
-        joined(shownText(o.reply.bytes), faultNote(o.reply, rule.longestReply)), echoNote(o)));
     // Once the sender has had the reply, whatever it did with it.
     m_greenDue =
         o.whole() && (rule.shown == Presentation::Standard || rule.shown == Presentation::Reading);
+    if (rule.shown == Presentation::Quiet) return;
+    m_status.setStateText(joined(
+        joined(shownText(o.reply.bytes), faultNote(o.reply, rule.longestReply)), echoNote(o)));
 }
 
 void StatusPresenter::handedOver(const Request&, const RequestEngine::Outcome&) {
