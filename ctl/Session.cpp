@@ -205,11 +205,10 @@ void Session::ask(const Request& request, Then then) {
     if (m_lineClosed) return;
     auto settled = std::make_shared<bool>(false);
     m_engine->send(request, [this, settled, then](const RequestEngine::Outcome& o) {
-        if (*settled) return true;
+        if (*settled) return;
         *settled = true;
         noteEcho(o);
         then(o);
-        return true;
     });
 }
 

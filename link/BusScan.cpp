@@ -63,10 +63,7 @@ void BusScanner::step() {
     m_probing = true;
     const RequestEngine::Sent sent =
         m_engine.send({RequestKind::ScanProbe, busscan::probeFrame(probe.address)},
-                      [this, probe](const RequestEngine::Outcome& o) {
-                          probeAnswered(probe, o);
-                          return false;
-                      });
+                      [this, probe](const RequestEngine::Outcome& o) { probeAnswered(probe, o); });
     // Queued: out once the line has been quiet after the last reply.
     if (sent != RequestEngine::Sent::Written && sent != RequestEngine::Sent::Queued) {
         m_probing = false;

@@ -72,7 +72,6 @@ void ReadingsWalk::ask() {
     const RequestEngine::Sent sent =
         m_engine.send(*request, [self, serial](const RequestEngine::Outcome& o) {
             if (self && self->m_running && serial == self->m_step.serial) self->replied(o);
-            return false;
         });
     if (!m_running || serial != m_step.serial) return; // ended inside send()
     m_step.sending = false;
