@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
             ok = parse(optarg, 0, 60000, number);
             faults.fragmentGap = std::chrono::milliseconds(number);
             fragmentGapGiven = true;
+            break;
         case CutReply:
             ok = parse(optarg, 0, 65535, number);
             faults.keepBytes = static_cast<std::size_t>(number);

@@ -23,15 +23,18 @@ nsim="$(cd "$native" && pwd)/sim/kt9100-sim"
 
 passed=0
 failed=0
+failures=()
 check() { # NAME, then the command that must succeed
   local name=$1
   shift
-  if "$@"; then
+  if "$@" 2>"$work/check.err"; then
     passed=$((passed + 1))
     echo "PASS   $name"
   else
     failed=$((failed + 1))
     echo "FAIL!  $name"
+    # Said again at the end, with what the command said, where a log's tail shows it.
+    failures+=("$name: $(tail -n 20 "$work/check.err" | tr -d '\r')")
   fi
 }
 
@@ -169,5 +172,6 @@ timeout 120 wine "C:\\Program Files\\kt9100\\uninstall.exe" /S >/dev/null 2>&1
 for _ in $(seq 50); do [ -e "$installed/kt9100tool.exe" ] || break; sleep 0.2; done
 check "the uninstaller removes it" bash -c "[ ! -e '$installed/kt9100tool.exe' ] && [ ! -e '$menu/KT9100.lnk' ]"
 
+for f in "${failures[@]}"; do printf 'FAIL!  %s\n' "$f" | sed '2,$s/^/         /'; done
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -276,6 +276,9 @@ void TestSimProgram::replyOptions_data() {
     row("foreign station", {"--foreign-station", "7"}, "FA250200000199FE", "07250201003A9C");
     row("byte gap", {"--byte-gap", "20"}, "FA250200000199FE", "0125020100B29C");
     row("cut reply", {"--cut-reply", "4"}, "FA250200000199FE", "01250201");
+    // A gap shorter than the reply leaves the reply whole.
+    row("fragment", {"--fragment-before", "3", "--fragment-gap", "5"}, "FA250200000199FE",
+        "0125020125020100B29C");
     row("corrupt CRC", {"--corrupt-crc"}, "FA250200000199FE", "0125020100B263");
     row("three modules", {"--modules", "3", "--address", "3"}, "0525020000018DF1",
         "0525020500419C");
