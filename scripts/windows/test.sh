@@ -34,7 +34,12 @@ check() { # NAME, then the command that must succeed
     failed=$((failed + 1))
     echo "FAIL!  $name"
     # Said again at the end, with what the command said, where a log's tail shows it.
-    failures+=("$name: $(tail -n 20 "$work/check.err" | tr -d '\r')")
+    local said
+    said=$(tail -n 20 "$work/check.err" | tr -d '\r')
+    # On the COM port, also the last of the traffic the simulator saw.
+    [[ $name == *COM5* && -s $work/nsim.err ]] &&
+      said+=$'\n'"simulator: $(tr -d '\0' <"$work/nsim.err" | tail -n 12)"
+    failures+=("$name: $said")
   fi
 }
 
