@@ -243,7 +243,8 @@ std::optional<LogText> readInLog(std::string_view stationBox, std::string_view c
                  : QCoreApplication::translate("SerialLog", "通道 %1 编号%2 ->序列号：识别  [失败]")
                        .arg(channel, number)) +
         kLineEnd;
-    log.text += "\"" + serialText(result->serial) + "\"" + kLineEnd;
+    // Appended piece by piece: GCC 12 warns of a false overlap in the sum.
+    log.text.append("\"").append(serialText(result->serial)).append("\"").append(kLineEnd);
     formatToEnd(log, headerKeeps(), result->success ? LogColour::Blue : LogColour::Red, true);
     if (result->success)
         appendCheck(log, checkEntries({result->serial}, std::size_t(std::max(position, 0)), false));
